@@ -1,0 +1,346 @@
+#include "Db.h"
+
+#include "Values.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+namespace kav {
+
+DbError::DbError(Kind kind, const QString& text)
+    : std::runtime_error(text.toStdString()), m_kind(kind), m_text(text) {}
+
+QVariant Row::value(const QString& column) const {
+    if (!m_cols) throw DbError(DbError::Kind::MissingColumn, QStringLiteral("no such column: ") + column);
+    auto it = m_cols->constFind(column);
+    if (it == m_cols->constEnd())
+        throw DbError(DbError::Kind::MissingColumn, QStringLiteral("no such column: ") + column);
+    return m_values[size_t(*it)];
+}
+
+QString Row::text(const QString& column) const {
+    const QVariant v = value(column);
+    return v.isValid() ? v.toString() : QString();
+}
+
+namespace {
+
+DbError::Kind kindOf(const QString& message) {
+    if (message.startsWith(QLatin1String("no such table")))
+        return DbError::Kind::MissingTable;
+    if (message.startsWith(QLatin1String("no such column")) ||
+        message.contains(QLatin1String("has no column named")))
+        return DbError::Kind::MissingColumn;
+    return DbError::Kind::Other;
+}
+
+// val(x): the leading decimal number of a text, blanks ignored, 0 when none.
+void sqlVal(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_INTEGER:
+        sqlite3_result_int64(ctx, sqlite3_value_int64(argv[0]));
+        return;
+    case SQLITE_FLOAT:
+        sqlite3_result_double(ctx, sqlite3_value_double(argv[0]));
+        return;
+    case SQLITE_NULL:
+        sqlite3_result_int(ctx, 0);
+        return;
+    default:
+        break;
+    }
+    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const QString s = QString::fromUtf8(p ? p : "");
+    const Amount a = Amount::fromText(s);
+    if (a.isWhole())
+        sqlite3_result_int64(ctx, a.wholePart());
+    else
+        sqlite3_result_double(ctx, a.toDouble());
+}
+
+} // namespace
+
+Db::Db() = default;
+
+Db::~Db() {
+    if (m_db) {
+        try {
+            close();
+        } catch (...) {
+        }
+    }
+}
+
+void Db::fail(const QString& context) {
+    const QString msg = QString::fromUtf8(sqlite3_errmsg(m_db));
+    const QString text = context.isEmpty() ? msg : msg + QStringLiteral(" [") + context + QLatin1Char(']');
+    throw DbError(kindOf(msg), text);
+}
+
+void Db::open(const QString& path, const QString& key) { openImpl(path, key, false); }
+
+void Db::create(const QString& path, const QString& key) { openImpl(path, key, true); }
+
+void Db::openImpl(const QString& path, const QString& key, bool create) {
+    if (m_db) close();
+    const QFileInfo fi(path);
+    if (create && fi.exists())
+        throw DbError(DbError::Kind::Other, QStringLiteral("文件已存在：") + path);
+    if (!create && !fi.isFile())
+        throw DbError(DbError::Kind::Other, QStringLiteral("数据库文件不存在：") + path);
+
+    sqlite3* db = nullptr;
+    const int flags = create ? (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) : SQLITE_OPEN_READWRITE;
+    const QByteArray p = path.toUtf8();
+    if (sqlite3_open_v2(p.constData(), &db, flags, nullptr) != SQLITE_OK) {
+        const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+        sqlite3_close(db);
+        throw DbError(DbError::Kind::Other, QStringLiteral("不能打开数据库文件：") + msg);
+    }
+    const QByteArray k = key.toUtf8();
+    if (sqlite3_key(db, k.constData(), int(k.size())) != SQLITE_OK) {
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_close(db);
+        throw DbError(DbError::Kind::Other, QStringLiteral("不能设置数据库密码：") + msg);
+    }
+    // Reading the catalogue is the first read of the file: with a wrong key or a file that
+    // is not ours it fails here, before anything could be written.
+    char* err = nullptr;
+    if (sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, &err) != SQLITE_OK) {
+        const QString msg = QString::fromUtf8(err ? err : sqlite3_errmsg(db));
+        sqlite3_free(err);
+        sqlite3_close(db);
+        throw DbError(DbError::Kind::WrongKeyOrForeign,
+                      QStringLiteral("数据库文件无法读取（密码错误或不是本系统的数据库文件）：") + msg);
+    }
+    sqlite3_busy_timeout(db, 5000);
+    m_db = db;
+    m_path = path;
+    exec(QStringLiteral("pragma journal_mode=WAL"));
+    exec(QStringLiteral("pragma synchronous=NORMAL"));
+    registerFunctions();
+}
+
+void Db::registerFunctions() {
+    sqlite3_create_function_v2(m_db, "val", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlVal, nullptr,
+                               nullptr, nullptr);
+}
+
+void Db::finalizeAll() {
+    for (auto& [sql, st] : m_cache) sqlite3_finalize(st);
+    m_cache.clear();
+}
+
+void Db::close() {
+    if (!m_db) return;
+    while (m_depth > 0) rollback();
+    finalizeAll();
+    sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+    m_path.clear();
+}
+
+sqlite3_stmt* Db::prepare(const QString& sql) {
+    if (!m_db) throw DbError(DbError::Kind::NotOpen, QStringLiteral("数据库没有打开"));
+    if (sql.trimmed().isEmpty())
+        throw DbError(DbError::Kind::Empty, QStringLiteral("空的SQL语句（列数与值数不一致）"));
+    const std::string key = sql.toStdString();
+    auto it = m_cache.find(key);
+    if (it != m_cache.end()) {
+        sqlite3_reset(it->second);
+        sqlite3_clear_bindings(it->second);
+        return it->second;
+    }
+    sqlite3_stmt* st = nullptr;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(m_db, key.c_str(), int(key.size()), &st, &tail) != SQLITE_OK) fail(sql);
+    if (!st) throw DbError(DbError::Kind::Empty, QStringLiteral("空的SQL语句"));
+    m_cache.emplace(key, st);
+    return st;
+}
+
+void Db::bindAll(sqlite3_stmt* st, const QString& sql, const QVariantList& values) {
+    const int expected = sqlite3_bind_parameter_count(st);
+    if (expected != values.size())
+        throw DbError(DbError::Kind::Other, QStringLiteral("参数个数不符：需要 %1 个，给了 %2 个 [%3]")
+                                                .arg(expected)
+                                                .arg(values.size())
+                                                .arg(sql));
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant& v = values[i];
+        const int idx = i + 1;
+        int rc = SQLITE_OK;
+        if (!v.isValid() || v.typeId() == QMetaType::Nullptr) {
+            rc = sqlite3_bind_null(st, idx);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Bool:
+                rc = sqlite3_bind_int(st, idx, v.toBool() ? 1 : 0);
+                break;
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+            case QMetaType::Long:
+                rc = sqlite3_bind_int64(st, idx, v.toLongLong());
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                rc = sqlite3_bind_double(st, idx, v.toDouble());
+                break;
+            default: {
+                const QByteArray b = v.toString().toUtf8();
+                rc = sqlite3_bind_text(st, idx, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            }
+            }
+        }
+        if (rc != SQLITE_OK) fail(sql);
+    }
+}
+
+void Db::exec(const Statement& st) { exec(st.sql, st.values); }
+
+void Db::exec(const QString& sql, const QVariantList& values) {
+    sqlite3_stmt* st = prepare(sql);
+    bindAll(st, sql, values);
+    ++m_statementCount;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) {
+        sqlite3_reset(st);
+        fail(sql);
+    }
+    sqlite3_reset(st);
+}
+
+void Db::execScript(const QString& script) {
+    if (!m_db) throw DbError(DbError::Kind::NotOpen, QStringLiteral("数据库没有打开"));
+    char* err = nullptr;
+    const QByteArray s = script.toUtf8();
+    if (sqlite3_exec(m_db, s.constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+        const QString msg = QString::fromUtf8(err ? err : "");
+        sqlite3_free(err);
+        throw DbError(kindOf(msg), msg);
+    }
+}
+
+RecordSet Db::query(const QString& sql, const QVariantList& values) {
+    sqlite3_stmt* st = prepare(sql);
+    bindAll(st, sql, values);
+    ++m_statementCount;
+    RecordSet rs;
+    const int n = sqlite3_column_count(st);
+    auto cols = std::make_shared<QHash<QString, int>>();
+    for (int i = 0; i < n; ++i) {
+        const QString name = QString::fromUtf8(sqlite3_column_name(st, i));
+        rs.m_columnNames << name;
+        if (!cols->contains(name)) cols->insert(name, i);
+    }
+    std::shared_ptr<const QHash<QString, int>> shared = cols;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        std::vector<QVariant> values;
+        values.reserve(size_t(n));
+        for (int i = 0; i < n; ++i) {
+            switch (sqlite3_column_type(st, i)) {
+            case SQLITE_NULL:
+                values.emplace_back();
+                break;
+            case SQLITE_INTEGER:
+                values.emplace_back(qlonglong(sqlite3_column_int64(st, i)));
+                break;
+            case SQLITE_FLOAT:
+                values.emplace_back(sqlite3_column_double(st, i));
+                break;
+            default: {
+                const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+                const int len = sqlite3_column_bytes(st, i);
+                values.emplace_back(t ? QString::fromUtf8(t, len) : QString(QLatin1String("")));
+            }
+            }
+        }
+        rs.m_rows.emplace_back(shared, std::move(values));
+    }
+    if (rc != SQLITE_DONE) {
+        sqlite3_reset(st);
+        fail(sql);
+    }
+    sqlite3_reset(st);
+    return rs;
+}
+
+QVariant Db::scalar(const QString& sql, const QVariantList& values) {
+    const RecordSet rs = query(sql, values);
+    if (rs.isEmpty() || rs.first().size() == 0) return QVariant();
+    return rs.first().at(0);
+}
+
+qint64 Db::changes() const { return m_db ? sqlite3_changes(m_db) : 0; }
+
+qint64 Db::lastInsertRowId() const { return m_db ? sqlite3_last_insert_rowid(m_db) : 0; }
+
+bool Db::tableExists(const QString& table) {
+    return !query(QStringLiteral("select name from sqlite_master where type='table' and name=?"), {table})
+                .isEmpty();
+}
+
+bool Db::columnExists(const QString& table, const QString& column) {
+    // Table names come from fixed lists in the code; the quotes keep any name a name.
+    QString quoted = table;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    for (const Row& r : query(QStringLiteral("pragma table_info(\"%1\")").arg(quoted)))
+        if (r.text(QStringLiteral("name")) == column) return true;
+    return false;
+}
+
+void Db::begin() {
+    if (m_depth == 0)
+        exec(QStringLiteral("begin immediate"));
+    else
+        exec(QStringLiteral("savepoint sp%1").arg(m_depth));
+    ++m_depth;
+}
+
+void Db::commit() {
+    // The depth drops only when the commit went through; a failed commit stays open for the
+    // guard's rollback.
+    if (m_depth == 1)
+        exec(QStringLiteral("commit"));
+    else
+        exec(QStringLiteral("release sp%1").arg(m_depth - 1));
+    --m_depth;
+}
+
+void Db::rollback() {
+    --m_depth;
+    if (!m_db) return;
+    // Rolling back must never throw from a destructor; a failed rollback leaves SQLite's own
+    // automatic rollback in force.
+    if (m_depth == 0) {
+        sqlite3_exec(m_db, "rollback", nullptr, nullptr, nullptr);
+    } else {
+        const QByteArray to = QStringLiteral("rollback to sp%1; release sp%1").arg(m_depth).toUtf8();
+        sqlite3_exec(m_db, to.constData(), nullptr, nullptr, nullptr);
+    }
+}
+
+Transaction::Transaction(Db& db) : m_db(db) { m_db.begin(); }
+
+Transaction::~Transaction() {
+    if (!m_done) m_db.rollback();
+}
+
+void Transaction::commit() {
+    if (m_done) return;
+    m_db.commit();
+    m_done = true;
+}
+
+} // namespace kav

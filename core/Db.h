@@ -1,0 +1,154 @@
+#pragma once
+// The one connection to the database file, over the SQLCipher C API.
+//
+// Values travel as QVariant: an invalid QVariant is NULL, a QString (also an empty one) is text,
+// integers, doubles and bools are numbers. NULL and the empty text are never confused.
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+#include <memory>
+#include <stdexcept>
+#include <unordered_map>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace kav {
+
+class DbError : public std::runtime_error {
+public:
+    enum class Kind { MissingTable, MissingColumn, NotOpen, WrongKeyOrForeign, Empty, Other };
+    DbError(Kind kind, const QString& text);
+    Kind kind() const { return m_kind; }
+    QString text() const { return m_text; }
+
+private:
+    Kind m_kind;
+    QString m_text;
+};
+
+// A statement text with its bound values, in the order of its '?' markers.
+// An empty text stands for a builder's failure; running it raises DbError.
+struct Statement {
+    QString sql;
+    QVariantList values;
+    bool isEmpty() const { return sql.trimmed().isEmpty(); }
+};
+
+// The NULL value, spelled out where it is meant.
+inline QVariant Null() { return QVariant(); }
+
+// One row of a snapshot; columns are read by name.
+class Row {
+public:
+    Row() = default;
+    Row(std::shared_ptr<const QHash<QString, int>> cols, std::vector<QVariant> values)
+        : m_cols(std::move(cols)), m_values(std::move(values)) {}
+    bool has(const QString& column) const { return m_cols && m_cols->contains(column); }
+    // The stored value; NULL is an invalid QVariant. Asking for a column the row lacks throws.
+    QVariant value(const QString& column) const;
+    // The value as text; NULL reads as the empty text.
+    QString text(const QString& column) const;
+    bool isNull(const QString& column) const { return !value(column).isValid(); }
+    int size() const { return int(m_values.size()); }
+    const QVariant& at(int i) const { return m_values.at(size_t(i)); }
+
+private:
+    std::shared_ptr<const QHash<QString, int>> m_cols;
+    std::vector<QVariant> m_values;
+};
+
+// A static snapshot of a query: row count known, rows read by column name.
+class RecordSet {
+public:
+    int size() const { return int(m_rows.size()); }
+    bool isEmpty() const { return m_rows.empty(); }
+    const Row& at(int i) const { return m_rows.at(size_t(i)); }
+    const Row& first() const { return m_rows.front(); }
+    const Row& last() const { return m_rows.back(); }
+    const QStringList& columns() const { return m_columnNames; }
+    auto begin() const { return m_rows.begin(); }
+    auto end() const { return m_rows.end(); }
+
+private:
+    friend class Db;
+    QStringList m_columnNames;
+    std::vector<Row> m_rows;
+};
+
+class Db {
+public:
+    Db();
+    ~Db();
+    Db(const Db&) = delete;
+    Db& operator=(const Db&) = delete;
+
+    // Opens an existing file with its key and reads sqlite_master at once, so a wrong key,
+    // a foreign or damaged file fails here. A missing file is refused, never created.
+    void open(const QString& path, const QString& key);
+    // Creates a new encrypted file (used by the build and by tests); fails when it exists.
+    void create(const QString& path, const QString& key);
+    // Closes the connection after checkpointing the write-ahead log into the file.
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+    QString path() const { return m_path; }
+
+    void exec(const Statement& st);
+    void exec(const QString& sql, const QVariantList& values = {});
+    // Runs several statements without values (schema scripts).
+    void execScript(const QString& script);
+    RecordSet query(const QString& sql, const QVariantList& values = {});
+    RecordSet query(const Statement& st) { return query(st.sql, st.values); }
+    // The first column of the first row, or NULL when the query gives no row.
+    QVariant scalar(const QString& sql, const QVariantList& values = {});
+
+    qint64 changes() const;
+    qint64 lastInsertRowId() const;
+    bool tableExists(const QString& table);
+    bool columnExists(const QString& table, const QString& column);
+
+    // Counts every statement run (for the benchmarks).
+    quint64 statementCount() const { return m_statementCount; }
+
+    int transactionDepth() const { return m_depth; }
+    sqlite3* handle() const { return m_db; }
+
+private:
+    friend class Transaction;
+    sqlite3_stmt* prepare(const QString& sql);
+    void bindAll(sqlite3_stmt* st, const QString& sql, const QVariantList& values);
+    [[noreturn]] void fail(const QString& context);
+    void openImpl(const QString& path, const QString& key, bool create);
+    void registerFunctions();
+    void finalizeAll();
+    void begin();
+    void commit();
+    void rollback();
+
+    sqlite3* m_db = nullptr;
+    QString m_path;
+    std::unordered_map<std::string, sqlite3_stmt*> m_cache;
+    int m_depth = 0;
+    quint64 m_statementCount = 0;
+};
+
+// RAII guard: rolled back unless committed; nested guards use savepoints.
+class Transaction {
+public:
+    explicit Transaction(Db& db);
+    ~Transaction();
+    void commit();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+private:
+    Db& m_db;
+    bool m_done = false;
+};
+
+} // namespace kav

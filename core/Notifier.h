@@ -1,0 +1,55 @@
+#pragma once
+// Every message box goes through a notifier: the program shows real boxes, tests record the
+// messages and answer the questions from a queue.
+
+#include <QList>
+#include <QString>
+
+namespace kav {
+
+enum class MsgIcon { None, Information, Warning, Critical, Question };
+enum class MsgButtons { Ok, OkCancel, YesNo };
+
+class Notifier {
+public:
+    virtual ~Notifier() = default;
+    virtual void message(const QString& title, const QString& text, MsgIcon icon) = 0;
+    // True for OK or Yes.
+    virtual bool ask(const QString& title, const QString& text, MsgButtons buttons = MsgButtons::OkCancel,
+                     MsgIcon icon = MsgIcon::Question) = 0;
+
+    // The usual notice: "提示信息" with the warning icon.
+    void notice(const QString& text) { message(QStringLiteral("提示信息"), text, MsgIcon::Warning); }
+    // The usual confirmation: "操作确认", question icon, OK and Cancel.
+    bool confirm(const QString& text) { return ask(QStringLiteral("操作确认"), text); }
+};
+
+class RecordingNotifier : public Notifier {
+public:
+    struct Entry {
+        QString title;
+        QString text;
+        MsgIcon icon = MsgIcon::None;
+        bool question = false;
+        MsgButtons buttons = MsgButtons::Ok;
+    };
+    void message(const QString& title, const QString& text, MsgIcon icon) override {
+        entries.append({title, text, icon, false, MsgButtons::Ok});
+    }
+    bool ask(const QString& title, const QString& text, MsgButtons buttons, MsgIcon icon) override {
+        entries.append({title, text, icon, true, buttons});
+        return answers.isEmpty() ? defaultAnswer : answers.takeFirst();
+    }
+    QStringList texts() const {
+        QStringList out;
+        for (const Entry& e : entries) out << e.text;
+        return out;
+    }
+    void clear() { entries.clear(); }
+
+    QList<Entry> entries;
+    QList<bool> answers;
+    bool defaultAnswer = true;
+};
+
+} // namespace kav

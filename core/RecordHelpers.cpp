@@ -1,0 +1,66 @@
+#include "RecordHelpers.h"
+
+#include "SqlBuild.h"
+#include "Values.h"
+
+namespace kav {
+
+namespace {
+
+// The candidate key of one table: the largest key's value plus one. The largest is taken by
+// value, not by text, so that a key past 99999 can never make the next key repeat one.
+qint64 nextKeyValue(Db& db, const QString& table) {
+    const QVariant max = db.scalar(QStringLiteral("select max(val(序号)) from %1").arg(table));
+    if (!max.isValid()) return 1;
+    return Amount::fromValue(max).wholePart() + 1;
+}
+
+} // namespace
+
+QString NextPersonKey(Db& db) {
+    const qint64 v = std::max(nextKeyValue(db, QStringLiteral("dab")), nextKeyValue(db, QStringLiteral("txb")));
+    return QStringLiteral("%1").arg(v, 5, 10, QLatin1Char('0'));
+}
+
+RecordSet SalaryRowsInOrder(Db& db, const QString& personKey) {
+    return db.query(QStringLiteral("select * from gzbd where 序号=? order by 执行年月, val(合计)"), {personKey});
+}
+
+void SyncSalarySummary(Db& db, const QString& personKey) {
+    const RecordSet rows = SalaryRowsInOrder(db, personKey);
+    if (rows.isEmpty()) {
+        db.exec(BuildUpdateSql(QStringLiteral("dab"), QStringLiteral("序号=?"), {personKey},
+                               QStringLiteral("档次,级别,工资,津贴,合计"),
+                               {QString(""), QString(""), QString(""), QString(""), QString("")}));
+        return;
+    }
+    const Row& r = rows.last();
+    Amount allowances;
+    for (const char* col : {"教护", "房贴", "津贴补贴", "特殊津贴1", "特殊津贴2", "特殊津贴3", "边远津贴"})
+        allowances += Val(r.value(QString::fromUtf8(col)));
+    allowances = allowances.rounded(2, Rounding::HalfUp);
+    const Amount pay = Val(r.value(QStringLiteral("岗位工资"))) + Val(r.value(QStringLiteral("薪级工资")));
+    db.exec(BuildUpdateSql(QStringLiteral("dab"), QStringLiteral("序号=?"), {personKey},
+                           QStringLiteral("职务类别,职务,档次,级别,工资,津贴,合计"),
+                           {r.value(QStringLiteral("职务类别")), r.value(QStringLiteral("职务")),
+                            r.value(QStringLiteral("档次")), r.value(QStringLiteral("级别")),
+                            FormatAmount(pay.toPlain()), allowances.toPlain(),
+                            FormatAmount((pay + allowances).toPlain())}));
+}
+
+void RefreshPromotionYears(Db& db, const QString& personKey) {
+    const RecordSet steps = db.query(
+        QStringLiteral("select 执行年月 from gzbd where 序号=? and 变化原因='正常晋档' order by 执行年月"),
+        {personKey});
+    const QString stepYear = steps.isEmpty() ? QStringLiteral(" ") : steps.last().text(QStringLiteral("执行年月")).left(4);
+    // Written directly: the builder would cut the single blank that marks "no step raise".
+    db.exec(QStringLiteral("update dab set 考核年起=? where 序号=?"), {stepYear, personKey});
+    const RecordSet grades = db.query(
+        QStringLiteral("select 执行年月 from gzbd where 序号=? and 变化原因='正常晋级' order by 执行年月"),
+        {personKey});
+    const QString gradeYear =
+        grades.isEmpty() ? QString("") : grades.last().text(QStringLiteral("执行年月")).trimmed().left(4);
+    db.exec(QStringLiteral("update dab set 任职时间=? where 序号=?"), {gradeYear, personKey});
+}
+
+} // namespace kav

@@ -1,0 +1,21 @@
+#pragma once
+// Helpers that keep a person's stored values in one form: the next key, the staff row's copy
+// of the current salary and the years of the last promotions.
+
+#include "Db.h"
+
+namespace kav {
+
+// One above the largest person key of serving and retired staff, five digits at least.
+QString NextPersonKey(Db& db);
+
+// Copies the person's current salary-change row into the staff row's salary columns.
+void SyncSalarySummary(Db& db, const QString& personKey);
+
+// Writes the years of the person's newest step raise (考核年起) and grade promotion (任职时间).
+void RefreshPromotionYears(Db& db, const QString& personKey);
+
+// The person's salary-change rows in the order that makes the last one current.
+RecordSet SalaryRowsInOrder(Db& db, const QString& personKey);
+
+} // namespace kav

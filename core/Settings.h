@@ -1,0 +1,27 @@
+#pragma once
+// kavlor.ini beside the program.
+
+#include <QString>
+
+namespace kav {
+
+class Settings {
+public:
+    // The file kavlor.ini in the given folder (the program folder).
+    explicit Settings(const QString& folder);
+
+    QString databasePassword() const;
+    QString defaultAdminPassword() const;
+    QString upgradePageUrl() const;
+    QString firstUnitName() const;
+
+    static QString defaultDatabasePassword();
+
+    QString filePath() const { return m_path; }
+
+private:
+    QString value(const QString& key, const QString& fallback) const;
+    QString m_path;
+};
+
+} // namespace kav

@@ -1,0 +1,254 @@
+#include "Values.h"
+
+#include <QDate>
+#include <QDateTime>
+
+#include <cstdlib>
+
+namespace kav {
+
+namespace {
+
+qint64 pow10(int n) {
+    qint64 p = 1;
+    while (n-- > 0) p *= 10;
+    return p;
+}
+
+// q = a / b rounded by mode (b > 0).
+qint64 divRound(qint64 a, qint64 b, Rounding mode) {
+    qint64 q = a / b;
+    const qint64 r = a % b; // same sign as a
+    if (r == 0) return q;
+    const bool neg = a < 0;
+    switch (mode) {
+    case Rounding::Truncate:
+        return q;
+    case Rounding::Floor:
+        return neg ? q - 1 : q;
+    case Rounding::Ceiling:
+        return neg ? q : q + 1;
+    case Rounding::HalfUp: {
+        const qint64 twice = 2 * std::llabs(r);
+        if (twice >= b) return neg ? q - 1 : q + 1;
+        return q;
+    }
+    case Rounding::HalfEven: {
+        const qint64 twice = 2 * std::llabs(r);
+        if (twice > b || (twice == b && (q % 2 != 0))) return neg ? q - 1 : q + 1;
+        return q;
+    }
+    }
+    return q;
+}
+
+} // namespace
+
+Amount Amount::fromText(const QString& text) {
+    // Blanks anywhere are ignored, as the stored texts are read everywhere.
+    QString s;
+    s.reserve(text.size());
+    for (QChar c : text)
+        if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\n') &&
+            c != QLatin1Char('\r') && c != QChar(0x3000))
+            s.append(c);
+    int i = 0;
+    bool neg = false;
+    if (i < s.size() && (s[i] == QLatin1Char('-') || s[i] == QLatin1Char('+'))) {
+        neg = s[i] == QLatin1Char('-');
+        ++i;
+    }
+    qint64 whole = 0;
+    bool any = false;
+    while (i < s.size() && s[i].isDigit() && s[i].unicode() < 128) {
+        any = true;
+        if (whole < 1000000000000LL) whole = whole * 10 + (s[i].unicode() - '0');
+        ++i;
+    }
+    qint64 frac = 0;
+    int fracDigits = 0;
+    bool roundUp = false;
+    if (i < s.size() && s[i] == QLatin1Char('.')) {
+        ++i;
+        while (i < s.size() && s[i].isDigit() && s[i].unicode() < 128) {
+            any = true;
+            const int d = s[i].unicode() - '0';
+            if (fracDigits < 6) {
+                frac = frac * 10 + d;
+                ++fracDigits;
+            } else if (fracDigits == 6) {
+                roundUp = d >= 5;
+                ++fracDigits;
+            }
+            ++i;
+        }
+    }
+    if (!any) return Amount();
+    qint64 micros = whole * Scale + frac * pow10(6 - std::min(fracDigits, 6)) + (roundUp ? 1 : 0);
+    return fromMicros(neg ? -micros : micros);
+}
+
+Amount Amount::fromValue(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return Amount();
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::Long:
+        return fromInt(v.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        // A double from the database: read through its shortest decimal text.
+        return fromText(QString::number(v.toDouble(), 'g', 15));
+    case QMetaType::Bool:
+        return fromInt(v.toBool() ? 1 : 0);
+    default:
+        return fromText(v.toString());
+    }
+}
+
+Amount Amount::rounded(int decimals, Rounding mode) const {
+    decimals = std::clamp(decimals, 0, 6);
+    const qint64 unit = pow10(6 - decimals);
+    return fromMicros(divRound(m_micros, unit, mode) * unit);
+}
+
+Amount Amount::mulDiv(qint64 num, qint64 den, Rounding mode) const {
+    if (den < 0) {
+        num = -num;
+        den = -den;
+    }
+    // Millionths times a small factor stay well inside 64 bits for any salary figure.
+    const __int128 p = static_cast<__int128>(m_micros) * num;
+    const __int128 q = p / den;
+    const __int128 r = p % den;
+    qint64 base = static_cast<qint64>(q);
+    if (r != 0) {
+        // Reuse the 64-bit rounding on the remainder's sign and size.
+        const qint64 rr = static_cast<qint64>(r);
+        const bool neg = p < 0;
+        switch (mode) {
+        case Rounding::Truncate:
+            break;
+        case Rounding::Floor:
+            if (neg) --base;
+            break;
+        case Rounding::Ceiling:
+            if (!neg) ++base;
+            break;
+        case Rounding::HalfUp:
+            if (2 * std::llabs(rr) >= den) base += neg ? -1 : 1;
+            break;
+        case Rounding::HalfEven:
+            if (2 * std::llabs(rr) > den || (2 * std::llabs(rr) == den && base % 2 != 0))
+                base += neg ? -1 : 1;
+            break;
+        }
+    }
+    return fromMicros(base);
+}
+
+QString Amount::toFixed(int decimals, Rounding mode) const {
+    decimals = std::clamp(decimals, 0, 6);
+    const Amount r = rounded(decimals, mode);
+    const qint64 abs = std::llabs(r.m_micros);
+    QString out = (r.m_micros < 0) ? QStringLiteral("-") : QString();
+    out += QString::number(abs / Scale);
+    if (decimals > 0) {
+        const qint64 frac = (abs % Scale) / pow10(6 - decimals);
+        out += QLatin1Char('.') + QStringLiteral("%1").arg(frac, decimals, 10, QLatin1Char('0'));
+    }
+    return out;
+}
+
+QString Amount::toFixed2() const { return toFixed(2, Rounding::HalfUp); }
+
+QString Amount::toPlain() const {
+    QString s = toFixed(6, Rounding::Truncate);
+    if (s.contains(QLatin1Char('.'))) {
+        while (s.endsWith(QLatin1Char('0'))) s.chop(1);
+        if (s.endsWith(QLatin1Char('.'))) s.chop(1);
+    }
+    if (s == QLatin1String("-0")) s = QStringLiteral("0");
+    return s;
+}
+
+QString FormatAmount(const QVariant& value) {
+    if (!value.isValid() || value.isNull()) return QString();
+    if (value.typeId() == QMetaType::QString) return FormatAmount(value.toString());
+    return FormatAmount(Amount::fromValue(value).toPlain());
+}
+
+QString FormatAmount(const QString& text) {
+    if (text.isEmpty()) return QString();
+    const Amount x = Amount::fromText(text);
+    if (x.isWhole()) return QString::number(x.wholePart());
+    const Amount one = x.rounded(1, Rounding::HalfUp);
+    if (one == x) return x.toFixed(1);
+    return x.toFixed2();
+}
+
+namespace {
+
+bool allDigits(const QString& s) {
+    if (s.isEmpty()) return false;
+    for (QChar c : s)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+    return true;
+}
+
+} // namespace
+
+QString NormalizeYearMonth(const QString& text) {
+    const int dot = text.indexOf(QLatin1Char('.'));
+    if (dot < 0) return QString();
+    const QString yearPart = text.left(dot);
+    const QString monthPart = text.mid(dot + 1);
+    // Only plain digits make a year or a month: letters, signs, blanks and a second point are
+    // refused rather than guessed at.
+    if (!allDigits(yearPart) || !allDigits(monthPart)) return QString();
+    if (yearPart.size() > 9 || monthPart.size() > 9) return QString();
+    const int v = yearPart.toInt();
+    int year;
+    if (yearPart.size() == 4) {
+        if (v < 1900 || v > 2100) return QString();
+        year = v;
+    } else if (v < 30) {
+        year = 2000 + v;
+    } else if (v < 100) {
+        year = 1900 + v; // 30 belongs to the twentieth century, like 31 to 99
+    } else if (v < 1930 || v > 2100) {
+        return QString();
+    } else {
+        year = v;
+    }
+    const int m = monthPart.toInt();
+    if (m < 0 || m > 12) return QString();
+    return QStringLiteral("%1.%2").arg(year, 4, 10, QLatin1Char('0')).arg(m, 2, 10, QLatin1Char('0'));
+}
+
+bool IsMonthText(const QString& month) {
+    if (month.size() != 7 || month[4] != QLatin1Char('.')) return false;
+    return allDigits(month.left(4)) && allDigits(month.mid(5));
+}
+
+QString MakeMonth(int year, int month) {
+    return QStringLiteral("%1.%2").arg(year, 4, 10, QLatin1Char('0')).arg(month, 2, 10, QLatin1Char('0'));
+}
+
+int MonthYear(const QString& month) { return IsMonthText(month) ? month.left(4).toInt() : 0; }
+
+int MonthNumber(const QString& month) { return IsMonthText(month) ? month.mid(5).toInt() : 0; }
+
+QString AddMonths(const QString& month, int count) {
+    if (!IsMonthText(month)) return QString();
+    // Month 00 (which the month boxes accept) counts as the December before.
+    int total = MonthYear(month) * 12 + (MonthNumber(month) - 1) + count;
+    const int y = total >= 0 ? total / 12 : (total - 11) / 12;
+    const int m = total - y * 12 + 1;
+    return MakeMonth(y, m);
+}
+
+} // namespace kav

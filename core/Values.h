@@ -1,0 +1,95 @@
+#pragma once
+// Amounts and months as the stored texts hold them.
+//
+// An amount is read as the leading decimal number of its text (blanks ignored, empty and NULL
+// count 0) and computed exactly in millionths of a yuan, so no stored text ever carries a
+// binary-floating artefact. Every rounding is named where it happens.
+
+#include <QString>
+#include <QVariant>
+
+namespace kav {
+
+enum class Rounding {
+    HalfUp,   // half away from zero: 0.125 -> 0.13, -0.125 -> -0.13
+    HalfEven, // banker's rounding: 0.125 -> 0.12, 0.135 -> 0.14
+    Ceiling,  // towards +infinity
+    Floor,    // towards -infinity
+    Truncate, // towards zero
+};
+
+class Amount {
+public:
+    static constexpr qint64 Scale = 1000000; // millionths of a yuan
+
+    Amount() = default;
+    static Amount fromMicros(qint64 micros) {
+        Amount a;
+        a.m_micros = micros;
+        return a;
+    }
+    static Amount fromInt(qint64 yuan) { return fromMicros(yuan * Scale); }
+    static Amount fromCents(qint64 cents) { return fromMicros(cents * (Scale / 100)); }
+    // The leading decimal number of the text, blanks anywhere ignored; 0 when there is none.
+    // Digits beyond the sixth decimal are rounded half up.
+    static Amount fromText(const QString& text);
+    // NULL and non-text values read like their text; NULL counts 0.
+    static Amount fromValue(const QVariant& v);
+
+    qint64 micros() const { return m_micros; }
+    bool isZero() const { return m_micros == 0; }
+    bool isWhole() const { return m_micros % Scale == 0; }
+    qint64 wholePart() const { return m_micros / Scale; }
+    double toDouble() const { return double(m_micros) / double(Scale); }
+
+    // The value rounded to the given number of decimals (0 to 6).
+    Amount rounded(int decimals, Rounding mode) const;
+    // The value multiplied by num/den, kept to the millionth by the given rounding.
+    Amount mulDiv(qint64 num, qint64 den, Rounding mode = Rounding::HalfUp) const;
+
+    // The shortest decimal text: 1200, 356.5, -12.5, 0.
+    QString toPlain() const;
+    // Exactly two decimals after half-up rounding: 850.00.
+    QString toFixed2() const;
+    // Exactly n decimals after the given rounding.
+    QString toFixed(int decimals, Rounding mode = Rounding::HalfUp) const;
+
+    Amount operator+(Amount o) const { return fromMicros(m_micros + o.m_micros); }
+    Amount operator-(Amount o) const { return fromMicros(m_micros - o.m_micros); }
+    Amount operator-() const { return fromMicros(-m_micros); }
+    Amount operator*(qint64 k) const { return fromMicros(m_micros * k); }
+    Amount& operator+=(Amount o) {
+        m_micros += o.m_micros;
+        return *this;
+    }
+    Amount& operator-=(Amount o) {
+        m_micros -= o.m_micros;
+        return *this;
+    }
+    auto operator<=>(const Amount&) const = default;
+
+private:
+    qint64 m_micros = 0;
+};
+
+// The numeric value of a text as the queries read it ("val").
+inline Amount Val(const QString& text) { return Amount::fromText(text); }
+inline Amount Val(const QVariant& v) { return Amount::fromValue(v); }
+
+// The amount as shown: NULL or empty give empty; a whole number without decimals; else one
+// decimal when that is exact; else two decimals rounded half up.
+QString FormatAmount(const QVariant& value);
+QString FormatAmount(const QString& text);
+
+// Turns a typed month into 'YYYY.MM', or the empty text when it is not a month.
+QString NormalizeYearMonth(const QString& text);
+
+// Month arithmetic on 'YYYY.MM' texts. A month text that does not have that form gives the
+// empty text.
+bool IsMonthText(const QString& month);
+QString MakeMonth(int year, int month);
+QString AddMonths(const QString& month, int count);
+int MonthYear(const QString& month);   // 0 when not a month text
+int MonthNumber(const QString& month); // 0 when not a month text
+
+} // namespace kav

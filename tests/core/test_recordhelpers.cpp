@@ -1,0 +1,85 @@
+#include "RecordHelpers.h"
+#include "TestDb.h"
+
+using namespace kav;
+using namespace kav::test;
+
+TEST(NextPersonKey, OneAboveTheLargestOfStaffAndRetirees) {
+    struct Case {
+        QStringList staff;
+        QStringList retirees;
+        const char* next;
+    } cases[] = {
+        {{}, {}, "00001"},
+        {{"00003", "00012"}, {"00020"}, "00021"},
+        {{"00030"}, {}, "00031"},
+        {{}, {"00007"}, "00008"},
+        {{"00009", "00010"}, {"00010"}, "00011"},
+        {{"99999"}, {}, "100000"},
+        {{"99999", "100000"}, {}, "100001"}, // never repeats a key past 99999
+    };
+    for (const Case& c : cases) {
+        TempDb t(false);
+        for (const QString& k : c.staff) InsertRow(t.db(), "dab", {{"序号", k}});
+        for (const QString& k : c.retirees) InsertRow(t.db(), "txb", {{"序号", k}});
+        EXPECT_EQ(NextPersonKey(t.db()), c.next) << c.staff.join(",").toStdString();
+    }
+}
+
+TEST(SyncSalarySummary, CopiesTheCurrentRowComputingTheTotals) {
+    TempDb t(false);
+    PersonBuilder(t.db(), "00001")
+        .category("公务员", "科员")
+        .staff({{"工资", "1"}, {"津贴", "1"}, {"合计", "2"}, {"档次", "9"}})
+        .salary("2006.07", "2006套改",
+                {{"职务类别", "公务员"}, {"职务", "科员"}, {"级别", "26"}, {"档次", "1"},
+                 {"岗位工资", "380.00"}, {"薪级工资", "320.00"}, {"合计", "700.00"}})
+        .salary("2007.01", "正常晋档",
+                {{"职务类别", "公务员"}, {"职务", "乡科级"}, {"级别", "24"}, {"档次", "2"},
+                 {"岗位工资", "850.00"}, {"薪级工资", "350.00"}, {"津贴补贴", "100.00"}, {"边远津贴", "20.50"},
+                 {"合计", "1"}})
+        // Same month, smaller total: not the current row.
+        .salary("2007.01", "津贴补贴", {{"职务", "错"}, {"合计", "0.5"}})
+        .save();
+    SyncSalarySummary(t.db(), "00001");
+    const Row r = t->query("select * from dab where 序号='00001'").first();
+    EXPECT_EQ(r.text("职务"), "乡科级");
+    EXPECT_EQ(r.text("级别"), "24");
+    EXPECT_EQ(r.text("档次"), "2");
+    EXPECT_EQ(r.text("工资"), "1200");
+    EXPECT_EQ(r.text("津贴"), "120.5");
+    EXPECT_EQ(r.text("合计"), "1320.5"); // computed from the parts, not copied
+}
+
+TEST(SyncSalarySummary, WithoutRowsEmptiesTheFiveColumns) {
+    TempDb t(false);
+    PersonBuilder(t.db(), "00001")
+        .category("公务员", "科员")
+        .staff({{"工资", "1"}, {"津贴", "1"}, {"合计", "2"}, {"档次", "9"}, {"级别", "3"}})
+        .save();
+    SyncSalarySummary(t.db(), "00001");
+    const Row r = t->query("select * from dab").first();
+    for (const char* c : {"档次", "级别", "工资", "津贴", "合计"}) {
+        EXPECT_FALSE(r.isNull(c)) << c;
+        EXPECT_EQ(r.text(c), "") << c;
+    }
+    EXPECT_EQ(r.text("职务类别"), "公务员");
+    EXPECT_EQ(r.text("职务"), "科员");
+}
+
+TEST(RefreshPromotionYears, YearsOfTheNewestRaises) {
+    TempDb t(false);
+    PersonBuilder(t.db(), "00001")
+        .salary("2008.01", "正常晋档", {})
+        .salary("2010.01", "正常晋档", {})
+        .salary("2009.01", "正常晋级", {})
+        .save();
+    PersonBuilder(t.db(), "00002").save();
+    RefreshPromotionYears(t.db(), "00001");
+    RefreshPromotionYears(t.db(), "00002");
+    const RecordSet rs = t->query("select * from dab order by 序号");
+    EXPECT_EQ(rs.at(0).text("考核年起"), "2010");
+    EXPECT_EQ(rs.at(0).text("任职时间"), "2009");
+    EXPECT_EQ(rs.at(1).text("考核年起"), " ");
+    EXPECT_EQ(rs.at(1).text("任职时间"), "");
+}

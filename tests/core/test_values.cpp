@@ -1,0 +1,100 @@
+#include "Values.h"
+
+#include <gtest/gtest.h>
+
+using namespace kav;
+
+TEST(Amount, ReadsTheLeadingNumber) {
+    struct Case {
+        const char* text;
+        qint64 micros;
+    } cases[] = {
+        {"", 0},          {"12.50", 12500000}, {" 850.00 ", 850000000}, {"1 200", 1200000000},
+        {"abc", 0},       {"-12.5", -12500000}, {"356.5元", 356500000},  {".5", 500000},
+        {"0.1234567", 123457}, {"7.", 7000000}, {"+3", 3000000},         {"1.2.3", 1200000},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Amount::fromText(QString::fromUtf8(c.text)).micros(), c.micros) << c.text;
+    EXPECT_EQ(Amount::fromValue(QVariant()).micros(), 0);
+    EXPECT_EQ(Amount::fromValue(QVariant(12.5)).micros(), 12500000);
+    EXPECT_EQ(Amount::fromValue(QVariant(qlonglong(7))).micros(), 7000000);
+}
+
+TEST(Amount, SumsWithoutFloatingArtefacts) {
+    const Amount a = Val(QString("0.1")) + Val(QString("0.2"));
+    EXPECT_EQ(a.toPlain(), "0.3");
+    EXPECT_EQ((Val(QString("850.00")) + Val(QString("350.00"))).toPlain(), "1200");
+    EXPECT_EQ(Val(QString("1200")).toFixed2(), "1200.00");
+    EXPECT_EQ(Val(QString("-0.005")).toFixed2(), "-0.01");
+}
+
+TEST(Amount, NamedRoundings) {
+    struct Case {
+        const char* in;
+        int decimals;
+        Rounding mode;
+        const char* out;
+    } cases[] = {
+        {"0.125", 2, Rounding::HalfUp, "0.13"},   {"0.125", 2, Rounding::HalfEven, "0.12"},
+        {"0.135", 2, Rounding::HalfEven, "0.14"}, {"-0.125", 2, Rounding::HalfUp, "-0.13"},
+        {"12.01", 0, Rounding::Ceiling, "13"},    {"-12.01", 0, Rounding::Ceiling, "-12"},
+        {"12.99", 0, Rounding::Truncate, "12"},   {"-12.99", 0, Rounding::Floor, "-13"},
+        {"12", 0, Rounding::Ceiling, "12"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Val(QString(c.in)).rounded(c.decimals, c.mode).toPlain(), c.out) << c.in << " " << c.decimals;
+    // Ten per cent of a wage, kept to the cent.
+    EXPECT_EQ(Val(QString("1045")).mulDiv(1, 10).toFixed2(), "104.50");
+    EXPECT_EQ(Val(QString("333.33")).mulDiv(1, 3, Rounding::HalfUp).rounded(2, Rounding::HalfUp).toFixed2(), "111.11");
+}
+
+TEST(FormatAmount, ShowsNoMoreDecimalsThanNeeded) {
+    struct Case {
+        QVariant in;
+        const char* out;
+    } cases[] = {
+        {QVariant(), ""},          {QString(""), ""},          {QString("0"), "0"},
+        {QString("0.00"), "0"},    {QString("1200.00"), "1200"}, {QString("356.50"), "356.5"},
+        {QString("356.25"), "356.25"}, {QString("-12.5"), "-12.5"}, {QString("356.255"), "356.26"},
+        {QVariant(1320.5), "1320.5"}, {QVariant(qlonglong(1200)), "1200"}, {QString(" "), "0"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FormatAmount(c.in), QString::fromUtf8(c.out)) << c.in.toString().toStdString();
+}
+
+TEST(NormalizeYearMonth, TurnsTypedInputIntoMonths) {
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"2006.07", "2006.07"}, {"06.7", "2006.07"}, {"5.12", "2005.12"},  {"99.1", "1999.01"},
+        {"98.7", "1998.07"},    {"2006.7", "2006.07"}, {"0.1", "2000.01"}, {"29.1", "2029.01"},
+        {"31.1", "1931.01"},    {"30.1", "1930.01"}, {"100.05", ""},        {"150.05", ""},
+        {"1899.12", ""},        {"2101.01", ""},     {"2006", ""},          {"2006.", ""},
+        {"2006.0", "2006.00"},  {"2006.-1", ""},     {"2006.13", ""},       {"1850.01", ""},
+        {"1900.01", "1900.01"}, {"2100.12", "2100.12"}, {"a.07", ""},       {".07", ""},
+        {"2006.07.1", ""},      {"02006.07", "2006.07"}, {"12345.01", ""},  {"2006.007", "2006.07"},
+        {" 2006.07", ""},       {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(NormalizeYearMonth(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+}
+
+TEST(Months, TextOrderIsTimeOrderOnlyWhenNormalised) {
+    EXPECT_LT(QString("2006.09"), QString("2006.10"));
+    EXPECT_GT(QString("2006.9"), QString("2006.10")); // why every typed month is normalised
+    EXPECT_LT(QString("2049.12"), QString("2050.01"));
+}
+
+TEST(Months, ArithmeticAcrossYearEnds) {
+    struct Case {
+        const char* in;
+        int n;
+        const char* out;
+    } cases[] = {
+        {"2006.07", 1, "2006.08"}, {"2006.12", 1, "2007.01"}, {"2007.01", -1, "2006.12"},
+        {"2006.07", 18, "2008.01"}, {"2006.07", -19, "2004.12"}, {"2006.00", 1, "2006.01"},
+        {"2006.7", 1, ""},         {"", 1, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(AddMonths(QString(c.in), c.n), QString(c.out)) << c.in << " " << c.n;
+    EXPECT_EQ(MonthYear("2006.07"), 2006);
+    EXPECT_EQ(MonthNumber("2006.07"), 7);
+    EXPECT_EQ(MonthYear("bad"), 0);
+}

@@ -1,0 +1,74 @@
+#pragma once
+// Test fixtures: a temporary encrypted database made from the shipped schema and standards,
+// and a builder that adds a unit and a person with records in a few lines.
+
+#include "Clock.h"
+#include "Db.h"
+#include "Notifier.h"
+
+#include <QDate>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace kav::test {
+
+inline const QString kTestKey = QStringLiteral("test-key-测试");
+
+// A fresh database in a temporary folder, with the full schema and, unless asked otherwise,
+// the salary-standard rows.
+class TempDb {
+public:
+    explicit TempDb(bool withStandards = true);
+    Db& db() { return m_db; }
+    QString path() const { return m_path; }
+    QString folder() const { return m_dir.path(); }
+    Db* operator->() { return &m_db; }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+    Db m_db;
+};
+
+// Row values by column name; missing columns stay NULL.
+using Fields = QList<QPair<QString, QVariant>>;
+
+// Inserts a row of any table from (column, value) pairs.
+void InsertRow(Db& db, const QString& table, const Fields& fields);
+
+class PersonBuilder {
+public:
+    PersonBuilder(Db& db, const QString& key);
+    PersonBuilder& unit(const QString& code, const QString& name);
+    PersonBuilder& name(const QString& name);
+    PersonBuilder& born(const QString& month);
+    PersonBuilder& started(const QString& month);
+    PersonBuilder& category(const QString& category, const QString& post);
+    PersonBuilder& staff(const Fields& extra); // further dab columns
+    PersonBuilder& education(const QString& month, const QString& level, const QString& years = "4",
+                             const QString& counts = "否");
+    PersonBuilder& appraisal(const QString& year, const QString& result);
+    PersonBuilder& career(const QString& month, const QString& reason, const QString& category,
+                          const QString& post, const Fields& extra = {});
+    PersonBuilder& salary(const QString& month, const QString& reason, const Fields& fields);
+    // Writes the staff row (and every record added before).
+    QString save();
+
+private:
+    Db& m_db;
+    QString m_key;
+    QString m_unitCode = "1";
+    QString m_unitName = "测试单位";
+    Fields m_staff;
+    bool m_saved = false;
+};
+
+// Adds a unit row.
+void AddUnit(Db& db, const QString& code, const QString& name, const QString& level = "一",
+             const QString& parent = "", const QString& kind = "机关工资");
+
+} // namespace kav::test
