@@ -1,0 +1,210 @@
+#pragma once
+// Pricing and writing one salary-change row (gzbd) and copying it into the staff row (dab).
+//
+// Every career-event handler ends the same way: it takes the person's newest salary-change row
+// and newest career row, settles a grade, prices it from the standard tables, inserts one row
+// and updates the staff summary. WriteSalaryChangeRow does that once; a handler states only its
+// grade and the few values in which it differs from the defaults below. The defaults are those
+// of the grade-adjustment handlers (奖励 and its family).
+//
+// The pieces (reading the two rows, the grade columns, pricing, inserting, the summary update)
+// are public too, for handlers whose row does not follow the common shape in every column.
+
+#include "Db.h"
+#include "EngineContext.h"
+#include "Values.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace kav {
+
+// The seven staff categories, as stored in 职务类别.
+namespace Category {
+inline const QString CivilServant = QStringLiteral("公务员");
+inline const QString OrganTechnician = QStringLiteral("机关技工");
+inline const QString OrganWorker = QStringLiteral("机关普工");
+inline const QString InstManager = QStringLiteral("事业管理");
+inline const QString InstProfessional = QStringLiteral("事业专技");
+inline const QString InstTechnician = QStringLiteral("事业技工");
+inline const QString InstWorker = QStringLiteral("事业普工");
+} // namespace Category
+
+bool IsKnownCategory(const QString& category);
+// 事业管理, 事业专技, 事业技工, 事业普工.
+bool IsInstitutionCategory(const QString& category);
+// 机关技工, 机关普工.
+bool IsOrganWorkerCategory(const QString& category);
+
+// How an amount is written into its text column.
+enum class AmountForm {
+    Fixed2, // two decimals: 1630.00, -40.00
+    Whole,  // rounded half up to a whole number: 1630
+    Plain,  // shortest decimal text: 1630, 1630.5; nothing gives 0
+    AsGiven // the look-up's (or the carried) text unchanged; for a single looked-up column only
+};
+// The text of an amount in a form; AsGiven reads as Plain here (there is no text to keep).
+QString FormAmountText(const Amount& amount, AmountForm form);
+
+// Where 教护 comes from.
+enum class TeacherNurseMode {
+    Default,           // recompute for the four 事业 categories, carry for the others
+    Recompute,         // CeilInt(10% of post wage + grade wage) when earned, else teacherNurseNotEarned
+    Carry,             // the previous row's value
+    RecomputeElseCarry // the rounded amount when earned, else the previous row's value
+};
+
+enum class AllowanceSource { LookedUp, Carried };
+
+// The allowance columns of a salary-change row, as flags for the set counted in the total.
+namespace Counted {
+enum : unsigned {
+    TeacherNurse = 1u << 0, // 教护
+    Housing = 1u << 1,      // 房贴
+    Subsidy = 1u << 2,      // 津贴补贴
+    Special1 = 1u << 3,     // 特殊津贴1
+    Special2 = 1u << 4,     // 特殊津贴2
+    Special3 = 1u << 5,     // 特殊津贴3
+    Remote = 1u << 6,       // 边远津贴
+    All = 0x7fu,
+};
+} // namespace Counted
+
+// What the row writer does with the staff row after the insert.
+enum class SummaryUpdate {
+    Standard, // 职务类别, 职务, 档次, 级别, 工资, 津贴, 合计 from the new row
+    Sync,     // SyncSalarySummary: the newest row copied as stored
+    None
+};
+
+// The person's two rows a handler starts from. A missing row leaves its fields empty.
+struct PreviousSalaryRow {
+    bool exists = false;
+    QString unitName;  // 所属单位
+    QString category;  // 职务类别
+    QString post;      // 职务
+    QString nonLeader; // 非领导
+    QString specialPost;
+    QString level; // 级别
+    QString step;  // 档次
+    QString postWage, gradeWage;
+    QString total; // 合计
+    QString teacherNurse, housing, allowance, special1, special2, special3, remote;
+};
+struct CareerEvent {
+    bool exists = false;
+    QString month;    // 变化年月
+    QString reason;   // 变化原因
+    QString category; // 职务类别
+    QString post;     // 职务
+    QVariant postGrade; // 岗位等级, NULL kept apart from the empty text
+    QString nonLeader;  // 非领导
+    QString specialPost;
+    // 岗位等级 when it is neither NULL nor empty.
+    std::optional<QString> givenPostGrade() const;
+};
+
+// The newest salary-change row: last by 执行年月, then by the numeric value of 合计.
+PreviousSalaryRow ReadPreviousSalaryRow(Db& db, const QString& key);
+// The newest career row: last by 变化年月.
+CareerEvent ReadNewestCareerEvent(Db& db, const QString& key);
+// Whether the person has a salary-change row of this reason at this month.
+bool HasSalaryRowAt(Db& db, const QString& key, const QString& reason, const QString& month);
+
+// The 23 columns of gzbd, in the order they are inserted.
+struct SalaryChangeRow {
+    QString key, unitCode, unitName, reason, month, category, post, nonLeader, specialPost;
+    QString level, step, postWage, gradeWage;
+    QString teacherNurse, housing, allowance, special1, special2, special3, remote;
+    QString total, increase, approvalMonth;
+};
+// "序号,单位编号,...,审批年月", the insert's column list.
+QString SalaryChangeColumns();
+// Inserts the row through BuildInsertSql.
+void InsertSalaryChangeRow(Db& db, const SalaryChangeRow& row);
+
+// The values in which a handler's row differs from the common one. Every unset optional takes
+// the default named beside it.
+struct SalaryRowParams {
+    QString key;    // 序号
+    QString reason; // 变化原因, also the duplicate guard's reason
+    // The settled grade: new 级别 (公务员) and new 档次 (step or 薪级).
+    QString newLevel;
+    QString newStep;
+
+    std::optional<QString> category;       // previous row's 职务类别
+    std::optional<QString> unitName;       // previous row's 所属单位
+    std::optional<QString> rowMonth;       // AddMonths(event month, 1)
+    std::optional<QString> allowanceMonth; // the row month
+    std::optional<QString> post;           // event's 职务
+    // Post handed to GetPostWage: the post, for the 事业 categories the event's 岗位等级 when given.
+    std::optional<QString> wagePost;
+    std::optional<QString> nonLeader;   // event's 非领导
+    std::optional<QString> specialPost; // event's 特殊岗位
+    // 级别 written: 公务员 the new 级别; workers the post; 事业 the event's 岗位等级 or the post level.
+    std::optional<QString> levelWritten;
+    // Grade priced: 公务员 级别.档次, else the new step.
+    std::optional<QString> gradeKey;
+    // 学历 handed to GetPostWage: GetLatestEducation for 公务员, empty otherwise.
+    std::optional<QString> wageEducation;
+    // Wages as the handler already has them, instead of looking them up.
+    std::optional<QString> postWage;
+    std::optional<QString> gradeWage;
+
+    TeacherNurseMode teacherNurseMode = TeacherNurseMode::Default;
+    QString teacherNurseNotEarned; // the recomputed 教护 of a person who does not earn it
+    AllowanceSource allowanceSource = AllowanceSource::LookedUp; // 津贴补贴
+    AllowanceSource special3Source = AllowanceSource::LookedUp;  // 特殊津贴3
+    AllowanceSource remoteSource = AllowanceSource::LookedUp;    // 边远津贴
+    // Category of the 津贴补贴 look-up (the row's category by default), and of the amount that
+    // enters the total when that differs from the one written.
+    std::optional<QString> allowanceCategory;
+    std::optional<QString> countedAllowanceCategory;
+    // Which allowance columns enter the allowance total.
+    unsigned countedColumns = Counted::All;
+
+    AmountForm totalForm = AmountForm::Fixed2;   // the allowance total
+    AmountForm sumForm = AmountForm::Plain;      // 合计
+    AmountForm special3Form = AmountForm::Plain; // 特殊津贴3 when looked up
+    std::optional<Amount> increaseBase;          // previous row's 合计 (0 without one)
+
+    // With this set a row is written also for a person without any salary-change row: the
+    // carried columns are then empty (the 所属单位 must be given).
+    bool writeWithoutPreviousRow = false;
+    bool duplicateGuard = true;
+
+    SummaryUpdate summary = SummaryUpdate::Standard;
+    std::optional<QString> summaryPost;            // the post
+    AmountForm summaryWageForm = AmountForm::Plain; // 工资
+    std::optional<AmountForm> summaryAllowanceForm; // 津贴: the total form
+    AmountForm summarySumForm = AmountForm::Fixed2; // 合计
+};
+
+// What a call wrote; written is false when it stopped before the insert.
+struct SalaryRowResult {
+    bool written = false;
+    SalaryChangeRow row;
+    Amount postWage, gradeWage, allowanceTotal, sum;
+};
+
+// Prices and writes one salary-change row and updates the staff summary. Writes nothing for a
+// person without a salary-change row (unless asked) or with a row of the reason at the row
+// month. Database errors pass to the caller; the insert and the update are two statements and
+// the caller's per-person transaction keeps them together.
+SalaryRowResult WriteSalaryChangeRow(EngineContext& ctx, const SalaryRowParams& params);
+
+// The 级别 column and the grade key of the common row for a settled grade.
+struct GradeColumns {
+    QString level;    // 级别 written
+    QString step;     // 档次 written
+    QString gradeKey; // grade priced
+};
+GradeColumns SettleGradeColumns(EngineContext& ctx, const QString& category, const QString& post,
+                                const CareerEvent& event, const QString& newLevel, const QString& newStep);
+
+// CeilInt(10% of post wage + grade wage): the 教护 amount as a whole number text.
+QString TeacherNurseAmount(const Amount& postWage, const Amount& gradeWage);
+
+} // namespace kav
