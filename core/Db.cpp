@@ -130,7 +130,7 @@ void Db::registerFunctions() {
 }
 
 void Db::finalizeAll() {
-    for (auto& [sql, st] : m_cache) sqlite3_finalize(st);
+    for (sqlite3_stmt* st : std::as_const(m_cache)) sqlite3_finalize(st);
     m_cache.clear();
 }
 
@@ -148,18 +148,17 @@ sqlite3_stmt* Db::prepare(const QString& sql) {
     if (!m_db) throw DbError(DbError::Kind::NotOpen, QStringLiteral("数据库没有打开"));
     if (sql.trimmed().isEmpty())
         throw DbError(DbError::Kind::Empty, QStringLiteral("空的SQL语句（列数与值数不一致）"));
-    const std::string key = sql.toStdString();
-    auto it = m_cache.find(key);
-    if (it != m_cache.end()) {
-        sqlite3_reset(it->second);
-        sqlite3_clear_bindings(it->second);
-        return it->second;
+    auto it = m_cache.constFind(sql);
+    if (it != m_cache.constEnd()) {
+        sqlite3_reset(*it);
+        return *it;
     }
+    const QByteArray text = sql.toUtf8();
     sqlite3_stmt* st = nullptr;
     const char* tail = nullptr;
-    if (sqlite3_prepare_v2(m_db, key.c_str(), int(key.size()), &st, &tail) != SQLITE_OK) fail(sql);
+    if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &st, &tail) != SQLITE_OK) fail(sql);
     if (!st) throw DbError(DbError::Kind::Empty, QStringLiteral("空的SQL语句"));
-    m_cache.emplace(key, st);
+    m_cache.insert(sql, st);
     return st;
 }
 

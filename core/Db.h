@@ -132,7 +132,7 @@ private:
 
     sqlite3* m_db = nullptr;
     QString m_path;
-    std::unordered_map<std::string, sqlite3_stmt*> m_cache;
+    QHash<QString, sqlite3_stmt*> m_cache;
     int m_depth = 0;
     quint64 m_statementCount = 0;
 };

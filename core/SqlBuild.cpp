@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 
 namespace kav {
 
@@ -16,10 +17,33 @@ QString cutTrailingBlanks(const QString& s) {
 }
 
 std::optional<QStringList> columnList(const QString& columns, int valueCount) {
-    auto pieces = SplitText(columns, QLatin1Char(','));
-    if (!pieces || pieces->size() != valueCount) return std::nullopt;
-    for (QString& p : *pieces) p = p.trimmed();
-    return pieces;
+    // The same few column lists are built over and over by the engine; their split form is kept.
+    static QHash<QString, QStringList> cache;
+    auto it = cache.constFind(columns);
+    if (it == cache.constEnd()) {
+        auto pieces = SplitText(columns, QLatin1Char(','));
+        if (!pieces) return std::nullopt;
+        for (QString& p : *pieces) p = p.trimmed();
+        if (cache.size() > 4096) cache.clear();
+        it = cache.insert(columns, *pieces);
+    }
+    if (it->size() != valueCount) return std::nullopt;
+    return *it;
+}
+
+// The insert text of a table and column list, kept like the lists.
+QString insertText(const QString& table, const QString& columns, const QStringList& cols) {
+    static QHash<QString, QString> cache;
+    const QString key = table + QLatin1Char('\x1f') + columns;
+    auto it = cache.constFind(key);
+    if (it != cache.constEnd()) return *it;
+    QStringList marks;
+    for (int i = 0; i < cols.size(); ++i) marks << QStringLiteral("?");
+    const QString sql = QStringLiteral("insert into %1 (%2) values (%3)")
+                            .arg(table.trimmed(), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    if (cache.size() > 4096) cache.clear();
+    cache.insert(key, sql);
+    return sql;
 }
 
 } // namespace
@@ -55,13 +79,9 @@ Statement BuildInsertSql(const QString& table, const QString& columns, const QVa
     const auto cols = columnList(columns, int(values.size()));
     if (!cols) return {};
     Statement st;
-    QStringList marks;
-    for (int i = 0; i < cols->size(); ++i) {
-        marks << QStringLiteral("?");
-        st.values << BindValue(values[i]);
-    }
-    st.sql = QStringLiteral("insert into %1 (%2) values (%3)")
-                 .arg(table.trimmed(), cols->join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    st.values.reserve(values.size());
+    for (const QVariant& v : values) st.values << BindValue(v);
+    st.sql = insertText(table, columns, *cols);
     return st;
 }
 

@@ -1,0 +1,176 @@
+#include "Generator.h"
+
+#include "Schema.h"
+#include "Values.h"
+
+#include <QFile>
+
+#include <random>
+
+namespace kav::bench {
+
+namespace {
+
+struct Category {
+    const char* name;
+    int weight;
+    QStringList posts; // in rising order
+    bool institution;
+};
+
+const std::vector<Category>& categories() {
+    static const std::vector<Category> c = {
+        {"公务员", 35, {"办事员", "科员", "副乡科级", "乡科级", "副县处级", "县处级", "副厅局级"}, false},
+        {"机关技工", 5, {"初级工", "中级工", "高级工", "技师", "高级技师"}, false},
+        {"机关普工", 3, {"普工"}, false},
+        {"事业管理", 10, {"办事员", "科员", "副乡科级", "乡科级", "副县处级", "县处级"}, true},
+        {"事业专技", 35, {"员级", "助理级", "中级", "副高级", "正高级"}, true},
+        {"事业技工", 8, {"初级工", "中级工", "高级工", "技师", "高级技师"}, true},
+        {"事业普工", 4, {"普工"}, true},
+    };
+    return c;
+}
+
+const QStringList kEducation = {"初中", "高中", "中专", "专科", "本科", "硕士", "博士"};
+const QString kProfessionalLevels[] = {"13", "12", "10", "7", "4"};
+
+} // namespace
+
+ProvinceSummary GenerateProvince(const QString& path, const QString& key, const ProvinceShape& shape) {
+    QFile standards(QStringLiteral(":/kavlor/standards.sql"));
+    if (!standards.open(QIODevice::ReadOnly)) throw DbError(DbError::Kind::Other, "standards.sql");
+    Db db;
+    db.create(path, key);
+    db.execScript(SchemaScript());
+    db.execScript(IndexScript());
+    db.execScript(QString::fromUtf8(standards.readAll()));
+    ProvinceSummary s = FillProvince(db, shape);
+    db.close();
+    return s;
+}
+
+ProvinceSummary FillProvince(Db& db, const ProvinceShape& shape) {
+    std::mt19937 rng(shape.seed);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    ProvinceSummary sum;
+    Transaction tx(db);
+
+    // The unit tree: one province office, ten bureaus, five offices each, four sections each.
+    struct Unit {
+        QString code, name;
+        bool institution;
+    };
+    std::vector<Unit> leaves;
+    int code = 0;
+    auto addUnit = [&](const QString& name, const char* level, const QString& parent, int order, bool inst) {
+        ++code;
+        db.exec(QStringLiteral("insert into dwmc (编号,单位名称,层次,单位性质,经费来源,转正高定,边远津贴类别,"
+                               "可否浮动工资,上级单位,排序) values (?,?,?,?,?,?,?,?,?,?)"),
+                {QString::number(code), name, QString::fromUtf8(level),
+                 inst ? QStringLiteral("事业工资") : QStringLiteral("机关工资"), QStringLiteral("财政全额"),
+                 QString::number(pick(0, 1)), QStringLiteral("一类"), QStringLiteral("否"), parent, order});
+        ++sum.units;
+        return QString::number(code);
+    };
+    addUnit(QStringLiteral("省人事厅"), "一", QString(), 1, false);
+    for (int b = 1; b <= 10; ++b) {
+        const QString bureau = QStringLiteral("第%1局").arg(b);
+        addUnit(bureau, "二", QStringLiteral("省人事厅"), b, false);
+        for (int o = 1; o <= 5; ++o) {
+            const QString office = QStringLiteral("%1第%2处").arg(bureau).arg(o);
+            addUnit(office, "三", bureau, o, false);
+            for (int s = 1; s <= 4; ++s) {
+                const bool inst = (s % 2) == 0;
+                const QString leaf = QStringLiteral("%1%2%3").arg(office).arg(inst ? "中心" : "科").arg(s);
+                leaves.push_back({addUnit(leaf, "四", office, s, inst), leaf, inst});
+            }
+        }
+    }
+    sum.bigUnitCode = leaves.front().code;
+
+    int totalWeight = 0;
+    for (const Category& c : categories()) totalWeight += c.weight;
+    const int thisYear = shape.today.year();
+    const QString thisMonth = MakeMonth(thisYear, shape.today.month());
+
+    for (int p = 1; p <= shape.persons; ++p) {
+        const Unit& unit = (shape.firstUnitPersons > 0 && p <= shape.firstUnitPersons)
+                               ? leaves.front()
+                               : leaves[size_t(pick(shape.firstUnitPersons > 0 ? 1 : 0, int(leaves.size()) - 1))];
+        // Category by weight, matching the unit's pay system where it can.
+        int w = pick(1, totalWeight);
+        const Category* cat = &categories().front();
+        for (const Category& c : categories()) {
+            if (w <= c.weight) {
+                cat = &c;
+                break;
+            }
+            w -= c.weight;
+        }
+        const QString key = QStringLiteral("%1").arg(p, 5, 10, QLatin1Char('0'));
+        const int startYear = pick(1975, std::min(thisYear - 1, 2024));
+        const int birthYear = startYear - pick(18, 25);
+        const QString start = MakeMonth(startYear, pick(1, 12) == 1 ? 1 : 7);
+        const int edu = std::min(int(kEducation.size()) - 1, pick(1, 5) + (pick(0, 9) == 0 ? 1 : 0));
+        const QString name = QStringLiteral("职工%1").arg(p);
+
+        db.exec(QStringLiteral("insert into dab (单位编号,序号,姓名,性别,出生年月,工作时间,职务类别,职务,所属单位,"
+                               "套改年限,排序,代理否) values (?,?,?,?,?,?,?,?,?,?,?,?)"),
+                {unit.code, key, name, pick(0, 1) ? QStringLiteral("男") : QStringLiteral("女"),
+                 MakeMonth(birthYear, pick(1, 12)), start, QString::fromUtf8(cat->name), cat->posts.front(),
+                 unit.name, QStringLiteral("2"), p, QStringLiteral("否")});
+
+        // Education: the degree before work began, sometimes a further one later.
+        db.exec(QStringLiteral("insert into xlb (序号,毕业年月,学历,学制,套改学年,所属单位,单位编号) "
+                               "values (?,?,?,?,?,?,?)"),
+                {key, MakeMonth(startYear, 7), kEducation[edu], QString::number(pick(2, 4)),
+                 pick(0, 1) ? QStringLiteral("是") : QStringLiteral("否"), unit.name, unit.code});
+        ++sum.education;
+        if (pick(0, 4) == 0 && startYear + 4 < thisYear) {
+            db.exec(QStringLiteral("insert into xlb (序号,毕业年月,学历,学制,套改学年,所属单位,单位编号) "
+                                   "values (?,?,?,?,?,?,?)"),
+                    {key, MakeMonth(pick(startYear + 2, thisYear - 1), 7),
+                     kEducation[std::min(edu + 1, int(kEducation.size()) - 1)], QStringLiteral("3"),
+                     QStringLiteral("否"), unit.name, unit.code});
+            ++sum.education;
+        }
+        // Yearly appraisals.
+        for (int y = startYear; y < thisYear; ++y) {
+            const int r = pick(0, 19);
+            const QString result = cat->institution
+                                       ? (r == 0 ? QStringLiteral("优秀") : r == 1 ? QStringLiteral("基本合格")
+                                                                                 : QStringLiteral("合格"))
+                                       : (r == 0 ? QStringLiteral("优秀") : r == 1 ? QStringLiteral("基本称职")
+                                                                                 : QStringLiteral("称职"));
+            db.exec(QStringLiteral("insert into khb (序号,考核年度,考核结果,所属单位,单位编号) values (?,?,?,?,?)"),
+                    {key, QString::number(y), result, unit.name, unit.code});
+            ++sum.appraisals;
+        }
+        // Career events: the start of work, then a rise every five to eight years.
+        int postIndex = 0;
+        QString month = start;
+        auto addEvent = [&](const QString& m, const QString& reason) {
+            const QString post = cat->posts[postIndex];
+            const QString level = QString::fromUtf8(cat->name) == QLatin1String("事业专技")
+                                      ? kProfessionalLevels[std::min(postIndex, 4)]
+                                      : QString();
+            db.exec(QStringLiteral("insert into jlb (序号,变化年月,变化原因,职务类别,职务,岗位等级,非领导,特殊岗位,"
+                                   "单位编号,所属单位,处理) values (?,?,?,?,?,?,?,?,?,?,?)"),
+                    {key, m, reason, QString::fromUtf8(cat->name), post, level, QStringLiteral("否"),
+                     QStringLiteral("否"), unit.code, unit.name, QStringLiteral("否")});
+            ++sum.careerEvents;
+        };
+        addEvent(month, QStringLiteral("新参加工作"));
+        for (;;) {
+            month = AddMonths(month, 12 * pick(5, 8));
+            if (month >= thisMonth || postIndex + 1 >= cat->posts.size()) break;
+            ++postIndex;
+            addEvent(month, cat->institution ? QStringLiteral("聘用岗位") : QStringLiteral("职务变动"));
+        }
+        ++sum.persons;
+    }
+    tx.commit();
+    return sum;
+}
+
+} // namespace kav::bench
