@@ -1,0 +1,229 @@
+#pragma once
+// The record grid: one table widget that carries the whole in-place editing pattern of the
+// program's grids, so that every grid (staff, education, appraisals, career events, salary
+// history, and the grids of the editors and of the retirees window) behaves the same way.
+//
+// Each row carries a mark kept apart from its text: loaded/saved ("U"), edited since ("E")
+// or new and not yet stored ("N"). An edit marks its row and makes it the pending row; leaving
+// the row runs the grid's check and, when it passes, saves the pending row; losing the focus
+// saves it as well. Down appends a new row, Up drops an empty last row, Delete deletes the
+// record after a question. A grid supplies its columns, its load, its check, its save and its
+// delete by overriding the protected hooks.
+
+#include "Db.h"
+#include "Notifier.h"
+
+#include <QColor>
+#include <QList>
+#include <QStringList>
+#include <QWidget>
+
+class QTableView;
+class QAbstractItemModel;
+
+namespace kav {
+
+enum class RowMark { None, Loaded, Edited, New };
+// The marker text of a row: "", "U", "E" or "N".
+QString RowMarkText(RowMark mark);
+
+enum class ColumnKind {
+    Text,   // plain text
+    Month,  // 'YYYY.MM' typed as digits and a point
+    Year,   // 'YYYY' typed as digits
+    List,   // drop-down list
+    Check,  // check box: text "1" ticked, "0" not
+    Button, // text with a button at the right edge
+};
+
+struct GridColumn {
+    GridColumn(const QString& header = QString(), ColumnKind kind = ColumnKind::Text) : header(header), kind(kind) {}
+    QString header;
+    ColumnKind kind = ColumnKind::Text;
+    // Never editable.
+    bool locked = false;
+    // Editable only in a row that waits to be inserted (mark "N").
+    bool newRowOnly = false;
+    // Drop-down items, and whether only these may be chosen.
+    QStringList items;
+    bool listOnly = true;
+    // A button column whose button does nothing yet is drawn disabled.
+    bool buttonEnabled = true;
+    bool hidden = false;
+    Qt::Alignment alignment = Qt::AlignCenter;
+};
+
+// Proportional widths: a column's width in pixels is the grid's width in twips / base x weight
+// / divisor. weights is indexed by column (entry 0 is ignored: the marker column has its own
+// width in pixels).
+struct ColumnWidths {
+    double base = 1;
+    double divisor = 1;
+    QList<double> weights;
+    int markerWidth = 0;
+};
+
+// One row as a load hands it over: the texts of columns 1 onward and its colours.
+struct GridRow {
+    GridRow(const QStringList& cells = {}) : cells(cells) {}
+    QStringList cells;
+    QColor background; // invalid: the grid's own colour
+    QColor foreground;
+    int colouredFrom = 1; // the first column that takes the colours
+};
+
+class RecordGridModel;
+class RecordGridView;
+class RecordGridDelegate;
+class RecordGridSelection;
+
+class RecordGrid : public QWidget {
+    Q_OBJECT
+public:
+    // The model role that holds a row's mark text in column 0.
+    static constexpr int MarkRole = Qt::UserRole + 1;
+
+    RecordGrid(Db& db, Notifier& notifier, QWidget* parent = nullptr);
+    ~RecordGrid() override;
+
+    // ---- layout ----
+    // The data columns, 1 onward; column 0, the marker column, is added in front.
+    void setColumns(const QList<GridColumn>& columns, int headerLines);
+    int columnCount() const;
+    const GridColumn& column(int column) const;
+    // The column whose text identifies the record; a row is empty when it is empty.
+    void setKeyColumn(int column);
+    int keyColumn() const { return m_keyColumn; }
+    // The column that Down makes active in a new row.
+    void setEntryColumn(int column);
+    void setDrawsPencil(bool draws);
+    // The editing pattern: Down, Up and Right keys, marks, checks and saves. A grid without it
+    // (the salary history) only loads, draws the pencil and deletes.
+    void setEditingPattern(bool on);
+    // Whether saving a new row with an empty key drops the row and stores nothing.
+    void setDropsEmptyNewRow(bool on);
+    void setWidths(const ColumnWidths& atSetup, const ColumnWidths& atResize);
+    // Applies the widths for the grid's current width (called on every resize as well).
+    void sizeColumns();
+    void setColumnLocked(int column, bool locked);
+    bool isColumnLocked(int column) const;
+    void setColumnItems(int column, const QStringList& items);
+    void setColumnButtonEnabled(int column, bool enabled);
+    bool isCellEditable(int row, int column) const;
+
+    // ---- rows ----
+    // Replaces all rows; each gets the given mark. No rows: one empty placeholder row.
+    void setRows(const QList<GridRow>& rows, RowMark mark = RowMark::Loaded);
+    int rowCount() const;
+    QString text(int row, int column) const;
+    // The text as the row was loaded or last saved (empty for a new row).
+    QString storedText(int row, int column) const;
+    // Writes a cell as the grid's own rewrite: the row's mark and the pending row stay.
+    void setText(int row, int column, const QString& text);
+    // Writes a cell as an edit: marks the row edited and makes it pending.
+    void editText(int row, int column, const QString& text);
+    RowMark mark(int row) const;
+    void setMark(int row, RowMark mark);
+    bool isKeyEmpty(int row) const;
+    int appendEmptyRow();
+    void removeRow(int row);
+
+    // The row that saving acts on; -1 for none.
+    int pendingRow() const { return m_pendingRow; }
+    void setPendingRow(int row) { m_pendingRow = row; }
+    int currentRow() const;
+    int currentColumn() const;
+    // Moves the active cell without checks and without entering the row (loads use it).
+    void setCurrentCell(int row, int column);
+    // Moves the active cell as the clerk would: leaving the row checks and saves it first.
+    // False when the move was refused.
+    bool moveTo(int row, int column);
+
+    // Checks and saves the pending row as leaving it would. True when nothing waits or it was
+    // stored; false when the check or the save failed (the row keeps its mark).
+    bool savePending();
+    // Forgets the pending row (after its record was deleted elsewhere).
+    void clearPending() { m_pendingRow = -1; }
+
+    QTableView* view() const;
+    QAbstractItemModel* model() const;
+
+signals:
+    void rowEntered(int row);
+
+protected:
+    Db& db() const { return m_db; }
+    Notifier& notifier() const { return m_notifier; }
+
+    // The row check run when a row is left; it shows its own messages.
+    virtual bool checkRow(int row);
+    // Stores the row: an update for "E", an insert for "N". Throws DbError on failure.
+    virtual void storeRow(int row, RowMark mark);
+    // The precondition of Down; shows its own message when it refuses.
+    virtual bool mayAddRow();
+    // Fills a row that Down has just made new.
+    virtual void prepareNewRow(int row);
+    // The question before deleting the record of a row; empty: Delete does nothing.
+    virtual QString deleteQuestion(int row) const;
+    // Runs the delete statements of the row's record. Throws DbError on failure.
+    virtual void deleteRecord(int row);
+    // Reloads after a delete.
+    virtual void reloadAfterDelete();
+    virtual void cellLeft(int row, int column);
+    virtual void enterRow(int row);
+    virtual void listChosen(int row, int column);
+    virtual void buttonPressed(int row, int column);
+    virtual QStringList listItems(int row, int column) const;
+    virtual void upKeyHandled();
+
+    void resizeEvent(QResizeEvent* event) override;
+
+    // Shows a failing statement as the grid saves report it.
+    void showError(const DbError& error);
+
+private:
+    friend class RecordGridModel;
+    friend class RecordGridView;
+    friend class RecordGridDelegate;
+    friend class RecordGridSelection;
+
+    // Called by the selection model before the active cell moves; false refuses the move.
+    bool beforeMove(int fromRow, int fromColumn, int toRow, int toColumn);
+    void afterMove(int fromRow, int toRow);
+    bool leaveRow(int row);
+    bool saveRow();
+    bool handleKey(int key);
+    void keyDown();
+    void keyUp();
+    void keyDelete();
+    void onFocusChanged(QWidget* old, QWidget* now);
+    bool holds(QWidget* w) const;
+    void userEdited(int row, int column);
+    void choiceMade(int row, int column);
+    void applyWidths(const ColumnWidths& widths);
+
+    Db& m_db;
+    Notifier& m_notifier;
+    RecordGridModel* m_model = nullptr;
+    RecordGridView* m_view = nullptr;
+    RecordGridDelegate* m_delegate = nullptr;
+    RecordGridSelection* m_selection = nullptr;
+    ColumnWidths m_setupWidths;
+    ColumnWidths m_resizeWidths;
+    bool m_resized = false;
+    int m_keyColumn = 1;
+    int m_entryColumn = 1;
+    bool m_editingPattern = true;
+    bool m_drawsPencil = false;
+    bool m_dropsEmptyNewRow = true;
+    int m_pendingRow = -1;
+    // Moves made by the grid itself skip the checks.
+    int m_quiet = 0;
+    // A check or save is running (its message box must not trigger another save).
+    bool m_busy = false;
+    // Counts content changes; a reload does not retry a failed row that has not changed.
+    quint64 m_revision = 0;
+    quint64 m_failedRevision = quint64(-1);
+};
+
+} // namespace kav

@@ -1,0 +1,84 @@
+#pragma once
+// The staff grid of the main window: the serving staff of the current unit (dab), of one duty
+// within it, or the result of a name search over all units. The row the clerk enters selects
+// the person whose records the four record grids show.
+
+#include "AppState.h"
+#include "RecordGrid.h"
+
+namespace kav {
+
+class StaffGrid : public RecordGrid {
+    Q_OBJECT
+public:
+    StaffGrid(Db& db, AppState& state, Notifier& notifier, QWidget* parent = nullptr);
+
+    // The staff of a unit, in their order, amounts formatted and rows coloured by their
+    // data-check mark; the first person becomes the current one. A pending edit is saved
+    // first; when that fails the grid stays as it is and the result is false.
+    bool loadUnit(const QString& unitCode);
+    // The persons of the loaded unit with the given duty (the empty duty: persons without one).
+    bool setDutyFilter(const QString& duty);
+    // The persons over all units whose name contains the text. An empty text does nothing.
+    bool searchName(const QString& text);
+    // Shows the same list again (unit, duty or search) and keeps the current person when it
+    // is still listed.
+    bool reload();
+
+    QString unitCode() const { return m_unitCode; }
+    QString currentPersonKey() const { return m_personKey; }
+    QString currentPersonName() const;
+    bool isNameSearchActive() const { return m_nameSearchActive; }
+    // A unit chosen in the tree ends the name search.
+    void endNameSearch() { m_nameSearchActive = false; }
+
+    // Asks and deletes the person of the active row with all the person's records, then
+    // reloads the unit (the pop-up menu's 删除 does the same as the Delete key).
+    void deleteCurrentPerson();
+
+    // The cell button of 高套低套 opens the placement dialog once that dialog exists; until
+    // then the button is drawn disabled.
+    void setPlacementDialogAvailable(bool available);
+    int placementRow() const { return m_placementRow; }
+    // Writes the code the placement dialog returned into the row whose button was pressed;
+    // the row is stored when it is left or the grid loses the focus.
+    void applyPlacementResult(const QString& code);
+
+signals:
+    // The person whose records the other grids show (empty: none).
+    void currentPersonChanged(const QString& key);
+    // The unit whose tree node should be highlighted while a name search is shown.
+    void personUnitShown(const QString& unitName);
+    // The placement dialog should open for the row (DialogTag and DialogValue are set).
+    void placementRequested(int row);
+
+protected:
+    bool checkRow(int row) override;
+    void storeRow(int row, RowMark mark) override;
+    bool mayAddRow() override;
+    void prepareNewRow(int row) override;
+    QString deleteQuestion(int row) const override;
+    void deleteRecord(int row) override;
+    void reloadAfterDelete() override;
+    void cellLeft(int row, int column) override;
+    void enterRow(int row) override;
+    void buttonPressed(int row, int column) override;
+    void upKeyHandled() override;
+
+private:
+    enum class Listing { Unit, Duty, Search };
+    void list(Listing listing, const QString& argument, const QString& keepKey);
+    void selectPerson(const QString& key);
+    QString unitName();
+
+    AppState& m_state;
+    Listing m_listing = Listing::Unit;
+    QString m_unitCode;
+    QString m_duty;
+    QString m_searchText;
+    QString m_personKey;
+    bool m_nameSearchActive = false;
+    int m_placementRow = -1;
+};
+
+} // namespace kav
