@@ -15,11 +15,11 @@ namespace kav {
 // The seven values of 职务类别, each priced from its own tables.
 enum class StaffCategory {
     Unknown,
-    CivilServant,            // 公务员
-    OrganSkilledWorker,      // 机关技工
-    OrganGeneralWorker,      // 机关普工
-    InstitutionManagement,   // 事业管理
-    InstitutionProfessional, // 事业专技
+    CivilServant,             // 公务员
+    OrganSkilledWorker,       // 机关技工
+    OrganGeneralWorker,       // 机关普工
+    InstitutionManagement,    // 事业管理
+    InstitutionProfessional,  // 事业专技
     InstitutionSkilledWorker, // 事业技工
     InstitutionGeneralWorker, // 事业普工
 };

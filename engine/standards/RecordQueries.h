@@ -77,5 +77,8 @@ int CeilInt(const QString& value);
 // value's text unchanged: "0.00" -> "", "12.50" -> "12.50".
 QString BlankIfZero(const QString& value);
 QString BlankIfZero(const QVariant& value);
+inline QString BlankIfZero(const char* value) {
+    return BlankIfZero(QString::fromUtf8(value));
+}
 
 } // namespace kav

@@ -54,7 +54,7 @@ QString GetStepIncrement(Db& db, const QString& category, const QString& levelOr
 QString GetProfessionalPostLevel(Db& db, const QString& personKey);
 
 // The fixed post-level maps. Empty when the name or level is not in the map.
-QString ManagementPostName(const QString& level);   // 事业管理: "3" -> 厅局级
+QString ManagementPostName(const QString& level);    // 事业管理: "3" -> 厅局级
 QString SkilledWorkerPostName(const QString& level); // 事业技工: "2" -> 技师
 QString ProfessionalPostLevel(const QString& name);  // 事业专技: 中级 -> "10"
 // The starting 薪级 of a 事业专技 post level "1" to "13"; empty for any other text.

@@ -1,0 +1,164 @@
+#include "AllowanceLookups.h"
+
+#include "EntryPosts.h"
+#include "GradeKey.h"
+#include "StandardLookups.h"
+
+namespace kav {
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+struct NewestCareer {
+    bool found = false;
+    QString category; // trimmed
+    QString post;     // as stored, NULL read as empty
+    QString specialPost;
+};
+
+// The person's newest career record (last by 变化年月, the later entered among equal months).
+NewestCareer newestCareer(Db& db, const QString& personKey) {
+    const RecordSet rs = db.query(
+        u"select 职务类别, 职务, 特殊岗位 from jlb where 序号 = ? order by 变化年月 desc, rowid desc limit 1"_s,
+        {personKey});
+    NewestCareer c;
+    if (rs.isEmpty()) return c;
+    c.found = true;
+    c.category = rs.first().text(u"职务类别"_s).trimmed();
+    c.post = rs.first().text(u"职务"_s);
+    c.specialPost = rs.first().text(u"特殊岗位"_s);
+    return c;
+}
+
+} // namespace
+
+QString MapPoliceRank(const QString& post) {
+    static const QHash<QString, QString> map = {
+        {u"一级警长"_s, u"县处级"_s},   {u"二级警长"_s, u"副县处级"_s}, {u"三级警长"_s, u"乡科级"_s},
+        {u"四级警长"_s, u"副乡科级"_s}, {u"一级警员"_s, u"副乡科级"_s}, {u"二级警员"_s, u"科员"_s},
+        {u"三级警员"_s, u"办事员"_s},
+    };
+    return map.value(post, post);
+}
+
+QString GetAllowanceAmount(Db& db, const QString& personKey, const QString& category, const QString& post,
+                           QString& postLevel, const QString& month) {
+    const QString mapped = MapPoliceRank(post);
+    bool matchLevel = false;
+    if (!postLevel.trimmed().isEmpty()) {
+        matchLevel = true;
+    } else if (category == u"事业专技"_s) {
+        // The level of the post as entered, before any police-rank mapping.
+        postLevel = GetPostLevel(category, post);
+        matchLevel = true;
+    }
+    QString sql = u"select 津贴金额 from jtbt where 职务类别 = ? and 职务 = ? and 执行年月 <= ?"_s;
+    QVariantList values = {category, mapped, month};
+    if (matchLevel) {
+        sql += u" and 岗位 = ?"_s;
+        values << postLevel;
+    }
+    sql += u" order by 执行年月 desc, rowid desc limit 1"_s;
+    const RecordSet rs = db.query(sql, values);
+    return rs.isEmpty() ? QString() : rs.first().text(u"津贴金额"_s);
+}
+
+QString GetAllowanceAmount(Db& db, const QString& personKey, const QString& category, const QString& post,
+                           QString&& postLevel, const QString& month) {
+    QString level = std::move(postLevel);
+    return GetAllowanceAmount(db, personKey, category, post, level, month);
+}
+
+QString GetLastAllowanceStandardMonth(Db& db) {
+    const RecordSet rs = db.query(u"select 执行年月 from jtbt order by 执行年月 desc, rowid desc limit 1"_s);
+    return rs.isEmpty() ? u"2050.01"_s : rs.first().text(u"执行年月"_s);
+}
+
+QString GetRemoteAreaAllowance(Db& db, const QString& category, QString& post, const QString& month) {
+    if (post.trimmed().isEmpty()) post = GetEntryPost(category, u"初中"_s);
+    const RecordSet rs = db.query(u"select 金额 from byjt where 职务类别 = ? and 职务 = ? and 执行日期 <= ? "
+                                  u"order by 执行日期 desc, rowid desc limit 1"_s,
+                                  {category, MapPoliceRank(post), month});
+    return rs.isEmpty() ? QString() : rs.first().text(u"金额"_s);
+}
+
+QString GetRemoteAreaAllowance(Db& db, const QString& category, QString&& post, const QString& month) {
+    QString p = std::move(post);
+    return GetRemoteAreaAllowance(db, category, p, month);
+}
+
+SpecialPostKind ReadSpecialPostKind(const QString& stored) {
+    const QString s = stored.trimmed();
+    if (s == u"是"_s || s == u"教护"_s) return SpecialPostKind::TeacherNurse;
+    if (s == u"特教"_s) return SpecialPostKind::SpecialEducation;
+    if (s == u"农林水"_s) return SpecialPostKind::AgricultureForestryWater;
+    return SpecialPostKind::None;
+}
+
+QString SpecialPostKindText(SpecialPostKind kind) {
+    switch (kind) {
+    case SpecialPostKind::TeacherNurse:
+        return u"教护"_s;
+    case SpecialPostKind::SpecialEducation:
+        return u"特教"_s;
+    case SpecialPostKind::AgricultureForestryWater:
+        return u"农林水"_s;
+    case SpecialPostKind::None:
+        break;
+    }
+    return QString();
+}
+
+Amount GetSpecialPostRate(Db& db, const QString& personKey) {
+    const NewestCareer c = newestCareer(db, personKey);
+    switch (ReadSpecialPostKind(c.specialPost)) {
+    case SpecialPostKind::SpecialEducation:
+        return Amount::fromCents(15); // 0.15
+    case SpecialPostKind::AgricultureForestryWater:
+        return Amount::fromInt(1);
+    default:
+        break;
+    }
+    return Amount();
+}
+
+QString GetSpecialPostAllowance(Db& db, const QString& personKey, const QString& postWage,
+                                const QString& gradeWage, const QString& gradeKey, const QString& month) {
+    const NewestCareer c = newestCareer(db, personKey);
+    if (!c.found) return QString();
+    const Amount rate = GetSpecialPostRate(db, personKey);
+    if (rate == Amount::fromCents(15)) {
+        // 15% of post wage + grade wage, rounded up to a whole yuan: 2235 -> 335.25 -> 336.
+        const Amount base = Val(postWage) + Val(gradeWage);
+        return base.mulDiv(15, 100, Rounding::Ceiling).rounded(0, Rounding::Ceiling).toPlain();
+    }
+    if (rate == Amount::fromInt(1)) {
+        const QString next = GetGradeWage(db, c.category, c.post, RaiseGradeStep(gradeKey, 1));
+        // At the last step of a grade there is no higher wage to reach: nothing is earned,
+        // rather than an allowance of minus the grade wage.
+        if (next.isEmpty()) return QString();
+        return (Val(next) - Val(gradeWage)).toPlain();
+    }
+    return QString();
+}
+
+bool EarnsTeacherNurseAllowance(Db& db, const QString& personKey) {
+    const NewestCareer c = newestCareer(db, personKey);
+    if (!c.found) return false;
+    switch (ReadSpecialPostKind(c.specialPost)) {
+    case SpecialPostKind::TeacherNurse:
+        return true;
+    case SpecialPostKind::SpecialEducation:
+        return c.category != u"事业技工"_s && c.category != u"事业普工"_s;
+    default:
+        break;
+    }
+    return false;
+}
+
+QString GetSpecialPostKind(Db& db, const QString& personKey) {
+    return SpecialPostKindText(ReadSpecialPostKind(newestCareer(db, personKey).specialPost));
+}
+
+} // namespace kav

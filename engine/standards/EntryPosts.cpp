@@ -1,0 +1,128 @@
+#include "EntryPosts.h"
+
+#include "GradeKey.h"
+#include "RecordQueries.h"
+#include "Values.h"
+
+namespace kav {
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+// A value per education rung 1 (初中) to 7 (博士); nullptr where there is none.
+using ByRung = const char16_t* [7];
+
+QString pick(const ByRung& table, const QString& education) {
+    const int rung = EducationRung(education);
+    if (rung < 1 || !table[rung - 1]) return QString();
+    return QString::fromUtf16(table[rung - 1]);
+}
+
+bool isOrganOrInstitutionWorker(StaffCategory c) {
+    return c == StaffCategory::OrganSkilledWorker || c == StaffCategory::InstitutionSkilledWorker ||
+           c == StaffCategory::OrganGeneralWorker || c == StaffCategory::InstitutionGeneralWorker;
+}
+
+} // namespace
+
+QString GetEntryPost(const QString& category, const QString& education) {
+    static const ByRung administrative = {u"办事员", u"办事员",   u"办事员", u"科员",
+                                          u"科员",   u"副乡科级", u"乡科级"};
+    static const ByRung professional = {u"员级", u"员级", u"员级", u"助理级", u"助理级", u"助理级", u"中级"};
+    switch (ParseStaffCategory(category)) {
+    case StaffCategory::CivilServant:
+    case StaffCategory::InstitutionManagement:
+        return pick(administrative, education);
+    case StaffCategory::InstitutionProfessional:
+        return pick(professional, education);
+    case StaffCategory::OrganSkilledWorker:
+    case StaffCategory::InstitutionSkilledWorker:
+        return u"初级工"_s; // whatever the education, also none
+    case StaffCategory::OrganGeneralWorker:
+    case StaffCategory::InstitutionGeneralWorker:
+        return u"普工"_s;
+    case StaffCategory::Unknown:
+        break;
+    }
+    return QString();
+}
+
+QString GetEducationStartGrade(const QString& category, const QString& education) {
+    static const ByRung civil = {u"27.1", u"27.2", u"26.2", u"25.2", u"25.3", u"24.3", u"22.1"};
+    static const ByRung organWorker = {u"1", u"2", u"3", u"3", u"3", u"3", u"3"};
+    static const ByRung institutionSkilled = {u"2", u"3", u"6", u"6", u"6", u"6", u"6"};
+    static const ByRung institutionStaff = {u"1", u"2", u"5", u"7", u"9", u"11", u"14"};
+    static const ByRung institutionGeneral = {u"1", u"3", u"5", u"5", u"5", u"5", u"5"};
+    switch (ParseStaffCategory(category)) {
+    case StaffCategory::CivilServant:
+        return pick(civil, education.trimmed().isEmpty() ? u"初中"_s : education);
+    case StaffCategory::OrganSkilledWorker:
+    case StaffCategory::OrganGeneralWorker:
+        return pick(organWorker, education);
+    case StaffCategory::InstitutionSkilledWorker:
+        return pick(institutionSkilled, education);
+    case StaffCategory::InstitutionManagement:
+    case StaffCategory::InstitutionProfessional:
+        return pick(institutionStaff, education);
+    case StaffCategory::InstitutionGeneralWorker:
+        return pick(institutionGeneral, education);
+    case StaffCategory::Unknown:
+        break;
+    }
+    return QString();
+}
+
+QString GetProbationWage(const QString& category, const QString& education) {
+    static const ByRung staff = {u"570", u"590", u"655", u"685", u"710", u"770", u"845"};
+    static const ByRung workers = {u"570", u"590", u"610", u"610", u"610", nullptr, nullptr};
+    const StaffCategory c = ParseStaffCategory(category);
+    if (c == StaffCategory::Unknown) return QString();
+    return pick(isOrganOrInstitutionWorker(c) ? workers : staff, education);
+}
+
+QString GetApprenticeSecondYearWage(const QString& education) {
+    static const ByRung wage = {u"590", u"610", u"640", u"640", u"640", u"640", u"640"};
+    return pick(wage, education);
+}
+
+QString GetUnitExtraSteps(Db& db, const QString& unitName) {
+    const RecordSet rs =
+        db.query(u"select 转正高定 from dwmc where 单位名称 = ? order by rowid limit 1"_s, {unitName});
+    return rs.isEmpty() ? QString() : rs.first().text(u"转正高定"_s);
+}
+
+namespace {
+
+// The unit's extra steps as a whole number (empty or not found = 0).
+int unitExtraSteps(Db& db, const QString& unitName) {
+    return int(Val(GetUnitExtraSteps(db, unitName)).rounded(0, Rounding::HalfEven).wholePart());
+}
+
+bool isSchoolLevel(const QString& education) {
+    return education == u"初中"_s || education == u"高中"_s;
+}
+
+} // namespace
+
+QString GetConfirmationExtraSteps(Db& db, const QString& personKey, const QString& unitName) {
+    if (isSchoolLevel(GetLatestEducation(db, personKey))) return QString();
+    return QString::number(unitExtraSteps(db, unitName));
+}
+
+QString GetConfirmationGrade(Db& db, const QString& personKey, QString& month, QString& education) {
+    const RecordSet staff =
+        db.query(u"select 职务类别, 所属单位 from dab where 序号 = ? limit 1"_s, {personKey});
+    const QString category = staff.isEmpty() ? QString() : staff.first().text(u"职务类别"_s).trimmed();
+    const QString unitName = staff.isEmpty() ? QString() : staff.first().text(u"所属单位"_s).trimmed();
+    if (month.isEmpty()) month = GetStartWorkMonth(db, personKey);
+    education = GetEducationAt(db, personKey, month);
+    const int extra = unitExtraSteps(db, unitName);
+    const QString base = GetEducationStartGrade(category, education);
+    // No start grade (an education outside the ladder): there is nothing to raise, and a bare
+    // count of extra steps would be no grade at all.
+    if (base.isEmpty() || extra == 0 || isSchoolLevel(education)) return base;
+    return RaiseGradeStep(base, extra);
+}
+
+} // namespace kav

@@ -1,0 +1,276 @@
+#include "StandardLookups.h"
+
+#include "EntryPosts.h"
+#include "RecordQueries.h"
+#include "Values.h"
+
+#include <optional>
+
+namespace kav {
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+// The first column of the first row as text (NULL reads as the empty text), or nullopt when the
+// query finds no row. Tables and columns come from the fixed texts of this file only.
+std::optional<QString> firstValue(Db& db, const QString& sql, const QVariantList& values) {
+    const RecordSet rs = db.query(sql, values);
+    if (rs.isEmpty()) return std::nullopt;
+    const QVariant v = rs.first().at(0);
+    return v.isValid() ? v.toString() : QString();
+}
+
+QString trimmedOrEmpty(const std::optional<QString>& v) {
+    return v ? v->trimmed() : QString();
+}
+
+// 事业管理: post level 1 (省部级) to 10 (办事员).
+const QStringList& managementNames() {
+    static const QStringList names = {u"省部级"_s, u"副省部级"_s, u"厅局级"_s, u"副厅局级"_s,
+                                      u"县处级"_s, u"副县处级"_s, u"乡科级"_s, u"副乡科级"_s,
+                                      u"科员"_s,   u"办事员"_s};
+    return names;
+}
+
+// 事业技工: post level 1 (高级技师) to 5 (初级工).
+const QStringList& skilledNames() {
+    static const QStringList names = {u"高级技师"_s, u"技师"_s, u"高级工"_s, u"中级工"_s, u"初级工"_s};
+    return names;
+}
+
+// 事业专技: the five post names with their levels.
+struct NameLevel {
+    const char16_t* name;
+    const char16_t* level;
+};
+const NameLevel kProfessional[] = {
+    {u"正高级", u"4"}, {u"副高级", u"7"}, {u"中级", u"10"}, {u"助理级", u"12"}, {u"员级", u"13"},
+};
+
+// The technical grades of 机关技工 (the same names as the 事业技工 posts).
+bool isTechnicalGrade(const QString& post) {
+    return skilledNames().contains(post);
+}
+
+// The level number "1" to "n" of a list position, or -1.
+int levelIndex(const QString& text, int count) {
+    for (int i = 1; i <= count; ++i)
+        if (text == QString::number(i)) return i - 1;
+    return -1;
+}
+
+// The fixed increment of one more step of a 公务员 级别 2 to 27 (级别 1 has none).
+const int kCivilStepIncrement[28] = {0,  0,  145, 140, 136, 132, 126, 118, 109, 100, 92, 85, 79, 75,
+                                     69, 65, 61,  57,  53,  49,  45,  41,  37,  33,  30, 28, 27, 26};
+
+} // namespace
+
+QString ManagementPostName(const QString& level) {
+    const int i = levelIndex(level, 10);
+    return i < 0 ? QString() : managementNames().at(i);
+}
+
+QString SkilledWorkerPostName(const QString& level) {
+    const int i = levelIndex(level, 5);
+    return i < 0 ? QString() : skilledNames().at(i);
+}
+
+QString ProfessionalPostLevel(const QString& name) {
+    for (const auto& p : kProfessional)
+        if (name == QStringView(p.name)) return QString::fromUtf16(p.level);
+    return QString();
+}
+
+QString ProfessionalStartingGrade(const QString& level) {
+    const int i = levelIndex(level, 13);
+    if (i < 0) return QString();
+    const int n = i + 1;
+    if (n == 1) return u"39"_s;
+    if (n <= 4) return u"25"_s;
+    if (n <= 7) return u"16"_s;
+    if (n <= 10) return u"9"_s;
+    if (n <= 12) return u"5"_s;
+    return u"1"_s;
+}
+
+QString GetPostWage(Db& db, const QString& category, QString& post, const QString& nonLeading,
+                    const QString& education) {
+    switch (ParseStaffCategory(category)) {
+    case StaffCategory::CivilServant: {
+        // A graduate of 专科 or 本科 in a 办事员 post is paid the 科员 post wage.
+        QString priced = post;
+        if (post == u"办事员"_s && (education == u"专科"_s || education == u"本科"_s)) priced = u"科员"_s;
+        const RecordSet rs = db.query(u"select 领导, 非领导 from gwyzwgz where 职务 = ? limit 1"_s, {priced});
+        if (rs.isEmpty()) return QString();
+        const bool useNonLeading = nonLeading == u"是"_s || nonLeading == u"1"_s;
+        return rs.first().text(useNonLeading ? u"非领导"_s : u"领导"_s).trimmed();
+    }
+    case StaffCategory::OrganSkilledWorker:
+        return trimmedOrEmpty(
+            firstValue(db, u"select 等级工资 from jggrzw where 技术等级 = ? limit 1"_s, {post}));
+    case StaffCategory::OrganGeneralWorker:
+        return QString(); // general organ workers have no post wage
+    case StaffCategory::InstitutionManagement: {
+        const QString name = ManagementPostName(post);
+        if (!name.isEmpty()) post = name;
+        return trimmedOrEmpty(
+            firstValue(db, u"select 工资标准 from syglgw where 岗位 = ? limit 1"_s, {post}));
+    }
+    case StaffCategory::InstitutionSkilledWorker: {
+        const QString name = SkilledWorkerPostName(post);
+        if (!name.isEmpty()) post = name;
+        return trimmedOrEmpty(
+            firstValue(db, u"select 工资标准 from syjggw where 岗位 = ? limit 1"_s, {post}));
+    }
+    case StaffCategory::InstitutionGeneralWorker:
+        return trimmedOrEmpty(
+            firstValue(db, u"select 工资标准 from syjggw where 岗位 = ? limit 1"_s, {u"普工"_s}));
+    case StaffCategory::InstitutionProfessional: {
+        const QString level = ProfessionalPostLevel(post);
+        if (!level.isEmpty()) post = level;
+        return trimmedOrEmpty(firstValue(db, u"select 工资 from syzjgw where 岗位 = ? limit 1"_s, {post}));
+    }
+    case StaffCategory::Unknown:
+        break;
+    }
+    return QString();
+}
+
+QString GetPostWage(Db& db, const QString& category, QString&& post, const QString& nonLeading,
+                    const QString& education) {
+    QString p = std::move(post);
+    return GetPostWage(db, category, p, nonLeading, education);
+}
+
+QString GetGradeWage(Db& db, const QString& category, const QString& post, const QString& gradeKey) {
+    const GradeKeyParts key = SplitGradeKey(gradeKey);
+    switch (ParseStaffCategory(category)) {
+    case StaffCategory::CivilServant:
+        if (!key.hasDot) return QString(); // a 公务员 grade always names its step
+        return trimmedOrEmpty(firstValue(
+            db, u"select 工资 from gwyjbgz where 级别 = ? and 档次 = ? limit 1"_s, {key.level, key.step}));
+    case StaffCategory::OrganSkilledWorker:
+        return trimmedOrEmpty(firstValue(
+            db, u"select 工资 from jggrgw where 技术等级 = ? and 标准 = ? limit 1"_s, {post, gradeKey}));
+    case StaffCategory::OrganGeneralWorker:
+        return trimmedOrEmpty(firstValue(
+            db, u"select 工资 from jggrgw where 技术等级 = ? and 标准 = ? limit 1"_s, {u"普工"_s, gradeKey}));
+    case StaffCategory::InstitutionManagement:
+        return trimmedOrEmpty(
+            firstValue(db, u"select 工资标准 from sygljb where 薪级 = ? limit 1"_s, {gradeKey}));
+    case StaffCategory::InstitutionProfessional:
+        return trimmedOrEmpty(
+            firstValue(db, u"select 工资标准 from syzjjb where 薪级 = ? limit 1"_s, {gradeKey}));
+    case StaffCategory::InstitutionSkilledWorker:
+    case StaffCategory::InstitutionGeneralWorker:
+        return trimmedOrEmpty(
+            firstValue(db, u"select 工资标准 from syjgjb where 薪级 = ? limit 1"_s, {gradeKey}));
+    case StaffCategory::Unknown:
+        break;
+    }
+    return QString();
+}
+
+QString GetPostStartingGrade(Db& db, const QString& category, QString& post) {
+    switch (ParseStaffCategory(category)) {
+    case StaffCategory::CivilServant:
+        return trimmedOrEmpty(firstValue(db, u"select 级别起 from gwyqd where 职务 = ? limit 1"_s, {post}));
+    case StaffCategory::OrganSkilledWorker:
+    case StaffCategory::OrganGeneralWorker:
+        return QString();
+    case StaffCategory::InstitutionManagement:
+        return trimmedOrEmpty(firstValue(db, u"select 级别起 from syglqd where 岗位 = ? limit 1"_s, {post}));
+    case StaffCategory::InstitutionSkilledWorker:
+        return trimmedOrEmpty(firstValue(db, u"select 级别起 from syjgqd where 岗位 = ? limit 1"_s, {post}));
+    case StaffCategory::InstitutionGeneralWorker:
+        return u"1"_s;
+    case StaffCategory::InstitutionProfessional: {
+        const QString level = ProfessionalPostLevel(post);
+        if (!level.isEmpty()) post = level;
+        return ProfessionalStartingGrade(post);
+    }
+    case StaffCategory::Unknown:
+        break;
+    }
+    return QString();
+}
+
+QString GetPostStartingGrade(Db& db, const QString& category, QString&& post) {
+    QString p = std::move(post);
+    return GetPostStartingGrade(db, category, p);
+}
+
+QString GetPostGradeCeiling(Db& db, const QString& post) {
+    const auto v = firstValue(db, u"select 级别止 from gwyqd where 职务 = ? limit 1"_s, {post});
+    return v ? v->trimmed() : u"0"_s;
+}
+
+QString GetPostLevel(const QString& category, const QString& post) {
+    switch (ParseStaffCategory(category)) {
+    case StaffCategory::InstitutionManagement: {
+        if (levelIndex(post, 10) >= 0) return post;
+        const qsizetype i = managementNames().indexOf(post);
+        return i < 0 ? QString() : QString::number(i + 1);
+    }
+    case StaffCategory::InstitutionProfessional: {
+        for (const auto& p : kProfessional)
+            if (post == QStringView(p.name) || post == QStringView(p.level))
+                return QString::fromUtf16(p.level);
+        return QString();
+    }
+    case StaffCategory::InstitutionSkilledWorker: {
+        if (levelIndex(post, 5) >= 0) return post;
+        const qsizetype i = skilledNames().indexOf(post);
+        return i < 0 ? QString() : QString::number(i + 1);
+    }
+    case StaffCategory::OrganSkilledWorker:
+        return isTechnicalGrade(post) ? post : QString();
+    case StaffCategory::OrganGeneralWorker:
+    case StaffCategory::InstitutionGeneralWorker:
+        return post == u"普工"_s ? post : QString();
+    case StaffCategory::CivilServant:
+    case StaffCategory::Unknown:
+        break;
+    }
+    return QString();
+}
+
+QString GetStepIncrement(Db& db, const QString& category, const QString& levelOrGrade, const QString& step) {
+    switch (ParseStaffCategory(category)) {
+    case StaffCategory::CivilServant: {
+        // Chosen by the 级别 text alone: "2" to "27" exactly.
+        const int i = levelIndex(levelOrGrade, 27);
+        if (i < 1) return QString();
+        return QString::number(kCivilStepIncrement[i + 1]);
+    }
+    case StaffCategory::OrganSkilledWorker: {
+        const QString nextStep = (Val(step) + Amount::fromInt(1)).toPlain();
+        const QString next = GetGradeWage(db, category, levelOrGrade, nextStep);
+        // Past the last step of a technical grade there is no next wage: no increment, rather
+        // than minus the current wage.
+        if (next.isEmpty()) return QString();
+        const QString current = GetGradeWage(db, category, levelOrGrade, step);
+        return (Val(next) - Val(current)).toPlain();
+    }
+    default:
+        break;
+    }
+    return QString();
+}
+
+QString GetProfessionalPostLevel(Db& db, const QString& personKey) {
+    const RecordSet rs = db.query(
+        u"select 职务类别, 职务, 岗位等级 from jlb where 序号 = ? order by 变化年月 desc, rowid desc limit 1"_s,
+        {personKey});
+    if (rs.isEmpty()) return QString();
+    const Row& newest = rs.first();
+    if (newest.text(u"职务类别"_s).trimmed() != u"事业专技"_s) return QString();
+    const QString level = newest.text(u"岗位等级"_s);
+    if (!level.trimmed().isEmpty()) return level;
+    QString post = newest.text(u"职务"_s);
+    if (post.trimmed().isEmpty()) post = GetEntryPost(u"事业专技"_s, GetLatestEducation(db, personKey));
+    return GetPostLevel(u"事业专技"_s, post);
+}
+
+} // namespace kav
