@@ -1,0 +1,54 @@
+#include "BoxNotifier.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace kav {
+
+namespace {
+
+QMessageBox::Icon toIcon(MsgIcon icon) {
+    switch (icon) {
+    case MsgIcon::Information:
+        return QMessageBox::Information;
+    case MsgIcon::Warning:
+        return QMessageBox::Warning;
+    case MsgIcon::Critical:
+        return QMessageBox::Critical;
+    case MsgIcon::Question:
+        return QMessageBox::Question;
+    case MsgIcon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// A box belongs to the window the operator works in, so it stays above it (the login window
+// is kept above everything else).
+QWidget* owner() {
+    if (QWidget* w = QApplication::activeModalWidget()) return w;
+    return QApplication::activeWindow();
+}
+
+} // namespace
+
+void BoxNotifier::message(const QString& title, const QString& text, MsgIcon icon) {
+    QMessageBox box(toIcon(icon), title, text, QMessageBox::Ok, owner());
+    box.exec();
+}
+
+bool BoxNotifier::ask(const QString& title, const QString& text, MsgButtons buttons, MsgIcon icon) {
+    QMessageBox::StandardButtons b = QMessageBox::Ok | QMessageBox::Cancel;
+    QMessageBox::StandardButton yes = QMessageBox::Ok;
+    if (buttons == MsgButtons::YesNo) {
+        b = QMessageBox::Yes | QMessageBox::No;
+        yes = QMessageBox::Yes;
+    } else if (buttons == MsgButtons::Ok) {
+        b = QMessageBox::Ok;
+    }
+    QMessageBox box(toIcon(icon), title, text, b, owner());
+    box.setDefaultButton(yes);
+    return box.exec() == yes;
+}
+
+} // namespace kav

@@ -1,0 +1,16 @@
+#pragma once
+// The program's notifier: real message boxes.
+
+#include "Notifier.h"
+
+class QWidget;
+
+namespace kav {
+
+class BoxNotifier : public Notifier {
+public:
+    void message(const QString& title, const QString& text, MsgIcon icon) override;
+    bool ask(const QString& title, const QString& text, MsgButtons buttons, MsgIcon icon) override;
+};
+
+} // namespace kav

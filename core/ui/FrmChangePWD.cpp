@@ -1,0 +1,96 @@
+#include "FrmChangePWD.h"
+
+#include "EnterMovesFocus.h"
+#include "Passwords.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kav {
+
+FrmChangePWD::FrmChangePWD(UiContext& ctx, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_ctx(ctx) {
+    setWindowTitle(QStringLiteral("更改口令"));
+    setModal(true);
+    auto* form = new QFormLayout;
+    form->setLabelAlignment(Qt::AlignRight);
+    auto* filter = new EnterMovesFocus(this);
+    auto box = [&](const char* name) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setEchoMode(QLineEdit::Password);
+        e->setMinimumWidth(180);
+        e->installEventFilter(filter);
+        return e;
+    };
+    txtOldPWD = box("txtOldPWD");
+    txtNewPWD = box("txtNewPWD");
+    txtNewPWD2 = box("txtNewPWD2");
+    form->addRow(QStringLiteral("  原有口令："), txtOldPWD);
+    form->addRow(QStringLiteral("  新的口令："), txtNewPWD);
+    form->addRow(QStringLiteral("确认新口令："), txtNewPWD2);
+
+    cmdok = new QPushButton(QStringLiteral(" 保存"), this);
+    cmdok->setObjectName(QStringLiteral("cmdok"));
+    CmdCancel = new QPushButton(QStringLiteral(" 退出"), this);
+    CmdCancel->setObjectName(QStringLiteral("CmdCancel"));
+    cmdok->setAutoDefault(false);
+    CmdCancel->setAutoDefault(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdok);
+    buttons->addWidget(CmdCancel);
+
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(18, 18, 18, 12);
+    v->addLayout(form);
+    v->addSpacing(8);
+    v->addLayout(buttons);
+    setFixedSize(sizeHint());
+
+    connect(cmdok, &QPushButton::clicked, this, [this] { save(); });
+    connect(CmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    txtOldPWD->clear();
+    txtNewPWD->clear();
+    txtNewPWD2->clear();
+}
+
+bool FrmChangePWD::save() {
+    const QString oldPwd = txtOldPWD->text().trimmed();
+    const QString newPwd = txtNewPWD->text().trimmed();
+    const QString newPwd2 = txtNewPWD2->text().trimmed();
+    if (newPwd != newPwd2) {
+        m_ctx.notifier.notice(QStringLiteral("您输入的新口令不一样，请重新输入！"));
+        return false;
+    }
+    try {
+        const RecordSet rows = m_ctx.db.query(QStringLiteral("select 密码 from czy where 姓名 = ?"), {m_ctx.state.OperatorName});
+        QVariant matched;
+        for (const Row& r : rows)
+            if (VerifyPassword(oldPwd, r.text(QStringLiteral("密码")))) {
+                matched = r.value(QStringLiteral("密码"));
+                break;
+            }
+        if (!matched.isValid()) {
+            m_ctx.notifier.notice(QStringLiteral("口令不正确，请重新输入！"));
+            return false;
+        }
+        // The row is named by its old hash as well, so an operator of the same name with
+        // another password keeps it.
+        m_ctx.db.exec(QStringLiteral("update czy set 密码 = ? where 姓名 = ? and 密码 = ?"),
+                      {HashPassword(newPwd), m_ctx.state.OperatorName, matched});
+    } catch (const DbError& e) {
+        m_ctx.notifier.message(QStringLiteral("提示信息"), e.text(), MsgIcon::Warning);
+        return false;
+    }
+    cmdok->setEnabled(false);
+    m_ctx.notifier.notice(QStringLiteral("口令已更改，请用新口令登录！"));
+    return true;
+}
+
+} // namespace kav

@@ -1,0 +1,823 @@
+#include "FrmMain.h"
+
+#include "FrmAbout.h"
+#include "FrmSystem.h"
+#include "Icons.h"
+#include "RetireeConversion.h"
+#include "Schema.h"
+#include "SqlBuild.h"
+#include "UnitTree.h"
+#include "Values.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+// The five grids come from core/ui/grids. Until all of them are there the window shows
+// read-only lists with the same columns in their places.
+#if __has_include("StaffGrid.h") && __has_include("EducationGrid.h") && __has_include("AppraisalGrid.h") && \
+    __has_include("CareerGrid.h") && __has_include("SalaryGrid.h")
+#define KAVLOR_REAL_GRIDS 1
+#include "AppraisalGrid.h"
+#include "CareerGrid.h"
+#include "EducationGrid.h"
+#include "SalaryGrid.h"
+#include "StaffGrid.h"
+#endif
+
+namespace kav {
+
+namespace {
+
+const QStringList kDuties = {
+    QString(),          QStringLiteral("办事员"),   QStringLiteral("科员"),     QStringLiteral("副乡科级"),
+    QStringLiteral("乡科级"),   QStringLiteral("副县处级"), QStringLiteral("县处级"),   QStringLiteral("副厅局级"),
+    QStringLiteral("厅局级"),   QStringLiteral("初级工"),   QStringLiteral("中级工"),   QStringLiteral("高级工"),
+    QStringLiteral("技师"),     QStringLiteral("高级技师"), QStringLiteral("员级"),     QStringLiteral("助理级"),
+    QStringLiteral("中级"),     QStringLiteral("副高级"),   QStringLiteral("正高级"),   QStringLiteral("普工"),
+    QStringLiteral("三级警员"), QStringLiteral("二级警员"), QStringLiteral("一级警员"), QStringLiteral("四级警长"),
+    QStringLiteral("三级警长"), QStringLiteral("二级警长"), QStringLiteral("一级警长")};
+
+struct CommandSpec {
+    int number;
+    const char* icon;
+    const char* caption; // under the picture
+    const char* tooltip;
+};
+
+// Left to right as the toolbar shows them; 11 stands apart at the right end.
+const CommandSpec kCommands[] = {
+    {0, "calc", "工资计算", "计算截止到当月的工资"},
+    {10, "order", "人员排序", "对人员显示排序"},
+    {1, "person", "人员维护", "增加修改人员"},
+    {2, "exchange", "导入备份", "导入套改数据及备份恢复"},
+    {3, "excel", "统计导出", "导出数据到EXCEL"},
+    {4, "print", "报表打印", "打印各类报表"},
+    {5, "transfer", "人员调动", "各单位之间人员调动"},
+    {6, "retiree", "离退管理", "离、退休人员管理"},
+    {7, "settings", "系统设置", "设置单位性质及津贴"},
+    {8, "help", "系统帮助", "查看系统帮助"},
+    {9, "exit", "退出系统", "退出工资系统"},
+    {11, "upgrade", "网上升级", "网上升级工资软件"},
+};
+
+// The windows and the engine behind these commands are not part of the program yet; their
+// pictures are shown but cannot be clicked.
+bool commandAvailable(int n) {
+    return n == FrmMain::CmdSettings || n == FrmMain::CmdHelp || n == FrmMain::CmdExit || n == FrmMain::CmdUpgrade;
+}
+
+#ifndef KAVLOR_REAL_GRIDS
+// A read-only list standing in for one of the five grids: the same columns in the same
+// places, rows as loaded, no editing.
+class PlaceholderGrid : public QTableWidget {
+public:
+    PlaceholderGrid(const QStringList& headers, QWidget* parent) : QTableWidget(parent) {
+        setColumnCount(int(headers.size()));
+        setHorizontalHeaderLabels(headers);
+        setEditTriggers(QAbstractItemView::NoEditTriggers);
+        setSelectionBehavior(QAbstractItemView::SelectRows);
+        setSelectionMode(QAbstractItemView::SingleSelection);
+        verticalHeader()->setVisible(false);
+        verticalHeader()->setDefaultSectionSize(22);
+        horizontalHeader()->setStretchLastSection(false);
+        horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+        horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
+        setColumnWidth(0, 10);
+        setAlternatingRowColors(true);
+    }
+    // One row per record; an empty list shows one empty row, as the grids do.
+    void fill(const QList<QStringList>& rows) {
+        setRowCount(0);
+        const QList<QStringList> shown = rows.isEmpty() ? QList<QStringList>{QStringList()} : rows;
+        setRowCount(int(shown.size()));
+        for (int r = 0; r < shown.size(); ++r)
+            for (int c = 1; c < columnCount(); ++c)
+                setItem(r, c, new QTableWidgetItem(shown[r].value(c - 1)));
+        if (!rows.isEmpty()) setCurrentCell(0, 1);
+    }
+    QString cellText(int row, int column) const {
+        const QTableWidgetItem* it = item(row, column);
+        return it ? it->text() : QString();
+    }
+};
+
+QString shownSpecialPost(const QString& stored) {
+    const QString s = stored.trimmed();
+    if (s == QStringLiteral("是") || s == QStringLiteral("教护")) return QStringLiteral("教护");
+    if (s == QStringLiteral("特教") || s == QStringLiteral("农林水")) return s;
+    return QString();
+}
+
+QString tick(const QString& stored) { return stored.trimmed() == QStringLiteral("是") ? QStringLiteral("是") : QString(); }
+#endif
+
+} // namespace
+
+#ifdef KAVLOR_REAL_GRIDS
+struct MainGrids {
+    StaffGrid* staff = nullptr;
+    EducationGrid* education = nullptr;
+    AppraisalGrid* appraisal = nullptr;
+    CareerGrid* career = nullptr;
+    SalaryGrid* salary = nullptr;
+
+    MainGrids(UiContext& ctx, QWidget* parent) {
+        staff = new StaffGrid(ctx.db, ctx.state, ctx.notifier, parent);
+        education = new EducationGrid(ctx.db, ctx.state, ctx.notifier, parent);
+        appraisal = new AppraisalGrid(ctx.db, ctx.state, ctx.notifier, parent);
+        career = new CareerGrid(ctx.db, ctx.state, ctx.notifier, parent);
+        salary = new SalaryGrid(ctx.db, ctx.state, ctx.notifier, parent);
+    }
+    void loadUnit(const QString& code) { staff->loadUnit(code); }
+    void filter(const QString& duty) { staff->setDutyFilter(duty); }
+    void search(const QString& text) { staff->searchName(text); }
+    QString currentKey() const { return staff->currentPersonKey(); }
+    void loadPerson(const QString& key) {
+        education->loadPerson(key);
+        appraisal->loadPerson(key);
+        career->loadPerson(key);
+        salary->loadPerson(key);
+    }
+    bool savePending() {
+        bool ok = staff->savePending();
+        ok = education->savePending() && ok;
+        ok = appraisal->savePending() && ok;
+        ok = career->savePending() && ok;
+        ok = salary->savePending() && ok;
+        return ok;
+    }
+};
+#else
+struct MainGrids {
+    Db& db;
+    PlaceholderGrid* staff = nullptr;
+    PlaceholderGrid* education = nullptr;
+    PlaceholderGrid* appraisal = nullptr;
+    PlaceholderGrid* career = nullptr;
+    PlaceholderGrid* salary = nullptr;
+    std::function<void(const QString&)> personChanged;
+
+    MainGrids(UiContext& ctx, QWidget* parent) : db(ctx.db) {
+        staff = new PlaceholderGrid({QString(), QStringLiteral("人数"), QStringLiteral("编号"), QStringLiteral("姓名"),
+                                     QStringLiteral("性 别"), QStringLiteral("出生年月"), QStringLiteral("高套低套"),
+                                     QStringLiteral("两项工资"), QStringLiteral("津贴合计"), QStringLiteral("合计工资")},
+                                    parent);
+        staff->setColumnHidden(2, true);
+        education = new PlaceholderGrid(
+            {QString(), QStringLiteral("毕业年月"), QStringLiteral("学历"), QStringLiteral("学制"), QStringLiteral("套改学年")},
+            parent);
+        appraisal = new PlaceholderGrid({QString(), QStringLiteral("考核年度"), QStringLiteral("考核结果")}, parent);
+        career = new PlaceholderGrid({QString(), QStringLiteral("变化年月"), QStringLiteral("变化原因"),
+                                      QStringLiteral("职务类别"), QStringLiteral("职务"), QStringLiteral("岗位等级"),
+                                      QStringLiteral("非领导"), QStringLiteral("特殊岗位")},
+                                     parent);
+        salary = new PlaceholderGrid(
+            {QString(), QStringLiteral("变化原因"), QStringLiteral("执行年月"), QStringLiteral("职务类别"),
+             QStringLiteral("职务"), QStringLiteral("非 领导"), QStringLiteral("特殊岗位"), QStringLiteral("级别"),
+             QStringLiteral("档次"), QStringLiteral("职务(岗位)工资"), QStringLiteral("级别(薪级)工资"),
+             QStringLiteral("教护10%"), QStringLiteral("津贴补贴"), QStringLiteral("房贴"), QStringLiteral("特殊津贴1"),
+             QStringLiteral("特殊津贴2"), QStringLiteral("特殊津贴3"), QStringLiteral("边远津贴"), QStringLiteral("合计"),
+             QStringLiteral("月增资")},
+            parent);
+        QObject::connect(staff, &QTableWidget::currentCellChanged, staff, [this](int row, int, int previous, int) {
+            if (row != previous && personChanged) personChanged(staff->cellText(row, 2));
+        });
+    }
+
+    void showStaff(const RecordSet& rs, bool formatted) {
+        QList<QStringList> rows;
+        int n = 0;
+        for (const Row& r : rs) {
+            auto amount = [&](const char* col) {
+                return formatted ? FormatAmount(r.value(QString::fromUtf8(col))) : r.text(QString::fromUtf8(col));
+            };
+            rows << QStringList{QString::number(++n), r.text(QStringLiteral("序号")).trimmed(),
+                                r.text(QStringLiteral("姓名")).trimmed(), r.text(QStringLiteral("性别")).trimmed(),
+                                r.text(QStringLiteral("出生年月")).trimmed(),
+                                r.text(QStringLiteral("高套低套原因")).trimmed(), amount("工资"), amount("津贴"),
+                                amount("合计")};
+        }
+        const bool blocked = staff->blockSignals(true);
+        staff->fill(rows);
+        staff->blockSignals(blocked);
+        if (personChanged) personChanged(currentKey());
+    }
+    void loadUnit(const QString& code) {
+        showStaff(db.query(QStringLiteral("select * from dab where 单位编号 = ? order by 排序, 序号"), {code}), true);
+    }
+    void filter(const QString& duty) {
+        // The empty duty lists the persons without one.
+        showStaff(db.query(QStringLiteral("select * from dab where ifnull(职务, '') = ? and 单位编号 = ? order by 排序"),
+                           {duty, currentUnit}),
+                  false);
+    }
+    void search(const QString& text) {
+        showStaff(db.query(QStringLiteral("select * from dab where instr(姓名, ?) > 0"), {text}), false);
+    }
+    QString currentKey() const {
+        const int row = staff->currentRow();
+        return row < 0 ? QString() : staff->cellText(row, 2);
+    }
+    void loadPerson(const QString& key) {
+        QList<QStringList> rows;
+        for (const Row& r : db.query(QStringLiteral("select * from xlb where 序号 = ? order by 毕业年月"), {key}))
+            rows << QStringList{r.text(QStringLiteral("毕业年月")).trimmed(), r.text(QStringLiteral("学历")).trimmed(),
+                                r.text(QStringLiteral("学制")).trimmed(), tick(r.text(QStringLiteral("套改学年")))};
+        education->fill(rows);
+        rows.clear();
+        for (const Row& r : db.query(QStringLiteral("select * from khb where 序号 = ? order by 考核年度"), {key}))
+            rows << QStringList{r.text(QStringLiteral("考核年度")).trimmed(), r.text(QStringLiteral("考核结果")).trimmed()};
+        appraisal->fill(rows);
+        rows.clear();
+        for (const Row& r : db.query(QStringLiteral("select * from jlb where 序号 = ? order by 变化年月"), {key}))
+            rows << QStringList{r.text(QStringLiteral("变化年月")).trimmed(), r.text(QStringLiteral("变化原因")).trimmed(),
+                                r.text(QStringLiteral("职务类别")).trimmed(), r.text(QStringLiteral("职务")).trimmed(),
+                                r.text(QStringLiteral("岗位等级")).trimmed(), tick(r.text(QStringLiteral("非领导"))),
+                                shownSpecialPost(r.text(QStringLiteral("特殊岗位")))};
+        career->fill(rows);
+        rows.clear();
+        for (const Row& r :
+             db.query(QStringLiteral("select * from gzbd where 序号 = ? order by 执行年月, val(合计)"), {key})) {
+            auto t = [&](const char* c) { return r.text(QString::fromUtf8(c)).trimmed(); };
+            auto f = [&](const char* c) { return FormatAmount(r.value(QString::fromUtf8(c))); };
+            rows << QStringList{t("变化原因"),   t("执行年月"),   t("职务类别"),  t("职务"),      tick(t("非领导")),
+                                shownSpecialPost(t("特殊岗位")), t("级别"),   t("档次"),      t("岗位工资"),
+                                t("薪级工资"),   f("教护"),       t("津贴补贴"),  f("房贴"),      f("特殊津贴1"),
+                                t("特殊津贴2"),  t("特殊津贴3"),  t("边远津贴"),  f("合计"),      f("月增资")};
+        }
+        salary->fill(rows);
+    }
+    bool savePending() { return true; } // nothing is edited here
+    QString currentUnit;
+};
+#endif
+
+FrmMain::FrmMain(UiContext& ctx, QWidget* parent) : QMainWindow(parent), m_ctx(ctx) {
+    setWindowTitle(windowCaption());
+    setWindowIcon(LoadIcon(QStringLiteral("calc")));
+    setMinimumSize(Tw(11280), Tw(8295));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(224, 224, 224));
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    buildToolbar();
+
+    auto* central = new QWidget(this);
+    auto* outer = new QVBoxLayout(central);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(Tw(15));
+
+    // The upper band: side panel, staff grid and tab strip, 5505 twips high; the staff grid
+    // and the tab strip share the width beside the panel as 5205 to 4080.
+    auto* band = new QWidget(central);
+    band->setFixedHeight(Tw(5505));
+    auto* row = new QHBoxLayout(band);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(Tw(15));
+    auto* side = new QFrame(band);
+    side->setObjectName(QStringLiteral("Pic1"));
+    side->setFixedWidth(Tw(2550));
+    side->setAutoFillBackground(true);
+    QPalette white = side->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    side->setPalette(white);
+    buildSidePanel(side);
+    row->addWidget(side);
+
+    m_grids = new MainGrids(ctx, band);
+    row->addWidget(m_grids->staff, 5205);
+    m_tabs = new QTabWidget(band);
+    m_tabs->setObjectName(QStringLiteral("XTab4"));
+    m_tabs->addTab(m_grids->education, QStringLiteral(" 学   历 "));
+    m_tabs->addTab(m_grids->appraisal, QStringLiteral("年度考核"));
+    m_tabs->addTab(m_grids->career, QStringLiteral(" 简   历 "));
+    m_tabs->setTabToolTip(0, QStringLiteral("可输入多学历,不输则以最低学历初中以下参与计算"));
+    m_tabs->setTabToolTip(1, QStringLiteral("默认为称职或合格"));
+    m_tabs->setTabToolTip(2, QStringLiteral("没有变化年月的简历视为无效"));
+    row->addWidget(m_tabs, 4080);
+    outer->addWidget(band);
+
+    // The salary history takes what is left below, across the whole width.
+    outer->addWidget(m_grids->salary, 1);
+    setCentralWidget(central);
+
+    // Status bar: the title, the two keyboard states, the operator.
+    auto* bar = new QStatusBar(this);
+    bar->setFixedHeight(Tw(300) + 4);
+    for (int i = 0; i < 4; ++i) {
+        m_panels[i] = new QLabel(bar);
+        m_panels[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        m_panels[i]->setContentsMargins(6, 0, 6, 0);
+    }
+    m_panels[1]->setText(QStringLiteral("NUM"));
+    m_panels[2]->setText(QStringLiteral("CAPS"));
+    // The lock states cannot be read portably; the panels keep their places, greyed.
+    m_panels[1]->setEnabled(false);
+    m_panels[2]->setEnabled(false);
+    bar->addWidget(m_panels[0], 1);
+    bar->addPermanentWidget(m_panels[1]);
+    bar->addPermanentWidget(m_panels[2]);
+    bar->addPermanentWidget(m_panels[3]);
+    m_panels[3]->setMinimumWidth(Tw(2400));
+    setStatusBar(bar);
+
+    buildProgressPanel(central);
+    buildPopup();
+    wireGrids();
+}
+
+FrmMain::~FrmMain() { delete m_grids; }
+
+void FrmMain::buildToolbar() {
+    auto* tb = new QToolBar(this);
+    tb->setObjectName(QStringLiteral("Image2"));
+    tb->setMovable(false);
+    tb->setFloatable(false);
+    tb->setContextMenuPolicy(Qt::PreventContextMenu);
+    tb->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    tb->setIconSize(QSize(32, 32));
+    tb->toggleViewAction()->setVisible(false);
+    for (const CommandSpec& c : kCommands) {
+        if (c.number == CmdUpgrade) {
+            auto* spacer = new QWidget(tb);
+            spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+            tb->addWidget(spacer);
+        }
+        auto* a = new QAction(LoadIcon(QString::fromLatin1(c.icon)), QString::fromUtf8(c.caption), this);
+        a->setToolTip(QString::fromUtf8(c.tooltip));
+        a->setEnabled(commandAvailable(c.number));
+        const int n = c.number;
+        connect(a, &QAction::triggered, this, [this, n] { runCommand(n); });
+        tb->addAction(a);
+        if (auto* button = qobject_cast<QToolButton*>(tb->widgetForAction(a))) {
+            button->setCursor(Qt::PointingHandCursor);
+            button->setMinimumWidth(Tw(1200));
+        }
+        m_commands[n] = a;
+    }
+    addToolBar(Qt::TopToolBarArea, tb);
+}
+
+void FrmMain::buildSidePanel(QWidget* panel) {
+    auto* v = new QVBoxLayout(panel);
+    v->setContentsMargins(0, Tw(60), 0, 4);
+    v->setSpacing(4);
+    m_tree = new QTreeWidget(panel);
+    m_tree->setObjectName(QStringLiteral("tvw1"));
+    m_tree->setHeaderHidden(true);
+    m_tree->setIconSize(QSize(16, 16));
+    m_tree->setFrameShape(QFrame::NoFrame);
+    v->addWidget(m_tree, 1);
+
+    auto* picture = new QLabel(panel);
+    picture->setPixmap(LoadPicture(QStringLiteral("sidepanel"), QSize(Tw(2550) - 4, 44)));
+    picture->setAlignment(Qt::AlignCenter);
+    v->addWidget(picture);
+
+    auto* dutyRow = new QHBoxLayout;
+    dutyRow->setContentsMargins(4, 0, 4, 0);
+    dutyRow->addWidget(new QLabel(QStringLiteral("按职务"), panel));
+    m_dutyCombo = new QComboBox(panel);
+    m_dutyCombo->setObjectName(QStringLiteral("Combo1"));
+    m_dutyCombo->setPlaceholderText(QStringLiteral("选择职务"));
+    m_dutyCombo->setMaxVisibleItems(16);
+    dutyRow->addWidget(m_dutyCombo, 1);
+    v->addLayout(dutyRow);
+
+    auto* nameRow = new QHBoxLayout;
+    nameRow->setContentsMargins(4, 0, 4, 0);
+    nameRow->addWidget(new QLabel(QStringLiteral("按姓名"), panel));
+    m_nameBox = new QLineEdit(panel);
+    m_nameBox->setObjectName(QStringLiteral("Text1"));
+    nameRow->addWidget(m_nameBox, 1);
+    m_nameButton = new QPushButton(QStringLiteral(">>"), panel);
+    m_nameButton->setObjectName(QStringLiteral("Command2"));
+    m_nameButton->setToolTip(QStringLiteral("按姓名查询"));
+    m_nameButton->setFixedWidth(32);
+    nameRow->addWidget(m_nameButton);
+    v->addLayout(nameRow);
+
+    connect(m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* node, QTreeWidgetItem*) {
+        // Moving with the keyboard chooses a unit like a click; a selection made by the
+        // window itself does not.
+        if (m_selectingNode || !node) return;
+        m_lastHandledNode = node;
+        nodeClicked(node);
+    });
+    connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node, int) {
+        if (node == m_lastHandledNode) {
+            m_lastHandledNode = nullptr; // the press already chose it
+            return;
+        }
+        nodeClicked(node);
+    });
+    connect(m_dutyCombo, &QComboBox::activated, this,
+            [this](int index) { FilterStaffByPost(m_dutyCombo->itemText(index).trimmed()); });
+    connect(m_nameButton, &QPushButton::clicked, this, [this] {
+        const QString text = m_nameBox->text().trimmed();
+        if (!text.isEmpty()) FindStaffByName(text);
+    });
+}
+
+void FrmMain::buildPopup() {
+    m_popup = new QMenu(this);
+    m_popup->setObjectName(QStringLiteral("mnupop"));
+    struct Item {
+        const char* caption;
+        QKeySequence keys;
+        bool available;
+    };
+    const Item items[] = {
+        {"单独计算", QKeySequence(Qt::CTRL | Qt::Key_S), false},
+        {"重新核算", QKeySequence(), false},
+        {"计算全部", QKeySequence(Qt::CTRL | Qt::Key_A), false},
+        {nullptr, {}, false},
+        {"新增", QKeySequence(Qt::CTRL | Qt::Key_I), false},
+        {"修改", QKeySequence(Qt::CTRL | Qt::Key_U), false},
+        {"删除", QKeySequence(Qt::CTRL | Qt::Key_D), true},
+        {nullptr, {}, false},
+        {"人员排序", QKeySequence(), false},
+        {"转离退", QKeySequence(Qt::CTRL | Qt::Key_T), true},
+        {nullptr, {}, false},
+        {"图例说明", QKeySequence(), false},
+    };
+    for (const Item& it : items) {
+        if (!it.caption) {
+            m_popup->addSeparator();
+            continue;
+        }
+        QAction* a = m_popup->addAction(QString::fromUtf8(it.caption));
+        a->setShortcut(it.keys);
+        a->setShortcutContext(Qt::WindowShortcut);
+        a->setEnabled(it.available);
+        // The shortcuts work without the menu open, as on the hidden menu bar entry.
+        addAction(a);
+    }
+    connect(popupAction(QStringLiteral("删除")), &QAction::triggered, this, &FrmMain::deleteSelectedPerson);
+    connect(popupAction(QStringLiteral("转离退")), &QAction::triggered, this, &FrmMain::convertSelectedToRetiree);
+}
+
+void FrmMain::buildProgressPanel(QWidget* host) {
+    m_progressPanel = new QFrame(host);
+    m_progressPanel->setObjectName(QStringLiteral("picLOAD"));
+    m_progressPanel->setFrameStyle(QFrame::Box | QFrame::Plain);
+    m_progressPanel->setAutoFillBackground(true);
+    QPalette white = m_progressPanel->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    m_progressPanel->setPalette(white);
+    m_progressPanel->setFixedSize(Tw(4935), Tw(795));
+    m_progressLabel = new QLabel(standingProgressText(), m_progressPanel);
+    m_progressLabel->setObjectName(QStringLiteral("Label5"));
+    m_progressLabel->setGeometry(Tw(120), Tw(90), Tw(4935) - 2 * Tw(120), Tw(330));
+    m_progressLabel->setAlignment(Qt::AlignCenter);
+    m_progressBar = new QProgressBar(m_progressPanel);
+    m_progressBar->setObjectName(QStringLiteral("PBar1"));
+    m_progressBar->setGeometry(Tw(120), Tw(450), Tw(4665), Tw(225));
+    m_progressBar->setTextVisible(false);
+    m_progressPanel->hide();
+}
+
+QAction* FrmMain::popupAction(const QString& caption) const {
+    for (QAction* a : m_popup->actions())
+        if (a->text() == caption) return a;
+    return nullptr;
+}
+
+QAction* FrmMain::commandAction(int command) const {
+    return command >= 0 && command < 12 ? m_commands[command] : nullptr;
+}
+
+QLabel* FrmMain::statusPanel(int n) const { return n >= 1 && n <= 4 ? m_panels[n - 1] : nullptr; }
+
+QWidget* FrmMain::staffGrid() const { return m_grids->staff; }
+QWidget* FrmMain::salaryGrid() const { return m_grids->salary; }
+
+void FrmMain::wireGrids() {
+#ifdef KAVLOR_REAL_GRIDS
+    connect(m_grids->staff, &StaffGrid::currentPersonChanged, this, [this](const QString& key) { onPersonChanged(key); });
+#else
+    m_grids->personChanged = [this](const QString& key) { onPersonChanged(key); };
+#endif
+    // The pop-up menu opens over the staff list: its view's mouse presses are watched.
+    m_staffView = qobject_cast<QAbstractItemView*>(m_grids->staff);
+    if (!m_staffView) m_staffView = m_grids->staff->findChild<QAbstractItemView*>();
+    if (m_staffView) m_staffView->viewport()->installEventFilter(this);
+}
+
+void FrmMain::load() {
+    m_panels[0]->setText(windowCaption());
+    showOperator();
+    RunStartupUpgrade(m_ctx.db);
+    if (m_ctx.db.scalar(QStringLiteral("select count(*) from dwmc")).toInt() == 0) {
+        const QString empty;
+        m_ctx.db.exec(BuildInsertSql(QStringLiteral("dwmc"),
+                                     QStringLiteral("编号,单位名称,层次,单位性质,经费来源,转正高定,边远津贴类别,可否浮动工资,上级单位"),
+                                     {QStringLiteral("1"), m_ctx.settings.firstUnitName(), QStringLiteral("一"), empty,
+                                      empty, empty, empty, empty, empty}));
+    }
+    m_dutyCombo->clear();
+    m_dutyCombo->addItems(kDuties);
+    m_dutyCombo->setCurrentIndex(-1);
+    m_popupRequested = false;
+    m_nameSearchActive = false;
+    m_loaded = true;
+}
+
+void FrmMain::showOperator() { m_panels[3]->setText(QStringLiteral("操作员： ") + m_ctx.state.OperatorName); }
+
+void FrmMain::selectNodeQuietly(QTreeWidgetItem* node) {
+    m_selectingNode = true;
+    m_tree->setCurrentItem(node);
+    if (node) m_tree->scrollToItem(node);
+    m_selectingNode = false;
+    m_lastHandledNode = nullptr;
+}
+
+void FrmMain::LoadUnitTree() {
+    AppState& s = m_ctx.state;
+    FillUnitTree(m_ctx.db, m_tree);
+    m_lastHandledNode = nullptr;
+    if (NodeCount(m_tree) > 0) {
+        // The node of the unit whose staff are listed, found by its code: an index alone would
+        // point at another unit once units were added or removed before it.
+        QTreeWidgetItem* node = s.CurrentUnitCode.isEmpty() ? nullptr : FindNodeByUnitCode(m_tree, s.CurrentUnitCode);
+        if (!node) node = FindNodeByIndex(m_tree, 1);
+        s.CurrentUnitCode = NodeUnitCode(node);
+        s.CurrentUnitName = node->text(0);
+        s.SelectedNodeIndex = NodeIndex(node);
+        selectNodeQuietly(node);
+    }
+    LoadStaffGrid();
+}
+
+void FrmMain::nodeClicked(QTreeWidgetItem* node) {
+    if (!node) return;
+    savePendingEdits();
+    AppState& s = m_ctx.state;
+    s.CurrentUnitCode = NodeUnitCode(node);
+    s.CurrentUnitName = node->text(0);
+    s.SelectedNodeIndex = NodeIndex(node);
+    m_nameSearchActive = false;
+    LoadStaffGrid();
+}
+
+void FrmMain::LoadStaffGrid() {
+#ifndef KAVLOR_REAL_GRIDS
+    m_grids->currentUnit = m_ctx.state.CurrentUnitCode;
+#endif
+    const int before = m_personSignals;
+    m_grids->loadUnit(m_ctx.state.CurrentUnitCode);
+    // A grid that selected the same person again may say nothing; the records are shown all
+    // the same.
+    if (m_personSignals == before) onPersonChanged(m_grids->currentKey());
+}
+
+void FrmMain::FilterStaffByPost(const QString& duty) {
+    savePendingEdits();
+#ifndef KAVLOR_REAL_GRIDS
+    m_grids->currentUnit = m_ctx.state.CurrentUnitCode;
+#endif
+    const int before = m_personSignals;
+    m_grids->filter(duty);
+    if (m_personSignals == before) onPersonChanged(m_grids->currentKey());
+}
+
+void FrmMain::FindStaffByName(const QString& text) {
+    savePendingEdits();
+    const int before = m_personSignals;
+    m_grids->search(text);
+    const QString key = m_grids->currentKey();
+    if (!key.isEmpty()) m_nameSearchActive = true;
+    if (m_personSignals == before) onPersonChanged(key);
+    else if (m_nameSearchActive) highlightUnitOfPerson(key);
+}
+
+void FrmMain::highlightUnitOfPerson(const QString& key) {
+    const QVariant unit = m_ctx.db.scalar(QStringLiteral("select 所属单位 from dab where 序号 = ?"), {key});
+    if (!unit.isValid()) return;
+    // Only the highlight moves: the current unit stays the one chosen before the search.
+    if (QTreeWidgetItem* node = FindNodeByText(m_tree, unit.toString().trimmed())) selectNodeQuietly(node);
+}
+
+QString FrmMain::personName(const QString& key) {
+    if (key.isEmpty()) return QString();
+    return m_ctx.db.scalar(QStringLiteral("select 姓名 from dab where 序号 = ?"), {key}).toString().trimmed();
+}
+
+void FrmMain::onPersonChanged(const QString& key) {
+    ++m_personSignals;
+    m_selectedPersonKey = key.trimmed();
+    m_selectedPersonName = personName(m_selectedPersonKey);
+    if (m_nameSearchActive && !m_selectedPersonKey.isEmpty()) highlightUnitOfPerson(m_selectedPersonKey);
+    loadRecordGrids(m_selectedPersonKey);
+}
+
+void FrmMain::loadRecordGrids(const QString& key) { m_grids->loadPerson(key); }
+
+void FrmMain::selectPerson(const QString& key, const QString& name) {
+    m_selectedPersonKey = key.trimmed();
+    m_selectedPersonName = name;
+}
+
+bool FrmMain::savePendingEdits() {
+    try {
+        return m_grids->savePending();
+    } catch (const DbError& e) {
+        m_ctx.notifier.message(QStringLiteral("提示信息"), e.text(), MsgIcon::Warning);
+        return false;
+    }
+}
+
+void FrmMain::runCommand(int command) {
+    QAction* a = commandAction(command);
+    if (!a || !a->isEnabled()) return;
+    switch (command) {
+    case CmdSettings:
+        openSettings();
+        break;
+    case CmdHelp:
+        openHelp();
+        break;
+    case CmdExit:
+        close();
+        break;
+    case CmdUpgrade:
+        openUpgrade();
+        break;
+    default:
+        break; // not available yet: the picture is disabled
+    }
+}
+
+void FrmMain::openHelp() {
+    const QString page = QDir(m_ctx.folder).filePath(QStringLiteral("help/index.html"));
+    if (!QFileInfo(page).isFile()) {
+        m_ctx.notifier.message(QStringLiteral("系统提示"), QStringLiteral("帮助文件未找到：") + page, MsgIcon::Information);
+        return;
+    }
+    // The desktop's own viewer shows the page; the window does not wait for it.
+    m_ctx.launcher.openUrl(QUrl::fromLocalFile(page));
+}
+
+void FrmMain::openSettings() {
+    FrmSystem hub(m_ctx, this);
+    hub.exec();
+}
+
+void FrmMain::openUpgrade() {
+    FrmAbout about(m_ctx, this);
+    about.exec();
+}
+
+void FrmMain::deleteSelectedPerson() {
+    if (m_selectedPersonKey.isEmpty()) {
+        m_ctx.notifier.notice(QStringLiteral("请选择要删除的记录！"));
+        return;
+    }
+    if (!m_ctx.notifier.confirm(QStringLiteral("您确认删除“%1”吗?").arg(m_selectedPersonName))) return;
+    try {
+        DeletePersonRecords(m_ctx.db, m_selectedPersonKey);
+    } catch (const DbError& e) {
+        m_ctx.notifier.message(QStringLiteral("提示信息"), e.text(), MsgIcon::Warning);
+        return;
+    }
+    LoadStaffGrid();
+}
+
+void FrmMain::convertSelectedToRetiree() {
+    if (m_selectedPersonKey.isEmpty() || m_selectedPersonName == QStringLiteral("姓名")) return;
+    if (!m_ctx.notifier.confirm(QStringLiteral("您确认将“%1”转入离退休人员中吗？").arg(m_selectedPersonName))) return;
+    try {
+        ConvertStaffToRetiree(m_ctx.db, m_ctx.clock, m_selectedPersonKey);
+    } catch (const DbError& e) {
+        m_ctx.notifier.message(QStringLiteral("提示信息"), e.text(), MsgIcon::Warning);
+        return;
+    }
+    LoadStaffGrid();
+}
+
+void FrmMain::showProgress(const QString& text, bool withBar) {
+    m_progressLabel->setText(text);
+    m_progressBar->setVisible(withBar);
+    QWidget* host = m_progressPanel->parentWidget();
+    const int w = host->width();
+    const int h = host->height();
+    m_progressPanel->move((w - m_progressPanel->width()) / 2, h / 2 - m_progressPanel->height());
+    m_progressPanel->raise();
+    m_progressPanel->show();
+    // Once, so the panel is drawn before the run takes the thread.
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void FrmMain::hideProgress() {
+    m_progressPanel->hide();
+    m_progressBar->setVisible(true);
+    m_progressLabel->setText(standingProgressText());
+}
+
+void FrmMain::activated() {
+    AppState& s = m_ctx.state;
+    if (s.RefreshFlag) {
+        savePendingEdits();
+        LoadUnitTree();
+        s.RefreshFlag = false;
+    }
+    s.DialogTag.clear();
+    s.DialogValue.clear();
+    try {
+        CutRetireeKeys(m_ctx.db);
+    } catch (const DbError& e) {
+        m_ctx.notifier.message(QStringLiteral("提示信息"), e.text(), MsgIcon::Warning);
+    }
+}
+
+void FrmMain::closeEvent(QCloseEvent* e) {
+    if (!m_ctx.notifier.ask(QStringLiteral("Kavlor"), QStringLiteral("您确认退出<<Kavlor>>吗?"), MsgButtons::OkCancel,
+                            MsgIcon::Question)) {
+        e->ignore();
+        return;
+    }
+    savePendingEdits();
+    e->accept();
+}
+
+void FrmMain::resizeEvent(QResizeEvent* e) {
+    QMainWindow::resizeEvent(e);
+    if (!m_loaded || !isVisible()) return;
+    // Every resize rebuilds the tree and the grids, as the operator expects after another
+    // window changed units; a pending edit is saved first so it is not lost.
+    savePendingEdits();
+    try {
+        LoadUnitTree();
+    } catch (const DbError& err) {
+        m_ctx.notifier.message(QStringLiteral("提示信息"), err.text(), MsgIcon::Warning);
+    }
+}
+
+void FrmMain::changeEvent(QEvent* e) {
+    QMainWindow::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && m_loaded) activated();
+}
+
+bool FrmMain::eventFilter(QObject* watched, QEvent* e) {
+    if (m_staffView && watched == m_staffView->viewport()) {
+        if (e->type() == QEvent::MouseButtonPress) {
+            auto* me = static_cast<QMouseEvent*>(e);
+            staffViewPressed(me->position().toPoint(), me->button());
+        } else if (e->type() == QEvent::MouseButtonRelease) {
+            staffViewClicked();
+        }
+    }
+    return QMainWindow::eventFilter(watched, e);
+}
+
+void FrmMain::staffViewPressed(const QPoint& pos, Qt::MouseButton button) {
+    m_pressPos = pos;
+    if (button == Qt::RightButton) m_popupRequested = true;
+}
+
+void FrmMain::staffViewClicked() {
+    if (!m_staffView) return;
+    const QModelIndex index = m_staffView->indexAt(m_pressPos);
+    if (!index.isValid()) {
+        m_popupRequested = false;
+        return;
+    }
+    const QAbstractItemModel* model = m_staffView->model();
+    const QString key = model->index(index.row(), 2).data().toString().trimmed();
+    const QString name = model->index(index.row(), 3).data().toString();
+    if (key.isEmpty()) {
+        // The empty row of a unit without staff: nothing is chosen, no menu.
+        m_popupRequested = false;
+        return;
+    }
+    selectPerson(key, name);
+    if (m_popupRequested) {
+        m_popup->popup(m_staffView->viewport()->mapToGlobal(m_pressPos));
+        m_popupRequested = false;
+    }
+}
+
+} // namespace kav

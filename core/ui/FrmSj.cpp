@@ -1,0 +1,135 @@
+#include "FrmSj.h"
+
+#include "Files.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kav {
+
+QString CheckDatabaseFile(const QString& path, const QString& key) {
+    // Fixed list: without these the program cannot show or compute anyone.
+    static const QStringList required = {QStringLiteral("dab"), QStringLiteral("dwmc"), QStringLiteral("jlb"),
+                                         QStringLiteral("xlb"), QStringLiteral("khb"),  QStringLiteral("gzbd"),
+                                         QStringLiteral("czy")};
+    Db db;
+    try {
+        db.open(path, key);
+        QStringList missing;
+        for (const QString& t : required)
+            if (!db.tableExists(t)) missing << t;
+        db.close();
+        if (!missing.isEmpty())
+            return QStringLiteral("所选文件缺少数据表（%1），不是工资系统的数据库文件，不能迁移！")
+                .arg(missing.join(QStringLiteral("、")));
+    } catch (const DbError& e) {
+        return QStringLiteral("所选文件不能用本系统的密码打开，或不是工资系统的数据库文件，不能迁移！\n") + e.text();
+    }
+    return QString();
+}
+
+FrmSj::FrmSj(UiContext& ctx, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_ctx(ctx) {
+    setWindowTitle(QStringLiteral("数据库迁移"));
+    setObjectName(QStringLiteral("frmsj"));
+    setModal(true);
+
+    auto* frame = new QGroupBox(QStringLiteral("选择数据库文件(jbk.mdb)位置"), this);
+    auto* fv = new QVBoxLayout(frame);
+    auto* hint = new QLabel(QStringLiteral("目录中未发现数据库文件,请选择以前安装的路径进行迁移！"), frame);
+    hint->setStyleSheet(QStringLiteral("color: #b03020;"));
+    fv->addWidget(hint);
+    auto* pathRow = new QHBoxLayout;
+    pathRow->addWidget(new QLabel(QStringLiteral("选择数据文件"), frame));
+    Text2 = new QLineEdit(frame);
+    Text2->setObjectName(QStringLiteral("Text2"));
+    Text2->setReadOnly(true);
+    Text2->setMinimumWidth(300);
+    pathRow->addWidget(Text2, 1);
+    Command2 = new QPushButton(QStringLiteral("浏览.."), frame);
+    Command2->setObjectName(QStringLiteral("Command2"));
+    Command2->setAutoDefault(false);
+    pathRow->addWidget(Command2);
+    fv->addLayout(pathRow);
+
+    Label2 = new QLabel(QStringLiteral("正在处理数据，请稍候......"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->hide();
+    startButton = new QPushButton(QStringLiteral("开始迁移"), this);
+    startButton->setObjectName(QStringLiteral("Command3_2"));
+    startButton->setEnabled(false);
+    startButton->setAutoDefault(false);
+    exitButton = new QPushButton(QStringLiteral("退  出"), this);
+    exitButton->setObjectName(QStringLiteral("Command3_3"));
+    exitButton->setAutoDefault(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(Label2);
+    buttons->addStretch();
+    buttons->addWidget(startButton);
+    buttons->addWidget(exitButton);
+
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(frame);
+    v->addLayout(buttons);
+    setFixedSize(sizeHint());
+
+    connect(Command2, &QPushButton::clicked, this, &FrmSj::browse);
+    connect(startButton, &QPushButton::clicked, this, [this] { startMigration(); });
+    connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void FrmSj::browse() {
+    const QString chosen = QFileDialog::getOpenFileName(this, QStringLiteral("选择数据库文件"), QString(),
+                                                        QStringLiteral("jbk.mdb (jbk.mdb)"));
+    setSourcePath(chosen.isEmpty() ? Text2->text() : chosen);
+}
+
+void FrmSj::setSourcePath(const QString& path) {
+    Text2->setText(path);
+    startButton->setEnabled(true);
+}
+
+bool FrmSj::startMigration() {
+    const QString path = Text2->text();
+    if (path.right(7) != QLatin1String("jbk.mdb")) {
+        m_ctx.notifier.message(QStringLiteral("系统提示"), QStringLiteral("文件名或路径有误"), MsgIcon::Information);
+        return false;
+    }
+    Label2->setText(QStringLiteral("正在迁移数据。。。"));
+    Label2->show();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    const QString source = path.trimmed();
+    const QString target = m_ctx.databasePath();
+    auto fail = [this] {
+        Label2->hide();
+        return false;
+    };
+    if (!FileExists(source)) {
+        m_ctx.notifier.notice(QStringLiteral("没有数据库文件，不能迁移，请检查！"));
+        return fail();
+    }
+    // The file is opened with the key and its tables are looked at before anything lands in
+    // the program folder: a foreign or damaged file would otherwise stop every later start.
+    const QString problem = CheckDatabaseFile(source, m_ctx.settings.databasePassword());
+    if (!problem.isEmpty()) {
+        m_ctx.notifier.notice(problem);
+        return fail();
+    }
+    // CopyFileOver writes a temporary file beside the target and renames it into place, and
+    // shows its own box when the copy fails; then nothing is reported as migrated.
+    if (!CopyFileOver(source, target, m_ctx.notifier)) return fail();
+    m_ctx.notifier.notice(QStringLiteral("数据迁移完毕。。。"));
+    startButton->setEnabled(false);
+    accept();
+    return true;
+}
+
+} // namespace kav

@@ -1,0 +1,44 @@
+#pragma once
+// The migration window ("数据库迁移"): when the program folder holds no database file, the
+// file of an earlier installation is taken over.
+
+#include "UiContext.h"
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace kav {
+
+// Whether a file can serve as this program's database: it opens with the key and holds the
+// staff, unit, career, education, appraisal, salary-change and operator tables. The empty
+// text when it can, else the reason.
+QString CheckDatabaseFile(const QString& path, const QString& key);
+
+class FrmSj : public QDialog {
+    Q_OBJECT
+public:
+    explicit FrmSj(UiContext& ctx, QWidget* parent = nullptr);
+
+    // What "浏览.." leaves in the path box after the file dialog: the chosen name, or after a
+    // cancel the name chosen before.
+    void setSourcePath(const QString& path);
+    // "开始迁移": checks the path and the file, copies it into the program folder. True when
+    // the file is in place; the window then closes accepted.
+    bool startMigration();
+
+    QLineEdit* Text2 = nullptr;
+    QPushButton* Command2 = nullptr;
+    QPushButton* startButton = nullptr; // Command3(2)
+    QPushButton* exitButton = nullptr;  // Command3(3)
+    QLabel* Label2 = nullptr;
+
+private:
+    void browse();
+
+    UiContext& m_ctx;
+};
+
+} // namespace kav

@@ -1,0 +1,37 @@
+#pragma once
+// The road from the start of the program to the main window: the splash window opens the
+// database file beside the program (the migration window takes over an earlier installation's
+// file when there is none), then the login window lets an operator in.
+
+#include "UiContext.h"
+
+#include <QWidget>
+
+class QApplication;
+
+namespace kav {
+
+// The splash window: a picture without a border, centred, not in the task bar.
+class FrmLoad : public QWidget {
+    Q_OBJECT
+public:
+    explicit FrmLoad(QWidget* parent = nullptr);
+};
+
+enum class StartStep {
+    Login,   // the database is open: on to the login
+    Migrate, // no database file beside the program
+    Stop,    // the file did not open; the reason has been shown
+};
+
+// The splash window's load: opens the program folder's jbk.mdb with the settings' key.
+StartStep OpenProgramDatabase(UiContext& ctx);
+
+// From the splash window to the end of the run; the result is the program's exit code.
+int RunStartUp(QApplication& app, UiContext& ctx);
+
+// The program: settings, clock, message boxes, the database connection and the shared values
+// live here for the whole run.
+int RunProgram(QApplication& app);
+
+} // namespace kav

@@ -1,0 +1,93 @@
+#include "UnitTree.h"
+
+#include "Icons.h"
+
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+namespace kav {
+
+namespace {
+
+enum Role { KeyRole = Qt::UserRole + 1, IndexRole, LevelRole };
+
+const QString kLevelNames[] = {QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三"), QStringLiteral("四")};
+const QChar kLevelLetters[] = {QLatin1Char('A'), QLatin1Char('B'), QLatin1Char('C'), QLatin1Char('D')};
+
+struct Builder {
+    Db& db;
+    QTreeWidget* tree;
+    int nextIndex = 1;
+
+    QTreeWidgetItem* addNode(QTreeWidgetItem* parent, int level, const Row& r) {
+        auto* node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
+        node->setText(0, r.text(QStringLiteral("单位名称")));
+        node->setData(0, KeyRole, QString(kLevelLetters[level - 1]) + r.text(QStringLiteral("编号")));
+        node->setData(0, IndexRole, nextIndex++);
+        node->setData(0, LevelRole, level);
+        node->setIcon(0, LoadIcon(QStringLiteral("level%1").arg(level)));
+        return node;
+    }
+
+    // The units of one level below the named parent (none for level 一), each followed at once
+    // by its own subtree, so the indexes count in the order the operator reads the tree.
+    void addLevel(QTreeWidgetItem* parent, int level, const QString& parentName) {
+        RecordSet rows;
+        if (level == 1)
+            rows = db.query(QStringLiteral("select 编号, 单位名称 from dwmc where 层次 = ? order by 排序, rowid"),
+                            {kLevelNames[0]});
+        else
+            rows = db.query(QStringLiteral("select 编号, 单位名称 from dwmc where 层次 = ? and 上级单位 = ? "
+                                           "order by 排序, rowid"),
+                            {kLevelNames[level - 1], parentName});
+        for (const Row& r : rows) {
+            QTreeWidgetItem* node = addNode(parent, level, r);
+            if (level < 4) addLevel(node, level + 1, r.text(QStringLiteral("单位名称")).trimmed());
+        }
+    }
+};
+
+} // namespace
+
+void FillUnitTree(Db& db, QTreeWidget* tree) {
+    const bool blocked = tree->blockSignals(true);
+    tree->clear();
+    tree->setColumnCount(1);
+    tree->setHeaderHidden(true);
+    Builder b{db, tree};
+    b.addLevel(nullptr, 1, QString());
+    tree->expandAll();
+    tree->blockSignals(blocked);
+}
+
+QString NodeKey(const QTreeWidgetItem* node) { return node ? node->data(0, KeyRole).toString() : QString(); }
+QString NodeUnitCode(const QTreeWidgetItem* node) { return NodeKey(node).mid(1); }
+int NodeIndex(const QTreeWidgetItem* node) { return node ? node->data(0, IndexRole).toInt() : 0; }
+int NodeLevel(const QTreeWidgetItem* node) { return node ? node->data(0, LevelRole).toInt() : 0; }
+
+QTreeWidgetItem* FindNodeByIndex(QTreeWidget* tree, int index) {
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if (NodeIndex(*it) == index) return *it;
+    return nullptr;
+}
+
+QTreeWidgetItem* FindNodeByUnitCode(QTreeWidget* tree, const QString& unitCode) {
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if (NodeUnitCode(*it) == unitCode) return *it;
+    return nullptr;
+}
+
+QTreeWidgetItem* FindNodeByText(QTreeWidget* tree, const QString& text) {
+    // The iterator walks in pre-order, the order the indexes were given in.
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if ((*it)->text(0) == text) return *it;
+    return nullptr;
+}
+
+int NodeCount(QTreeWidget* tree) {
+    int n = 0;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) ++n;
+    return n;
+}
+
+} // namespace kav

@@ -1,0 +1,35 @@
+#pragma once
+// The tree of organisational units (table dwmc), built the same way in every window that
+// shows one. A node's key is its level letter A to D followed by the unit's 编号; its index is
+// its 1-based position in the order the nodes were added (a unit, then its children with their
+// subtrees, then its next sibling).
+
+#include "Db.h"
+
+#include <QString>
+
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace kav {
+
+// Removes all nodes of the tree and builds it from dwmc: units of level 一 by 排序, under each
+// the units of level 二 whose 上级单位 is the parent's trimmed name, and so on down to level 四.
+// Units of another level, and units whose parent is not in the tree, get no node.
+void FillUnitTree(Db& db, QTreeWidget* tree);
+
+QString NodeKey(const QTreeWidgetItem* node);
+// The unit code of a node: its key without the level letter.
+QString NodeUnitCode(const QTreeWidgetItem* node);
+int NodeIndex(const QTreeWidgetItem* node);
+// The level of a node, 1 to 4.
+int NodeLevel(const QTreeWidgetItem* node);
+
+// Look-ups among the nodes of a filled tree; null when there is none.
+QTreeWidgetItem* FindNodeByIndex(QTreeWidget* tree, int index);
+QTreeWidgetItem* FindNodeByUnitCode(QTreeWidget* tree, const QString& unitCode);
+// The first node, in index order, whose text equals the given text.
+QTreeWidgetItem* FindNodeByText(QTreeWidget* tree, const QString& text);
+int NodeCount(QTreeWidget* tree);
+
+} // namespace kav

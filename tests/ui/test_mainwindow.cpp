@@ -1,0 +1,483 @@
+// The main window: its commands and their order, the pop-up menu, the side panel, the closing
+// question, and the two person commands that change data (delete, convert to retiree).
+#include "FrmAbout.h"
+#include "FrmChangePWD.h"
+#include "FrmMain.h"
+#include "FrmSystem.h"
+#include "UiFixture.h"
+#include "UnitTree.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+
+using namespace kav;
+using namespace kav::test;
+
+namespace {
+
+class MainWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AddUnit(f.db(), "1", "财政局");
+        AddUnit(f.db(), "2", "教育局");
+        PersonBuilder(f.db(), "00001")
+            .unit("1", "财政局")
+            .name("张三")
+            .started("1990.07")
+            .category("公务员", "科员")
+            .staff({{"工资", "1200"}})
+            .education("1990.07", "本科")
+            .appraisal("2020", "称职")
+            .career("1990.07", "新参加工作", "公务员", "科员")
+            .salary("2006.07", "2006套改", {{"合计", "1200"}})
+            .save();
+        PersonBuilder(f.db(), "00002").unit("1", "财政局").name("李四").education("1995.07", "专科").save();
+        w = std::make_unique<FrmMain>(*f.ctx);
+        w->load();
+        w->LoadUnitTree();
+    }
+    int Count(const QString& table, const QString& key) {
+        return f.db().scalar(QStringLiteral("select count(*) from %1 where 序号 = ?").arg(table), {key}).toInt();
+    }
+    int Rows(const QString& table) { return f.db().scalar(QStringLiteral("select count(*) from %1").arg(table)).toInt(); }
+
+    UiFixture f;
+    std::unique_ptr<FrmMain> w;
+};
+
+// Runs the check on the next modal window that opens, then closes it.
+void OnNextModal(std::function<void(QWidget*)> check) {
+    QTimer::singleShot(0, [check] {
+        QWidget* modal = QApplication::activeModalWidget();
+        check(modal);
+        if (modal) modal->close();
+    });
+}
+
+} // namespace
+
+TEST_F(MainWindow, CaptionToolbarOrderTooltipsAndAvailability) {
+    EXPECT_EQ(w->windowTitle(), "行政事业单位Kavlor");
+    struct Cmd {
+        int n;
+        QString tooltip;
+        bool enabled;
+    };
+    // Left to right as the toolbar shows them.
+    const Cmd expected[] = {
+        {0, "计算截止到当月的工资", false}, {10, "对人员显示排序", false},  {1, "增加修改人员", false},
+        {2, "导入套改数据及备份恢复", false}, {3, "导出数据到EXCEL", false}, {4, "打印各类报表", false},
+        {5, "各单位之间人员调动", false},    {6, "离、退休人员管理", false}, {7, "设置单位性质及津贴", true},
+        {8, "查看系统帮助", true},           {9, "退出工资系统", true},      {11, "网上升级工资软件", true},
+    };
+    auto* bar = w->findChild<QToolBar*>();
+    ASSERT_NE(bar, nullptr);
+    QList<QAction*> shown;
+    for (QAction* a : bar->actions())
+        if (!a->text().isEmpty()) shown << a;
+    ASSERT_EQ(shown.size(), 12);
+    for (int i = 0; i < 12; ++i) {
+        SCOPED_TRACE(expected[i].n);
+        EXPECT_EQ(shown[i], w->commandAction(expected[i].n));
+        EXPECT_EQ(shown[i]->toolTip(), expected[i].tooltip);
+        EXPECT_EQ(shown[i]->isEnabled(), expected[i].enabled);
+        EXPECT_FALSE(shown[i]->icon().isNull());
+    }
+    // 11 stands apart at the right end: something stretches between 9 and 11.
+    auto* b9 = bar->widgetForAction(w->commandAction(9));
+    auto* b11 = bar->widgetForAction(w->commandAction(11));
+    ASSERT_TRUE(b9 && b11);
+    w->resize(1200, 800);
+    w->show();
+    EXPECT_GT(b11->x() - (b9->x() + b9->width()), 100);
+    w->hide();
+}
+
+TEST_F(MainWindow, DisabledCommandsDoNothing) {
+    for (int n : {0, 1, 2, 3, 4, 5, 6, 10}) w->runCommand(n);
+    EXPECT_TRUE(f.notifier.entries.isEmpty());
+    EXPECT_TRUE(f.launcher.urls.isEmpty());
+    EXPECT_TRUE(f.launcher.programs.isEmpty());
+}
+
+TEST_F(MainWindow, PopupItemsSeparatorsAndShortcuts) {
+    struct Item {
+        QString caption;
+        QKeySequence keys;
+        bool enabled;
+    };
+    const Item expected[] = {
+        {"单独计算", QKeySequence("Ctrl+S"), false},
+        {"重新核算", QKeySequence(), false},
+        {"计算全部", QKeySequence("Ctrl+A"), false},
+        {"", {}, false},
+        {"新增", QKeySequence("Ctrl+I"), false},
+        {"修改", QKeySequence("Ctrl+U"), false},
+        {"删除", QKeySequence("Ctrl+D"), true},
+        {"", {}, false},
+        {"人员排序", QKeySequence(), false},
+        {"转离退", QKeySequence("Ctrl+T"), true},
+        {"", {}, false},
+        {"图例说明", QKeySequence(), false},
+    };
+    const QList<QAction*> got = w->popupMenu()->actions();
+    ASSERT_EQ(got.size(), int(std::size(expected)));
+    for (int i = 0; i < got.size(); ++i) {
+        SCOPED_TRACE(i);
+        if (expected[i].caption.isEmpty()) {
+            EXPECT_TRUE(got[i]->isSeparator());
+            continue;
+        }
+        EXPECT_EQ(got[i]->text(), expected[i].caption);
+        EXPECT_EQ(got[i]->shortcut(), expected[i].keys);
+        EXPECT_EQ(got[i]->isEnabled(), expected[i].enabled);
+        // Shortcuts work without the menu open.
+        EXPECT_TRUE(w->actions().contains(got[i]));
+    }
+}
+
+TEST_F(MainWindow, SidePanelTabsStatusAndProgressPanel) {
+    const QStringList duties = {"",       "办事员",   "科员",     "副乡科级", "乡科级",   "副县处级", "县处级",
+                                "副厅局级", "厅局级",   "初级工",   "中级工",   "高级工",   "技师",     "高级技师",
+                                "员级",   "助理级",   "中级",     "副高级",   "正高级",   "普工",     "三级警员",
+                                "二级警员", "一级警员", "四级警长", "三级警长", "二级警长", "一级警长"};
+    QStringList got;
+    for (int i = 0; i < w->dutyFilter()->count(); ++i) got << w->dutyFilter()->itemText(i);
+    EXPECT_EQ(got, duties);
+    EXPECT_EQ(w->dutyFilter()->currentIndex(), -1);
+    EXPECT_EQ(w->dutyFilter()->placeholderText(), "选择职务");
+    EXPECT_EQ(w->nameSearchButton()->text(), ">>");
+    EXPECT_EQ(w->nameSearchButton()->toolTip(), "按姓名查询");
+
+    QTabWidget* tabs = w->recordTabs();
+    ASSERT_EQ(tabs->count(), 3);
+    const QString captions[] = {" 学   历 ", "年度考核", " 简   历 "};
+    const QString tips[] = {"可输入多学历,不输则以最低学历初中以下参与计算", "默认为称职或合格", "没有变化年月的简历视为无效"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(tabs->tabText(i), captions[i]);
+        EXPECT_EQ(tabs->tabToolTip(i), tips[i]);
+    }
+
+    EXPECT_EQ(w->statusPanel(1)->text(), "行政事业单位Kavlor");
+    EXPECT_EQ(w->statusPanel(2)->text(), "NUM");
+    EXPECT_EQ(w->statusPanel(3)->text(), "CAPS");
+    f.state.OperatorName = "王会计";
+    w->showOperator();
+    EXPECT_EQ(w->statusPanel(4)->text(), "操作员： 王会计");
+
+    EXPECT_FALSE(w->progressPanel()->isVisible());
+    EXPECT_EQ(w->progressLabel()->text(), "正在处理数据，请稍候......");
+    w->resize(1200, 800);
+    w->show();
+    w->showProgress("正在计算“张三”的工资，请稍等....", false);
+    EXPECT_TRUE(w->progressPanel()->isVisible());
+    EXPECT_FALSE(w->progressBar()->isVisible());
+    const QWidget* host = w->progressPanel()->parentWidget();
+    EXPECT_EQ(w->progressPanel()->geometry().bottom() + 1, host->height() / 2);
+    EXPECT_NEAR(w->progressPanel()->geometry().center().x(), host->width() / 2, 1);
+    w->hideProgress();
+    EXPECT_FALSE(w->progressPanel()->isVisible());
+    EXPECT_EQ(w->progressLabel()->text(), "正在处理数据，请稍候......");
+    w->showProgress("x", true);
+    EXPECT_TRUE(w->progressBar()->isVisible());
+    w->hideProgress();
+    f.notifier.answers = {true};
+    w->close();
+}
+
+TEST_F(MainWindow, StaffGridTakesMoreWidthThanTheTabsAsDesigned) {
+    w->resize(1400, 860);
+    w->show();
+    QApplication::processEvents();
+    const double ratio = double(w->staffGrid()->width()) / w->recordTabs()->width();
+    EXPECT_NEAR(ratio, 5205.0 / 4080.0, 0.08);
+    // The salary history runs across the whole width below.
+    EXPECT_GE(w->salaryGrid()->width(), w->staffGrid()->width() + w->recordTabs()->width());
+    EXPECT_GT(w->salaryGrid()->y(), w->staffGrid()->y() + w->staffGrid()->height() - 1);
+    f.notifier.answers = {true};
+    w->close();
+}
+
+TEST_F(MainWindow, ClosingAsksFirst) {
+    w->show();
+    f.notifier.answers = {false};
+    EXPECT_FALSE(w->close());
+    EXPECT_TRUE(w->isVisible());
+    ASSERT_EQ(f.notifier.entries.size(), 1);
+    EXPECT_EQ(f.notifier.entries[0].title, "Kavlor");
+    EXPECT_EQ(f.notifier.entries[0].text, "您确认退出<<Kavlor>>吗?");
+    EXPECT_TRUE(f.notifier.entries[0].question);
+    EXPECT_EQ(f.notifier.entries[0].buttons, MsgButtons::OkCancel);
+    EXPECT_EQ(f.notifier.entries[0].icon, MsgIcon::Question);
+    EXPECT_EQ(Rows("dab"), 2);
+
+    // The exit command asks the same question.
+    f.notifier.answers = {true};
+    w->runCommand(FrmMain::CmdExit);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(f.notifier.entries.size(), 2);
+}
+
+TEST_F(MainWindow, DeletePersonRemovesAllRecordsOfThatPersonOnly) {
+    w->selectPerson("00001", "张三");
+    f.notifier.answers = {true};
+    w->deleteSelectedPerson();
+    ASSERT_EQ(f.notifier.entries.size(), 1);
+    EXPECT_EQ(f.notifier.entries[0].title, "操作确认");
+    EXPECT_EQ(f.notifier.entries[0].text, "您确认删除“张三”吗?");
+    for (const char* table : {"dab", "jlb", "xlb", "khb", "gzbd"}) EXPECT_EQ(Count(table, "00001"), 0) << table;
+    EXPECT_EQ(Count("dab", "00002"), 1);
+    EXPECT_EQ(Count("xlb", "00002"), 1);
+    // The staff list is loaded again: the remaining person is selected.
+    EXPECT_EQ(w->selectedPersonKey(), "00002");
+}
+
+TEST_F(MainWindow, DeletePersonRefusalsChangeNothing) {
+    struct Case {
+        const char* name;
+        QString key;
+        bool answer;
+        QString message;
+    };
+    const Case cases[] = {
+        {"nobody selected", "", true, "请选择要删除的记录！"},
+        {"cancelled", "00001", false, "您确认删除“张三”吗?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.notifier.clear();
+        f.notifier.answers = {c.answer};
+        w->selectPerson(c.key, "张三");
+        w->deleteSelectedPerson();
+        ASSERT_EQ(f.notifier.entries.size(), 1);
+        EXPECT_EQ(f.notifier.entries[0].text, c.message);
+        EXPECT_EQ(Rows("dab"), 2);
+        EXPECT_EQ(Count("gzbd", "00001"), 1);
+    }
+}
+
+TEST_F(MainWindow, DeletePersonFailingHalfWayLeavesEveryRecord) {
+    // The last of the five deletes fails: the earlier ones must be undone.
+    f.db().exec("create trigger no_gzbd_delete before delete on gzbd begin select raise(abort, '不许删除'); end");
+    w->selectPerson("00001", "张三");
+    f.notifier.answers = {true};
+    w->deleteSelectedPerson();
+    for (const char* table : {"dab", "jlb", "xlb", "khb", "gzbd"}) EXPECT_EQ(Count(table, "00001"), 1) << table;
+    ASSERT_EQ(f.notifier.entries.size(), 2);
+    EXPECT_TRUE(f.notifier.entries[1].text.contains("不许删除"));
+}
+
+TEST_F(MainWindow, ConvertToRetireeMovesThePersonWhateverUnitIsSelected) {
+    w->selectPerson("00001", "张三");
+    // Another unit is current (after a name search, say): the person still leaves dab.
+    w->nodeClicked(FindNodeByUnitCode(w->unitTree(), "2"));
+    w->selectPerson("00001", "张三");
+    f.notifier.answers = {true};
+    w->convertSelectedToRetiree();
+    ASSERT_EQ(f.notifier.entries.size(), 1);
+    EXPECT_EQ(f.notifier.entries[0].title, "操作确认");
+    EXPECT_EQ(f.notifier.entries[0].text, "您确认将“张三”转入离退休人员中吗？");
+    EXPECT_EQ(Count("dab", "00001"), 0);
+    EXPECT_EQ(Count("txb", "00001"), 1);
+    // The records stay with the key.
+    for (const char* table : {"jlb", "xlb", "khb", "gzbd"}) EXPECT_EQ(Count(table, "00001"), 1) << table;
+    EXPECT_EQ(f.db().scalar("select 离退时间 from txb where 序号 = '00001'").toString(), "2024.03");
+}
+
+TEST_F(MainWindow, ConvertToRetireeRefusals) {
+    struct Case {
+        const char* name;
+        QString key, person;
+        QList<bool> answers;
+        int boxes;
+    };
+    const Case cases[] = {
+        {"nobody selected", "", "", {true}, 0},
+        {"header clicked", "00001", "姓名", {true}, 0},
+        {"cancelled", "00001", "张三", {false}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.notifier.clear();
+        f.notifier.answers = c.answers;
+        w->selectPerson(c.key, c.person);
+        w->convertSelectedToRetiree();
+        EXPECT_EQ(f.notifier.entries.size(), c.boxes);
+        EXPECT_EQ(Count("dab", "00001"), 1);
+        EXPECT_EQ(Rows("txb"), 0);
+    }
+}
+
+TEST_F(MainWindow, ConvertToRetireeFailingLeavesThePersonServing) {
+    f.db().exec("create trigger no_dab_delete before delete on dab begin select raise(abort, '不许删除'); end");
+    w->selectPerson("00001", "张三");
+    f.notifier.answers = {true};
+    w->convertSelectedToRetiree();
+    EXPECT_EQ(Count("dab", "00001"), 1);
+    EXPECT_EQ(Rows("txb"), 0) << "the person is both serving and retired";
+}
+
+TEST_F(MainWindow, HelpOpensOurPageBesideTheProgram) {
+    w->runCommand(FrmMain::CmdHelp);
+    ASSERT_EQ(f.notifier.entries.size(), 1);
+    EXPECT_EQ(f.notifier.entries[0].title, "系统提示");
+    EXPECT_TRUE(f.launcher.urls.isEmpty());
+
+    f.notifier.clear();
+    QDir(f.t.folder()).mkpath("help");
+    QFile page(QDir(f.t.folder()).filePath("help/index.html"));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write("<html></html>");
+    page.close();
+    w->runCommand(FrmMain::CmdHelp);
+    EXPECT_TRUE(f.notifier.entries.isEmpty());
+    ASSERT_EQ(f.launcher.urls.size(), 1);
+    EXPECT_EQ(f.launcher.urls[0], QUrl::fromLocalFile(QDir(f.t.folder()).filePath("help/index.html")));
+}
+
+TEST_F(MainWindow, ActivationReloadsOnlyWhenAskedAndForgetsDialogValues) {
+    f.state.DialogTag = "dwxz";
+    f.state.DialogValue = "7";
+    f.db().exec("update dwmc set 单位名称 = '财政局（新）' where 编号 = '1'");
+    w->activated();
+    EXPECT_EQ(f.state.DialogTag, "");
+    EXPECT_EQ(f.state.DialogValue, "");
+    EXPECT_EQ(w->unitTree()->topLevelItem(0)->text(0), "财政局") << "reloaded without RefreshFlag";
+    f.state.RefreshFlag = true;
+    w->activated();
+    EXPECT_FALSE(f.state.RefreshFlag);
+    EXPECT_EQ(w->unitTree()->topLevelItem(0)->text(0), "财政局（新）");
+    // Retirees' over-long keys are cut on every activation.
+    InsertRow(f.db(), "txb", {{"序号", "000077"}, {"姓名", "退休者"}});
+    w->activated();
+    EXPECT_EQ(f.db().scalar("select 序号 from txb where 姓名 = '退休者'").toString(), "00077");
+}
+
+TEST_F(MainWindow, NameSearchHighlightsThePersonsUnitButKeepsTheCurrentOne) {
+    PersonBuilder(f.db(), "00003").unit("2", "教育局").name("王小明").save();
+    w->nameBox()->setText("  小明 ");
+    w->nameSearchButton()->click();
+    EXPECT_TRUE(w->nameSearchActive());
+    EXPECT_EQ(w->selectedPersonKey(), "00003");
+    EXPECT_EQ(NodeUnitCode(w->unitTree()->currentItem()), "2");
+    EXPECT_EQ(f.state.CurrentUnitCode, "1");
+    EXPECT_EQ(f.state.CurrentUnitName, "财政局");
+    // A node click ends the search.
+    w->nodeClicked(FindNodeByUnitCode(w->unitTree(), "1"));
+    EXPECT_FALSE(w->nameSearchActive());
+    // An empty box starts nothing.
+    w->nameBox()->setText("   ");
+    w->nameSearchButton()->click();
+    EXPECT_FALSE(w->nameSearchActive());
+}
+
+TEST_F(MainWindow, SettingsHubOpensThePasswordWindowOnly) {
+    FrmSystem hub(*f.ctx, w.get());
+    EXPECT_EQ(hub.windowTitle(), "系统设置");
+    for (int i : {0, 1, 2}) EXPECT_FALSE(hub.picture(i)->isEnabled()) << i;
+    // Picture 3 does nothing: no window opens.
+    bool opened = false;
+    hub.pictureClicked(3);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    // Picture 4: the password change window, and back to the hub.
+    QString seen;
+    OnNextModal([&](QWidget* modal) {
+        opened = modal != nullptr;
+        if (modal) seen = modal->windowTitle();
+        EXPECT_NE(qobject_cast<FrmChangePWD*>(modal), nullptr);
+    });
+    hub.show();
+    hub.picture(4)->click();
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(seen, "更改口令");
+    EXPECT_TRUE(hub.isVisible());
+    hub.close();
+}
+
+TEST_F(MainWindow, ToolbarOpensTheSettingsHubModally) {
+    QString seen;
+    OnNextModal([&](QWidget* modal) {
+        if (modal) seen = modal->windowTitle();
+    });
+    w->runCommand(FrmMain::CmdSettings);
+    EXPECT_EQ(seen, "系统设置");
+}
+
+TEST(UpgradeWindow, StartsTheUpgradeProgramOnlyWhenItIsThere) {
+    UiFixture f;
+    FrmAbout w(*f.ctx);
+    EXPECT_EQ(w.windowTitle(), "升级说明与操作技巧");
+    EXPECT_EQ(w.Command1->text(), "开始升级");
+    EXPECT_FALSE(w.startUpgrade());
+    ASSERT_EQ(f.notifier.entries.size(), 1);
+    EXPECT_EQ(f.notifier.entries[0].title, "提示信息");
+    EXPECT_EQ(f.notifier.entries[0].text, "升级文件未找到！不能正常升级！");
+    EXPECT_TRUE(f.launcher.programs.isEmpty());
+
+    QFile program(w.upgradeProgram());
+    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+    program.write("#!/bin/sh\n");
+    program.close();
+    f.notifier.clear();
+    EXPECT_TRUE(w.startUpgrade());
+    EXPECT_TRUE(f.notifier.entries.isEmpty());
+    ASSERT_EQ(f.launcher.programs.size(), 1);
+    EXPECT_EQ(f.launcher.programs[0], QDir(f.t.folder()).filePath("update"));
+    EXPECT_TRUE(f.launcher.argumentLists[0].isEmpty());
+    EXPECT_EQ(f.launcher.folders[0], f.t.folder());
+    // A start that fails shows nothing.
+    f.launcher.result = false;
+    EXPECT_FALSE(w.startUpgrade());
+    EXPECT_TRUE(f.notifier.entries.isEmpty());
+}
+
+TEST(UpgradeWindow, ShowsANoteWhenThePageCannotBeShown) {
+    struct Case {
+        const char* name;
+        QList<QPair<QString, QString>> settings;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"no address", {}, "没有设置升级页面的地址"},
+        {"page missing", {{"upgrade/pageUrl", "file:///nonexistent/kavlor/upgrade.html"}}, "升级页面无法打开"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UiFixture f(c.settings);
+        FrmAbout w(*f.ctx);
+        QEventLoop loop;
+        QObject::connect(&w, &FrmAbout::pageFinished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        loop.exec();
+        EXPECT_TRUE(w.Web1->toPlainText().contains(c.expected)) << w.Web1->toPlainText().toStdString();
+    }
+}
+
+TEST(UpgradeWindow, ShowsThePageFromItsAddress) {
+    UiFixture f;
+    const QString page = QDir(f.t.folder()).filePath("upgrade.html");
+    QFile file(page);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<html><body><h1>新版本说明</h1><p>第二版</p></body></html>");
+    file.close();
+    WriteSettings(f.t.folder(), {{"upgrade/pageUrl", QUrl::fromLocalFile(page).toString()}});
+    FrmAbout w(*f.ctx);
+    QEventLoop loop;
+    QObject::connect(&w, &FrmAbout::pageFinished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_TRUE(w.Web1->toPlainText().contains("新版本说明")) << w.Web1->toPlainText().toStdString();
+}

@@ -1,0 +1,209 @@
+// The start-up road: opening the program folder's database file, and the migration window
+// that takes over an earlier installation's file, refusing what would not work.
+#include "FrmSj.h"
+#include "Schema.h"
+#include "StartUp.h"
+#include "UiFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+using namespace kav;
+using namespace kav::test;
+
+namespace {
+
+// An empty program folder whose settings name the test key.
+struct ProgramFolder {
+    ProgramFolder() {
+        WriteSettings(dir.path(), {{"database/password", kTestKey}});
+        settings = std::make_unique<Settings>(dir.path());
+        ctx = std::make_unique<UiContext>(UiContext{db, state, notifier, *settings, clock, launcher, dir.path()});
+    }
+    QString target() const { return QDir(dir.path()).filePath("jbk.mdb"); }
+    // Everything in the folder but the settings file.
+    QStringList contents() const {
+        QStringList names = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        names.removeAll("kavlor.ini");
+        return names;
+    }
+
+    QTemporaryDir dir;
+    Db db;
+    AppState state;
+    RecordingNotifier notifier;
+    FixedClock clock{QDate(2024, 3, 15)};
+    RecordingLauncher launcher;
+    std::unique_ptr<Settings> settings;
+    std::unique_ptr<UiContext> ctx;
+};
+
+// A database file of an earlier installation in a folder of its own.
+QString MakeSourceFile(const QTemporaryDir& dir, const QString& key, const QStringList& skipTables = {},
+                       const QString& name = "jbk.mdb") {
+    const QString path = QDir(dir.path()).filePath(name);
+    Db db;
+    db.create(path, key);
+    db.execScript(SchemaScript());
+    for (const QString& t : skipTables) db.exec(QStringLiteral("drop table %1").arg(t));
+    if (db.tableExists("dab")) InsertRow(db, "dab", {{"序号", "00042"}, {"姓名", "旧数据"}, {"单位编号", "1"}});
+    db.close();
+    return path;
+}
+
+QString WriteJunk(const QTemporaryDir& dir, const QString& name) {
+    const QString path = QDir(dir.path()).filePath(name);
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(QByteArray("Standard Jet DB\0\0\0 not a database of ours", 42).repeated(200));
+    return path;
+}
+
+} // namespace
+
+TEST(OpenProgramDatabase, FollowsTheFileBesideTheProgram) {
+    {
+        SCOPED_TRACE("no file: the migration window follows");
+        ProgramFolder p;
+        EXPECT_EQ(OpenProgramDatabase(*p.ctx), StartStep::Migrate);
+        EXPECT_FALSE(p.db.isOpen());
+        EXPECT_TRUE(p.notifier.entries.isEmpty());
+    }
+    {
+        SCOPED_TRACE("a good file opens and the login follows");
+        ProgramFolder p;
+        QTemporaryDir src;
+        QFile::copy(MakeSourceFile(src, kTestKey), p.target());
+        EXPECT_EQ(OpenProgramDatabase(*p.ctx), StartStep::Login);
+        EXPECT_TRUE(p.db.isOpen());
+        EXPECT_EQ(p.db.scalar("select 姓名 from dab where 序号 = '00042'").toString(), "旧数据");
+        EXPECT_TRUE(p.notifier.entries.isEmpty());
+    }
+    struct Bad {
+        const char* name;
+        std::function<void(ProgramFolder&, QTemporaryDir&)> make;
+    };
+    const Bad bad[] = {
+        {"another key", [](ProgramFolder& p, QTemporaryDir& src) { QFile::copy(MakeSourceFile(src, "别的密码"), p.target()); }},
+        {"not a database", [](ProgramFolder& p, QTemporaryDir&) {
+             QTemporaryDir junk;
+             QFile::copy(WriteJunk(junk, "x.mdb"), p.target());
+         }},
+    };
+    for (const Bad& b : bad) {
+        SCOPED_TRACE(b.name);
+        ProgramFolder p;
+        QTemporaryDir src;
+        b.make(p, src);
+        EXPECT_EQ(OpenProgramDatabase(*p.ctx), StartStep::Stop);
+        EXPECT_FALSE(p.db.isOpen());
+        ASSERT_EQ(p.notifier.entries.size(), 1);
+        EXPECT_FALSE(p.notifier.entries[0].text.isEmpty());
+    }
+}
+
+TEST(CheckDatabaseFile, AcceptsOnlyOurFilesWithTheirTables) {
+    QTemporaryDir src;
+    EXPECT_EQ(CheckDatabaseFile(MakeSourceFile(src, kTestKey, {}, "good.mdb"), kTestKey), "");
+    EXPECT_NE(CheckDatabaseFile(MakeSourceFile(src, "别的密码", {}, "key.mdb"), kTestKey), "");
+    EXPECT_NE(CheckDatabaseFile(WriteJunk(src, "junk.mdb"), kTestKey), "");
+    EXPECT_NE(CheckDatabaseFile(QDir(src.path()).filePath("none.mdb"), kTestKey), "");
+    for (const QString& table : {"dab", "dwmc", "jlb", "xlb", "khb", "gzbd", "czy"}) {
+        SCOPED_TRACE(table.toStdString());
+        const QString reason = CheckDatabaseFile(MakeSourceFile(src, kTestKey, {table}, table + ".mdb"), kTestKey);
+        EXPECT_TRUE(reason.contains(table)) << reason.toStdString();
+    }
+}
+
+TEST(Migration, StartButtonWaitsForAPath) {
+    ProgramFolder p;
+    FrmSj w(*p.ctx);
+    EXPECT_EQ(w.windowTitle(), "数据库迁移");
+    EXPECT_FALSE(w.startButton->isEnabled());
+    EXPECT_TRUE(w.Text2->isReadOnly());
+    EXPECT_FALSE(w.Label2->isVisible());
+    w.setSourcePath("");
+    EXPECT_TRUE(w.startButton->isEnabled());
+}
+
+TEST(Migration, CopiesAGoodFileIntoTheProgramFolder) {
+    ProgramFolder p;
+    QTemporaryDir src;
+    const QString source = MakeSourceFile(src, kTestKey);
+    FrmSj w(*p.ctx);
+    w.setSourcePath("  " + source); // blanks before the path are forgiven
+    ASSERT_TRUE(w.startMigration());
+    ASSERT_EQ(p.notifier.entries.size(), 1);
+    EXPECT_EQ(p.notifier.entries[0].text, "数据迁移完毕。。。");
+    EXPECT_EQ(p.notifier.entries[0].title, "提示信息");
+    EXPECT_FALSE(w.startButton->isEnabled());
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(p.contents(), QStringList{"jbk.mdb"}) << "a temporary file was left behind";
+    // The road starts again and now finds the file.
+    EXPECT_EQ(OpenProgramDatabase(*p.ctx), StartStep::Login);
+    EXPECT_EQ(p.db.scalar("select 姓名 from dab where 序号 = '00042'").toString(), "旧数据");
+    // The old installation's file is still there.
+    EXPECT_TRUE(QFile::exists(source));
+}
+
+TEST(Migration, RefusalsLeaveTheProgramFolderAsItWas) {
+    struct Case {
+        const char* name;
+        std::function<QString(QTemporaryDir&)> source;
+        QString title;    // of the first box
+        QString message;  // empty: any text
+        bool copyBox = false;
+    };
+    const Case cases[] = {
+        {"name in capitals", [](QTemporaryDir& d) { return MakeSourceFile(d, kTestKey, {}, "JBK.MDB"); }, "系统提示",
+         "文件名或路径有误"},
+        {"other file name", [](QTemporaryDir& d) { return MakeSourceFile(d, kTestKey, {}, "jbk.mdb.bak"); }, "系统提示",
+         "文件名或路径有误"},
+        {"empty path", [](QTemporaryDir&) { return QString(); }, "系统提示", "文件名或路径有误"},
+        {"missing file", [](QTemporaryDir& d) { return QDir(d.path()).filePath("old/jbk.mdb"); }, "提示信息",
+         "没有数据库文件，不能迁移，请检查！"},
+        {"relative path", [](QTemporaryDir&) { return QString("jbk.mdb"); }, "提示信息",
+         "没有数据库文件，不能迁移，请检查！"},
+        {"another key", [](QTemporaryDir& d) { return MakeSourceFile(d, "别的密码"); }, "提示信息", ""},
+        {"not a database", [](QTemporaryDir& d) { return WriteJunk(d, "jbk.mdb"); }, "提示信息", ""},
+        {"tables missing", [](QTemporaryDir& d) { return MakeSourceFile(d, kTestKey, {"gzbd", "jlb"}); }, "提示信息", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramFolder p;
+        QTemporaryDir src;
+        FrmSj w(*p.ctx);
+        w.setSourcePath(c.source(src));
+        EXPECT_FALSE(w.startMigration());
+        ASSERT_EQ(p.notifier.entries.size(), 1);
+        EXPECT_EQ(p.notifier.entries[0].title, c.title);
+        if (!c.message.isEmpty()) EXPECT_EQ(p.notifier.entries[0].text, c.message);
+        EXPECT_FALSE(p.notifier.texts().contains("数据迁移完毕。。。"));
+        EXPECT_TRUE(p.contents().isEmpty()) << p.contents().join(",").toStdString();
+        EXPECT_TRUE(w.startButton->isEnabled());
+        EXPECT_NE(w.result(), QDialog::Accepted);
+        EXPECT_EQ(OpenProgramDatabase(*p.ctx), StartStep::Migrate);
+    }
+}
+
+TEST(Migration, FailedCopyIsNotReportedAsDone) {
+    ProgramFolder p;
+    QTemporaryDir src;
+    const QString source = MakeSourceFile(src, kTestKey);
+    // Something that cannot be replaced by a file stands where the database belongs.
+    ASSERT_TRUE(QDir(p.dir.path()).mkdir("jbk.mdb"));
+    FrmSj w(*p.ctx);
+    w.setSourcePath(source);
+    EXPECT_FALSE(w.startMigration());
+    ASSERT_EQ(p.notifier.entries.size(), 1);
+    EXPECT_EQ(p.notifier.entries[0].title, "Errors detected");
+    EXPECT_FALSE(p.notifier.texts().contains("数据迁移完毕。。。"));
+    EXPECT_NE(w.result(), QDialog::Accepted);
+    EXPECT_TRUE(w.startButton->isEnabled());
+    EXPECT_EQ(p.contents(), QStringList{"jbk.mdb"});
+    EXPECT_TRUE(QFileInfo(p.target()).isDir());
+}

@@ -1,0 +1,240 @@
+// The unit tree: its order, keys and indexes, the units it leaves out, and which unit the
+// main window selects after a rebuild.
+#include "FrmMain.h"
+#include "UiFixture.h"
+#include "UnitTree.h"
+
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+using namespace kav;
+using namespace kav::test;
+
+namespace {
+
+void Unit(Db& db, const QString& code, const QString& name, const QString& level, const QString& parent, int order) {
+    InsertRow(db, "dwmc", {{"编号", code}, {"单位名称", name}, {"层次", level}, {"上级单位", parent}, {"排序", order}});
+}
+
+// Two top units out of code order, a parent stored with blanks around its name, a unit whose
+// parent is missing with a child of its own, a unit of no known level, and all four levels.
+void AddTreeUnits(Db& db) {
+    Unit(db, "1", "甲局", "一", "", 2);
+    Unit(db, "2", "乙局", "一", "", 1);
+    Unit(db, "5", "  丙局  ", "一", "", 3);
+    Unit(db, "6", "丙局科室", "二", "丙局", 1);
+    Unit(db, "12", "甲局办公室", "二", "甲局", 2);
+    Unit(db, "13", "甲局财务科", "二", "甲局", 1);
+    Unit(db, "20", "财务一组", "三", "甲局财务科", 1);
+    Unit(db, "21", "孤儿组", "三", "不存在科", 1);
+    Unit(db, "22", "孤儿之子", "四", "孤儿组", 1);
+    Unit(db, "30", "乱层次", "五", "", 0);
+    Unit(db, "40", "四级单位", "四", "财务一组", 1);
+}
+
+struct NodeRow {
+    QString text;
+    QString key;
+    int level;
+    QString parentKey;
+};
+
+QList<NodeRow> Walk(QTreeWidget* tree) {
+    QList<NodeRow> out;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        out << NodeRow{(*it)->text(0), NodeKey(*it), NodeLevel(*it), NodeKey((*it)->parent())};
+    return out;
+}
+
+} // namespace
+
+TEST(FillUnitTree, BuildsTheTreeInOrderWithKeysIndexesAndPictures) {
+    TempDb t;
+    AddTreeUnits(t.db());
+    QTreeWidget tree;
+    FillUnitTree(t.db(), &tree);
+    const QList<NodeRow> expected = {
+        {"乙局", "A2", 1, ""},           {"甲局", "A1", 1, ""},       {"甲局财务科", "B13", 2, "A1"},
+        {"财务一组", "C20", 3, "B13"},   {"四级单位", "D40", 4, "C20"}, {"甲局办公室", "B12", 2, "A1"},
+        {"  丙局  ", "A5", 1, ""},       {"丙局科室", "B6", 2, "A5"},
+    };
+    const QList<NodeRow> got = Walk(&tree);
+    ASSERT_EQ(got.size(), expected.size());
+    int index = 0;
+    for (QTreeWidgetItemIterator it(&tree); *it; ++it, ++index) {
+        SCOPED_TRACE(expected[index].text.toStdString());
+        EXPECT_EQ(got[index].text, expected[index].text);
+        EXPECT_EQ(got[index].key, expected[index].key);
+        EXPECT_EQ(got[index].level, expected[index].level);
+        EXPECT_EQ(got[index].parentKey, expected[index].parentKey);
+        EXPECT_EQ(NodeIndex(*it), index + 1);
+        EXPECT_FALSE((*it)->icon(0).isNull());
+    }
+    // One picture per level: nodes of different levels do not share one.
+    EXPECT_NE(FindNodeByIndex(&tree, 1)->icon(0).cacheKey(), FindNodeByIndex(&tree, 3)->icon(0).cacheKey());
+}
+
+TEST(FillUnitTree, RefillingReplacesTheNodes) {
+    TempDb t;
+    AddTreeUnits(t.db());
+    QTreeWidget tree;
+    FillUnitTree(t.db(), &tree);
+    FillUnitTree(t.db(), &tree);
+    EXPECT_EQ(NodeCount(&tree), 8);
+    t->exec("delete from dwmc where 编号 = '1'");
+    FillUnitTree(t.db(), &tree);
+    // 甲局 goes with its whole subtree, whose parents can no longer be found.
+    EXPECT_EQ(NodeCount(&tree), 3);
+    EXPECT_EQ(FindNodeByUnitCode(&tree, "13"), nullptr);
+}
+
+TEST(FillUnitTree, FindsNodesByIndexCodeAndText) {
+    TempDb t;
+    AddTreeUnits(t.db());
+    QTreeWidget tree;
+    FillUnitTree(t.db(), &tree);
+    EXPECT_EQ(NodeKey(FindNodeByIndex(&tree, 6)), "B12");
+    EXPECT_EQ(FindNodeByIndex(&tree, 9), nullptr);
+    EXPECT_EQ(NodeIndex(FindNodeByUnitCode(&tree, "40")), 5);
+    EXPECT_EQ(NodeUnitCode(FindNodeByText(&tree, "丙局科室")), "6");
+    EXPECT_EQ(FindNodeByText(&tree, "丙局"), nullptr); // the text is the name as stored
+}
+
+class MainTree : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AddTreeUnits(f.db());
+        PersonBuilder(f.db(), "00001").unit("13", "甲局财务科").name("张三").save();
+        PersonBuilder(f.db(), "00002").unit("2", "乙局").name("李四").save();
+        w = std::make_unique<FrmMain>(*f.ctx);
+        w->load();
+    }
+    QTreeWidgetItem* current() { return w->unitTree()->currentItem(); }
+
+    UiFixture f;
+    std::unique_ptr<FrmMain> w;
+};
+
+TEST_F(MainTree, FirstLoadSelectsNodeOneAndListsItsStaff) {
+    w->LoadUnitTree();
+    EXPECT_EQ(NodeKey(current()), "A2");
+    EXPECT_EQ(f.state.CurrentUnitCode, "2");
+    EXPECT_EQ(f.state.CurrentUnitName, "乙局");
+    EXPECT_EQ(f.state.SelectedNodeIndex, 1);
+    EXPECT_EQ(w->selectedPersonKey(), "00002");
+    EXPECT_EQ(w->selectedPersonName(), "李四");
+}
+
+TEST_F(MainTree, NodeClickMakesTheUnitCurrentWithItsCodeAsStored) {
+    w->LoadUnitTree();
+    w->nodeClicked(FindNodeByUnitCode(w->unitTree(), "13"));
+    EXPECT_EQ(f.state.CurrentUnitCode, "13");
+    EXPECT_EQ(f.state.CurrentUnitName, "甲局财务科");
+    EXPECT_EQ(f.state.SelectedNodeIndex, 3);
+    EXPECT_EQ(w->selectedPersonKey(), "00001");
+    // A unit without staff leaves no person selected.
+    w->nodeClicked(FindNodeByUnitCode(w->unitTree(), "12"));
+    EXPECT_EQ(f.state.CurrentUnitCode, "12");
+    EXPECT_EQ(w->selectedPersonKey(), "");
+}
+
+TEST_F(MainTree, RebuildKeepsTheListedUnitWhenUnitsWereAddedBeforeIt) {
+    w->LoadUnitTree();
+    w->nodeClicked(FindNodeByUnitCode(w->unitTree(), "13"));
+    ASSERT_EQ(f.state.SelectedNodeIndex, 3);
+    // A new first unit shifts every index by one.
+    Unit(f.db(), "50", "新局", "一", "", 0);
+    w->LoadUnitTree();
+    EXPECT_EQ(NodeKey(current()), "B13");
+    EXPECT_EQ(f.state.CurrentUnitCode, "13");
+    EXPECT_EQ(f.state.CurrentUnitName, "甲局财务科");
+    EXPECT_EQ(f.state.SelectedNodeIndex, 4);
+    EXPECT_EQ(w->selectedPersonKey(), "00001");
+}
+
+TEST_F(MainTree, RebuildFallsBackToNodeOneWhenTheUnitIsGone) {
+    struct Case {
+        const char* name;
+        QString code;
+        int index;
+    };
+    const Case cases[] = {
+        {"unit deleted", "13", 3},
+        {"index beyond the tree", "99", 42},
+        {"no unit chosen", "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.state.CurrentUnitCode = c.code;
+        f.state.CurrentUnitName = "旧名称";
+        f.state.SelectedNodeIndex = c.index;
+        if (c.code == "13") f.db().exec("delete from dwmc where 编号 = '13'");
+        w->LoadUnitTree();
+        EXPECT_EQ(NodeKey(current()), "A2");
+        EXPECT_EQ(f.state.CurrentUnitCode, "2");
+        EXPECT_EQ(f.state.CurrentUnitName, "乙局");
+        EXPECT_EQ(f.state.SelectedNodeIndex, 1);
+    }
+}
+
+TEST_F(MainTree, RenamedUnitKeepsItsSelectionAndTakesTheNewName) {
+    w->LoadUnitTree();
+    w->nodeClicked(FindNodeByUnitCode(w->unitTree(), "12"));
+    f.db().exec("update dwmc set 单位名称 = '综合办公室' where 编号 = '12'");
+    w->LoadUnitTree();
+    EXPECT_EQ(NodeKey(current()), "B12");
+    EXPECT_EQ(f.state.CurrentUnitName, "综合办公室");
+}
+
+TEST(MainTreeEmpty, NoTopUnitGivesAnEmptyTreeAndKeepsTheGlobals) {
+    UiFixture f;
+    Unit(f.db(), "7", "孤儿科", "二", "无", 1);
+    PersonBuilder(f.db(), "00009").unit("7", "孤儿科").name("王五").save();
+    FrmMain w(*f.ctx);
+    w.load(); // a unit exists: nothing is inserted
+    EXPECT_EQ(f.db().scalar("select count(*) from dwmc").toInt(), 1);
+    f.state.CurrentUnitCode = "7";
+    f.state.CurrentUnitName = "孤儿科";
+    f.state.SelectedNodeIndex = 5;
+    w.LoadUnitTree();
+    EXPECT_EQ(NodeCount(w.unitTree()), 0);
+    EXPECT_EQ(f.state.CurrentUnitCode, "7");
+    EXPECT_EQ(f.state.CurrentUnitName, "孤儿科");
+    EXPECT_EQ(f.state.SelectedNodeIndex, 5);
+    // The staff of the current unit are listed all the same.
+    EXPECT_EQ(w.selectedPersonKey(), "00009");
+}
+
+TEST(MainLoad, EmptyDatabaseGetsItsFirstUnit) {
+    struct Case {
+        const char* name;
+        QList<QPair<QString, QString>> settings;
+        QString expectedName;
+    };
+    const Case cases[] = {
+        {"default name", {}, "本单位"},
+        {"name from the settings", {{"units/firstUnitName", "某某县财政局"}}, "某某县财政局"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UiFixture f(c.settings);
+        FrmMain w(*f.ctx);
+        w.load();
+        const RecordSet rs = f.db().query("select * from dwmc");
+        ASSERT_EQ(rs.size(), 1);
+        EXPECT_EQ(rs.first().text("编号"), "1");
+        EXPECT_EQ(rs.first().text("层次"), "一");
+        EXPECT_EQ(rs.first().text("单位名称"), c.expectedName);
+        for (const char* col : {"单位性质", "经费来源", "转正高定", "边远津贴类别", "可否浮动工资", "上级单位"}) {
+            EXPECT_FALSE(rs.first().isNull(col)) << col;
+            EXPECT_EQ(rs.first().text(col), "") << col;
+        }
+        // A second start finds the unit and adds none.
+        FrmMain again(*f.ctx);
+        again.load();
+        EXPECT_EQ(f.db().scalar("select count(*) from dwmc").toInt(), 1);
+        again.LoadUnitTree();
+        EXPECT_EQ(f.state.CurrentUnitCode, "1");
+        EXPECT_EQ(f.state.CurrentUnitName, c.expectedName);
+    }
+}
