@@ -1,8 +1,10 @@
 // The reform placement's dispatch: the category chooses the table, the post comes back
 // converted where the table works on levels, and anything unknown gives the empty text.
 
+#include "GradeKey.h"
 #include "ReformPlacement.h"
 #include "ReformTables.h"
+#include "StandardLookups.h"
 
 #include <gtest/gtest.h>
 
@@ -167,4 +169,48 @@ TEST(LookupReformPlacement, OtherCategoriesGiveEmptyAndKeepThePost) {
                         << "'" << category.toStdString() << "' " << name.toStdString();
                     EXPECT_EQ(post, name);
                 }
+}
+
+TEST(LookupReformPlacement, AgreesWithTheStaffCategoriesAndPostLevelsOfTheLookUps) {
+    // Every category the look-ups price has a reform table: a post of that category, with a
+    // few years in it and a long service, is placed.
+    const struct {
+        StaffCategory category;
+        const char16_t* post;
+    } samples[] = {
+        {StaffCategory::CivilServant, u"科员"},
+        {StaffCategory::OrganSkilledWorker, u"技师"},
+        {StaffCategory::OrganGeneralWorker, u"普工"},
+        {StaffCategory::InstitutionManagement, u"科员"},
+        {StaffCategory::InstitutionProfessional, u"中级"},
+        {StaffCategory::InstitutionSkilledWorker, u"技师"},
+        {StaffCategory::InstitutionGeneralWorker, u"普工"},
+    };
+    for (const auto& sample : samples) {
+        QString post = QString::fromUtf16(sample.post);
+        EXPECT_FALSE(LookupReformPlacement(StaffCategoryText(sample.category), post, 5, 30).isEmpty())
+            << StaffCategoryText(sample.category).toStdString();
+    }
+
+    // A post name comes back as the same level that the post-level look-up gives it, so that a
+    // record placed by the tables is priced at its own post.
+    const struct {
+        const char16_t* category;
+        QStringList names;
+    } levelTables[] = {
+        {u"事业管理",
+         {u"办事员"_s, u"科员"_s, u"副乡科级"_s, u"乡科级"_s, u"副县处级"_s, u"县处级"_s, u"副厅局级"_s,
+          u"厅局级"_s, u"副省部级"_s, u"省部级"_s}},
+        {u"事业专技", {u"员级"_s, u"助理级"_s, u"中级"_s, u"副高级"_s, u"正高级"_s}},
+        {u"事业技工", {u"初级工"_s, u"中级工"_s, u"高级工"_s, u"技师"_s, u"高级技师"_s}},
+    };
+    for (const auto& table : levelTables) {
+        const QString category = QString::fromUtf16(table.category);
+        for (const QString& name : table.names) {
+            QString post = name;
+            LookupReformPlacement(category, post, 3, 20);
+            EXPECT_EQ(post, GetPostLevel(category, name))
+                << category.toStdString() << " " << name.toStdString();
+        }
+    }
 }
