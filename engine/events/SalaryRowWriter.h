@@ -21,23 +21,6 @@
 
 namespace kav {
 
-// The seven staff categories, as stored in 职务类别.
-namespace Category {
-inline const QString CivilServant = QStringLiteral("公务员");
-inline const QString OrganTechnician = QStringLiteral("机关技工");
-inline const QString OrganWorker = QStringLiteral("机关普工");
-inline const QString InstManager = QStringLiteral("事业管理");
-inline const QString InstProfessional = QStringLiteral("事业专技");
-inline const QString InstTechnician = QStringLiteral("事业技工");
-inline const QString InstWorker = QStringLiteral("事业普工");
-} // namespace Category
-
-bool IsKnownCategory(const QString& category);
-// 事业管理, 事业专技, 事业技工, 事业普工.
-bool IsInstitutionCategory(const QString& category);
-// 机关技工, 机关普工.
-bool IsOrganWorkerCategory(const QString& category);
-
 // How an amount is written into its text column.
 enum class AmountForm {
     Fixed2, // two decimals: 1630.00, -40.00
