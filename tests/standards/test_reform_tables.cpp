@@ -95,10 +95,10 @@ struct WrittenRange {
 };
 
 std::vector<WrittenRange> ParseWrittenRow(const QString& text) {
-    static const QRegularExpression piece(QStringLiteral(R"(^(≤|≥)?(\d+)(?:-(\d+))?\s+(\S+)$)"));
+    static const QRegularExpression rangePattern(QStringLiteral(R"(^(≤|≥)?(\d+)(?:-(\d+))?\s+(\S+)$)"));
     std::vector<WrittenRange> ranges;
     for (const QString& raw : text.split(u';')) {
-        const auto m = piece.match(raw.trimmed());
+        const auto m = rangePattern.match(raw.trimmed());
         if (!m.hasMatch()) {
             ADD_FAILURE() << "unreadable range: " << raw.toStdString();
             continue;
