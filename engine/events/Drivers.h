@@ -1,0 +1,63 @@
+#pragma once
+// The engine's two entry points, and the vocabulary of change reasons they dispatch on.
+//
+// Only a person's newest career event is ever computed, and only while its 处理 flag reads 否.
+// Computing it first throws away every salary-change row dated after the event's month, so
+// the handler builds on the salary the person had in that month; the event is then marked 是
+// and the yearly progression is regenerated up to the current year. Older events are taken in
+// by the replays (Replays.h), which put a person's events back one at a time.
+//
+// Each person's computation is one transaction: an error rolls that person back and passes on
+// as DbError. A unit run commits person by person, so an error ends the run and the persons
+// computed before it keep their results.
+
+#include "EngineContext.h"
+
+#include <QString>
+
+namespace kav {
+
+// The values of 变化原因 on career events, in the order the dispatch tests them. Every text
+// that is none of the first eleven (职务变动, 聘用岗位, any other text, the empty text) is a
+// post change.
+enum class ChangeReason {
+    NewHire,           // 新参加工作
+    Confirmation,      // 转正定级
+    Detention,         // 拘役、缓刑
+    LabourReeducation, // 劳动教养
+    Demotion,          // 降级降职
+    RemovalFromPost,   // 撤职
+    KeptOnProbation,   // 留用察看
+    Award,             // 奖励
+    HighFixed1,        // 高定固1
+    HighFixed2,        // 高定固2
+    FloatToFixed,      // 浮转固
+    PostChange,        // 职务变动, 聘用岗位 and everything else
+};
+
+// The reason of a stored 变化原因 text, compared after trimming blanks.
+ChangeReason ParseChangeReason(const QString& text);
+
+// The text a career event carries for a reason; 职务变动 for PostChange.
+QString ChangeReasonText(ChangeReason reason);
+
+// The message shown when a post change arrives for a person who has no salary-change row yet.
+extern const QString kNoSalaryHistoryMessage;
+
+// The summary refresh of the unit run and the replays: 职务类别, 职务, 级别, 档次 and 合计 of the
+// person's newest salary-change row, trimmed (NULL post and grade as the empty text); 工资 and
+// 津贴 are left as they are. Without a salary-change row nothing is written.
+void CopyNewestSalaryRowToSummary(Db& db, const QString& personKey);
+
+// Brings one person's salary history up to date: computes the newest career event when it is
+// pending, then regenerates the yearly progression (in every case, also for a key without a
+// staff row). One transaction.
+void CalcPersonSalary(EngineContext& ctx, const QString& personKey);
+
+// Computes the pending newest event of every person of the unit ctx.CurrentUnitCode, in the
+// order of 序号, then the yearly progression of the whole unit. ctx.progress (when set) gets
+// the number of persons as its range and counts them; the progression sets it again. A unit
+// without staff leaves the bar alone.
+void CalcUnitSalaries(EngineContext& ctx);
+
+} // namespace kav

@@ -1,0 +1,266 @@
+#include "ReformRebuild.h"
+
+#include "AllowanceLookups.h"
+#include "EntryPosts.h"
+#include "GradeKey.h"
+#include "GradeReconstruction.h"
+#include "NewHirePlacement.h"
+#include "PlacementCodes.h"
+#include "RecordHelpers.h"
+#include "RecordQueries.h"
+#include "ReformPlacement.h"
+#include "SalaryRowWriter.h"
+#include "SqlBuild.h"
+#include "StandardLookups.h"
+#include "Values.h"
+
+#include <algorithm>
+
+namespace kav {
+
+namespace {
+
+const QString kReform = QStringLiteral("2006.07");
+const QString kReformYear = QStringLiteral("2006");
+const QString kReformRowReason = QStringLiteral("2006套改");
+const QString kNewHire = QStringLiteral("新参加工作");
+const QString kJuniorWorker = QStringLiteral("初级工");
+
+int wholeNumber(const QString& text) {
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    return ok ? n : 0;
+}
+
+// Years in a post by 2006, counted from the year of the month the post was taken.
+int yearsInPostBy2006(const QString& month) {
+    return 2006 - wholeNumber(month.left(4)) + 1;
+}
+
+// Steps and 薪级 are compared by their numeric value; an empty grade reads 0.
+Amount gradeNumber(const QString& gradeKey) {
+    return Val(gradeKey);
+}
+
+QString settleCivilServant(const ReformGradeInputs& in, const GradeWageLookup& lookup) {
+    const auto wage = [&](const QString& post, const QString& g) { return Val(lookup(post, g)); };
+    const auto up = [](const QString& g) { return RaiseGradeStep(g, 1); };
+    const QString& R = in.placement;
+    const QString& K = in.confirmation;
+    const QString& P = in.post;
+
+    QString G;
+    const bool rGrade = SplitGradeKey(R).hasDot;
+    const bool kGrade = SplitGradeKey(K).hasDot;
+    if (!rGrade || !kGrade) {
+        // A key without a "." names no 级别 to compare: the other grade is taken.
+        G = rGrade ? R : (kGrade ? K : (R.isEmpty() ? K : R));
+    } else {
+        const int rl = GradeLevelOf(R);
+        const int kl = GradeLevelOf(K);
+        if (rl == kl) {
+            G = GradeStepOf(K) > GradeStepOf(R) ? K : R;
+        } else if (rl < kl) {
+            // The placement lies in the higher 级别 but may pay less than the confirmation grade.
+            if (wage(P, R) < wage(P, K)) {
+                G = up(R);
+                if (wage(P, K) > wage(P, G)) G = up(G);
+            } else {
+                G = R;
+            }
+        } else {
+            if (wage(P, R) > wage(P, K)) {
+                G = up(K);
+                if (wage(P, R) > wage(P, G)) G = up(G);
+            } else {
+                G = K;
+            }
+        }
+    }
+
+    const QString& R0 = in.previousPlacement;
+    if (!in.hasPrevious || !SplitGradeKey(R0).hasDot || !SplitGradeKey(G).hasDot) return G;
+    const int l0 = GradeLevelOf(R0);
+    const int lg = GradeLevelOf(G);
+    if (l0 == lg) {
+        // Both posts place in the same 级别: one 级别 higher.
+        const QString& X = GradeStepOf(R0) > GradeStepOf(G) ? R0 : G;
+        G = ComposeGradeKey(GradeLevelOf(X) - 1, std::max(GradeStepOf(X) - 1, 1));
+    } else if (l0 > lg) {
+        const Amount previousWage = wage(in.previousPost, R0);
+        if (previousWage > wage(P, G)) {
+            G = up(G);
+            if (previousWage > wage(P, G)) G = up(G);
+        }
+    } else {
+        G = R0;
+    }
+    return G;
+}
+
+QString settleOrganTechnician(const ReformGradeInputs& in, const GradeWageLookup& lookup) {
+    const auto wage = [&](const QString& post, const QString& g) { return Val(lookup(post, g)); };
+    const QString& R = in.placement;
+    const QString& K = in.confirmation;
+    const QString& P = in.post;
+
+    QString G;
+    if (gradeNumber(R) > gradeNumber(K) && P == kJuniorWorker)
+        G = R;
+    else
+        G = wage(kJuniorWorker, K) < wage(P, R) ? R : K;
+
+    if (!in.hasPrevious) return G;
+    const QString& R0 = in.previousPlacement;
+    const Amount previousWage = wage(in.previousPost, R0);
+    if (gradeNumber(R0) < gradeNumber(G)) {
+        if (!(previousWage < wage(P, G))) G = R0;
+    } else if (!(previousWage < wage(P, G))) {
+        // Raise step by step until the grade pays more than the previous post's placement, but
+        // never past the last step the standard tables hold for the technical grade: a grade
+        // that no step of P outpays ends at that last step.
+        while (!(wage(P, G) > previousWage)) {
+            const QString next = RaiseGradeStep(G, 1);
+            if (next.isEmpty() || next == G || lookup(P, next).isEmpty()) break;
+            G = next;
+        }
+    }
+    return G;
+}
+
+QString settleOther(const ReformGradeInputs& in, const GradeWageLookup& lookup) {
+    const auto wage = [&](const QString& post, const QString& g) { return Val(lookup(post, g)); };
+    const QString& R = in.placement;
+    const QString& K = in.confirmation;
+    QString G = gradeNumber(R) > gradeNumber(K) ? R : K;
+    if (in.hasPrevious && !(wage(in.previousPost, in.previousPlacement) < wage(in.post, G)))
+        G = in.previousPlacement;
+    if (gradeNumber(K) > gradeNumber(G)) G = K;
+    return G;
+}
+
+} // namespace
+
+QString SettleReformGrade(const ReformGradeInputs& in, const GradeWageLookup& gradeWage) {
+    switch (ParseStaffCategory(in.category)) {
+    case StaffCategory::CivilServant:
+        return settleCivilServant(in, gradeWage);
+    case StaffCategory::OrganSkilledWorker:
+        return settleOrganTechnician(in, gradeWage);
+    default:
+        return settleOther(in, gradeWage);
+    }
+}
+
+void RebuildReformPlacement(EngineContext& ctx, const QString& key) {
+    Db& db = ctx.db;
+    const RecordSet staff = db.query(QStringLiteral("select 所属单位, 原工资 from dab where 序号=? limit 1"), {key});
+    if (staff.isEmpty()) return;
+    const RecordSet events = db.query(QStringLiteral("select 变化年月, 变化原因, 职务类别, 职务, 非领导, 特殊岗位 "
+                                                     "from jlb where 序号=? and 变化年月<? order by 变化年月, rowid"),
+                                      {key, kReform});
+    // Nothing to place from: the history stays as it is rather than being thrown away.
+    if (events.isEmpty()) return;
+
+    RefreshPromotionYears(db, key);
+    const QString unitName = staff.first().text(QStringLiteral("所属单位"));
+    const Amount formerPay = Val(staff.first().value(QStringLiteral("原工资")));
+    const QString preReformEducation =
+        NzText(db.scalar(QStringLiteral("select 学历 from xlb where 序号=? and 毕业年月<? "
+                                        "order by 毕业年月 desc, rowid desc limit 1"),
+                         {key, kReform}))
+            .trimmed();
+
+    db.exec(QStringLiteral("delete from gzbd where 序号=?"), {key});
+
+    const Row& e1 = events.last();
+    const QString storedCategory = e1.text(QStringLiteral("职务类别"));
+    const QString C = storedCategory.trimmed();
+    const QString e1Month = e1.text(QStringLiteral("变化年月")).trimmed();
+    if (e1.text(QStringLiteral("变化原因")).trimmed() == kNewHire) {
+        PlaceNewHire(ctx, key, C, e1Month, preReformEducation);
+        return;
+    }
+
+    const int S = wholeNumber(GetCreditedServiceYears(db, key, kReformYear));
+    QString P = e1.text(QStringLiteral("职务")).trimmed();
+    const QString R = LookupReformPlacement(C, P, yearsInPostBy2006(e1Month), S);
+
+    ReformGradeInputs in;
+    in.category = C;
+    in.placement = R;
+    if (events.size() >= 2) {
+        const Row& e0 = events.at(events.size() - 2);
+        const QString e0Month = e0.text(QStringLiteral("变化年月")).trimmed();
+        QString P0 = e0.text(QStringLiteral("职务")).trimmed();
+        if (e0.text(QStringLiteral("变化原因")).trimmed() != kNewHire && !e0Month.isEmpty() && !P0.isEmpty()) {
+            in.hasPrevious = true;
+            in.previousPlacement = LookupReformPlacement(C, P0, yearsInPostBy2006(e0Month), S);
+            in.previousPost = P0;
+        }
+    }
+    QString confirmationMonth = kReform;
+    QString educationAtReform;
+    in.confirmation = GetConfirmationGrade(db, key, confirmationMonth, educationAtReform);
+    in.post = P;
+
+    QString G = SettleReformGrade(in, [&](const QString& post, const QString& grade) {
+        return GetGradeWage(db, C, post, grade);
+    });
+    const bool civilServant = ParseStaffCategory(C) == StaffCategory::CivilServant;
+    // A civil servant's grade without a "." has no 级别 for the placement code to move.
+    if (!civilServant || SplitGradeKey(G).hasDot)
+        G = ApplyPlacementAdjustment(G, GetHighPlacementRaise(db, key), GetLowPlacementCut(db, key));
+
+    QString level;
+    QString step;
+    const GradeKeyParts parts = SplitGradeKey(G);
+    if (civilServant || (parts.hasDot && ParseStaffCategory(C) != StaffCategory::OrganSkilledWorker)) {
+        level = parts.level;
+        step = parts.step;
+    } else {
+        level = GetPostLevel(C, P);
+        step = G;
+    }
+
+    const QString postWage = GetPostWage(db, C, P, e1.text(QStringLiteral("非领导")), educationAtReform);
+    const QString gradeWage = GetGradeWage(db, C, P, civilServant ? G : step);
+    QString postWritten = P;
+    if (!civilServant && ParseStaffCategory(C) != StaffCategory::OrganSkilledWorker && P.isEmpty())
+        postWritten = GetEntryPost(C, educationAtReform);
+
+    const Amount pay = Val(postWage) + Val(gradeWage);
+    const QString teacherNurse = !civilServant && EarnsTeacherNurseAllowance(db, key)
+                                     ? TeacherNurseAmount(Val(postWage), Val(gradeWage))
+                                     : QString();
+    const QString remote = GetRemoteAreaAllowance(db, C, QString(P), kReform);
+    const Amount allowances = Val(teacherNurse) + Val(remote);
+    const Amount sum = pay + allowances;
+
+    SalaryChangeRow row;
+    row.key = key;
+    row.unitCode = ctx.CurrentUnitCode;
+    row.unitName = unitName;
+    row.reason = kReformRowReason;
+    row.month = kReform;
+    row.category = storedCategory;
+    row.post = postWritten;
+    row.nonLeader = e1.text(QStringLiteral("非领导"));
+    row.specialPost = e1.text(QStringLiteral("特殊岗位"));
+    row.level = level;
+    row.step = step;
+    row.postWage = postWage;
+    row.gradeWage = gradeWage;
+    row.teacherNurse = teacherNurse;
+    row.remote = remote;
+    row.total = civilServant ? sum.toPlain() : sum.toFixed2();
+    row.increase = (sum - formerPay).toFixed2();
+    InsertSalaryChangeRow(db, row);
+
+    db.exec(BuildUpdateSql(QStringLiteral("dab"), QStringLiteral("序号=?"), {key},
+                           QStringLiteral("职务类别,职务,档次,级别,工资,津贴,合计"),
+                           {storedCategory, postWritten, step, level, pay.toPlain(), allowances.toPlain(),
+                            sum.toFixed2()}));
+}
+
+} // namespace kav

@@ -1,0 +1,129 @@
+#include "Replays.h"
+
+#include "Drivers.h"
+#include "Progression.h"
+#include "RecordHelpers.h"
+#include "ReformRebuild.h"
+#include "SqlBuild.h"
+#include "Values.h"
+
+#include <QRegularExpression>
+
+namespace kav {
+
+namespace {
+
+const QString kReform = QStringLiteral("2006.07");
+const QString kNewHire = QStringLiteral("新参加工作");
+
+// The columns an event is copied out and put back with, in the order of the put-back insert.
+const QString kEventColumns = QStringLiteral("序号,变化年月,变化原因,职务类别,职务,岗位等级,非领导,特殊岗位,单位编号,所属单位");
+
+bool hasRow(Db& db, const QString& table, const QString& key) {
+    // table comes from the fixed names below only.
+    return db.scalar(QStringLiteral("select 1 from %1 where 序号=? limit 1").arg(table), {key}).isValid();
+}
+
+// Copies the person's events into the emptied scratch table and takes them out of jlb; with
+// a month, only the events after it (as text).
+void takeEventsOut(Db& db, const QString& key, const QString& afterMonth) {
+    db.exec(QStringLiteral("delete from tempjl"));
+    const QString filter = afterMonth.isEmpty() ? QString() : QStringLiteral(" and 变化年月>?");
+    QVariantList values{key};
+    if (!afterMonth.isEmpty()) values << afterMonth;
+    db.exec(QStringLiteral("insert into tempjl (%1,处理) select %1,处理 from jlb where 序号=?%2 "
+                           "order by 变化年月, rowid")
+                .arg(kEventColumns, filter),
+            values);
+    db.exec(QStringLiteral("delete from jlb where 序号=?%1").arg(filter), values);
+}
+
+void putEventBack(Db& db, const Row& event, const QString& processed) {
+    QVariantList values;
+    for (const QString& column : kEventColumns.split(QLatin1Char(','))) values << event.value(column);
+    values << processed;
+    db.exec(BuildInsertSql(QStringLiteral("jlb"), kEventColumns + QStringLiteral(",处理"), values));
+}
+
+// Puts the events of the scratch table back one at a time, in month order; each event that is
+// replayed as pending is the newest when it goes back and is computed at once.
+void putEventsBack(EngineContext& ctx, const QString& key) {
+    Db& db = ctx.db;
+    const RecordSet events = db.query(QStringLiteral("select * from tempjl order by 变化年月, 编号"));
+    if (events.isEmpty()) {
+        CalcPersonSalary(ctx, key);
+        return;
+    }
+    bool computedAny = false;
+    for (const Row& event : events) {
+        const QString month = event.text(QStringLiteral("变化年月"));
+        if (!IsReplayedAsPending(month, event.text(QStringLiteral("变化原因")))) {
+            putEventBack(db, event, QStringLiteral("是"));
+            continue;
+        }
+        // The first event after the reform of a history that has none yet: the reform
+        // placement is built from the events put back so far. A start of work in 2006.07 is
+        // placed by its own computation instead.
+        if (ClassifyReplayMonth(month) == ReplayMonthKind::AfterReform && !hasRow(db, QStringLiteral("gzbd"), key) &&
+            hasRow(db, QStringLiteral("jlb"), key)) {
+            RebuildReformPlacement(ctx, key);
+            CalcPersonSalary(ctx, key);
+        }
+        putEventBack(db, event, QStringLiteral("否"));
+        CalcPersonSalary(ctx, key);
+        computedAny = true;
+    }
+    if (!computedAny) {
+        RebuildReformPlacement(ctx, key);
+        CalcPersonSalary(ctx, key);
+    }
+}
+
+} // namespace
+
+ReplayMonthKind ClassifyReplayMonth(const QString& month) {
+    static const QRegularExpression number(QStringLiteral("^[0-9]+(\\.[0-9]+)?$"));
+    const QString t = month.trimmed();
+    if (!number.match(t).hasMatch()) return ReplayMonthKind::NotANumber;
+    // Read as a decimal number, exactly: 2006.1 (an unpadded October) is after 2006.07.
+    return Val(t) > Val(kReform) ? ReplayMonthKind::AfterReform : ReplayMonthKind::NotAfter;
+}
+
+bool IsReplayedAsPending(const QString& month, const QString& reason) {
+    switch (ClassifyReplayMonth(month)) {
+    case ReplayMonthKind::AfterReform:
+        return true;
+    case ReplayMonthKind::NotAfter:
+        return reason.trimmed() == kNewHire && Val(month.trimmed()) == Val(kReform);
+    case ReplayMonthKind::NotANumber:
+        return false;
+    }
+    return false;
+}
+
+void ReplayAfterReform(EngineContext& ctx, const QString& key) {
+    Db& db = ctx.db;
+    Transaction tx(db);
+    takeEventsOut(db, key, kReform);
+    db.exec(QStringLiteral("delete from gzbd where 序号=? and 执行年月>?"), {key, kReform});
+    RefreshPromotionYears(db, key);
+    if (hasRow(db, QStringLiteral("gzbd"), key)) {
+        CopyNewestSalaryRowToSummary(db, key);
+        // The yearly rows from 2007 on, as if nothing had happened after the reform.
+        RunPersonProgression(ctx, key);
+    }
+    putEventsBack(ctx, key);
+    tx.commit();
+}
+
+void ReplayAll(EngineContext& ctx, const QString& key) {
+    Db& db = ctx.db;
+    Transaction tx(db);
+    takeEventsOut(db, key, QString());
+    db.exec(QStringLiteral("delete from gzbd where 序号=?"), {key});
+    RefreshPromotionYears(db, key);
+    putEventsBack(ctx, key);
+    tx.commit();
+}
+
+} // namespace kav
