@@ -763,6 +763,25 @@ bool RecordGrid::savePending() {
     return leaveRow(row);
 }
 
+void RecordGrid::discardPending() {
+    const int row = m_pendingRow;
+    m_pendingRow = -1;
+    if (row < 0 || row >= rowCount()) return;
+    m_view->commitOpenEditor();
+    if (mark(row) == RowMark::Edited) {
+        for (int c = 1; c < columnCount(); ++c) m_model->setCell(row, c, m_model->rows.at(row).stored.at(c));
+        m_model->setMark(row, RowMark::Loaded);
+    } else if (mark(row) == RowMark::New) {
+        if (rowCount() > 1) {
+            removeRow(row);
+        } else {
+            for (int c = 1; c < columnCount(); ++c) m_model->setCell(row, c, QString());
+            m_model->setMark(row, RowMark::None);
+        }
+    }
+    ++m_revision;
+}
+
 void RecordGrid::userEdited(int row, int column) {
     if (mark(row) != RowMark::New) m_model->setMark(row, RowMark::Edited);
     m_pendingRow = row;

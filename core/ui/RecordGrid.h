@@ -144,6 +144,9 @@ public:
     bool savePending();
     // Forgets the pending row (after its record was deleted elsewhere).
     void clearPending() { m_pendingRow = -1; }
+    // Gives up the pending row's changes on purpose: an edited row shows its stored texts
+    // again, a new row goes away.
+    void discardPending();
 
     QTableView* view() const;
     QAbstractItemModel* model() const;
