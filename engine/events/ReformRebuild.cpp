@@ -157,9 +157,11 @@ void RebuildReformPlacement(EngineContext& ctx, const QString& key) {
     const RecordSet staff = db.query(QStringLiteral("select 所属单位, 原工资 from dab where 序号=? limit 1"), {key});
     if (staff.isEmpty()) return;
     const RecordSet events = db.query(QStringLiteral("select 变化年月, 变化原因, 职务类别, 职务, 非领导, 特殊岗位 "
-                                                     "from jlb where 序号=? and 变化年月<? order by 变化年月, rowid"),
+                                                     "from jlb where 序号=? and 变化年月<? and trim(变化年月)<>'' "
+                                                     "order by 变化年月, rowid"),
                                       {key, kReform});
-    // Nothing to place from: the history stays as it is rather than being thrown away.
+    // Nothing to place from (an event without a month says nothing about the post held at the
+    // reform): the history stays as it is rather than being thrown away.
     if (events.isEmpty()) return;
 
     RefreshPromotionYears(db, key);

@@ -16,7 +16,8 @@ namespace kav {
 // Rewrites the person's salary history as its 2006套改 row (or, when the newest career event
 // before the reform is the start of work, as the new-hire placement) and copies that row into
 // the staff summary. A person without a staff row or without any career event dated before
-// 2006.07 has nothing to be placed from: then nothing is deleted or written. Database errors
+// 2006.07 (events without a month do not count) has nothing to be placed from: then nothing is
+// deleted or written. Database errors
 // pass to the caller.
 void RebuildReformPlacement(EngineContext& ctx, const QString& personKey);
 

@@ -1,0 +1,328 @@
+// The engine drivers: which rows a pending career event throws away, which handler it reaches,
+// the marking of the event, the message, the progress bar, and what an error leaves behind.
+
+#include "Drivers.h"
+
+#include "TestDb.h"
+#include "Values.h"
+
+#include <functional>
+
+using namespace kav;
+using namespace kav::test;
+
+namespace {
+
+class RecordingProgress : public ProgressSink {
+public:
+    void setRange(int maximum) override { calls << QStringLiteral("range %1").arg(maximum); }
+    void setValue(int value) override { calls << QStringLiteral("value %1").arg(value); }
+    QStringList calls;
+};
+
+// A person's salary rows as "执行年月 变化原因 级别.档次 合计", oldest first.
+QStringList Timeline(Db& db, const QString& key) {
+    QStringList out;
+    for (const Row& r : db.query("select * from gzbd where 序号=? order by 执行年月, val(合计), rowid", {key}))
+        out << QStringLiteral("%1 %2 %3.%4 %5")
+                   .arg(r.text("执行年月"), r.text("变化原因"), r.text("级别"), r.text("档次"), r.text("合计"));
+    return out;
+}
+
+// Every column of the person's salary rows, career events and staff row: what "the same
+// result" means for the idempotence checks.
+QStringList FullState(Db& db, const QString& key) {
+    QStringList out;
+    const auto dump = [&](const QString& sql) {
+        for (const Row& r : db.query(sql, {key})) {
+            QStringList cells;
+            for (int i = 0; i < r.size(); ++i) cells << (r.at(i).isValid() ? r.at(i).toString() : "<null>");
+            out << cells.join('|');
+        }
+    };
+    dump("select * from gzbd where 序号=? order by 执行年月, val(合计), 变化原因");
+    dump("select * from jlb where 序号=? order by 变化年月, 变化原因");
+    dump("select * from dab where 序号=?");
+    return out;
+}
+
+int Count(Db& db, const QString& sql, const QVariantList& values = {}) { return db.scalar(sql, values).toInt(); }
+
+class DriverTest : public ::testing::Test {
+protected:
+    TempDb t;
+    FixedClock clock{QDate(2012, 6, 15)};
+    RecordingNotifier notifier;
+    RecordingProgress progress;
+    EngineContext ctx{t.db(), clock, notifier, QStringLiteral("1"), &progress};
+
+    void SetUp() override { AddUnit(t.db(), "1", "测试单位"); }
+
+    // A civil servant hired in 1995 whose start has been computed: a 2006套改 row and the
+    // yearly rows up to 2012.
+    void AddComputedCivilServant(const QString& key) {
+        PersonBuilder p(t.db(), key);
+        p.category("公务员", "").education("1995.07", "本科").career("1995.07", "新参加工作", "公务员", "");
+        for (int y = 1995; y < 2012; ++y) p.appraisal(QString::number(y), "称职");
+        p.save();
+        CalcPersonSalary(ctx, key);
+    }
+    QString Flag(const QString& key, const QString& month) {
+        return t->scalar("select 处理 from jlb where 序号=? and 变化年月=?", {key, month}).toString();
+    }
+};
+
+TEST_F(DriverTest, ProcessedEventDeletesNothing) {
+    AddComputedCivilServant("00001");
+    // A row no computation would write: only a pending event may delete it.
+    PersonBuilder(t.db(), "00001").salary("2011.07", "奖励", {{"合计", "1"}});
+    const QStringList before = Timeline(t.db(), "00001");
+    CalcPersonSalary(ctx, "00001");
+    EXPECT_EQ(Timeline(t.db(), "00001"), before);
+    EXPECT_EQ(Count(t.db(), "select count(*) from gzbd where 执行年月='2011.07'"), 1);
+}
+
+TEST_F(DriverTest, ProcessedEventStillGetsTheYearsThatFellDue) {
+    AddComputedCivilServant("00001");
+    const int before = Count(t.db(), "select count(*) from gzbd");
+    // Two more years pass: the progression adds the rows that fell due, the event stays done.
+    clock.set(QDate(2014, 6, 15));
+    PersonBuilder(t.db(), "00001").appraisal("2012", "称职").appraisal("2013", "称职");
+    CalcPersonSalary(ctx, "00001");
+    EXPECT_GT(Count(t.db(), "select count(*) from gzbd"), before);
+    EXPECT_EQ(Count(t.db(), "select count(*) from gzbd where 执行年月 like '2014.%'"),
+              Count(t.db(), "select count(*) from gzbd where 执行年月 like '2014.%' and 变化原因 in ('正常晋级','正常晋档')"));
+    EXPECT_GT(Count(t.db(), "select count(*) from gzbd where 执行年月 > '2012.12'"), 0);
+}
+
+TEST_F(DriverTest, PostChangeBeforeTheReformRebuildsThePlacement) {
+    AddComputedCivilServant("00001");
+    PersonBuilder(t.db(), "00001").career("2006.05", "职务变动", "公务员", "副乡科级");
+    CalcPersonSalary(ctx, "00001");
+    // The 2006套改 row now comes from the 2006.05 post, one row only, and the event is done.
+    const RecordSet reform = t->query("select * from gzbd where 变化原因='2006套改'");
+    ASSERT_EQ(reform.size(), 1);
+    EXPECT_EQ(reform.first().text("职务"), "副乡科级");
+    EXPECT_EQ(reform.first().text("执行年月"), "2006.07");
+    EXPECT_EQ(Count(t.db(), "select count(*) from gzbd where 执行年月<'2006.07'"), 0);
+    EXPECT_EQ(Flag("00001", "2006.05"), "是");
+    // The yearly rows were regenerated on the new placement.
+    EXPECT_EQ(t->scalar("select 职务 from gzbd where 执行年月='2007.01'").toString(), "副乡科级");
+}
+
+TEST_F(DriverTest, PostChangeInTheReformMonthIsPricedAsAPostChange) {
+    AddComputedCivilServant("00001");
+    const RecordSet reformBefore = t->query("select * from gzbd where 变化原因='2006套改'");
+    PersonBuilder(t.db(), "00001").career("2006.07", "职务变动", "公务员", "副乡科级");
+    CalcPersonSalary(ctx, "00001");
+    const RecordSet reformAfter = t->query("select * from gzbd where 变化原因='2006套改'");
+    ASSERT_EQ(reformAfter.size(), 1);
+    EXPECT_EQ(reformAfter.first().text("职务"), reformBefore.first().text("职务"));
+    EXPECT_EQ(Count(t.db(), "select count(*) from gzbd where 变化原因='职务变动' and 执行年月='2006.08'"), 1);
+    EXPECT_EQ(Flag("00001", "2006.07"), "是");
+}
+
+TEST_F(DriverTest, OtherReasonsArePostChanges) {
+    for (const char* reason : {"调动", "", "聘用岗位"}) {
+        SCOPED_TRACE(reason);
+        TempDb db;
+        AddUnit(db.db(), "1", "测试单位");
+        EngineContext local{db.db(), clock, notifier, QStringLiteral("1"), nullptr};
+        PersonBuilder p(db.db(), "00001");
+        p.category("公务员", "").education("1995.07", "本科").career("1995.07", "新参加工作", "公务员", "").save();
+        CalcPersonSalary(local, "00001");
+        PersonBuilder(db.db(), "00001").career("2009.03", QString::fromUtf8(reason), "公务员", "副乡科级");
+        CalcPersonSalary(local, "00001");
+        // A civil servant's post change is written as 职务变动 the month after the event.
+        EXPECT_EQ(Count(db.db(), "select count(*) from gzbd where 变化原因='职务变动' and 执行年月='2009.04'"), 1);
+        EXPECT_EQ(db->scalar("select 处理 from jlb where 变化年月='2009.03'").toString(), "是");
+    }
+}
+
+TEST_F(DriverTest, PostChangeWithoutAnyHistoryShowsTheMessageOnce) {
+    PersonBuilder(t.db(), "00001").category("事业管理", "科员").career("2009.03", "聘用岗位", "事业管理", "科员").save();
+    CalcPersonSalary(ctx, "00001");
+    ASSERT_EQ(notifier.entries.size(), 1);
+    EXPECT_EQ(notifier.entries[0].title, "提示信息");
+    EXPECT_EQ(notifier.entries[0].text, kNoSalaryHistoryMessage);
+    EXPECT_EQ(notifier.entries[0].text,
+              "请输入参加工作信息计算一次,如果是套改前参加工作请输入套改前信息,计算后再添加简历!");
+    EXPECT_EQ(notifier.entries[0].icon, MsgIcon::Warning);
+    EXPECT_FALSE(notifier.entries[0].question);
+    EXPECT_EQ(Count(t.db(), "select count(*) from gzbd"), 0);
+    EXPECT_EQ(Flag("00001", "2009.03"), "是");
+    CalcPersonSalary(ctx, "00001");
+    EXPECT_EQ(notifier.entries.size(), 1);
+}
+
+TEST_F(DriverTest, NewHireWithAPostStartsAFreshHistory) {
+    AddComputedCivilServant("00001");
+    PersonBuilder(t.db(), "00001").salary("2011.07", "奖励", {{"合计", "1"}});
+    // The hire entered again, now with a post and a later month: every old row goes.
+    t->exec("update jlb set 变化年月='2008.03', 职务='科员', 处理='否' where 序号='00001'");
+    CalcPersonSalary(ctx, "00001");
+    const QStringList rows = Timeline(t.db(), "00001");
+    ASSERT_FALSE(rows.isEmpty());
+    EXPECT_TRUE(rows.first().startsWith("2008.03 转正定级")) << rows.join('\n').toStdString();
+    EXPECT_EQ(Count(t.db(), "select count(*) from gzbd where 执行年月<'2008.03' or 变化原因 in ('2006套改','奖励')"), 0);
+}
+
+TEST_F(DriverTest, NewHireWithANullPostNamesNoPost) {
+    PersonBuilder(t.db(), "00001")
+        .category("公务员", "")
+        .education("2007.07", "本科")
+        .career("2008.03", "新参加工作", "公务员", "", {{"职务", QVariant()}})
+        .save();
+    CalcPersonSalary(ctx, "00001");
+    // The placement without a post writes a 新参加工作 row at the start month.
+    EXPECT_EQ(Count(t.db(), "select count(*) from gzbd where 变化原因='新参加工作' and 执行年月='2008.03'"), 1);
+    EXPECT_EQ(Count(t.db(), "select count(*) from gzbd where 执行年月='2008.03' and 变化原因='转正定级'"), 0);
+}
+
+TEST_F(DriverTest, NothingToComputeNeverFails) {
+    struct Case {
+        const char* name;
+        std::function<void(Db&)> setUp;
+        int rows; // salary rows afterwards
+    };
+    const QList<Case> cases = {
+        {"no staff row", [](Db&) {}, 0},
+        {"staff row without career events", [](Db& db) { PersonBuilder(db, "00001").category("公务员", "科员").save(); }, 0},
+        {"an event without a month",
+         [](Db& db) {
+             PersonBuilder(db, "00001").category("公务员", "科员").career("", "职务变动", "公务员", "科员").save();
+         },
+         0},
+        {"an event with a NULL month",
+         [](Db& db) {
+             PersonBuilder(db, "00001")
+                 .category("公务员", "科员")
+                 .career("", "职务变动", "公务员", "科员", {{"变化年月", QVariant()}})
+                 .save();
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDb db;
+        AddUnit(db.db(), "1", "测试单位");
+        RecordingNotifier n;
+        EngineContext local{db.db(), clock, n, QStringLiteral("1"), nullptr};
+        c.setUp(db.db());
+        EXPECT_NO_THROW(CalcPersonSalary(local, "00001"));
+        EXPECT_EQ(Count(db.db(), "select count(*) from gzbd"), c.rows);
+        // A computed event never stays pending, whatever its month holds.
+        EXPECT_EQ(Count(db.db(), "select count(*) from jlb where 处理='否'"), 0);
+        ctx.CurrentUnitCode = "1";
+    }
+}
+
+TEST_F(DriverTest, ComputingTwiceChangesNothing) {
+    AddComputedCivilServant("00001");
+    PersonBuilder(t.db(), "00001").career("2009.03", "职务变动", "公务员", "副乡科级");
+    CalcPersonSalary(ctx, "00001");
+    const QStringList once = FullState(t.db(), "00001");
+    CalcPersonSalary(ctx, "00001");
+    EXPECT_EQ(FullState(t.db(), "00001"), once);
+    // The pending flag set again: the event is computed afresh from the same rows.
+    t->exec("update jlb set 处理='否' where 变化年月='2009.03'");
+    CalcPersonSalary(ctx, "00001");
+    EXPECT_EQ(FullState(t.db(), "00001"), once);
+}
+
+TEST_F(DriverTest, UnitRunEqualsPersonRuns) {
+    // Three persons of the unit, each with a pending 高定固2 (and one a post change), computed
+    // once by the unit run and once person by person in another database.
+    const auto build = [](Db& db, RecordingNotifier& n, const Clock& c) {
+        AddUnit(db, "1", "测试单位");
+        EngineContext local{db, c, n, QStringLiteral("1"), nullptr};
+        for (const char* key : {"00001", "00002", "00003"}) {
+            PersonBuilder p(db, key);
+            p.category("公务员", "").education("1995.07", "本科").career("1995.07", "新参加工作", "公务员", "");
+            for (int y = 1995; y < 2012; ++y) p.appraisal(QString::number(y), "称职");
+            p.save();
+            CalcPersonSalary(local, key);
+        }
+        PersonBuilder(db, "00001").career("2010.03", "高定固2", "公务员", "科员");
+        PersonBuilder(db, "00002").career("2009.03", "职务变动", "公务员", "副乡科级");
+        PersonBuilder(db, "00003").career("2011.03", "高定固2", "公务员", "科员");
+    };
+    TempDb other;
+    RecordingNotifier otherNotifier;
+    build(t.db(), notifier, clock);
+    build(other.db(), otherNotifier, clock);
+
+    progress.calls.clear();
+    CalcUnitSalaries(ctx);
+    EngineContext alone{other.db(), clock, otherNotifier, QStringLiteral("1"), nullptr};
+    for (const char* key : {"00001", "00002", "00003"}) CalcPersonSalary(alone, key);
+
+    for (const char* key : {"00001", "00002", "00003"}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(Timeline(t.db(), key), Timeline(other.db(), key));
+    }
+    EXPECT_EQ(Count(t.db(), "select count(*) from gzbd where 变化原因='高定固2'"), 2);
+    EXPECT_EQ(Count(t.db(), "select count(*) from jlb where 处理='否'"), 0);
+    // The event pass fills the bar once, from 0; the progression fills it again.
+    ASSERT_GE(progress.calls.size(), 5);
+    EXPECT_EQ(progress.calls.mid(0, 5), (QStringList{"range 3", "value 0", "value 1", "value 2", "value 3"}));
+    EXPECT_TRUE(progress.calls.mid(5).contains("value 3"));
+}
+
+TEST_F(DriverTest, UnitWithoutStaffLeavesTheBarAlone) {
+    ctx.CurrentUnitCode = "9";
+    EXPECT_NO_THROW(CalcUnitSalaries(ctx));
+    EXPECT_TRUE(progress.calls.isEmpty());
+    EXPECT_EQ(ctx.CurrentUnitCode, "9");
+}
+
+// A failure while a person is computed rolls that person back to where it stood; in a unit run
+// it ends the run and the persons before it keep their results.
+TEST_F(DriverTest, ErrorRollsThePersonBack) {
+    AddComputedCivilServant("00001");
+    PersonBuilder(t.db(), "00001").career("2009.03", "职务变动", "公务员", "副乡科级");
+    const QStringList before = FullState(t.db(), "00001");
+    t->exec("create trigger boom before insert on gzbd when new.执行年月='2009.04' "
+            "begin select raise(abort,'boom'); end");
+    EXPECT_THROW(CalcPersonSalary(ctx, "00001"), DbError);
+    EXPECT_EQ(FullState(t.db(), "00001"), before);
+    EXPECT_EQ(Flag("00001", "2009.03"), "否");
+    t->exec("drop trigger boom");
+    CalcPersonSalary(ctx, "00001");
+    EXPECT_EQ(Flag("00001", "2009.03"), "是");
+}
+
+TEST_F(DriverTest, ErrorEndsTheUnitRun) {
+    for (const char* key : {"00001", "00002", "00003"}) AddComputedCivilServant(key);
+    PersonBuilder(t.db(), "00001").career("2009.03", "职务变动", "公务员", "副乡科级");
+    PersonBuilder(t.db(), "00002").career("2010.03", "职务变动", "公务员", "副乡科级");
+    PersonBuilder(t.db(), "00003").career("2009.03", "职务变动", "公务员", "副乡科级");
+    const QStringList second = FullState(t.db(), "00002");
+    const QStringList third = FullState(t.db(), "00003");
+    t->exec("create trigger boom before insert on gzbd when new.序号='00002' "
+            "begin select raise(abort,'boom'); end");
+    EXPECT_THROW(CalcUnitSalaries(ctx), DbError);
+    EXPECT_EQ(Flag("00001", "2009.03"), "是");
+    EXPECT_EQ(Count(t.db(), "select count(*) from gzbd where 序号='00001' and 变化原因='职务变动'"), 1);
+    EXPECT_EQ(FullState(t.db(), "00002"), second);
+    EXPECT_EQ(FullState(t.db(), "00003"), third);
+}
+
+TEST(ChangeReasonTest, DispatchOrder) {
+    const QList<QPair<QString, ChangeReason>> cases = {
+        {"新参加工作", ChangeReason::NewHire},       {" 转正定级 ", ChangeReason::Confirmation},
+        {"拘役、缓刑", ChangeReason::Detention},     {"劳动教养", ChangeReason::LabourReeducation},
+        {"降级降职", ChangeReason::Demotion},        {"撤职", ChangeReason::RemovalFromPost},
+        {"留用察看", ChangeReason::KeptOnProbation}, {"奖励", ChangeReason::Award},
+        {"高定固1", ChangeReason::HighFixed1},       {"高定固2", ChangeReason::HighFixed2},
+        {"浮转固", ChangeReason::FloatToFixed},      {"职务变动", ChangeReason::PostChange},
+        {"聘用岗位", ChangeReason::PostChange},      {"", ChangeReason::PostChange},
+        {"调动", ChangeReason::PostChange},          {"拘役", ChangeReason::PostChange},
+    };
+    for (const auto& [text, reason] : cases) {
+        EXPECT_EQ(ParseChangeReason(text), reason) << text.toStdString();
+        if (reason != ChangeReason::PostChange) EXPECT_EQ(ChangeReasonText(reason), text.trimmed());
+    }
+}
+
+} // namespace
