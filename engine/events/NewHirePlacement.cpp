@@ -29,7 +29,7 @@ enum class Window {
 // What one call knows and looks up about the person. Every look-up gives the same answer
 // however often it is asked within a call, so the ones several branches need are kept.
 class NewHireFacts {
-public:
+  public:
     NewHireFacts(EngineContext& ctx, const QString& key, const QString& category, const QString& startMonth,
                  const QString& education, const QString& unitName)
         : db(ctx.db), key(key), category(category), startMonth(startMonth), education(education),
@@ -64,7 +64,8 @@ public:
         return *m_stepsApply;
     }
     int creditedServiceYears() {
-        if (!m_creditedYears) m_creditedYears = GradeWholeNumber(GetCreditedServiceYears(db, key, kReformYear));
+        if (!m_creditedYears)
+            m_creditedYears = GradeWholeNumber(GetCreditedServiceYears(db, key, kReformYear));
         return *m_creditedYears;
     }
     // The grade at confirmation as of the reform month (for the category of the staff row).
@@ -99,7 +100,7 @@ public:
         return GetSpecialPostAllowance(db, key, postWage, gradeWage, grade, month);
     }
 
-private:
+  private:
     std::optional<QString> m_educationAtReform, m_educationAtStart, m_latestEducation;
     std::optional<bool> m_stepsApply;
     std::optional<int> m_creditedYears;
@@ -121,7 +122,9 @@ struct Placement {
 };
 
 // Some branches write 特殊津贴3 as a number: nothing looked up is written 0.
-QString AsNumber(const QString& amount) { return Val(amount).toPlain(); }
+QString AsNumber(const QString& amount) {
+    return Val(amount).toPlain();
+}
 
 QString WindowMonth(const NewHireFacts& f, Window window) {
     return window == Window::PostReform ? f.startMonth : kReformMonth;
@@ -373,7 +376,8 @@ void PlaceNewHire(EngineContext& ctx, const QString& personKey, const QString& c
                                                  GetProfessionalPostLevel(db, personKey), startMonth);
 
     // Months compare as text; an empty start month lies before every month.
-    const bool skilled = kind == StaffCategory::OrganSkilledWorker || kind == StaffCategory::InstitutionSkilledWorker;
+    const bool skilled =
+        kind == StaffCategory::OrganSkilledWorker || kind == StaffCategory::InstitutionSkilledWorker;
     const QString earlyLimit = skilled ? QStringLiteral("2004.07") : QStringLiteral("2005.07");
     Window window = Window::PostReform;
     if (startMonth <= earlyLimit)

@@ -23,10 +23,10 @@ struct PostChangeCase {
     QString gradeKey; // the grade 特殊津贴3 is priced for
     QString teacherNurse;
     AmountForm allowanceTotalForm = AmountForm::Fixed2;
-    AmountForm sumForm = AmountForm::Plain;          // the row's 合计
-    AmountForm summarySumForm = AmountForm::Fixed2;  // the staff row's 合计
-    bool summaryStep = false;                        // the staff row takes the new 档次
-    bool summaryLevel = false;                       // and the new 级别
+    AmountForm sumForm = AmountForm::Plain;         // the row's 合计
+    AmountForm summarySumForm = AmountForm::Fixed2; // the staff row's 合计
+    bool summaryStep = false;                       // the staff row takes the new 档次
+    bool summaryLevel = false;                      // and the new 级别
     QString tenureYear; // 任职时间 written after the row (also when none is written), or empty
 };
 
@@ -72,8 +72,9 @@ PostChangeCase ApplyPostChangeInInstitution(Db& db, const QString& key, StaffCat
         c.gradeWage = prev.gradeWage;
     }
     c.gradeKey = c.step;
-    c.teacherNurse = EarnsTeacherNurseAllowance(db, key) ? TeacherNurseAmount(Val(c.postWage), Val(c.gradeWage))
-                                                          : QString("");
+    c.teacherNurse = EarnsTeacherNurseAllowance(db, key)
+                         ? TeacherNurseAmount(Val(c.postWage), Val(c.gradeWage))
+                         : QString("");
     c.sumForm = (professional && raised) ? AmountForm::Fixed2 : AmountForm::Plain;
     c.summarySumForm = (kind == StaffCategory::InstitutionSkilledWorker && !raised && paysMore)
                            ? AmountForm::Plain
@@ -89,14 +90,16 @@ struct TechnicianStage {
 
 // The stages from one technical grade to a higher one, lowest first; none for any other pair.
 std::vector<TechnicianStage> TechnicianStages(const QString& from, const QString& to) {
-    static const QStringList ladder = {QStringLiteral("初级工"), QStringLiteral("中级工"), QStringLiteral("高级工"),
-                                       QStringLiteral("技师"), QStringLiteral("高级技师")};
+    static const QStringList ladder = {QStringLiteral("初级工"), QStringLiteral("中级工"),
+                                       QStringLiteral("高级工"), QStringLiteral("技师"),
+                                       QStringLiteral("高级技师")};
     // The cut of the stage that ends at ladder[i].
     static const int cutInto[] = {0, 2, 2, 3, 3};
     const qsizetype a = ladder.indexOf(from), b = ladder.indexOf(to);
     std::vector<TechnicianStage> stages;
     if (a < 0 || b <= a) return stages;
-    for (qsizetype i = a; i < b; ++i) stages.push_back({ladder[i], ladder[i + 1], cutInto[i + 1]});
+    for (qsizetype i = a; i < b; ++i)
+        stages.push_back({ladder[i], ladder[i + 1], cutInto[i + 1]});
     return stages;
 }
 
@@ -187,8 +190,8 @@ PostChangeCase ApplyPostChangeOfCivilServant(Db& db, const QString& key, const Q
     const QString newWage = GetPostWage(db, category, QString(event.post), event.nonLeader, latestEducation);
     // A post without a starting grade has no 级别 to place the person at; it is priced as a
     // carry-over rather than as a promotion to an empty 级别 without grade wage.
-    const bool promotion = !newStartText.trimmed().isEmpty() && prevStart > newStart &&
-                           Val(newWage) > Val(prev.postWage);
+    const bool promotion =
+        !newStartText.trimmed().isEmpty() && prevStart > newStart && Val(newWage) > Val(prev.postWage);
 
     PostChangeCase c;
     c.reason = QStringLiteral("职务变动");
@@ -205,8 +208,8 @@ PostChangeCase ApplyPostChangeOfCivilServant(Db& db, const QString& key, const Q
     }
 
     const int prevLevel = GradeWholeNumber(prev.level);
-    int gained = 0;     // posts gained (n)
-    int toStart = 0;    // 级别 up to the new post's start (k)
+    int gained = 0;  // posts gained (n)
+    int toStart = 0; // 级别 up to the new post's start (k)
     bool floorPlaced = false;
     QString level = prev.level, step = prev.step;
     auto placeAtStart = [&] {
@@ -228,8 +231,10 @@ PostChangeCase ApplyPostChangeOfCivilServant(Db& db, const QString& key, const Q
             placeAtStart();
         }
     } else {
-        const Amount leadingNew = Val(GetPostWage(db, category, QString(newPost), QStringLiteral("否"), QString("")));
-        const Amount leadingPrev = Val(GetPostWage(db, category, QString(prev.post), QStringLiteral("否"), QString("")));
+        const Amount leadingNew =
+            Val(GetPostWage(db, category, QString(newPost), QStringLiteral("否"), QString("")));
+        const Amount leadingPrev =
+            Val(GetPostWage(db, category, QString(prev.post), QStringLiteral("否"), QString("")));
         gained = PostsGained(db, leadingPrev, leadingNew);
         level = QString::number(prevLevel - gained);
         step = LowerStep(prev.step, gained);
@@ -241,11 +246,11 @@ PostChangeCase ApplyPostChangeOfCivilServant(Db& db, const QString& key, const Q
     const int stages = floorPlaced ? toStart : gained;
     for (int i = 1; i <= stages; ++i) {
         const QString toKey = QString::number(prevLevel - i) + QLatin1Char('.') + LowerStep(prev.step, i);
-        const Amount fromWage =
-            i == 1 ? Val(prev.gradeWage)
-                   : Val(GetGradeWage(db, category, event.post,
-                                      QString::number(prevLevel - i + 1) + QLatin1Char('.') +
-                                          LowerStep(prev.step, i - 1)));
+        const Amount fromWage = i == 1
+                                    ? Val(prev.gradeWage)
+                                    : Val(GetGradeWage(db, category, event.post,
+                                                       QString::number(prevLevel - i + 1) + QLatin1Char('.') +
+                                                           LowerStep(prev.step, i - 1)));
         const Amount raise = Val(GetGradeWage(db, category, event.post, toKey)) - fromWage;
         const Amount increment =
             Val(GetStepIncrement(db, category, QString::number(prevLevel - i + 1), QString("")));
@@ -331,8 +336,8 @@ void ApplyPostChange(EngineContext& ctx, const QString& personKey) {
         row.remote = GetRemoteAreaAllowance(db, category, QString(event.post), rowMonth);
 
         Amount allowances;
-        for (const QString* part : {&row.teacherNurse, &row.housing, &row.allowance, &row.special1, &row.special2,
-                                    &row.special3, &row.remote})
+        for (const QString* part : {&row.teacherNurse, &row.housing, &row.allowance, &row.special1,
+                                    &row.special2, &row.special3, &row.remote})
             allowances += Val(*part);
         const QString allowanceText = FormAmountText(allowances, c.allowanceTotalForm);
         const Amount pay = Val(c.postWage) + Val(c.gradeWage);
@@ -354,7 +359,8 @@ void ApplyPostChange(EngineContext& ctx, const QString& personKey) {
         }
         columns += QStringLiteral(",工资,津贴,合计");
         values << pay.toPlain() << allowanceText << FormAmountText(sum, c.summarySumForm);
-        db.exec(BuildUpdateSql(QStringLiteral("dab"), QStringLiteral("序号=?"), {personKey}, columns, values));
+        db.exec(
+            BuildUpdateSql(QStringLiteral("dab"), QStringLiteral("序号=?"), {personKey}, columns, values));
     }
 
     if (!c.tenureYear.isEmpty())
