@@ -67,9 +67,8 @@ bool AppraisalGrid::checkRow(int row) {
 void AppraisalGrid::storeRow(int row, RowMark mark) {
     if (mark == RowMark::Edited) {
         // The year of a stored appraisal is its key and is not rewritten here.
-        db().exec(BuildUpdateSql(QStringLiteral("khb"), QStringLiteral("trim(考核年度)=? and 序号=?"),
-                                 {storedText(row, Year).trimmed(), personKey()}, QStringLiteral("考核结果"),
-                                 {text(row, Result).trimmed()}));
+        db().exec(QStringLiteral("update khb set 考核结果=? where trim(考核年度)=? and 序号=?"),
+                  {text(row, Result).trimmed(), storedText(row, Year).trimmed(), personKey()});
         return;
     }
     const auto [unitCode, unitName] = personUnit();

@@ -122,11 +122,9 @@ void CareerGrid::storeRow(int row, RowMark mark) {
                                  QVariantList{personKey(), month} + values +
                                      QVariantList{unitCode, unitName, QStringLiteral("否")}));
         if (reason == QStringLiteral("新参加工作"))
-            db().exec(BuildUpdateSql(QStringLiteral("dab"), QStringLiteral("序号=?"), {personKey()},
-                                     QStringLiteral("工作时间"), {month}));
+            db().exec(QStringLiteral("update dab set 工作时间=? where 序号=?"), {month, personKey()});
     }
-    db().exec(BuildUpdateSql(QStringLiteral("dab"), QStringLiteral("序号=?"), {personKey()},
-                             QStringLiteral("职务类别"), {category}));
+    db().exec(QStringLiteral("update dab set 职务类别=? where 序号=?"), {category, personKey()});
     t.commit();
 }
 
