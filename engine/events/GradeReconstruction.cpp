@@ -1,0 +1,371 @@
+#include "GradeReconstruction.h"
+
+#include "EntryPosts.h"
+#include "GradeKey.h"
+#include "StepRaise.h"
+#include "RecordQueries.h"
+#include "ReformPlacement.h"
+#include "SalaryRowWriter.h"
+#include "SqlBuild.h"
+#include "StandardLookups.h"
+#include "Values.h"
+
+#include <algorithm>
+
+namespace kav {
+
+namespace {
+
+const QString kCivilServant = QStringLiteral("公务员");
+const QString kReformYearText = QStringLiteral("2006");
+constexpr int kReformYear = 2006;
+
+bool isInstitution(StaffCategory c) {
+    return c == StaffCategory::InstitutionManagement || c == StaffCategory::InstitutionProfessional ||
+           c == StaffCategory::InstitutionSkilledWorker || c == StaffCategory::InstitutionGeneralWorker;
+}
+
+bool isOrganWorker(StaffCategory c) {
+    return c == StaffCategory::OrganSkilledWorker || c == StaffCategory::OrganGeneralWorker;
+}
+
+int yearOf(const QString& month) { return GradeWholeNumber(month.left(4)); }
+
+// Years counted up to the reform year from a first year, never less than 1.
+int yearsTo2006From(int firstYear) { return std::max(1, kReformYear - firstYear + 1); }
+
+// Staff who started after the window were still on probation at the reform and are graded by
+// education, not by the reform tables. An unknown start counts as an early one.
+bool placedByEducation(StaffCategory c, const QString& startMonth) {
+    const QString window = (c == StaffCategory::OrganSkilledWorker || c == StaffCategory::InstitutionSkilledWorker)
+                               ? QStringLiteral("2004.07")
+                               : QStringLiteral("2005.07");
+    return !startMonth.isEmpty() && startMonth > window;
+}
+
+// What the two reconstructions read once per call.
+struct History {
+    QString startMonth;
+    int startYear = 0;
+    int schooling = 0;
+    CareerEvent event;
+    StaffCategory category = StaffCategory::Unknown;
+    int eventYear = 0;
+};
+
+History readHistory(Db& db, const QString& key) {
+    History h;
+    h.startMonth = ReadStartMonth(db, key);
+    h.startYear = yearOf(h.startMonth);
+    h.schooling = GetSchoolingAdjustment(db, key);
+    h.event = ReadNewestCareerEvent(db, key);
+    h.category = ParseStaffCategory(h.event.category);
+    h.eventYear = yearOf(h.event.month);
+    return h;
+}
+
+// Credited service years at a year: calendar years since the start, the schooling that
+// counts, less the weak appraisals before the year when asked.
+int serviceYears(Db& db, const QString& key, const History& h, int year, bool lessWeakYears = true) {
+    int years = year - h.startYear + 1 + h.schooling;
+    if (lessWeakYears) years -= CountWeakAppraisalsBefore(db, key, QString::number(year));
+    return years;
+}
+
+QString reformPlacement(const QString& category, const QString& post, int yearsInPost, int years) {
+    QString turned = post; // the look-up turns a post name into its level; the caller's post stays
+    return LookupReformPlacement(category, turned, yearsInPost, years);
+}
+
+// The larger of two plain grade numbers, the placement on the first place.
+QString largerPlacement(const QString& placement, const QString& other) {
+    return GradeWholeNumber(placement) > GradeWholeNumber(other) ? placement : other;
+}
+
+// 事业专技: the placement is weighed with the service years counted before the weak-appraisal
+// deduction and the deduction then taken from the placement itself.
+bool professionalPlacementWins(Db& db, const QString& key, const History& h, const QString& post, int yearsInPost,
+                               const QString& startGrade) {
+    const QString placement = reformPlacement(h.event.category, post, yearsInPost,
+                                              serviceYears(db, key, h, kReformYear, false));
+    const int weighed =
+        GradeWholeNumber(placement) - CountWeakAppraisalsBefore(db, key, kReformYearText);
+    return weighed > GradeWholeNumber(startGrade);
+}
+
+void writeGradePromotionYear(Db& db, const QString& key, int year) {
+    db.exec(BuildUpdateSql(QStringLiteral("dab"), QStringLiteral("序号=?"), {key}, QStringLiteral("任职时间"),
+                           {QString::number(year)}));
+}
+
+// A civil servant's yearly progression since the reform: a year that passed moves the 级别 one
+// up when the reform table for that year's service places the person higher, and every second
+// passed year adds a step. A grade or placement without a dot has no 级别 to compare.
+QString civilServantProgression(EngineContext& ctx, const QString& key, const History& h, QString grade,
+                                const QString& post, int yearsInPost) {
+    for (int year = kReformYear + 1; year <= h.eventYear; ++year) {
+        if (!IsAppraisalYearPassed(ctx, key, QString::number(year - 1))) continue;
+        GradeKeyParts parts = SplitGradeKey(grade);
+        if (!parts.hasDot) continue;
+        const GradeKeyParts placed =
+            SplitGradeKey(reformPlacement(kCivilServant, post, yearsInPost, serviceYears(ctx.db, key, h, year)));
+        if (placed.hasDot && GradeWholeNumber(placed.level) < GradeWholeNumber(parts.level)) {
+            grade = ComposeGradeKey(GradeWholeNumber(parts.level) - 1,
+                                    std::max(1, GradeWholeNumber(parts.step) - 1));
+            writeGradePromotionYear(ctx.db, key, year);
+        }
+        const int passed = CountPassedYearsSinceReform(ctx, key, QString::number(year - 1));
+        if (passed != 0 && passed % 2 == 0) grade = RaiseGradeStep(grade, 1);
+    }
+    return grade;
+}
+
+// One 薪级 for every passed year from the reform year to the year before the event.
+int institutionPassedYears(EngineContext& ctx, const QString& key, const History& h) {
+    int count = 0;
+    for (int year = kReformYear; year <= h.eventYear - 1; ++year)
+        if (IsAppraisalYearPassed(ctx, key, QString::number(year))) ++count;
+    return count;
+}
+
+// Not below the post's starting 薪级; the starting grade's own text when it applies.
+QString notBelowStartingGrade(Db& db, const QString& category, const QString& post, int grade) {
+    QString turned = post;
+    const QString starting = GetPostStartingGrade(db, category, turned);
+    if (GradeWholeNumber(starting) > grade) return starting;
+    return QString::number(grade);
+}
+
+// Steps 机关技工 post names stand above the first: the reconstructed step is lowered by them.
+int organTechnicianOffset(const QString& post) {
+    if (post == QStringLiteral("中级工")) return 2;
+    if (post == QStringLiteral("高级工")) return 5;
+    if (post == QStringLiteral("技师")) return 9;
+    if (post == QStringLiteral("高级技师")) return 13;
+    return 0;
+}
+
+// Organ workers: a step for every two years passed since the reform; a 机关技工 then loses the
+// offset of the post.
+QString organWorkerProgression(EngineContext& ctx, const QString& key, const History& h, const QString& grade,
+                               const QString& post) {
+    int step =
+        GradeWholeNumber(grade) + CountPassedYearsSinceReform(ctx, key, QString::number(h.eventYear - 1)) / 2;
+    if (h.category == StaffCategory::OrganSkilledWorker) step = std::max(1, step - organTechnicianOffset(post));
+    return QString::number(step);
+}
+
+// How far an education stands below a graduate degree, for the years in post of a civil servant
+// or manager who enters the category without having held a post in it.
+int educationOffset(const QString& education) {
+    if (education.isEmpty() || education == QStringLiteral("初中")) return 10;
+    if (education == QStringLiteral("高中") || education == QStringLiteral("中专")) return 4;
+    if (education == QStringLiteral("专科") || education == QStringLiteral("大学专科")) return 3;
+    if (education == QStringLiteral("本科") || education == QStringLiteral("大学本科") ||
+        education == QStringLiteral("双学士"))
+        return 1;
+    return 0;
+}
+
+PlacementTenths raiseOf(Db& db, const QString& key) { return GetHighPlacementRaise(db, key); }
+PlacementTenths cutOf(Db& db, const QString& key) { return GetLowPlacementCut(db, key); }
+
+} // namespace
+
+QString PickBetterGrade(const QString& category, const QString& placement, const QString& other) {
+    if (ParseStaffCategory(category) == StaffCategory::CivilServant) {
+        const GradeKeyParts a = SplitGradeKey(placement);
+        const GradeKeyParts b = SplitGradeKey(other);
+        // A key without a dot is no 级别.档次 grade (an empty placement above all): reading its
+        // 级别 as 0 would make it the highest grade of all.
+        if (a.hasDot != b.hasDot) return a.hasDot ? placement : other;
+        const int levelA = GradeWholeNumber(a.level);
+        const int levelB = GradeWholeNumber(b.level);
+        if (levelA != levelB) return levelA < levelB ? placement : other;
+        return GradeWholeNumber(a.step) >= GradeWholeNumber(b.step) ? placement : other;
+    }
+    return largerPlacement(placement, other);
+}
+
+QString ApplyPlacementAdjustment(const QString& gradeKey, PlacementTenths raise, PlacementTenths cut) {
+    const GradeKeyParts parts = SplitGradeKey(gradeKey);
+    if (parts.hasDot) {
+        if (raise.isZero() && cut.isZero()) return gradeKey;
+        int level = GradeWholeNumber(parts.level);
+        int step = GradeWholeNumber(parts.step);
+        if (raise.levels() > 0) {
+            level -= raise.levels();
+            step = std::max(1, step - raise.levels() + raise.steps());
+        } else {
+            step += raise.steps();
+        }
+        if (cut.levels() > 0) {
+            level += cut.levels();
+            step = std::max(1, step + cut.levels() - cut.steps());
+        } else {
+            step = std::max(1, step - cut.steps());
+        }
+        return ComposeGradeKey(level, step);
+    }
+    const int value = GradeWholeNumber(gradeKey) + raise.tenths - cut.tenths;
+    return QString::number(std::max(1, value));
+}
+
+QString ReadStartMonth(Db& db, const QString& personKey) {
+    const RecordSet rows = db.query(
+        QStringLiteral("select 变化年月 from jlb where 序号=? and 变化原因='新参加工作' order by 变化年月, rowid"),
+        {personKey});
+    return rows.isEmpty() ? QString() : rows.first().text(QStringLiteral("变化年月")).trimmed();
+}
+
+int CountCivilServantPostsBetween(Db& db, const Amount& low, const Amount& high) {
+    const RecordSet rows = db.query(QStringLiteral("select 职务, 领导 from gwyzwgz"), {});
+    int count = 0;
+    for (const Row& r : rows) {
+        if (r.text(QStringLiteral("职务")).contains(QStringLiteral("警"))) continue;
+        const Amount wage = Val(r.value(QStringLiteral("领导")));
+        if (wage > low && wage < high) ++count;
+    }
+    return count;
+}
+
+QString ReconstructGrade(EngineContext& ctx, const QString& key) {
+    Db& db = ctx.db;
+    const History h = readHistory(db, key);
+    if (!h.event.exists || h.category == StaffCategory::Unknown) return {};
+    const QString& category = h.event.category;
+    const QString& post = h.event.post;
+
+    // Years in post: from the first record of this post before the event (any category); a
+    // post that is the entry post of the lowest education was held since the start.
+    int yearsInPost = 1;
+    const RecordSet held = db.query(
+        QStringLiteral("select 变化年月 from jlb where 序号=? and 职务=? and 变化年月<? order by 变化年月"),
+        {key, post, h.event.month});
+    if (!held.isEmpty())
+        yearsInPost = yearsTo2006From(yearOf(held.first().text(QStringLiteral("变化年月"))));
+    else if (post == GetEntryPost(category, QStringLiteral("初中")))
+        yearsInPost = yearsTo2006From(h.startYear);
+
+    const QString startGrade = GetEducationStartGrade(category, GetLatestEducation(db, key));
+    QString grade;
+    if (placedByEducation(h.category, h.startMonth)) {
+        grade = startGrade;
+    } else if (h.category == StaffCategory::InstitutionProfessional) {
+        grade = professionalPlacementWins(db, key, h, post, yearsInPost, startGrade)
+                    ? reformPlacement(category, post, yearsInPost, serviceYears(db, key, h, kReformYear))
+                    : startGrade;
+    } else {
+        grade = PickBetterGrade(category,
+                                reformPlacement(category, post, yearsInPost, serviceYears(db, key, h, kReformYear)),
+                                startGrade);
+    }
+    grade = ApplyPlacementAdjustment(grade, raiseOf(db, key), cutOf(db, key));
+
+    if (h.category == StaffCategory::CivilServant) return civilServantProgression(ctx, key, h, grade, post, yearsInPost);
+    if (isInstitution(h.category))
+        return notBelowStartingGrade(db, category, post, GradeWholeNumber(grade) + institutionPassedYears(ctx, key, h));
+    return organWorkerProgression(ctx, key, h, grade, post);
+}
+
+QString GradeForNewCategory(EngineContext& ctx, const QString& key) {
+    Db& db = ctx.db;
+    const History h = readHistory(db, key);
+    if (!h.event.exists || h.category == StaffCategory::Unknown) return {};
+    const QString& category = h.event.category;
+    const QString& post = h.event.post;
+    const QString education = GetLatestEducation(db, key);
+
+    // The category of the record before the newest one.
+    QString oldCategory;
+    const RecordSet careers =
+        db.query(QStringLiteral("select 职务类别 from jlb where 序号=? order by 变化年月, rowid"), {key});
+    if (careers.size() >= 2) oldCategory = careers.at(careers.size() - 2).text(QStringLiteral("职务类别")).trimmed();
+
+    // The post the reform tables place the person by, and the years in it.
+    QString placementPost = post;
+    int yearsInPost = 1;
+    bool postHeld = true;
+    const RecordSet held = db.query(QStringLiteral("select 变化年月 from jlb where 序号=? and 职务=? and 职务类别=? "
+                                                   "and 变化年月<? order by 变化年月"),
+                                    {key, post, category, h.event.month});
+    const auto managerial = [](const QString& c) {
+        return c == kCivilServant || c == QStringLiteral("事业管理");
+    };
+    if (!held.isEmpty()) {
+        yearsInPost = yearsTo2006From(yearOf(held.first().text(QStringLiteral("变化年月"))));
+    } else if (managerial(oldCategory) && managerial(category)) {
+        // A move between the two managerial ladders keeps the post.
+    } else {
+        postHeld = false;
+        switch (h.category) {
+        case StaffCategory::OrganSkilledWorker:
+        case StaffCategory::InstitutionSkilledWorker:
+            placementPost = QStringLiteral("初级工");
+            break;
+        case StaffCategory::OrganGeneralWorker:
+        case StaffCategory::InstitutionGeneralWorker:
+            placementPost = QStringLiteral("普工");
+            break;
+        case StaffCategory::InstitutionProfessional:
+            placementPost = QStringLiteral("员级");
+            break;
+        default: // 公务员, 事业管理
+            placementPost = QStringLiteral("科员");
+            yearsInPost = std::max(1, kReformYear - h.startYear + 1 - educationOffset(education));
+            break;
+        }
+        if (post == QStringLiteral("办事员")) {
+            placementPost = post;
+            yearsInPost = yearsTo2006From(h.startYear);
+        }
+    }
+
+    const QString startGrade = GetEducationStartGrade(category, education);
+    const int years2006 = serviceYears(db, key, h, kReformYear);
+    const QString placement = reformPlacement(category, placementPost, yearsInPost, years2006);
+    QString grade;
+    if (placedByEducation(h.category, h.startMonth)) {
+        grade = startGrade;
+    } else if (h.category == StaffCategory::CivilServant) {
+        grade = PickBetterGrade(category, placement, startGrade);
+    } else if (h.category == StaffCategory::InstitutionManagement) {
+        grade = largerPlacement(placement, startGrade);
+    } else if (h.category == StaffCategory::InstitutionProfessional) {
+        grade = professionalPlacementWins(db, key, h, placementPost, yearsInPost, startGrade)
+                    ? reformPlacement(category, placementPost, 1, years2006)
+                    : startGrade;
+    } else {
+        // Workers enter with one year in the placement post.
+        grade = GradeWholeNumber(placement) > GradeWholeNumber(startGrade)
+                    ? reformPlacement(category, placementPost, 1, years2006)
+                    : startGrade;
+    }
+    grade = ApplyPlacementAdjustment(grade, raiseOf(db, key), cutOf(db, key));
+
+    if (isInstitution(h.category)) {
+        // An institution ladder carries the 薪级 the person already has.
+        const PreviousSalaryRow prev = ReadPreviousSalaryRow(db, key);
+        if (prev.exists) return prev.step;
+        int scale = GradeWholeNumber(grade);
+        if (placementPost != post && post != QStringLiteral("办事员")) scale += institutionPassedYears(ctx, key, h);
+        return notBelowStartingGrade(db, category, post, scale);
+    }
+    if (isOrganWorker(h.category)) return organWorkerProgression(ctx, key, h, grade, post);
+
+    // 公务员
+    if (!postHeld) grade = civilServantProgression(ctx, key, h, grade, placementPost, yearsInPost);
+    const GradeKeyParts parts = SplitGradeKey(grade);
+    if (!parts.hasDot) return grade;
+    const Amount postWage = Val(GetPostWage(db, kCivilServant, QString(post), QStringLiteral("否"), QString()));
+    const Amount placedWage =
+        Val(GetPostWage(db, kCivilServant, QString(placementPost), QStringLiteral("否"), QString()));
+    if (postWage > placedWage) {
+        // A post that pays more than the one placed by stands that many grades higher.
+        const int n = 1 + CountCivilServantPostsBetween(db, placedWage, postWage);
+        grade = ComposeGradeKey(GradeWholeNumber(parts.level) - n, std::max(1, GradeWholeNumber(parts.step) - n));
+    }
+    return grade;
+}
+
+} // namespace kav
