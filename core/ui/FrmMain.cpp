@@ -1,11 +1,16 @@
 #include "FrmMain.h"
 
+#include "AppraisalGrid.h"
+#include "CareerGrid.h"
+#include "EducationGrid.h"
 #include "FrmAbout.h"
 #include "FrmSystem.h"
 #include "Icons.h"
 #include "RetireeConversion.h"
+#include "SalaryGrid.h"
 #include "Schema.h"
 #include "SqlBuild.h"
+#include "StaffGrid.h"
 #include "UnitTree.h"
 #include "Values.h"
 
@@ -27,23 +32,12 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-// The five grids come from core/ui/grids. Until all of them are there the window shows
-// read-only lists with the same columns in their places.
-#if __has_include("StaffGrid.h") && __has_include("EducationGrid.h") && __has_include("AppraisalGrid.h") && \
-    __has_include("CareerGrid.h") && __has_include("SalaryGrid.h")
-#define KAVLOR_REAL_GRIDS 1
-#include "AppraisalGrid.h"
-#include "CareerGrid.h"
-#include "EducationGrid.h"
-#include "SalaryGrid.h"
-#include "StaffGrid.h"
-#endif
 
 namespace kav {
 
@@ -87,54 +81,9 @@ bool commandAvailable(int n) {
     return n == FrmMain::CmdSettings || n == FrmMain::CmdHelp || n == FrmMain::CmdExit || n == FrmMain::CmdUpgrade;
 }
 
-#ifndef KAVLOR_REAL_GRIDS
-// A read-only list standing in for one of the five grids: the same columns in the same
-// places, rows as loaded, no editing.
-class PlaceholderGrid : public QTableWidget {
-public:
-    PlaceholderGrid(const QStringList& headers, QWidget* parent) : QTableWidget(parent) {
-        setColumnCount(int(headers.size()));
-        setHorizontalHeaderLabels(headers);
-        setEditTriggers(QAbstractItemView::NoEditTriggers);
-        setSelectionBehavior(QAbstractItemView::SelectRows);
-        setSelectionMode(QAbstractItemView::SingleSelection);
-        verticalHeader()->setVisible(false);
-        verticalHeader()->setDefaultSectionSize(22);
-        horizontalHeader()->setStretchLastSection(false);
-        horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-        horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
-        setColumnWidth(0, 10);
-        setAlternatingRowColors(true);
-    }
-    // One row per record; an empty list shows one empty row, as the grids do.
-    void fill(const QList<QStringList>& rows) {
-        setRowCount(0);
-        const QList<QStringList> shown = rows.isEmpty() ? QList<QStringList>{QStringList()} : rows;
-        setRowCount(int(shown.size()));
-        for (int r = 0; r < shown.size(); ++r)
-            for (int c = 1; c < columnCount(); ++c)
-                setItem(r, c, new QTableWidgetItem(shown[r].value(c - 1)));
-        if (!rows.isEmpty()) setCurrentCell(0, 1);
-    }
-    QString cellText(int row, int column) const {
-        const QTableWidgetItem* it = item(row, column);
-        return it ? it->text() : QString();
-    }
-};
-
-QString shownSpecialPost(const QString& stored) {
-    const QString s = stored.trimmed();
-    if (s == QStringLiteral("是") || s == QStringLiteral("教护")) return QStringLiteral("教护");
-    if (s == QStringLiteral("特教") || s == QStringLiteral("农林水")) return s;
-    return QString();
-}
-
-QString tick(const QString& stored) { return stored.trimmed() == QStringLiteral("是") ? QStringLiteral("是") : QString(); }
-#endif
 
 } // namespace
 
-#ifdef KAVLOR_REAL_GRIDS
 struct MainGrids {
     StaffGrid* staff = nullptr;
     EducationGrid* education = nullptr;
@@ -168,110 +117,6 @@ struct MainGrids {
         return ok;
     }
 };
-#else
-struct MainGrids {
-    Db& db;
-    PlaceholderGrid* staff = nullptr;
-    PlaceholderGrid* education = nullptr;
-    PlaceholderGrid* appraisal = nullptr;
-    PlaceholderGrid* career = nullptr;
-    PlaceholderGrid* salary = nullptr;
-    std::function<void(const QString&)> personChanged;
-
-    MainGrids(UiContext& ctx, QWidget* parent) : db(ctx.db) {
-        staff = new PlaceholderGrid({QString(), QStringLiteral("人数"), QStringLiteral("编号"), QStringLiteral("姓名"),
-                                     QStringLiteral("性 别"), QStringLiteral("出生年月"), QStringLiteral("高套低套"),
-                                     QStringLiteral("两项工资"), QStringLiteral("津贴合计"), QStringLiteral("合计工资")},
-                                    parent);
-        staff->setColumnHidden(2, true);
-        education = new PlaceholderGrid(
-            {QString(), QStringLiteral("毕业年月"), QStringLiteral("学历"), QStringLiteral("学制"), QStringLiteral("套改学年")},
-            parent);
-        appraisal = new PlaceholderGrid({QString(), QStringLiteral("考核年度"), QStringLiteral("考核结果")}, parent);
-        career = new PlaceholderGrid({QString(), QStringLiteral("变化年月"), QStringLiteral("变化原因"),
-                                      QStringLiteral("职务类别"), QStringLiteral("职务"), QStringLiteral("岗位等级"),
-                                      QStringLiteral("非领导"), QStringLiteral("特殊岗位")},
-                                     parent);
-        salary = new PlaceholderGrid(
-            {QString(), QStringLiteral("变化原因"), QStringLiteral("执行年月"), QStringLiteral("职务类别"),
-             QStringLiteral("职务"), QStringLiteral("非 领导"), QStringLiteral("特殊岗位"), QStringLiteral("级别"),
-             QStringLiteral("档次"), QStringLiteral("职务(岗位)工资"), QStringLiteral("级别(薪级)工资"),
-             QStringLiteral("教护10%"), QStringLiteral("津贴补贴"), QStringLiteral("房贴"), QStringLiteral("特殊津贴1"),
-             QStringLiteral("特殊津贴2"), QStringLiteral("特殊津贴3"), QStringLiteral("边远津贴"), QStringLiteral("合计"),
-             QStringLiteral("月增资")},
-            parent);
-        QObject::connect(staff, &QTableWidget::currentCellChanged, staff, [this](int row, int, int previous, int) {
-            if (row != previous && personChanged) personChanged(staff->cellText(row, 2));
-        });
-    }
-
-    void showStaff(const RecordSet& rs, bool formatted) {
-        QList<QStringList> rows;
-        int n = 0;
-        for (const Row& r : rs) {
-            auto amount = [&](const char* col) {
-                return formatted ? FormatAmount(r.value(QString::fromUtf8(col))) : r.text(QString::fromUtf8(col));
-            };
-            rows << QStringList{QString::number(++n), r.text(QStringLiteral("序号")).trimmed(),
-                                r.text(QStringLiteral("姓名")).trimmed(), r.text(QStringLiteral("性别")).trimmed(),
-                                r.text(QStringLiteral("出生年月")).trimmed(),
-                                r.text(QStringLiteral("高套低套原因")).trimmed(), amount("工资"), amount("津贴"),
-                                amount("合计")};
-        }
-        const bool blocked = staff->blockSignals(true);
-        staff->fill(rows);
-        staff->blockSignals(blocked);
-        if (personChanged) personChanged(currentKey());
-    }
-    void loadUnit(const QString& code) {
-        showStaff(db.query(QStringLiteral("select * from dab where 单位编号 = ? order by 排序, 序号"), {code}), true);
-    }
-    void filter(const QString& duty) {
-        // The empty duty lists the persons without one.
-        showStaff(db.query(QStringLiteral("select * from dab where ifnull(职务, '') = ? and 单位编号 = ? order by 排序"),
-                           {duty, currentUnit}),
-                  false);
-    }
-    void search(const QString& text) {
-        showStaff(db.query(QStringLiteral("select * from dab where instr(姓名, ?) > 0"), {text}), false);
-    }
-    QString currentKey() const {
-        const int row = staff->currentRow();
-        return row < 0 ? QString() : staff->cellText(row, 2);
-    }
-    void loadPerson(const QString& key) {
-        QList<QStringList> rows;
-        for (const Row& r : db.query(QStringLiteral("select * from xlb where 序号 = ? order by 毕业年月"), {key}))
-            rows << QStringList{r.text(QStringLiteral("毕业年月")).trimmed(), r.text(QStringLiteral("学历")).trimmed(),
-                                r.text(QStringLiteral("学制")).trimmed(), tick(r.text(QStringLiteral("套改学年")))};
-        education->fill(rows);
-        rows.clear();
-        for (const Row& r : db.query(QStringLiteral("select * from khb where 序号 = ? order by 考核年度"), {key}))
-            rows << QStringList{r.text(QStringLiteral("考核年度")).trimmed(), r.text(QStringLiteral("考核结果")).trimmed()};
-        appraisal->fill(rows);
-        rows.clear();
-        for (const Row& r : db.query(QStringLiteral("select * from jlb where 序号 = ? order by 变化年月"), {key}))
-            rows << QStringList{r.text(QStringLiteral("变化年月")).trimmed(), r.text(QStringLiteral("变化原因")).trimmed(),
-                                r.text(QStringLiteral("职务类别")).trimmed(), r.text(QStringLiteral("职务")).trimmed(),
-                                r.text(QStringLiteral("岗位等级")).trimmed(), tick(r.text(QStringLiteral("非领导"))),
-                                shownSpecialPost(r.text(QStringLiteral("特殊岗位")))};
-        career->fill(rows);
-        rows.clear();
-        for (const Row& r :
-             db.query(QStringLiteral("select * from gzbd where 序号 = ? order by 执行年月, val(合计)"), {key})) {
-            auto t = [&](const char* c) { return r.text(QString::fromUtf8(c)).trimmed(); };
-            auto f = [&](const char* c) { return FormatAmount(r.value(QString::fromUtf8(c))); };
-            rows << QStringList{t("变化原因"),   t("执行年月"),   t("职务类别"),  t("职务"),      tick(t("非领导")),
-                                shownSpecialPost(t("特殊岗位")), t("级别"),   t("档次"),      t("岗位工资"),
-                                t("薪级工资"),   f("教护"),       t("津贴补贴"),  f("房贴"),      f("特殊津贴1"),
-                                t("特殊津贴2"),  t("特殊津贴3"),  t("边远津贴"),  f("合计"),      f("月增资")};
-        }
-        salary->fill(rows);
-    }
-    bool savePending() { return true; } // nothing is edited here
-    QString currentUnit;
-};
-#endif
 
 FrmMain::FrmMain(UiContext& ctx, QWidget* parent) : QMainWindow(parent), m_ctx(ctx) {
     setWindowTitle(windowCaption());
@@ -515,14 +360,12 @@ QWidget* FrmMain::staffGrid() const { return m_grids->staff; }
 QWidget* FrmMain::salaryGrid() const { return m_grids->salary; }
 
 void FrmMain::wireGrids() {
-#ifdef KAVLOR_REAL_GRIDS
     connect(m_grids->staff, &StaffGrid::currentPersonChanged, this, [this](const QString& key) { onPersonChanged(key); });
-#else
-    m_grids->personChanged = [this](const QString& key) { onPersonChanged(key); };
-#endif
+    connect(m_grids->staff, &StaffGrid::personUnitShown, this, [this](const QString& unitName) {
+        if (QTreeWidgetItem* node = FindNodeByText(m_tree, unitName.trimmed())) selectNodeQuietly(node);
+    });
     // The pop-up menu opens over the staff list: its view's mouse presses are watched.
-    m_staffView = qobject_cast<QAbstractItemView*>(m_grids->staff);
-    if (!m_staffView) m_staffView = m_grids->staff->findChild<QAbstractItemView*>();
+    m_staffView = m_grids->staff->view();
     if (m_staffView) m_staffView->viewport()->installEventFilter(this);
 }
 
@@ -580,13 +423,11 @@ void FrmMain::nodeClicked(QTreeWidgetItem* node) {
     s.CurrentUnitName = node->text(0);
     s.SelectedNodeIndex = NodeIndex(node);
     m_nameSearchActive = false;
+    m_grids->staff->endNameSearch();
     LoadStaffGrid();
 }
 
 void FrmMain::LoadStaffGrid() {
-#ifndef KAVLOR_REAL_GRIDS
-    m_grids->currentUnit = m_ctx.state.CurrentUnitCode;
-#endif
     const int before = m_personSignals;
     m_grids->loadUnit(m_ctx.state.CurrentUnitCode);
     // A grid that selected the same person again may say nothing; the records are shown all
@@ -596,9 +437,6 @@ void FrmMain::LoadStaffGrid() {
 
 void FrmMain::FilterStaffByPost(const QString& duty) {
     savePendingEdits();
-#ifndef KAVLOR_REAL_GRIDS
-    m_grids->currentUnit = m_ctx.state.CurrentUnitCode;
-#endif
     const int before = m_personSignals;
     m_grids->filter(duty);
     if (m_personSignals == before) onPersonChanged(m_grids->currentKey());
@@ -739,6 +577,8 @@ void FrmMain::hideProgress() {
 
 void FrmMain::activated() {
     AppState& s = m_ctx.state;
+    // The placement dialog has closed: its code goes into the row whose button opened it.
+    if (s.DialogTag == QLatin1String("gtdt")) m_grids->staff->applyPlacementResult(s.DialogValue);
     if (s.RefreshFlag) {
         savePendingEdits();
         LoadUnitTree();

@@ -4,6 +4,7 @@
 #include "FrmChangePWD.h"
 #include "FrmMain.h"
 #include "FrmSystem.h"
+#include "RecordGrid.h"
 #include "UiFixture.h"
 #include "UnitTree.h"
 
@@ -18,6 +19,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextBrowser>
+#include <QAbstractItemView>
+#include <QTableView>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -480,4 +484,54 @@ TEST(UpgradeWindow, ShowsThePageFromItsAddress) {
     QTimer::singleShot(10000, &loop, &QEventLoop::quit);
     loop.exec();
     EXPECT_TRUE(w.Web1->toPlainText().contains("新版本说明")) << w.Web1->toPlainText().toStdString();
+}
+
+TEST_F(MainWindow, RightClickOnAPersonChoosesItAndOpensTheMenu) {
+    w->resize(1200, 800);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    QAbstractItemView* view = qobject_cast<QAbstractItemView*>(w->staffGrid());
+    if (!view) view = w->staffGrid()->findChild<QTableView*>();
+    ASSERT_NE(view, nullptr);
+    auto rowPoint = [&](int row) { return view->visualRect(view->model()->index(row, 3)).center(); };
+    // The second person's row: chosen by the click, and the menu opens.
+    int row = -1;
+    for (int r = 0; r < view->model()->rowCount(); ++r)
+        if (view->model()->index(r, 2).data().toString() == "00002") row = r;
+    ASSERT_GE(row, 0);
+    QTest::mouseClick(view->viewport(), Qt::RightButton, {}, rowPoint(row));
+    EXPECT_EQ(w->selectedPersonKey(), "00002");
+    EXPECT_EQ(w->selectedPersonName(), "李四");
+    EXPECT_TRUE(w->popupMenu()->isVisible());
+    w->popupMenu()->hide();
+
+    // A left click chooses without a menu.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rowPoint(0));
+    EXPECT_FALSE(w->popupMenu()->isVisible());
+
+    // The empty row of a unit without staff: nothing chosen, no menu.
+    w->nodeClicked(FindNodeByUnitCode(w->unitTree(), "2"));
+    w->selectPerson("", "");
+    QTest::mouseClick(view->viewport(), Qt::RightButton, {}, rowPoint(0));
+    EXPECT_EQ(w->selectedPersonKey(), "");
+    EXPECT_FALSE(w->popupMenu()->isVisible());
+    f.notifier.answers = {true};
+    w->close();
+}
+
+TEST_F(MainWindow, RecordGridsFollowTheChosenPerson) {
+    auto* education = qobject_cast<RecordGrid*>(w->recordTabs()->widget(0));
+    auto* salary = qobject_cast<RecordGrid*>(w->salaryGrid());
+    ASSERT_TRUE(education && salary);
+    ASSERT_EQ(w->selectedPersonKey(), "00001");
+    EXPECT_EQ(education->text(0, 1), "1990.07");
+    EXPECT_EQ(salary->text(0, 1), "2006套改");
+
+    auto* staff = qobject_cast<RecordGrid*>(w->staffGrid());
+    ASSERT_NE(staff, nullptr);
+    ASSERT_TRUE(staff->moveTo(1, 3));
+    EXPECT_EQ(w->selectedPersonKey(), "00002");
+    EXPECT_EQ(w->selectedPersonName(), "李四");
+    EXPECT_EQ(education->text(0, 1), "1995.07");
+    EXPECT_TRUE(salary->isKeyEmpty(0)) << "the salary rows of the person before are still shown";
 }
