@@ -1,0 +1,311 @@
+// Replays: a person of each staff category, hired before, in and after the reform month, with
+// a post change and a disciplinary event, computed event by event under a fixed date; the
+// replays must give the same history, and a failing replay must leave everything as it was.
+
+#include "Drivers.h"
+#include "Replays.h"
+
+#include "TestDb.h"
+#include "Values.h"
+
+using namespace kav;
+using namespace kav::test;
+
+namespace {
+
+// Every column of the person's salary rows, career events and staff row.
+QStringList StateLines(Db& db, const QString& key) {
+    QStringList out;
+    const auto dump = [&](const QString& sql) {
+        for (const Row& r : db.query(sql, {key})) {
+            QStringList cells;
+            for (int i = 0; i < r.size(); ++i) cells << (r.at(i).isValid() ? r.at(i).toString() : "<null>");
+            out << cells.join('|');
+        }
+    };
+    dump("select * from gzbd where 序号=? order by 执行年月, val(合计), 变化原因");
+    dump("select * from jlb where 序号=? order by 变化年月, 变化原因");
+    dump("select * from dab where 序号=?");
+    return out;
+}
+std::string FullState(Db& db, const QString& key) { return StateLines(db, key).join('\n').toStdString(); }
+
+int Count(Db& db, const QString& sql, const QVariantList& values = {}) { return db.scalar(sql, values).toInt(); }
+
+// The organ technical grades ship without amounts; these stand in for them.
+void AddTechnicianWages(Db& db) {
+    db.exec("update jggrzw set 等级工资=cast(400 + 60 * cast(编号 as integer) as text)");
+    db.exec("update jggrgw set 工资=cast(300 + 20 * cast(标准 as integer) as text) where 技术等级<>'普工'");
+}
+
+struct Person {
+    const char* category;
+    const char* hire;      // month of the 新参加工作 event
+    const char* education; // graduated in the hire month
+    const char* newPost;   // the post of the 2010.03 change
+    const char* newGrade;  // its 岗位等级
+    const char* changeReason;
+    const char* changeRow; // the reason of the row it writes, nullptr for none
+    const char* hireRow;   // "执行年月 变化原因" of the first row
+    const char* discipline = "拘役、缓刑";
+};
+
+void PrintTo(const Person& p, std::ostream* os) { *os << p.category << " hired " << p.hire; }
+
+const QString kChangeMonth = QStringLiteral("2010.03");
+const QString kDisciplineMonth = QStringLiteral("2011.05");
+
+class ReplayTimeline : public ::testing::TestWithParam<Person> {
+protected:
+    TempDb t;
+    FixedClock clock{QDate(2013, 6, 15)};
+    RecordingNotifier notifier;
+    EngineContext ctx{t.db(), clock, notifier, QStringLiteral("1"), nullptr};
+
+    void SetUp() override {
+        AddUnit(t.db(), "1", "测试单位");
+        AddTechnicianWages(t.db());
+    }
+
+    // Enters the history one event at a time, computing after each, as an operator would.
+    void EnterHistory(const Person& p) {
+        const QString category = QString::fromUtf8(p.category);
+        PersonBuilder b(t.db(), "00001");
+        b.category(category, "").education(p.hire, p.education).career(p.hire, "新参加工作", category, "");
+        const int firstYear = QString::fromUtf8(p.hire).left(4).toInt();
+        for (int y = firstYear; y < 2013; ++y)
+            b.appraisal(QString::number(y), category.startsWith("事业") ? "合格" : "称职");
+        b.save();
+        CalcPersonSalary(ctx, "00001");
+        PersonBuilder(t.db(), "00001")
+            .career(kChangeMonth, p.changeReason, category, p.newPost, {{"岗位等级", QString::fromUtf8(p.newGrade)}});
+        CalcPersonSalary(ctx, "00001");
+        PersonBuilder(t.db(), "00001")
+            .career(kDisciplineMonth, p.discipline, category, p.newPost, {{"岗位等级", QString::fromUtf8(p.newGrade)}});
+        CalcPersonSalary(ctx, "00001");
+    }
+};
+
+TEST_P(ReplayTimeline, ReplaysRebuildTheSameHistory) {
+    const Person& p = GetParam();
+    EnterHistory(p);
+    const std::string computed = FullState(t.db(), "00001");
+
+    // The history as entered.
+    EXPECT_EQ(Count(t.db(), "select count(*) from jlb where 处理<>'是'"), 0);
+    const RecordSet first = t->query("select * from gzbd order by 执行年月, val(合计) limit 1");
+    ASSERT_EQ(first.size(), 1);
+    EXPECT_EQ(first.first().text("执行年月") + " " + first.first().text("变化原因"), QString::fromUtf8(p.hireRow));
+    EXPECT_EQ(Count(t.db(), "select count(*) from gzbd where 执行年月='2010.04' and 变化原因=?",
+                    {p.changeRow ? QString::fromUtf8(p.changeRow) : QString()}),
+              p.changeRow ? 1 : 0);
+    EXPECT_EQ(Count(t.db(), "select count(*) from gzbd where 执行年月='2011.06' and 变化原因=?", {QString::fromUtf8(p.discipline)}), 1);
+    // The staff summary mirrors the newest row.
+    const Row newest =
+        t->query("select * from gzbd order by 执行年月 desc, val(合计) desc limit 1").first();
+    const Row staff = t->query("select * from dab").first();
+    for (const char* column : {"职务类别", "级别", "档次"}) EXPECT_EQ(staff.text(column), newest.text(column)) << column;
+    EXPECT_EQ(Val(staff.text("合计")), Val(newest.text("合计")));
+    EXPECT_TRUE(notifier.entries.isEmpty());
+
+    // Computing again changes nothing.
+    CalcPersonSalary(ctx, "00001");
+    EXPECT_EQ(FullState(t.db(), "00001"), computed);
+
+    ReplayAfterReform(ctx, "00001");
+    EXPECT_EQ(FullState(t.db(), "00001"), computed) << "after the reform";
+
+    ReplayAll(ctx, "00001");
+    EXPECT_EQ(FullState(t.db(), "00001"), computed) << "whole history";
+    EXPECT_TRUE(notifier.entries.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Categories, ReplayTimeline,
+    ::testing::Values(
+        Person{"公务员", "1995.07", "本科", "副乡科级", "", "职务变动", "职务变动", "2006.07 2006套改", "降级降职"},
+        Person{"公务员", "2006.07", "本科", "副乡科级", "", "职务变动", "职务变动", "2006.07 新参加工作", "降级降职"},
+        Person{"公务员", "2008.03", "本科", "副乡科级", "", "职务变动", "职务变动", "2008.03 新参加工作", "降级降职"},
+        Person{"机关技工", "1995.07", "高中", "中级工", "", "职务变动", "职务变动", "2006.07 2006套改"},
+        Person{"机关技工", "2006.07", "高中", "中级工", "", "职务变动", "职务变动", "2006.07 新参加工作"},
+        Person{"机关技工", "2008.03", "高中", "中级工", "", "职务变动", "职务变动", "2008.03 新参加工作"},
+        Person{"机关普工", "1995.07", "高中", "普工", "", "职务变动", nullptr, "2006.07 2006套改"},
+        Person{"机关普工", "2006.07", "高中", "普工", "", "职务变动", nullptr, "2006.07 新参加工作"},
+        Person{"机关普工", "2008.03", "高中", "普工", "", "职务变动", nullptr, "2008.03 新参加工作"},
+        Person{"事业管理", "1995.07", "本科", "乡科级", "", "聘用岗位", "聘用岗位", "2006.07 2006套改"},
+        Person{"事业管理", "2006.07", "本科", "乡科级", "", "聘用岗位", "聘用岗位", "2006.07 新参加工作"},
+        Person{"事业管理", "2008.03", "本科", "乡科级", "", "聘用岗位", "聘用岗位", "2008.03 新参加工作"},
+        Person{"事业专技", "1995.07", "本科", "中级", "10", "聘用岗位", "聘用岗位", "2006.07 2006套改"},
+        Person{"事业专技", "2006.07", "本科", "中级", "10", "聘用岗位", "聘用岗位", "2006.07 新参加工作"},
+        Person{"事业专技", "2008.03", "本科", "中级", "10", "聘用岗位", "聘用岗位", "2008.03 新参加工作"},
+        Person{"事业技工", "1995.07", "高中", "中级工", "", "聘用岗位", "聘用岗位", "2006.07 2006套改"},
+        Person{"事业技工", "2006.07", "高中", "中级工", "", "聘用岗位", "聘用岗位", "2006.07 新参加工作"},
+        Person{"事业技工", "2008.03", "高中", "中级工", "", "聘用岗位", "聘用岗位", "2008.03 新参加工作"},
+        Person{"事业普工", "1995.07", "高中", "普工", "", "聘用岗位", nullptr, "2006.07 2006套改"},
+        Person{"事业普工", "2006.07", "高中", "普工", "", "聘用岗位", nullptr, "2006.07 新参加工作"},
+        Person{"事业普工", "2008.03", "高中", "普工", "", "聘用岗位", nullptr, "2008.03 新参加工作"}),
+    [](const ::testing::TestParamInfo<Person>& info) {
+        return "p" + std::to_string(info.index) + "_" + QString::fromUtf8(info.param.hire).left(4).toStdString();
+    });
+
+// ---------------------------------------------------------------------------------------------
+
+class ReplayTest : public ::testing::Test {
+protected:
+    TempDb t;
+    FixedClock clock{QDate(2013, 6, 15)};
+    RecordingNotifier notifier;
+    EngineContext ctx{t.db(), clock, notifier, QStringLiteral("1"), nullptr};
+
+    void SetUp() override { AddUnit(t.db(), "1", "测试单位"); }
+
+    // A civil servant hired in 1995 with the given later events, computed one at a time.
+    static void Enter(Db& db, EngineContext& c, const QList<QStringList>& events) {
+        PersonBuilder p(db, "00001");
+        p.category("公务员", "").education("1995.07", "本科").career("1995.07", "新参加工作", "公务员", "");
+        for (int y = 1995; y < 2013; ++y) p.appraisal(QString::number(y), "称职");
+        p.save();
+        CalcPersonSalary(c, "00001");
+        for (const QStringList& e : events) {
+            PersonBuilder(db, "00001").career(e[0], e[1], "公务员", e[2]);
+            CalcPersonSalary(c, "00001");
+        }
+    }
+};
+
+TEST_F(ReplayTest, ReplayAfterAnEditEqualsComputingFromScratch) {
+    Enter(t.db(), ctx, {{"2003.07", "职务变动", "科员"}, {"2008.03", "职务变动", "副乡科级"}, {"2011.03", "奖励", "副乡科级"}});
+    // The 2008 promotion really came in 2009 and to 乡科级: the event is edited in the grid,
+    // which computes nothing, then the history after the reform is replayed.
+    t->exec("update jlb set 变化年月='2009.03', 职务='乡科级' where 变化年月='2008.03'");
+    ReplayAfterReform(ctx, "00001");
+
+    TempDb fresh;
+    AddUnit(fresh.db(), "1", "测试单位");
+    EngineContext freshCtx{fresh.db(), clock, notifier, QStringLiteral("1"), nullptr};
+    Enter(fresh.db(), freshCtx, {{"2003.07", "职务变动", "科员"}, {"2009.03", "职务变动", "乡科级"}, {"2011.03", "奖励", "乡科级"}});
+    // The fresh history has the edited post on its 2011 event too; make the edited one match.
+    t->exec("update jlb set 职务='乡科级' where 变化年月='2011.03'");
+    ReplayAfterReform(ctx, "00001");
+    EXPECT_EQ(FullState(t.db(), "00001"), FullState(fresh.db(), "00001"));
+    EXPECT_EQ(Count(t.db(), "select count(*) from gzbd where 执行年月='2009.04' and 职务='乡科级'"), 1);
+    EXPECT_EQ(Count(t.db(), "select count(*) from gzbd where 执行年月='2008.04'"), 0);
+}
+
+TEST_F(ReplayTest, ReplayAllPlacesFromTheLastPostBeforeTheReform) {
+    Enter(t.db(), ctx, {{"2003.07", "职务变动", "副乡科级"}, {"2009.03", "职务变动", "乡科级"}});
+    const std::string computed = FullState(t.db(), "00001");
+    ReplayAll(ctx, "00001");
+    EXPECT_EQ(FullState(t.db(), "00001"), computed);
+    EXPECT_EQ(t->scalar("select 职务 from gzbd where 变化原因='2006套改'").toString(), "副乡科级");
+    EXPECT_EQ(Count(t.db(), "select count(*) from jlb where 处理='是'"), 3);
+}
+
+TEST_F(ReplayTest, AllEventsBeforeTheReform) {
+    Enter(t.db(), ctx, {{"2003.07", "职务变动", "副乡科级"}});
+    const std::string computed = FullState(t.db(), "00001");
+    ReplayAll(ctx, "00001");
+    EXPECT_EQ(FullState(t.db(), "00001"), computed);
+    ReplayAfterReform(ctx, "00001");
+    EXPECT_EQ(FullState(t.db(), "00001"), computed);
+}
+
+TEST_F(ReplayTest, FailureLeavesEverythingAsItWas) {
+    Enter(t.db(), ctx, {{"2008.03", "职务变动", "副乡科级"}, {"2010.03", "奖励", "副乡科级"}});
+    // tempjl holds an earlier replay's rows; they are part of what must survive too.
+    ReplayAll(ctx, "00001");
+    const std::string before = FullState(t.db(), "00001");
+    const int scratch = Count(t.db(), "select count(*) from tempjl");
+    ASSERT_GT(scratch, 0);
+    t->exec("create trigger boom before insert on gzbd when new.执行年月='2010.04' "
+            "begin select raise(abort,'boom'); end");
+    for (const char* which : {"after the reform", "whole history"}) {
+        SCOPED_TRACE(which);
+        if (QString::fromUtf8(which) == "whole history")
+            EXPECT_THROW(ReplayAll(ctx, "00001"), DbError);
+        else
+            EXPECT_THROW(ReplayAfterReform(ctx, "00001"), DbError);
+        EXPECT_EQ(FullState(t.db(), "00001"), before);
+        EXPECT_EQ(Count(t.db(), "select count(*) from jlb"), 3);
+        EXPECT_EQ(Count(t.db(), "select count(*) from tempjl"), scratch);
+        EXPECT_EQ(t->transactionDepth(), 0);
+    }
+    t->exec("drop trigger boom");
+    ReplayAll(ctx, "00001");
+    EXPECT_EQ(FullState(t.db(), "00001"), before);
+}
+
+TEST_F(ReplayTest, EventsWithoutAReadableMonthAreKeptAndNotComputed) {
+    Enter(t.db(), ctx, {{"2009.03", "职务变动", "副乡科级"}});
+    const int rows = Count(t.db(), "select count(*) from gzbd");
+    const std::string rowsBefore = StateLines(t.db(), "00001").mid(0, rows).join('\n').toStdString();
+    // Two awards whose month is no number: they sort after every real month.
+    PersonBuilder(t.db(), "00001")
+        .career("2010.xx", "奖励", "公务员", "副乡科级", {{"处理", "是"}})
+        .career("abc", "奖励", "公务员", "副乡科级", {{"处理", "是"}});
+    for (const char* which : {"after the reform", "whole history"}) {
+        SCOPED_TRACE(which);
+        if (QString::fromUtf8(which) == "whole history")
+            EXPECT_NO_THROW(ReplayAll(ctx, "00001"));
+        else
+            EXPECT_NO_THROW(ReplayAfterReform(ctx, "00001"));
+        EXPECT_EQ(Count(t.db(), "select count(*) from jlb"), 4);
+        EXPECT_EQ(Count(t.db(), "select count(*) from jlb where 处理='是'"), 4);
+        EXPECT_EQ(Count(t.db(), "select count(*) from gzbd where 变化原因='奖励'"), 0);
+        EXPECT_EQ(StateLines(t.db(), "00001").mid(0, Count(t.db(), "select count(*) from gzbd")).join('\n').toStdString(),
+                  rowsBefore);
+    }
+}
+
+TEST_F(ReplayTest, EventWithoutAMonthIsKept) {
+    Enter(t.db(), ctx, {{"2009.03", "职务变动", "副乡科级"}});
+    PersonBuilder(t.db(), "00001")
+        .career("", "奖励", "公务员", "副乡科级", {{"处理", "是"}})
+        .career("", "奖励", "公务员", "副乡科级", {{"处理", "否"}, {"变化年月", QVariant()}});
+    EXPECT_NO_THROW(ReplayAll(ctx, "00001"));
+    EXPECT_EQ(Count(t.db(), "select count(*) from jlb"), 4);
+    EXPECT_EQ(Count(t.db(), "select count(*) from jlb where 处理='是'"), 4);
+    EXPECT_EQ(Count(t.db(), "select count(*) from gzbd where 变化原因='奖励'"), 0);
+    EXPECT_EQ(Count(t.db(), "select count(*) from gzbd where 变化原因='职务变动' and 执行年月='2009.04'"), 1);
+}
+
+TEST_F(ReplayTest, PersonWithoutEvents) {
+    PersonBuilder(t.db(), "00001").category("公务员", "科员").save();
+    EXPECT_NO_THROW(ReplayAfterReform(ctx, "00001"));
+    EXPECT_NO_THROW(ReplayAll(ctx, "00001"));
+    EXPECT_EQ(Count(t.db(), "select count(*) from gzbd"), 0);
+    EXPECT_EQ(Count(t.db(), "select count(*) from jlb"), 0);
+}
+
+TEST(ReplayMonthTest, HowTheLoopReadsAMonth) {
+    struct Case {
+        const char* month;
+        ReplayMonthKind kind;
+        bool pendingPostChange;
+        bool pendingNewHire;
+    };
+    const Case cases[] = {
+        {"2006.08", ReplayMonthKind::AfterReform, true, true},
+        {"2006.1", ReplayMonthKind::AfterReform, true, true}, // an unpadded October
+        {"2006.10", ReplayMonthKind::AfterReform, true, true},
+        {"2013.01", ReplayMonthKind::AfterReform, true, true},
+        {" 2009.03 ", ReplayMonthKind::AfterReform, true, true},
+        {"2006.07", ReplayMonthKind::NotAfter, false, true}, // a start of work in the reform month
+        {"2006.070", ReplayMonthKind::NotAfter, false, true},
+        {"2006.06", ReplayMonthKind::NotAfter, false, false},
+        {"1995.07", ReplayMonthKind::NotAfter, false, false},
+        {"", ReplayMonthKind::NotANumber, false, false},
+        {"  ", ReplayMonthKind::NotANumber, false, false},
+        {"2010.xx", ReplayMonthKind::NotANumber, false, false},
+        {"2010-03", ReplayMonthKind::NotANumber, false, false},
+        {"2050-01-01", ReplayMonthKind::NotANumber, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.month);
+        EXPECT_EQ(ClassifyReplayMonth(c.month), c.kind);
+        EXPECT_EQ(IsReplayedAsPending(c.month, "职务变动"), c.pendingPostChange);
+        EXPECT_EQ(IsReplayedAsPending(c.month, "新参加工作"), c.pendingNewHire);
+    }
+}
+
+} // namespace
