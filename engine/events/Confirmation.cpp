@@ -1,0 +1,108 @@
+#include "Confirmation.h"
+
+#include "EntryPosts.h"
+#include "GradeKey.h"
+#include "GradeReconstruction.h"
+#include "PlacementCodes.h"
+#include "RecordHelpers.h"
+#include "RecordQueries.h"
+#include "ReformPlacement.h"
+#include "SalaryRowWriter.h"
+#include "SqlBuild.h"
+#include "StandardLookups.h"
+#include "Values.h"
+
+namespace kav {
+
+namespace {
+
+const QString kReason = QStringLiteral("转正定级");
+
+// Service years that index the reform table at the confirmation year. Without a 新参加工作
+// record the start year reads 0 and the years run large, so the table's last rows apply.
+int serviceYearsAt(Db& db, const QString& key, const QString& startMonth, int year) {
+    const int startYear = GradeWholeNumber(startMonth.left(4));
+    return year - startYear + 1 + GetSchoolingAdjustment(db, key) - CountWeakAppraisalsBefore(db, key, QString::number(year));
+}
+
+} // namespace
+
+void ApplyConfirmation(EngineContext& ctx, const QString& key) {
+    Db& db = ctx.db;
+    const RecordSet staff = db.query(QStringLiteral("select 所属单位 from dab where 序号=?"), {key});
+    const QString unitName = staff.isEmpty() ? QString() : staff.first().text(QStringLiteral("所属单位")).trimmed();
+    const QString startMonth = ReadStartMonth(db, key);
+
+    // The history restarts from the hire; a row without a reason is no hire row either.
+    db.exec(QStringLiteral("delete from gzbd where 序号=? and ifnull(变化原因,'')<>'新参加工作'"), {key});
+    RefreshPromotionYears(db, key);
+
+    const PreviousSalaryRow kept = ReadPreviousSalaryRow(db, key);
+    if (kept.exists) {
+        db.exec(BuildUpdateSql(QStringLiteral("dab"), QStringLiteral("序号=?"), {key},
+                               QStringLiteral("职务类别,职务,级别,档次,合计"),
+                               {kept.category.trimmed(), kept.post.trimmed(), kept.level.trimmed(),
+                                kept.step.trimmed(), kept.total.trimmed()}));
+    }
+    const RecordSet summary = db.query(QStringLiteral("select 合计 from dab where 序号=?"), {key});
+    const Amount increaseBase = summary.isEmpty() ? Amount() : Val(summary.first().value(QStringLiteral("合计")));
+
+    const CareerEvent event = ReadNewestCareerEvent(db, key);
+    // Without a month there is nothing to date the row by.
+    if (!event.exists || !IsMonthText(event.month)) return;
+    const QString& category = event.category;
+    const bool civilServant = ParseStaffCategory(category) == StaffCategory::CivilServant;
+    const QString post = event.post.trimmed();
+
+    QString confirmationMonth = event.month;
+    QString education;
+    const QString confirmationGrade = GetConfirmationGrade(db, key, confirmationMonth, education);
+    QString placementPost = post;
+    const QString placement = LookupReformPlacement(
+        category, placementPost, 1, serviceYearsAt(db, key, startMonth, MonthYear(event.month)));
+    const QString grade = ApplyPlacementAdjustment(PickBetterGrade(category, placement, confirmationGrade),
+                                                   GetHighPlacementRaise(db, key), GetLowPlacementCut(db, key));
+
+    SalaryRowParams p;
+    p.key = key;
+    p.reason = kReason;
+    p.category = category;
+    p.unitName = unitName;
+    p.rowMonth = event.month;
+    p.allowanceMonth = AddMonths(event.month, 1);
+    p.post = post;
+    p.gradeKey = grade;
+    p.wageEducation = GetLatestEducation(db, key);
+    p.writeWithoutPreviousRow = true;
+    p.duplicateGuard = false; // every row but the hire row is gone
+    p.increaseBase = increaseBase;
+    p.special3Form = AmountForm::AsGiven;
+    if (civilServant) {
+        const GradeKeyParts parts = SplitGradeKey(grade);
+        // A grade without a dot has no 级别 to split off; it stands as the step.
+        p.newLevel = parts.hasDot ? parts.level : QString();
+        p.newStep = parts.hasDot ? parts.step : grade;
+        p.wagePost = post;
+        p.teacherNurseMode = TeacherNurseMode::Carry;
+        p.allowanceSource = AllowanceSource::LookedUp;
+        p.countedColumns = Counted::Subsidy | Counted::Special3 | Counted::Remote;
+        p.totalForm = AmountForm::Plain;
+        p.sumForm = AmountForm::Plain;
+        p.summaryAllowanceForm = AmountForm::Plain;
+        p.summarySumForm = kept.exists ? AmountForm::Plain : AmountForm::Fixed2;
+    } else {
+        const std::optional<QString> postGrade = event.givenPostGrade();
+        p.newStep = grade;
+        p.levelWritten = postGrade ? *postGrade : GetPostLevel(category, post);
+        p.wagePost = postGrade.value_or(post);
+        p.teacherNurseMode = TeacherNurseMode::RecomputeElseCarry;
+        p.allowanceSource = AllowanceSource::Carried;
+        p.countedColumns = Counted::TeacherNurse | Counted::Special3 | Counted::Remote;
+        if (!kept.exists) p.special3Form = AmountForm::Plain;
+        p.sumForm = kept.exists ? AmountForm::Plain : AmountForm::Fixed2;
+        p.summary = SummaryUpdate::Sync;
+    }
+    WriteSalaryChangeRow(ctx, p);
+}
+
+} // namespace kav
