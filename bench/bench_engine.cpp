@@ -1,0 +1,194 @@
+// The career-event engine on the big unit (1,000 persons) of a generated province:
+//   0. the unit run on the generated data as it stands: every newest event pending, no salary
+//      rows yet (most newest events are post changes, which only get the engine's message);
+//   1. every person's history computed from scratch (ReplayAll, one transaction a person);
+//   2. the unit run with nothing pending (CalcUnitSalaries: only the yearly progression looks);
+//   3. the floor: the same person rows read and the same number of salary rows written
+//      directly through Db, in one transaction a person.
+// Run on a 10,000-person province and on a 100,000-person one, so the per-person cost shows
+// whether it depends on the size of the file.
+//
+// Usage: bench_engine [persons of the large province, 0 to skip; default 100000]
+#include "Drivers.h"
+#include "EngineContext.h"
+#include "Generator.h"
+#include "Replays.h"
+#include "SqlBuild.h"
+#include "Values.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+using namespace kav;
+
+namespace {
+
+const QString kKey = QStringLiteral("bench");
+
+class SilentNotifier : public Notifier {
+public:
+    void message(const QString&, const QString&, MsgIcon) override { ++messages; }
+    bool ask(const QString&, const QString&, MsgButtons, MsgIcon) override { return true; }
+    int messages = 0;
+};
+
+struct Measure {
+    double ms = 0;
+    quint64 statements = 0;
+};
+
+struct Figures {
+    int persons = 0;
+    int rowsWritten = 0;
+    int messages = 0;
+    Measure firstRun, scratch, again, floor;
+};
+
+QStringList unitKeys(Db& db, const QString& unit) {
+    QStringList keys;
+    for (const Row& r : db.query(QStringLiteral("select 序号 from dab where 单位编号=? order by 序号"), {unit}))
+        keys << r.text(QStringLiteral("序号")).trimmed();
+    return keys;
+}
+
+// The same reads the engine needs of a person, and as many salary rows as it wrote for them.
+Measure runFloor(Db& db, const QStringList& keys, const QHash<QString, int>& rowsPerPerson) {
+    const QString columns = QStringLiteral(
+        "序号,单位编号,所属单位,变化原因,执行年月,职务类别,职务,非领导,特殊岗位,级别,档次,岗位工资,薪级工资,教护,"
+        "房贴,津贴补贴,特殊津贴1,特殊津贴2,特殊津贴3,边远津贴,合计,月增资,审批年月");
+    const quint64 s0 = db.statementCount();
+    QElapsedTimer t;
+    t.start();
+    for (const QString& key : keys) {
+        Transaction tx(db);
+        int touched = 0;
+        for (const char* table : {"dab", "jlb", "xlb", "khb", "gzbd"})
+            touched += db.query(QStringLiteral("select * from %1 where 序号=?").arg(QString::fromUtf8(table)), {key}).size();
+        const int n = rowsPerPerson.value(key);
+        for (int i = 0; i < n; ++i) {
+            db.exec(BuildInsertSql(QStringLiteral("gzbd"), columns,
+                                   {key, QStringLiteral("1"), QStringLiteral("单位"), QStringLiteral("正常晋档"),
+                                    MakeMonth(2007 + i % 20, 1), QStringLiteral("公务员"), QStringLiteral("科员"),
+                                    QStringLiteral("否"), QString(""), QString::number(24), QString::number(1 + i),
+                                    QStringLiteral("380"), QString::number(400 + touched), QString(""), QString(""),
+                                    QString(""), QString(""), QString(""), QString(""), QString(""),
+                                    QString::number(780 + i), QStringLiteral("30.00"), QString("")}));
+        }
+        tx.commit();
+    }
+    return {t.nsecsElapsed() / 1e6, db.statementCount() - s0};
+}
+
+Figures measure(const QString& folder, int persons) {
+    Figures f;
+    const QString source = folder + QStringLiteral("/province_%1.mdb").arg(persons);
+    QElapsedTimer gen;
+    gen.start();
+    const bench::ProvinceShape shape{.persons = persons, .firstUnitPersons = 1000};
+    const bench::ProvinceSummary summary = bench::GenerateProvince(source, kKey, shape);
+    std::printf("\n%d persons generated in %.1f s (%d career events)\n", summary.persons, gen.nsecsElapsed() / 1e9,
+                summary.careerEvents);
+
+    const QString enginePath = folder + QStringLiteral("/engine_%1.mdb").arg(persons);
+    const QString floorPath = folder + QStringLiteral("/floor_%1.mdb").arg(persons);
+    QFile::copy(source, enginePath);
+    QFile::copy(source, floorPath);
+    QFile::remove(source);
+
+    FixedClock clock(shape.today);
+    SilentNotifier notifier;
+    QHash<QString, int> rowsPerPerson;
+    QStringList keys;
+    {
+        Db db;
+        db.open(enginePath, kKey);
+        EngineContext ctx{db, clock, notifier, summary.bigUnitCode, nullptr};
+        keys = unitKeys(db, summary.bigUnitCode);
+        f.persons = keys.size();
+
+        quint64 s0 = db.statementCount();
+        QElapsedTimer t;
+        t.start();
+        CalcUnitSalaries(ctx);
+        f.firstRun = {t.nsecsElapsed() / 1e6, db.statementCount() - s0};
+
+        s0 = db.statementCount();
+        t.restart();
+        for (const QString& key : keys) {
+            ctx.CurrentUnitCode = summary.bigUnitCode;
+            ReplayAll(ctx, key);
+        }
+        f.scratch = {t.nsecsElapsed() / 1e6, db.statementCount() - s0};
+
+        for (const Row& r : db.query(QStringLiteral("select g.序号 as k, count(*) as n from gzbd g join dab d "
+                                                    "on d.序号=g.序号 where d.单位编号=? group by g.序号"),
+                                     {summary.bigUnitCode}))
+            rowsPerPerson.insert(r.text(QStringLiteral("k")), r.value(QStringLiteral("n")).toInt());
+        for (int n : rowsPerPerson) f.rowsWritten += n;
+
+        ctx.CurrentUnitCode = summary.bigUnitCode;
+        s0 = db.statementCount();
+        t.restart();
+        CalcUnitSalaries(ctx);
+        f.again = {t.nsecsElapsed() / 1e6, db.statementCount() - s0};
+        const int rowsAfter = db.scalar(QStringLiteral("select count(*) from gzbd g join dab d on d.序号=g.序号 "
+                                                       "where d.单位编号=?"),
+                                        {summary.bigUnitCode})
+                                  .toInt();
+        if (rowsAfter != f.rowsWritten)
+            std::printf("note: the run with nothing pending changed the row count (%d -> %d)\n", f.rowsWritten,
+                        rowsAfter);
+        db.close();
+    }
+    f.messages = notifier.messages;
+    {
+        Db db;
+        db.open(floorPath, kKey);
+        f.floor = runFloor(db, keys, rowsPerPerson);
+        db.close();
+    }
+    QFile::remove(enginePath);
+    QFile::remove(floorPath);
+
+    const double n = f.persons;
+    std::printf("unit: %d persons, %d salary rows written, %d engine messages\n", f.persons, f.rowsWritten,
+                f.messages);
+    std::printf("  unit run, all newest events pending: %.1f ms, %.1f statements/person\n", f.firstRun.ms,
+                f.firstRun.statements / n);
+    std::printf("  from scratch:        %8.1f ms  %7.1f persons/s  %6.1f statements/person\n", f.scratch.ms,
+                n * 1000.0 / f.scratch.ms, f.scratch.statements / n);
+    std::printf("  nothing pending:     %8.1f ms  %7.1f persons/s  %6.1f statements/person\n", f.again.ms,
+                n * 1000.0 / f.again.ms, f.again.statements / n);
+    std::printf("  floor:               %8.1f ms  %7.1f persons/s  %6.1f statements/person\n", f.floor.ms,
+                n * 1000.0 / f.floor.ms, f.floor.statements / n);
+    std::printf("  from scratch / floor:    %.1f (target <= 25)\n", f.scratch.ms / f.floor.ms);
+    std::printf("  nothing pending / from scratch: %.2f (target <= 0.5)\n", f.again.ms / f.scratch.ms);
+    return f;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const int large = argc > 1 ? std::atoi(argv[1]) : 100000;
+    QTemporaryDir dir;
+    const Figures small = measure(dir.path(), 10000);
+    if (large > 0) {
+        const Figures big = measure(dir.path(), large);
+        const double perSmall = small.scratch.ms / small.persons;
+        const double perBig = big.scratch.ms / big.persons;
+        const double againSmall = small.again.ms / small.persons;
+        const double againBig = big.again.ms / big.persons;
+        std::printf("\nper-person cost, %d against 10000 persons in the file:\n", large);
+        std::printf("  from scratch:     %.3f ms vs %.3f ms, ratio %.2f (target <= 1.3)\n", perBig, perSmall,
+                    perBig / perSmall);
+        std::printf("  nothing pending:  %.3f ms vs %.3f ms, ratio %.2f\n", againBig, againSmall,
+                    againBig / againSmall);
+    }
+    return 0;
+}
