@@ -1,0 +1,84 @@
+#include "NewHireWithPost.h"
+
+#include "AllowanceLookups.h"
+#include "EntryPosts.h"
+#include "GradeKey.h"
+#include "RecordQueries.h"
+#include "SalaryRowWriter.h"
+#include "SqlBuild.h"
+#include "StandardLookups.h"
+#include "Values.h"
+
+namespace kav {
+
+int NewHireAllowanceDelay(const QString& category) {
+    switch (ParseStaffCategory(category)) {
+    case StaffCategory::OrganSkilledWorker:
+    case StaffCategory::InstitutionSkilledWorker:
+        return 24;
+    case StaffCategory::Unknown:
+        return 0;
+    default:
+        return 12;
+    }
+}
+
+void PlaceNewHireWithPost(EngineContext& ctx, const QString& key) {
+    Db& db = ctx.db;
+    const RecordSet staff = db.query(QStringLiteral("select 所属单位 from dab where 序号=?"), {key});
+    const QString unitName = staff.isEmpty() ? QString() : staff.first().text(QStringLiteral("所属单位"));
+
+    const QString startMonth = GetStartWorkMonth(db, key);
+    const QString startEducation = GetEducationAt(db, key, startMonth);
+    QString gradeMonth = startMonth;
+    QString gradeEducation;
+    const QString grade = GetConfirmationGrade(db, key, gradeMonth, gradeEducation);
+    const GradeKeyParts parts = SplitGradeKey(grade);
+
+    const CareerEvent event = ReadNewestCareerEvent(db, key);
+    const QString hireMonth = event.month;
+    // Without a month there is nothing to date the row by.
+    if (!event.exists || !IsMonthText(hireMonth)) return;
+    const QString& category = event.category;
+    const QString& post = event.post;
+
+    const QString postWage = GetPostWage(db, category, QString(post), event.nonLeader, GetLatestEducation(db, key));
+    const QString gradeWage = GetGradeWage(db, category, post, grade);
+    const Amount pay = Val(postWage) + Val(gradeWage);
+
+    SalaryChangeRow row;
+    row.key = key;
+    row.unitCode = ctx.CurrentUnitCode;
+    row.unitName = unitName;
+    row.reason = QStringLiteral("转正定级");
+    row.month = hireMonth;
+    row.category = category;
+    row.post = post;
+    row.nonLeader = event.nonLeader;
+    row.specialPost = event.specialPost;
+    row.level = parts.hasDot ? parts.level : QString();
+    row.step = parts.hasDot ? parts.step : grade;
+    row.postWage = postWage;
+    row.gradeWage = gradeWage;
+    row.teacherNurse = EarnsTeacherNurseAllowance(db, key) ? TeacherNurseAmount(Val(postWage), Val(gradeWage))
+                                                           : QString();
+    // The allowance standard applies only after the probation the hire skips.
+    row.allowance = GetAllowanceAmount(db, key, category, post, GetProfessionalPostLevel(db, key),
+                                       AddMonths(hireMonth, NewHireAllowanceDelay(category)));
+    row.special3 = GetSpecialPostAllowance(db, key, postWage, gradeWage, grade, hireMonth);
+    // The remote-area standard is that of the post a new entrant of this education takes.
+    row.remote = GetRemoteAreaAllowance(db, category, GetEntryPost(category, startEducation), hireMonth);
+    const Amount allowances =
+        Val(row.teacherNurse) + Val(row.allowance) + Val(row.special3) + Val(row.remote);
+    row.total = (pay + allowances).toFixed2();
+    row.increase = row.total; // there is no earlier row
+    row.approvalMonth = QString("");
+    InsertSalaryChangeRow(db, row);
+
+    db.exec(BuildUpdateSql(QStringLiteral("dab"), QStringLiteral("序号=?"), {key},
+                           QStringLiteral("职务类别,职务,档次,级别,工资,津贴,合计"),
+                           {category, post, row.step, row.level, pay.toPlain(), allowances.toFixed2(),
+                            (pay + allowances).toFixed2()}));
+}
+
+} // namespace kav
