@@ -80,11 +80,14 @@ void Db::fail(const QString& context) {
     throw DbError(kindOf(msg), text);
 }
 
-void Db::open(const QString& path, const QString& key) { openImpl(path, key, false); }
+void Db::open(const QString& path, const QString& key) { openImpl(path, key, Mode::ReadWrite); }
 
-void Db::create(const QString& path, const QString& key) { openImpl(path, key, true); }
+void Db::openReadOnly(const QString& path, const QString& key) { openImpl(path, key, Mode::ReadOnly); }
 
-void Db::openImpl(const QString& path, const QString& key, bool create) {
+void Db::create(const QString& path, const QString& key) { openImpl(path, key, Mode::Create); }
+
+void Db::openImpl(const QString& path, const QString& key, Mode mode) {
+    const bool create = mode == Mode::Create;
     if (m_db) close();
     const QFileInfo fi(path);
     if (create && fi.exists())
@@ -93,7 +96,9 @@ void Db::openImpl(const QString& path, const QString& key, bool create) {
         throw DbError(DbError::Kind::Other, QStringLiteral("数据库文件不存在：") + path);
 
     sqlite3* db = nullptr;
-    const int flags = create ? (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) : SQLITE_OPEN_READWRITE;
+    const int flags = create                      ? (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)
+                      : mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY
+                                               : SQLITE_OPEN_READWRITE;
     const QByteArray p = path.toUtf8();
     if (sqlite3_open_v2(p.constData(), &db, flags, nullptr) != SQLITE_OK) {
         const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
@@ -119,8 +124,13 @@ void Db::openImpl(const QString& path, const QString& key, bool create) {
     sqlite3_busy_timeout(db, 5000);
     m_db = db;
     m_path = path;
-    exec(QStringLiteral("pragma journal_mode=WAL"));
-    exec(QStringLiteral("pragma synchronous=NORMAL"));
+    if (mode != Mode::ReadOnly) {
+        exec(QStringLiteral("pragma journal_mode=WAL"));
+        exec(QStringLiteral("pragma synchronous=NORMAL"));
+    }
+    // A province's file is a few hundred megabytes at most; keeping up to 64 MB of decrypted pages
+    // spares re-reading and decrypting them during a unit run.
+    exec(QStringLiteral("pragma cache_size=-65536"));
     registerFunctions();
 }
 
@@ -138,7 +148,8 @@ void Db::close() {
     if (!m_db) return;
     while (m_depth > 0) rollback();
     finalizeAll();
-    sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    if (!sqlite3_db_readonly(m_db, "main"))
+        sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_path.clear();

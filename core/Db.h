@@ -91,6 +91,9 @@ public:
     // Opens an existing file with its key and reads sqlite_master at once, so a wrong key,
     // a foreign or damaged file fails here. A missing file is refused, never created.
     void open(const QString& path, const QString& key);
+    // Opens a file only to read it (checking a file before it is taken over): nothing, not even
+    // the journal mode, is written to it.
+    void openReadOnly(const QString& path, const QString& key);
     // Creates a new encrypted file (used by the build and by tests); fails when it exists.
     void create(const QString& path, const QString& key);
     // Closes the connection after checkpointing the write-ahead log into the file.
@@ -123,7 +126,8 @@ private:
     sqlite3_stmt* prepare(const QString& sql);
     void bindAll(sqlite3_stmt* st, const QString& sql, const QVariantList& values);
     [[noreturn]] void fail(const QString& context);
-    void openImpl(const QString& path, const QString& key, bool create);
+    enum class Mode { ReadWrite, Create, ReadOnly };
+    void openImpl(const QString& path, const QString& key, Mode mode);
     void registerFunctions();
     void finalizeAll();
     void begin();

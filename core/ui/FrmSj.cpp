@@ -21,7 +21,7 @@ QString CheckDatabaseFile(const QString& path, const QString& key) {
                                          QStringLiteral("czy")};
     Db db;
     try {
-        db.open(path, key);
+        db.openReadOnly(path, key);
         QStringList missing;
         for (const QString& t : required)
             if (!db.tableExists(t)) missing << t;

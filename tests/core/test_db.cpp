@@ -165,3 +165,22 @@ TEST(Db, CachedStatementsRebindEachRun) {
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(t->query("select 编号 from dwmc where 编号=?", {QString::number(i)}).size(), 1);
 }
+
+TEST(Db, ReadOnlyOpenWritesNothing) {
+    TempDb t;
+    t->exec("insert into dwmc (编号) values ('1')");
+    const QString path = t.path();
+    t->close();
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+    Db ro;
+    ro.openReadOnly(path, kTestKey);
+    EXPECT_EQ(ro.scalar("select count(*) from dwmc").toInt(), 1);
+    EXPECT_THROW(ro.exec("insert into dwmc (编号) values ('2')"), DbError);
+    ro.close();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+    EXPECT_THROW(ro.openReadOnly(path, "wrong"), DbError);
+}
