@@ -475,9 +475,13 @@ protected:
         opt.rect = rect;
         opt.section = logicalIndex;
         opt.text.clear();
+        // The style may leave the painter clipped; each step keeps its own state.
+        painter->save();
         style()->drawControl(QStyle::CE_Header, &opt, painter, this);
+        painter->restore();
         const QString text = model() ? model()->headerData(logicalIndex, Qt::Horizontal).toString() : QString();
         painter->save();
+        painter->setClipRect(rect);
         painter->setPen(palette().color(QPalette::ButtonText));
         painter->drawText(rect.adjusted(2, 2, -2, -2), Qt::AlignCenter | Qt::TextWrapAnywhere, text);
         painter->restore();
