@@ -286,3 +286,19 @@ TEST(GradeRules, CountsPostsPricedStrictlyBetweenLeavingPoliceOut) {
         EXPECT_EQ(CountCivilServantPostsBetween(t.db(), Amount::fromInt(c.low), Amount::fromInt(c.high)), c.count)
             << c.low << ".." << c.high;
 }
+
+TEST(GradeRules, CutsAreBoundedAtOneOrAtTheStartingScale) {
+    struct Case {
+        const char* base;
+        int k;
+        std::optional<QString> starting;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"3", 4, std::nullopt, "1"}, {"9", 4, std::nullopt, "5"}, {"14", 4, QString("12"), "12"},
+        {"20", 4, QString("12"), "16"}, {"16", 4, QString("12"), "12"},
+        {"3", 4, QString(""), "1"}, // a post missing from its table bounds the cut at 1, not at 0
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(S(CutStep(c.base, c.k, c.starting)), c.result) << c.base << " - " << c.k;
+}
