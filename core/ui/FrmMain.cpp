@@ -2,10 +2,13 @@
 
 #include "AppraisalGrid.h"
 #include "CareerGrid.h"
+#include "Drivers.h"
+#include "EngineContext.h"
 #include "EducationGrid.h"
 #include "FrmAbout.h"
 #include "FrmSystem.h"
 #include "Icons.h"
+#include "Replays.h"
 #include "RetireeConversion.h"
 #include "SalaryGrid.h"
 #include "Schema.h"
@@ -78,8 +81,23 @@ const CommandSpec kCommands[] = {
 // The windows and the engine behind these commands are not part of the program yet; their
 // pictures are shown but cannot be clicked.
 bool commandAvailable(int n) {
-    return n == FrmMain::CmdSettings || n == FrmMain::CmdHelp || n == FrmMain::CmdExit || n == FrmMain::CmdUpgrade;
+    return n == FrmMain::CmdComputeUnit || n == FrmMain::CmdSettings || n == FrmMain::CmdHelp ||
+           n == FrmMain::CmdExit || n == FrmMain::CmdUpgrade;
 }
+
+// The engine advances the progress bar of the panel during a unit run.
+class BarProgress : public ProgressSink {
+public:
+    explicit BarProgress(QProgressBar* bar) : m_bar(bar) {}
+    void setRange(int maximum) override {
+        m_bar->setRange(0, std::max(maximum, 1));
+        m_bar->setValue(0);
+    }
+    void setValue(int value) override { m_bar->setValue(std::min(value, m_bar->maximum())); }
+
+private:
+    QProgressBar* m_bar;
+};
 
 
 } // namespace
@@ -295,9 +313,9 @@ void FrmMain::buildPopup() {
         bool available;
     };
     const Item items[] = {
-        {"单独计算", QKeySequence(Qt::CTRL | Qt::Key_S), false},
-        {"重新核算", QKeySequence(), false},
-        {"计算全部", QKeySequence(Qt::CTRL | Qt::Key_A), false},
+        {"单独计算", QKeySequence(Qt::CTRL | Qt::Key_S), true},
+        {"重新核算", QKeySequence(), true},
+        {"计算全部", QKeySequence(Qt::CTRL | Qt::Key_A), true},
         {nullptr, {}, false},
         {"新增", QKeySequence(Qt::CTRL | Qt::Key_I), false},
         {"修改", QKeySequence(Qt::CTRL | Qt::Key_U), false},
@@ -320,6 +338,9 @@ void FrmMain::buildPopup() {
         // The shortcuts work without the menu open, as on the hidden menu bar entry.
         addAction(a);
     }
+    connect(popupAction(QStringLiteral("单独计算")), &QAction::triggered, this, &FrmMain::computeSelectedPerson);
+    connect(popupAction(QStringLiteral("重新核算")), &QAction::triggered, this, &FrmMain::replaySelectedPerson);
+    connect(popupAction(QStringLiteral("计算全部")), &QAction::triggered, this, &FrmMain::computeUnit);
     connect(popupAction(QStringLiteral("删除")), &QAction::triggered, this, &FrmMain::deleteSelectedPerson);
     connect(popupAction(QStringLiteral("转离退")), &QAction::triggered, this, &FrmMain::convertSelectedToRetiree);
 }
@@ -492,6 +513,9 @@ void FrmMain::runCommand(int command) {
     QAction* a = commandAction(command);
     if (!a || !a->isEnabled()) return;
     switch (command) {
+    case CmdComputeUnit:
+        computeUnit();
+        break;
     case CmdSettings:
         openSettings();
         break;
@@ -554,6 +578,68 @@ void FrmMain::convertSelectedToRetiree() {
         return;
     }
     LoadStaffGrid();
+}
+
+QString FrmMain::personUnitCode(const QString& key) {
+    // New salary rows carry the person's own unit, also when the person was found by name in
+    // another unit than the one chosen in the tree.
+    const QString code = NzText(m_ctx.db.scalar(QStringLiteral("select 单位编号 from dab where 序号=?"), {key})).trimmed();
+    return code.isEmpty() ? m_ctx.state.CurrentUnitCode : code;
+}
+
+void FrmMain::showEngineError(const DbError& e) {
+    hideProgress();
+    m_ctx.notifier.message(QStringLiteral("提示信息"), e.text(), MsgIcon::Critical);
+}
+
+void FrmMain::computeUnit() {
+    if (!savePendingEdits()) return;
+    showProgress(standingProgressText(), true);
+    BarProgress bar(m_progressBar);
+    EngineContext ectx{m_ctx.db, m_ctx.clock, m_ctx.notifier, m_ctx.state.CurrentUnitCode, &bar};
+    try {
+        CalcUnitSalaries(ectx);
+    } catch (const DbError& e) {
+        // The persons computed before the failing one keep their results.
+        showEngineError(e);
+        LoadStaffGrid();
+        return;
+    }
+    m_ctx.notifier.notice(QStringLiteral("已计算完毕！"));
+    hideProgress();
+    LoadStaffGrid();
+}
+
+void FrmMain::computeSelectedPerson() {
+    if (m_selectedPersonKey.isEmpty()) return;
+    if (!savePendingEdits()) return;
+    const QString key = m_selectedPersonKey;
+    showProgress(QStringLiteral("正在计算“%1”的工资，请稍等....").arg(m_selectedPersonName), false);
+    EngineContext ectx{m_ctx.db, m_ctx.clock, m_ctx.notifier, personUnitCode(key), nullptr};
+    try {
+        CalcPersonSalary(ectx, key);
+    } catch (const DbError& e) {
+        showEngineError(e);
+        loadRecordGrids(key);
+        return;
+    }
+    hideProgress();
+    loadRecordGrids(key);
+}
+
+void FrmMain::replaySelectedPerson() {
+    if (m_selectedPersonKey.isEmpty() || m_selectedPersonName == QStringLiteral("姓名")) return;
+    if (!savePendingEdits()) return;
+    const QString key = m_selectedPersonKey;
+    EngineContext ectx{m_ctx.db, m_ctx.clock, m_ctx.notifier, personUnitCode(key), nullptr};
+    try {
+        ReplayAfterReform(ectx, key);
+    } catch (const DbError& e) {
+        // The replay is one transaction: the person's records are as they were.
+        showEngineError(e);
+        return;
+    }
+    m_grids->salary->loadPerson(key);
 }
 
 void FrmMain::showProgress(const QString& text, bool withBar) {

@@ -24,6 +24,7 @@ class QTreeWidgetItem;
 
 namespace kav {
 
+class DbError;
 struct MainGrids;
 
 class FrmMain : public QMainWindow {
@@ -78,6 +79,12 @@ public:
     QAction* popupAction(const QString& caption) const;
 
     // Pop-up commands.
+    // Computes every person of the current unit (also toolbar 0), then "已计算完毕！".
+    void computeUnit();
+    // Computes the chosen person and reloads the person's four record grids.
+    void computeSelectedPerson();
+    // Recomputes the chosen person's history after the 2006 reform and reloads the salary grid.
+    void replaySelectedPerson();
     void deleteSelectedPerson();
     void convertSelectedToRetiree();
 
@@ -128,6 +135,8 @@ private:
     void staffViewPressed(const QPoint& pos, Qt::MouseButton button);
     void staffViewClicked();
     QString personName(const QString& key);
+    QString personUnitCode(const QString& key);
+    void showEngineError(const DbError& e);
 
     UiContext& m_ctx;
     QTreeWidget* m_tree = nullptr;

@@ -82,7 +82,7 @@ TEST_F(MainWindow, CaptionToolbarOrderTooltipsAndAvailability) {
     };
     // Left to right as the toolbar shows them.
     const Cmd expected[] = {
-        {0, "计算截止到当月的工资", false}, {10, "对人员显示排序", false},  {1, "增加修改人员", false},
+        {0, "计算截止到当月的工资", true}, {10, "对人员显示排序", false},  {1, "增加修改人员", false},
         {2, "导入套改数据及备份恢复", false}, {3, "导出数据到EXCEL", false}, {4, "打印各类报表", false},
         {5, "各单位之间人员调动", false},    {6, "离、退休人员管理", false}, {7, "设置单位性质及津贴", true},
         {8, "查看系统帮助", true},           {9, "退出工资系统", true},      {11, "网上升级工资软件", true},
@@ -111,7 +111,7 @@ TEST_F(MainWindow, CaptionToolbarOrderTooltipsAndAvailability) {
 }
 
 TEST_F(MainWindow, DisabledCommandsDoNothing) {
-    for (int n : {0, 1, 2, 3, 4, 5, 6, 10}) w->runCommand(n);
+    for (int n : {1, 2, 3, 4, 5, 6, 10}) w->runCommand(n);
     EXPECT_TRUE(f.notifier.entries.isEmpty());
     EXPECT_TRUE(f.launcher.urls.isEmpty());
     EXPECT_TRUE(f.launcher.programs.isEmpty());
@@ -124,9 +124,9 @@ TEST_F(MainWindow, PopupItemsSeparatorsAndShortcuts) {
         bool enabled;
     };
     const Item expected[] = {
-        {"单独计算", QKeySequence("Ctrl+S"), false},
-        {"重新核算", QKeySequence(), false},
-        {"计算全部", QKeySequence("Ctrl+A"), false},
+        {"单独计算", QKeySequence("Ctrl+S"), true},
+        {"重新核算", QKeySequence(), true},
+        {"计算全部", QKeySequence("Ctrl+A"), true},
         {"", {}, false},
         {"新增", QKeySequence("Ctrl+I"), false},
         {"修改", QKeySequence("Ctrl+U"), false},
