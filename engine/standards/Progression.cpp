@@ -6,6 +6,7 @@
 #include "GradePromotion.h"
 #include "RecordHelpers.h"
 #include "RecordQueries.h"
+#include "SalaryRowWriter.h"
 #include "SqlBuild.h"
 #include "StandardLookups.h"
 #include "StepRaise.h"
@@ -107,51 +108,38 @@ QString SalaryColumns() {
 }
 
 WrittenRow WriteProgressionRow(EngineContext& ctx, const ProgressionRow& spec) {
-    Db& db = ctx.db;
-    const std::optional<Row> prev = NewestSalaryRow(db, spec.key);
-    if (!prev && !spec.writeWithoutPreviousRow) return {};
-    if (HasSalaryRowAt(db, spec.key, spec.reason, spec.month)) return {};
-    auto carried = [&](const char* column) { return prev ? prev->text(QString::fromUtf8(column)) : QString(); };
-
-    QString wagePost = spec.wagePost;
-    const QString postWage = GetPostWage(ctx.db, spec.category, wagePost, spec.nonLeader, spec.wageEducation);
-    const QString gradeWage = GetGradeWage(ctx.db, spec.category, spec.post, spec.gradeKey);
-    const Amount wages = Val(postWage) + Val(gradeWage);
-
-    QString teacherNurse = carried("教护");
-    if (spec.recomputeTeacherNurse && EarnsTeacherNurseAllowance(ctx.db, spec.key))
-        teacherNurse = QString::number(CeilInt(wages.mulDiv(1, 10, Rounding::HalfUp)));
-    const QString housing = carried("房贴");
-    const QString special1 = carried("特殊津贴1");
-    const QString special2 = carried("特殊津贴2");
-    QString allowance = carried("津贴补贴");
-    if (spec.lookUpAllowance) {
-        QString level = GetProfessionalPostLevel(ctx.db, spec.key);
-        allowance = GetAllowanceAmount(ctx.db, spec.key, spec.allowanceCategory, spec.post, level, spec.allowanceMonth);
-    }
-    const QString special3 =
-        Val(GetSpecialPostAllowance(ctx.db, spec.key, postWage, gradeWage, spec.gradeKey, spec.allowanceMonth))
-            .toPlain();
-    QString remotePost = spec.post;
-    const QString remote = GetRemoteAreaAllowance(ctx.db, spec.category, remotePost, spec.allowanceMonth);
-
-    Amount allowances;
-    for (const QString& a : {teacherNurse, housing, allowance, special1, special2, special3, remote})
-        allowances += Val(a);
-    const QString totalText = allowances.toFixed2();
-    const Amount sum = wages + Val(totalText);
-    const QString sumText = sum.toFixed2();
-    const QString increase = (Val(sumText) - spec.increaseBase).toFixed2();
-
-    db.exec(BuildInsertSql(QStringLiteral("gzbd"), SalaryColumns(),
-                           {spec.key, ctx.CurrentUnitCode, spec.unitName, spec.reason, spec.month, spec.category,
-                            spec.post, spec.nonLeader, spec.specialPost, spec.level, spec.step, postWage, gradeWage,
-                            teacherNurse, housing, allowance, special1, special2, special3, remote, sumText, increase,
-                            QString()}));
-    db.exec(BuildUpdateSql(QStringLiteral("dab"), QStringLiteral("序号=?"), {spec.key},
-                           QStringLiteral("职务类别,职务,档次,级别,工资,津贴,合计"),
-                           {spec.category, spec.post, spec.step, spec.level, wages.toPlain(), totalText, sumText}));
-    return {true, gradeWage};
+    // The yearly rows are priced and written by the one row writer of the engine; only the
+    // values in which they differ from a handler's row are stated here.
+    SalaryRowParams p;
+    p.key = spec.key;
+    p.reason = spec.reason;
+    p.newLevel = spec.level;
+    p.newStep = spec.step;
+    p.category = spec.category;
+    p.unitName = spec.unitName;
+    p.rowMonth = spec.month;
+    p.allowanceMonth = spec.allowanceMonth;
+    p.post = spec.post;
+    p.wagePost = spec.wagePost;
+    p.nonLeader = spec.nonLeader;
+    p.specialPost = spec.specialPost;
+    p.levelWritten = spec.level;
+    p.gradeKey = spec.gradeKey;
+    p.wageEducation = spec.wageEducation;
+    p.teacherNurseMode = spec.recomputeTeacherNurse ? TeacherNurseMode::RecomputeElseCarry : TeacherNurseMode::Carry;
+    p.allowanceSource = spec.lookUpAllowance ? AllowanceSource::LookedUp : AllowanceSource::Carried;
+    if (spec.lookUpAllowance) p.allowanceCategory = spec.allowanceCategory;
+    p.totalForm = AmountForm::Fixed2;
+    p.sumForm = AmountForm::Fixed2;
+    p.special3Form = AmountForm::Plain;
+    p.increaseBase = spec.increaseBase;
+    p.writeWithoutPreviousRow = spec.writeWithoutPreviousRow;
+    p.summaryPost = spec.post;
+    p.summaryWageForm = AmountForm::Plain;
+    p.summaryAllowanceForm = AmountForm::Fixed2;
+    p.summarySumForm = AmountForm::Fixed2;
+    const SalaryRowResult r = WriteSalaryChangeRow(ctx, p);
+    return {r.written, r.row.gradeWage};
 }
 
 } // namespace prog
