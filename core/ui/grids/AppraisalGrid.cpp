@@ -46,22 +46,7 @@ QList<GridRow> AppraisalGrid::queryRows() {
 }
 
 bool AppraisalGrid::checkRow(int row) {
-    if (mark(row) != RowMark::New) return true;
-    try {
-        const QString key = text(row, Year).trimmed();
-        const bool taken = !key.isEmpty() &&
-                           db().scalar(QStringLiteral("select count(*) from khb where 序号=? and trim(考核年度)=?"),
-                                       {personKey(), key})
-                                   .toInt() > 0;
-        if (taken) {
-            notifier().notice(QStringLiteral("无效的数据请检查！"));
-            setText(row, Year, QString());
-            return false;
-        }
-    } catch (const DbError&) {
-        return false;
-    }
-    return true;
+    return newKeyIsFree(row, Year, QStringLiteral("khb"), QStringLiteral("考核年度"));
 }
 
 void AppraisalGrid::storeRow(int row, RowMark mark) {

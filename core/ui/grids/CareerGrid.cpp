@@ -84,22 +84,7 @@ bool CareerGrid::checkRow(int row) {
         notifier().message(QString(), QStringLiteral("职务类别不能为空，请重新输入！"), MsgIcon::Warning);
         return false;
     }
-    if (mark(row) != RowMark::New) return true;
-    try {
-        const QString key = text(row, Month).trimmed();
-        const bool taken = !key.isEmpty() &&
-                           db().scalar(QStringLiteral("select count(*) from jlb where 序号=? and trim(变化年月)=?"),
-                                       {personKey(), key})
-                                   .toInt() > 0;
-        if (taken) {
-            notifier().notice(QStringLiteral("无效的数据请检查！"));
-            setText(row, Month, QString());
-            return false;
-        }
-    } catch (const DbError&) {
-        return false;
-    }
-    return true;
+    return newKeyIsFree(row, Month, QStringLiteral("jlb"), QStringLiteral("变化年月"));
 }
 
 void CareerGrid::storeRow(int row, RowMark mark) {

@@ -42,22 +42,7 @@ QList<GridRow> EducationGrid::queryRows() {
 }
 
 bool EducationGrid::checkRow(int row) {
-    if (mark(row) != RowMark::New) return true;
-    try {
-        const QString key = text(row, Month).trimmed();
-        const bool taken = !key.isEmpty() &&
-                           db().scalar(QStringLiteral("select count(*) from xlb where 序号=? and trim(毕业年月)=?"),
-                                       {personKey(), key})
-                                   .toInt() > 0;
-        if (taken) {
-            notifier().notice(QStringLiteral("无效的数据请检查！"));
-            setText(row, Month, QString());
-            return false;
-        }
-    } catch (const DbError&) {
-        return false;
-    }
-    return true;
+    return newKeyIsFree(row, Month, QStringLiteral("xlb"), QStringLiteral("毕业年月"));
 }
 
 void EducationGrid::storeRow(int row, RowMark mark) {

@@ -38,6 +38,26 @@ bool PersonRecordGrid::mayAddRow() {
     return true;
 }
 
+bool PersonRecordGrid::newKeyIsFree(int row, int column, const QString& table, const QString& keyColumn) {
+    if (mark(row) != RowMark::New) return true;
+    try {
+        const QString key = text(row, column).trimmed();
+        const bool taken =
+            !key.isEmpty() &&
+            db().scalar(QStringLiteral("select count(*) from %1 where 序号=? and trim(%2)=?").arg(table, keyColumn),
+                        {personKey(), key})
+                    .toInt() > 0;
+        if (taken) {
+            notifier().notice(QStringLiteral("无效的数据请检查！"));
+            setText(row, column, QString());
+            return false;
+        }
+    } catch (const DbError&) {
+        return false;
+    }
+    return true;
+}
+
 std::pair<QString, QString> PersonRecordGrid::personUnit() {
     const RecordSet rs =
         db().query(QStringLiteral("select 单位编号, 所属单位 from dab where 序号=? limit 1"), {m_personKey});

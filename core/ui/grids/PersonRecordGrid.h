@@ -35,6 +35,10 @@ protected:
     std::pair<QString, QString> personUnit();
     // Runs the grid's query and shows its rows.
     void fill();
+    // The check of a new row's key: a key the person already has in the table is refused with
+    // "无效的数据请检查！" and the cell is emptied. The table and its key column come from the
+    // grid's fixed names.
+    bool newKeyIsFree(int row, int column, const QString& table, const QString& keyColumn);
 
 private:
     AppState& m_state;
