@@ -53,8 +53,7 @@ void sqlVal(sqlite3_context* ctx, int, sqlite3_value** argv) {
         break;
     }
     const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-    const QString s = QString::fromUtf8(p ? p : "");
-    const Amount a = Amount::fromText(s);
+    const Amount a = Amount::fromMicros(p ? LeadingNumberMicros(p, sqlite3_value_bytes(argv[0])) : 0);
     if (a.isWhole())
         sqlite3_result_int64(ctx, a.wholePart());
     else

@@ -23,18 +23,32 @@ QString NextPersonKey(Db& db) {
 }
 
 RecordSet SalaryRowsInOrder(Db& db, const QString& personKey) {
-    return db.query(QStringLiteral("select * from gzbd where 序号=? order by 执行年月, val(合计)"), {personKey});
+    return db.query(QStringLiteral("select * from gzbd where 序号=? order by 执行年月, val(合计), rowid"), {personKey});
+}
+
+std::optional<Row> NewestSalaryRow(Db& db, const QString& personKey) {
+    const RecordSet rs = db.query(
+        QStringLiteral("select * from gzbd where 序号=? order by 执行年月 desc, val(合计) desc, rowid desc limit 1"),
+        {personKey});
+    if (rs.isEmpty()) return std::nullopt;
+    return rs.first();
+}
+
+bool HasSalaryRowAt(Db& db, const QString& personKey, const QString& reason, const QString& month) {
+    return db.scalar(QStringLiteral("select count(*) from gzbd where 序号=? and 变化原因=? and 执行年月=?"),
+                     {personKey, reason, month})
+               .toLongLong() > 0;
 }
 
 void SyncSalarySummary(Db& db, const QString& personKey) {
-    const RecordSet rows = SalaryRowsInOrder(db, personKey);
-    if (rows.isEmpty()) {
+    const std::optional<Row> newest = NewestSalaryRow(db, personKey);
+    if (!newest) {
         db.exec(BuildUpdateSql(QStringLiteral("dab"), QStringLiteral("序号=?"), {personKey},
                                QStringLiteral("档次,级别,工资,津贴,合计"),
                                {QString(""), QString(""), QString(""), QString(""), QString("")}));
         return;
     }
-    const Row& r = rows.last();
+    const Row& r = *newest;
     Amount allowances;
     for (const char* col : {"教护", "房贴", "津贴补贴", "特殊津贴1", "特殊津贴2", "特殊津贴3", "边远津贴"})
         allowances += Val(r.value(QString::fromUtf8(col)));

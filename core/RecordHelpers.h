@@ -4,6 +4,8 @@
 
 #include "Db.h"
 
+#include <optional>
+
 namespace kav {
 
 // One above the largest person key of serving and retired staff, five digits at least.
@@ -15,7 +17,12 @@ void SyncSalarySummary(Db& db, const QString& personKey);
 // Writes the years of the person's newest step raise (考核年起) and grade promotion (任职时间).
 void RefreshPromotionYears(Db& db, const QString& personKey);
 
-// The person's salary-change rows in the order that makes the last one current.
+// The person's salary-change rows in the order that makes the last one current: by 执行年月,
+// then by the numeric 合计, then as entered.
 RecordSet SalaryRowsInOrder(Db& db, const QString& personKey);
+// The current salary-change row (the last of that order), read alone; nothing without rows.
+std::optional<Row> NewestSalaryRow(Db& db, const QString& personKey);
+// Whether the person has a salary-change row of this reason at this month.
+bool HasSalaryRowAt(Db& db, const QString& personKey, const QString& reason, const QString& month);
 
 } // namespace kav

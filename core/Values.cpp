@@ -44,35 +44,46 @@ qint64 divRound(qint64 a, qint64 b, Rounding mode) {
 
 } // namespace
 
-Amount Amount::fromText(const QString& text) {
-    // Blanks anywhere are ignored, as the stored texts are read everywhere.
-    QString s;
-    s.reserve(text.size());
-    for (QChar c : text)
-        if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\n') &&
-            c != QLatin1Char('\r') && c != QChar(0x3000))
-            s.append(c);
-    int i = 0;
+qint64 LeadingNumberMicros(const char* p, qsizetype n) {
+    // Blanks anywhere are ignored, as the stored texts are read everywhere: the ASCII blanks and
+    // the ideographic space (U+3000, E3 80 80 in UTF-8).
+    qsizetype i = 0;
+    auto skipBlanks = [&] {
+        for (;;) {
+            if (i < n && (p[i] == ' ' || p[i] == '\t' || p[i] == '\n' || p[i] == '\r')) {
+                ++i;
+            } else if (i + 2 < n && static_cast<unsigned char>(p[i]) == 0xE3 &&
+                       static_cast<unsigned char>(p[i + 1]) == 0x80 && static_cast<unsigned char>(p[i + 2]) == 0x80) {
+                i += 3;
+            } else {
+                return;
+            }
+        }
+    };
+    auto digitAt = [&]() -> int {
+        skipBlanks();
+        return (i < n && p[i] >= '0' && p[i] <= '9') ? p[i] - '0' : -1;
+    };
+    skipBlanks();
     bool neg = false;
-    if (i < s.size() && (s[i] == QLatin1Char('-') || s[i] == QLatin1Char('+'))) {
-        neg = s[i] == QLatin1Char('-');
+    if (i < n && (p[i] == '-' || p[i] == '+')) {
+        neg = p[i] == '-';
         ++i;
     }
     qint64 whole = 0;
     bool any = false;
-    while (i < s.size() && s[i].isDigit() && s[i].unicode() < 128) {
+    for (int d; (d = digitAt()) >= 0; ++i) {
         any = true;
-        if (whole < 1000000000000LL) whole = whole * 10 + (s[i].unicode() - '0');
-        ++i;
+        if (whole < 1000000000000LL) whole = whole * 10 + d;
     }
     qint64 frac = 0;
     int fracDigits = 0;
     bool roundUp = false;
-    if (i < s.size() && s[i] == QLatin1Char('.')) {
+    skipBlanks();
+    if (i < n && p[i] == '.') {
         ++i;
-        while (i < s.size() && s[i].isDigit() && s[i].unicode() < 128) {
+        for (int d; (d = digitAt()) >= 0; ++i) {
             any = true;
-            const int d = s[i].unicode() - '0';
             if (fracDigits < 6) {
                 frac = frac * 10 + d;
                 ++fracDigits;
@@ -80,12 +91,16 @@ Amount Amount::fromText(const QString& text) {
                 roundUp = d >= 5;
                 ++fracDigits;
             }
-            ++i;
         }
     }
-    if (!any) return Amount();
-    qint64 micros = whole * Scale + frac * pow10(6 - std::min(fracDigits, 6)) + (roundUp ? 1 : 0);
-    return fromMicros(neg ? -micros : micros);
+    if (!any) return 0;
+    const qint64 micros = whole * Amount::Scale + frac * pow10(6 - std::min(fracDigits, 6)) + (roundUp ? 1 : 0);
+    return neg ? -micros : micros;
+}
+
+Amount Amount::fromText(const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    return fromMicros(LeadingNumberMicros(utf8.constData(), utf8.size()));
 }
 
 Amount Amount::fromValue(const QVariant& v) {

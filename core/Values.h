@@ -72,6 +72,10 @@ private:
     qint64 m_micros = 0;
 };
 
+// The leading decimal number of UTF-8 text in millionths (the one parser behind Amount::fromText
+// and the SQL function val()).
+qint64 LeadingNumberMicros(const char* text, qsizetype length);
+
 // The numeric value of a text as the queries read it ("val").
 inline Amount Val(const QString& text) { return Amount::fromText(text); }
 inline Amount Val(const QVariant& v) { return Amount::fromValue(v); }

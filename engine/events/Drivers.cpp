@@ -82,18 +82,10 @@ void deleteLaterRows(Db& db, const QString& key, const QString& month) {
     db.exec(QStringLiteral("delete from gzbd where 序号=? and 执行年月>?"), {key, month});
 }
 
-// The newest salary-change row, or nothing.
-std::optional<Row> newestSalaryRow(Db& db, const QString& key) {
-    const RecordSet rows = db.query(
-        QStringLiteral("select * from gzbd where 序号=? order by 执行年月 desc, val(合计) desc, rowid desc limit 1"), {key});
-    if (rows.isEmpty()) return std::nullopt;
-    return rows.first();
-}
-
 // The post-change branch copies the newest row into the summary with the pay and allowance
 // sums worked out from its columns.
 void copyNewestRowWithSums(Db& db, const QString& key) {
-    const std::optional<Row> r = newestSalaryRow(db, key);
+    const std::optional<Row> r = NewestSalaryRow(db, key);
     if (!r) return;
     const Amount pay = Val(r->value(QStringLiteral("岗位工资"))) + Val(r->value(QStringLiteral("薪级工资")));
     Amount allowances;
@@ -114,7 +106,7 @@ QVariant trimmedOrNull(const QVariant& v) {
 } // namespace
 
 void CopyNewestSalaryRowToSummary(Db& db, const QString& key) {
-    const std::optional<Row> r = newestSalaryRow(db, key);
+    const std::optional<Row> r = NewestSalaryRow(db, key);
     if (!r) return;
     const QVariant empty = QString();
     db.exec(BuildUpdateSql(QStringLiteral("dab"), QStringLiteral("序号=?"), {key},

@@ -49,17 +49,6 @@ RecordSet CareerRows(Db& db, const QString& key) {
     return db.query(QStringLiteral("select * from jlb where 序号=? order by 变化年月, rowid"), {key});
 }
 
-std::optional<Row> NewestSalaryRow(Db& db, const QString& key) {
-    const RecordSet rs = SalaryRowsInOrder(db, key);
-    if (rs.isEmpty()) return std::nullopt;
-    return rs.last();
-}
-
-bool HasSalaryRowAt(Db& db, const QString& key, const QString& reason, const QString& month) {
-    return db.scalar(QStringLiteral("select count(*) from gzbd where 序号=? and 变化原因=? and 执行年月=?"),
-                     {key, reason, month})
-               .toLongLong() > 0;
-}
 
 bool HasSalaryRowOfReason(Db& db, const QString& key, const QString& reason) {
     return db.scalar(QStringLiteral("select count(*) from gzbd where 序号=? and 变化原因=?"), {key, reason})

@@ -12,6 +12,7 @@
 // progression cannot call it and writes its few row shapes here.
 
 #include "EngineContext.h"
+#include "RecordHelpers.h"
 #include "Values.h"
 
 #include <QString>
@@ -55,9 +56,7 @@ bool IsKnownStaffCategory(const QString& category);
 std::optional<Row> ReadStaff(Db& db, const QString& key);
 // The person's career rows, oldest first (by 变化年月).
 RecordSet CareerRows(Db& db, const QString& key);
-// The newest salary-change row (by 执行年月, then the numeric 合计), or nothing.
-std::optional<Row> NewestSalaryRow(Db& db, const QString& key);
-bool HasSalaryRowAt(Db& db, const QString& key, const QString& reason, const QString& month);
+// Whether the person has any salary-change row of the reason.
 bool HasSalaryRowOfReason(Db& db, const QString& key, const QString& reason);
 // Whether the person has a post record: 职务变动, 聘用岗位, 岗位变动, 转正定级 or 2006套改.
 bool HasPostRecord(Db& db, const QString& key);

@@ -58,9 +58,9 @@ std::optional<QString> CareerEvent::givenPostGrade() const {
 
 PreviousSalaryRow ReadPreviousSalaryRow(Db& db, const QString& key) {
     PreviousSalaryRow p;
-    const RecordSet rows = SalaryRowsInOrder(db, key);
-    if (rows.isEmpty()) return p;
-    const Row& r = rows.last();
+    const std::optional<Row> newest = NewestSalaryRow(db, key);
+    if (!newest) return p;
+    const Row& r = *newest;
     p.exists = true;
     p.unitName = r.text(QStringLiteral("所属单位"));
     p.category = r.text(QStringLiteral("职务类别"));
@@ -98,12 +98,6 @@ CareerEvent ReadNewestCareerEvent(Db& db, const QString& key) {
     e.nonLeader = r.text(QStringLiteral("非领导"));
     e.specialPost = r.text(QStringLiteral("特殊岗位"));
     return e;
-}
-
-bool HasSalaryRowAt(Db& db, const QString& key, const QString& reason, const QString& month) {
-    const QVariant n = db.scalar(
-        QStringLiteral("select count(*) from gzbd where 序号=? and 变化原因=? and 执行年月=?"), {key, reason, month});
-    return n.toLongLong() > 0;
 }
 
 QString SalaryChangeColumns() {

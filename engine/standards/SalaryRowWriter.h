@@ -12,6 +12,7 @@
 
 #include "Db.h"
 #include "EngineContext.h"
+#include "RecordHelpers.h"
 #include "Values.h"
 
 #include <QString>
@@ -93,8 +94,6 @@ struct CareerEvent {
 PreviousSalaryRow ReadPreviousSalaryRow(Db& db, const QString& key);
 // The newest career row: last by 变化年月.
 CareerEvent ReadNewestCareerEvent(Db& db, const QString& key);
-// Whether the person has a salary-change row of this reason at this month.
-bool HasSalaryRowAt(Db& db, const QString& key, const QString& reason, const QString& month);
 
 // The 23 columns of gzbd, in the order they are inserted.
 struct SalaryChangeRow {
