@@ -6,6 +6,7 @@
 #include "Progression.h"
 #include "RecordHelpers.h"
 #include "RecordQueries.h"
+#include "StandardLookups.h"
 #include "Values.h"
 
 namespace kav {
@@ -125,6 +126,14 @@ void ApplyYearlyStepRaise(EngineContext& ctx, const QString& personKey, const QS
     const int newStep = WholeOf(summary->text(QStringLiteral("档次"))) + 1;
     const Amount before = Val(summary->value(QStringLiteral("合计")));
 
+    // A step past the top of the scale has no wage: the person stays on the last step instead of
+    // getting a row whose pay falls by the whole grade wage. Where the current step has no wage
+    // either (standards not filled in), the step is written as usual, priced empty.
+    auto pastTopOfScale = [&](const QString& post, const QString& currentKey, const QString& newKey) {
+        return !GetGradeWage(db, category, post, currentKey).trimmed().isEmpty() &&
+               GetGradeWage(db, category, post, newKey).trimmed().isEmpty();
+    };
+
     auto stepRaise = [&]() -> Outcome {
         if (newestEvent >= january) return Outcome::Stop;
         // The start must lie before January of year - 2 (year - 3 for 机关技工); a person without
@@ -155,6 +164,10 @@ void ApplyYearlyStepRaise(EngineContext& ctx, const QString& personKey, const QS
         row.gradeKey = category == QStringLiteral("公务员") ? ComposeGradeKey(GradeWholeNumber(level), newStep) : row.step;
         row.wageEducation = GetLatestEducation(db, personKey);
         row.increaseBase = before;
+        const QString currentKey = category == QStringLiteral("公务员")
+                                       ? ComposeGradeKey(GradeWholeNumber(level), newStep - 1)
+                                       : QString::number(newStep - 1);
+        if (pastTopOfScale(row.post, currentKey, row.gradeKey)) return Outcome::NoRecord;
         if (!WriteProgressionRow(ctx, row).written) return Outcome::NoRecord;
         SetStaffYear(db, personKey, QStringLiteral("考核年起"), year);
         return Outcome::Written;
@@ -188,6 +201,7 @@ void ApplyYearlyStepRaise(EngineContext& ctx, const QString& personKey, const QS
         row.step = row.gradeKey = QString::number(newStep);
         row.recomputeTeacherNurse = true;
         row.increaseBase = before;
+        if (pastTopOfScale(row.post, QString::number(newStep - 1), row.gradeKey)) return Outcome::NoRecord;
         if (!WriteProgressionRow(ctx, row).written) return Outcome::NoRecord;
         SetStaffYear(db, personKey, QStringLiteral("考核年起"), year);
         return Outcome::Written;

@@ -396,3 +396,44 @@ TEST_F(ProgressionFixture, UnitRunAdvancesTheBarOncePerPerson) {
     EXPECT_EQ(bar.ranges.size(), 1u);
     EXPECT_EQ(bar.values.size(), 3u);
 }
+
+TEST_F(ProgressionFixture, StepsStopAtTheTopOfTheScale) {
+    // Institution manager two 薪级 below the top (65), organ general worker one step below his
+    // top (19): each rises to the top and stays there instead of losing the grade wage.
+    PersonBuilder(db(), u"00011"_s)
+        .category(u"事业管理"_s, u"科员"_s)
+        .staff({{u"级别"_s, u"9"_s}, {u"档次"_s, u"63"_s}, {u"合计"_s, u"3030"_s}})
+        .career(u"1970.07"_s, u"新参加工作"_s, u"事业管理"_s, u""_s, {{u"处理"_s, u"是"_s}})
+        .career(u"2002.07"_s, u"聘用岗位"_s, u"事业管理"_s, u"科员"_s, {{u"处理"_s, u"是"_s}})
+        .salary(u"2006.07"_s, u"2006套改"_s,
+                {{u"职务类别"_s, u"事业管理"_s}, {u"职务"_s, u"科员"_s}, {u"级别"_s, u"9"_s}, {u"档次"_s, u"63"_s},
+                 {u"岗位工资"_s, u"590"_s}, {u"薪级工资"_s, u"2440"_s}, {u"合计"_s, u"3030"_s}})
+        .save();
+    run(u"00011"_s, QDate(2011, 3, 1));
+    const Rows manager = {
+        "2006套改|2006.07|科员|9|63|590|2440|3030|",
+        "正常晋级|2007.01|科员|9|64|590|2520|3110.00|80.00",
+        "正常晋级|2008.01|科员|9|65|590|2600|3190.00|80.00",
+    };
+    EXPECT_EQ(SalaryRowsOf(db(), u"00011"_s), manager);
+    EXPECT_EQ(StaffField(db(), u"00011"_s, u"档次"_s), "65");
+
+    PersonBuilder b(db(), u"00012"_s);
+    b.category(u"机关普工"_s, u"普工"_s)
+        .staff({{u"级别"_s, u"普工"_s}, {u"档次"_s, u"18"_s}, {u"合计"_s, u"1186"_s}})
+        .career(u"1970.03"_s, u"新参加工作"_s, u"机关普工"_s, u"普工"_s, {{u"处理"_s, u"是"_s}})
+        .salary(u"2006.07"_s, u"2006套改"_s,
+                {{u"职务类别"_s, u"机关普工"_s}, {u"职务"_s, u"普工"_s}, {u"级别"_s, u"普工"_s}, {u"档次"_s, u"18"_s},
+                 {u"薪级工资"_s, u"1186"_s}, {u"合计"_s, u"1186"_s}});
+    for (int y = 2005; y <= 2013; ++y) b.appraisal(QString::number(y), u"称职"_s);
+    b.save();
+    run(u"00012"_s, QDate(2014, 6, 1));
+    const Rows worker = {
+        "2006套改|2006.07|普工|普工|18||1186|1186|",
+        "正常晋档|2008.01|普工|普工|19||1230|1230.00|44.00",
+    };
+    EXPECT_EQ(SalaryRowsOf(db(), u"00012"_s), worker);
+    // Running again still adds nothing.
+    run(u"00012"_s, QDate(2014, 6, 1));
+    EXPECT_EQ(SalaryRowsOf(db(), u"00012"_s), worker);
+}
