@@ -60,6 +60,12 @@ void sqlVal(sqlite3_context* ctx, int, sqlite3_value** argv) {
         sqlite3_result_double(ctx, a.toDouble());
 }
 
+bool changesSchema(const QString& sql) {
+    const QString head = sql.trimmed().left(6).toLower();
+    return head.startsWith(QLatin1String("alter")) || head.startsWith(QLatin1String("create")) ||
+           head.startsWith(QLatin1String("drop"));
+}
+
 } // namespace
 
 Db::Db() = default;
@@ -139,7 +145,7 @@ void Db::registerFunctions() {
 }
 
 void Db::finalizeAll() {
-    for (sqlite3_stmt* st : std::as_const(m_cache)) sqlite3_finalize(st);
+    for (const Prepared& p : std::as_const(m_cache)) sqlite3_finalize(p.stmt);
     m_cache.clear();
 }
 
@@ -154,13 +160,13 @@ void Db::close() {
     m_path.clear();
 }
 
-sqlite3_stmt* Db::prepare(const QString& sql) {
+const Db::Prepared& Db::prepare(const QString& sql) {
     if (!m_db) throw DbError(DbError::Kind::NotOpen, QStringLiteral("数据库没有打开"));
     if (sql.trimmed().isEmpty())
         throw DbError(DbError::Kind::Empty, QStringLiteral("空的SQL语句（列数与值数不一致）"));
     auto it = m_cache.constFind(sql);
     if (it != m_cache.constEnd()) {
-        sqlite3_reset(*it);
+        sqlite3_reset(it->stmt);
         return *it;
     }
     const QByteArray text = sql.toUtf8();
@@ -168,8 +174,17 @@ sqlite3_stmt* Db::prepare(const QString& sql) {
     const char* tail = nullptr;
     if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &st, &tail) != SQLITE_OK) fail(sql);
     if (!st) throw DbError(DbError::Kind::Empty, QStringLiteral("空的SQL语句"));
-    m_cache.insert(sql, st);
-    return st;
+    Prepared p;
+    p.stmt = st;
+    auto cols = std::make_shared<QHash<QString, int>>();
+    const int n = sqlite3_column_count(st);
+    for (int i = 0; i < n; ++i) {
+        const QString name = QString::fromUtf8(sqlite3_column_name(st, i));
+        p.names << name;
+        if (!cols->contains(name)) cols->insert(name, i);
+    }
+    p.columns = std::move(cols);
+    return *m_cache.insert(sql, std::move(p));
 }
 
 void Db::bindAll(sqlite3_stmt* st, const QString& sql, const QVariantList& values) {
@@ -216,7 +231,7 @@ void Db::bindAll(sqlite3_stmt* st, const QString& sql, const QVariantList& value
 void Db::exec(const Statement& st) { exec(st.sql, st.values); }
 
 void Db::exec(const QString& sql, const QVariantList& values) {
-    sqlite3_stmt* st = prepare(sql);
+    sqlite3_stmt* st = prepare(sql).stmt;
     bindAll(st, sql, values);
     ++m_statementCount;
     int rc;
@@ -227,6 +242,9 @@ void Db::exec(const QString& sql, const QVariantList& values) {
         fail(sql);
     }
     sqlite3_reset(st);
+    // A changed schema changes what "select *" gives: the kept statements and their column
+    // names are made afresh.
+    if (changesSchema(sql)) finalizeAll();
 }
 
 void Db::execScript(const QString& script) {
@@ -238,21 +256,18 @@ void Db::execScript(const QString& script) {
         sqlite3_free(err);
         throw DbError(kindOf(msg), msg);
     }
+    finalizeAll();
 }
 
 RecordSet Db::query(const QString& sql, const QVariantList& values) {
-    sqlite3_stmt* st = prepare(sql);
+    const Prepared& prepared = prepare(sql);
+    sqlite3_stmt* st = prepared.stmt;
     bindAll(st, sql, values);
     ++m_statementCount;
     RecordSet rs;
-    const int n = sqlite3_column_count(st);
-    auto cols = std::make_shared<QHash<QString, int>>();
-    for (int i = 0; i < n; ++i) {
-        const QString name = QString::fromUtf8(sqlite3_column_name(st, i));
-        rs.m_columnNames << name;
-        if (!cols->contains(name)) cols->insert(name, i);
-    }
-    std::shared_ptr<const QHash<QString, int>> shared = cols;
+    const int n = int(prepared.names.size());
+    rs.m_columnNames = prepared.names;
+    const std::shared_ptr<const QHash<QString, int>> shared = prepared.columns;
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         std::vector<QVariant> values;

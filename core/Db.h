@@ -123,7 +123,13 @@ public:
 
 private:
     friend class Transaction;
-    sqlite3_stmt* prepare(const QString& sql);
+    // A prepared statement with the names of its result columns, kept by its text.
+    struct Prepared {
+        sqlite3_stmt* stmt = nullptr;
+        QStringList names;
+        std::shared_ptr<const QHash<QString, int>> columns;
+    };
+    const Prepared& prepare(const QString& sql);
     void bindAll(sqlite3_stmt* st, const QString& sql, const QVariantList& values);
     [[noreturn]] void fail(const QString& context);
     enum class Mode { ReadWrite, Create, ReadOnly };
@@ -136,7 +142,7 @@ private:
 
     sqlite3* m_db = nullptr;
     QString m_path;
-    QHash<QString, sqlite3_stmt*> m_cache;
+    QHash<QString, Prepared> m_cache;
     int m_depth = 0;
     quint64 m_statementCount = 0;
 };

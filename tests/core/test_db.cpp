@@ -184,3 +184,14 @@ TEST(Db, ReadOnlyOpenWritesNothing) {
     EXPECT_EQ(f.readAll(), before);
     EXPECT_THROW(ro.openReadOnly(path, "wrong"), DbError);
 }
+
+TEST(Db, ColumnsOfAKeptStatementFollowASchemaChange) {
+    TempDb t;
+    t->exec("create table x (a text)");
+    t->exec("insert into x (a) values ('1')");
+    EXPECT_EQ(t->query("select * from x").columns(), QStringList{"a"});
+    t->exec("alter table x add b text");
+    const RecordSet rs = t->query("select * from x");
+    EXPECT_EQ(rs.columns(), (QStringList{"a", "b"}));
+    EXPECT_TRUE(rs.first().isNull("b"));
+}
