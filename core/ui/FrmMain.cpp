@@ -438,7 +438,13 @@ void FrmMain::LoadUnitTree() {
 
 void FrmMain::nodeClicked(QTreeWidgetItem* node) {
     if (!node) return;
-    savePendingEdits();
+    if (!savePendingEdits()) {
+        // The staff of the listed unit stay on screen until the refused row is mended; the
+        // tree keeps pointing at that unit so the two never disagree.
+        if (QTreeWidgetItem* listed = FindNodeByUnitCode(m_tree, m_ctx.state.CurrentUnitCode))
+            selectNodeQuietly(listed);
+        return;
+    }
     AppState& s = m_ctx.state;
     s.CurrentUnitCode = NodeUnitCode(node);
     s.CurrentUnitName = node->text(0);
@@ -457,14 +463,14 @@ void FrmMain::LoadStaffGrid() {
 }
 
 void FrmMain::FilterStaffByPost(const QString& duty) {
-    savePendingEdits();
+    if (!savePendingEdits()) return;
     const int before = m_personSignals;
     m_grids->filter(duty);
     if (m_personSignals == before) onPersonChanged(m_grids->currentKey());
 }
 
 void FrmMain::FindStaffByName(const QString& text) {
-    savePendingEdits();
+    if (!savePendingEdits()) return;
     const int before = m_personSignals;
     m_grids->search(text);
     const QString key = m_grids->currentKey();

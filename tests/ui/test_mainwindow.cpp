@@ -5,6 +5,8 @@
 #include "FrmMain.h"
 #include "FrmSystem.h"
 #include "RecordGrid.h"
+#include "StaffGrid.h"
+#include "test_grid_support.h"
 #include "UiFixture.h"
 #include "UnitTree.h"
 
@@ -534,4 +536,25 @@ TEST_F(MainWindow, RecordGridsFollowTheChosenPerson) {
     EXPECT_EQ(w->selectedPersonName(), "李四");
     EXPECT_EQ(education->text(0, 1), "1995.07");
     EXPECT_TRUE(salary->isKeyEmpty(0)) << "the salary rows of the person before are still shown";
+}
+
+TEST_F(MainWindow, ARefusedRowKeepsItsUnitListedAndChosen) {
+    // A person of unit 2 whose stored key is too short: leaving the edited row is refused.
+    PersonBuilder(f.db(), "0009").unit("2", "教育局").name("坏键").save();
+    QTreeWidgetItem* unit1 = FindNodeByUnitCode(w->unitTree(), "1");
+    QTreeWidgetItem* unit2 = FindNodeByUnitCode(w->unitTree(), "2");
+    ASSERT_TRUE(unit1 && unit2);
+    w->nodeClicked(unit2);
+    auto* staff = qobject_cast<StaffGrid*>(w->staffGrid());
+    ASSERT_NE(staff, nullptr);
+    const int key = 2, birth = 5; // the staff grid's key and birth-month columns
+    ASSERT_EQ(staff->text(0, key), "0009");
+    Type(*staff, 0, birth, "1980.01");
+    f.notifier.clear();
+    w->nodeClicked(unit1);
+    EXPECT_EQ(f.notifier.texts(), QStringList{"人员代码必须输入5位字符，请重新输入！"});
+    EXPECT_EQ(f.state.CurrentUnitCode, "2");
+    EXPECT_EQ(w->unitTree()->currentItem(), unit2);
+    EXPECT_EQ(staff->text(0, key), "0009");
+    EXPECT_EQ(staff->mark(0), RowMark::Edited);
 }
