@@ -84,7 +84,7 @@ void ConfirmAfterProbation(EngineContext& ctx, const QString& personKey) {
                                   ? QStringLiteral("是")
                                   : QString();
     if (HasSalaryRowOfReason(db, personKey, kReasonConfirmation)) return;
-    const RecordSet career = CareerRows(db, personKey);
+    const RecordSet career = CareerRows(ctx, personKey);
     if (career.isEmpty()) return;
     const Row& newest = career.last();
     const QString rowMonth = AddMonths(newest.text(QStringLiteral("变化年月")).trimmed(), terms.months);

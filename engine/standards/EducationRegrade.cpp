@@ -201,7 +201,7 @@ void RegradeForNewEducation(EngineContext& ctx, const QString& personKey) {
         EarnsTeacherNurseAllowance(db, personKey) ? QString::number(CeilInt(wages.mulDiv(1, 10))) : QString();
     const QString special3 =
         Val(GetSpecialPostAllowance(db, personKey, postWage, gradeWage, gradeKeyForSpecial, graduation)).toPlain();
-    const RecordSet career = CareerRows(db, personKey);
+    const RecordSet career = CareerRows(ctx, personKey);
     const QVariant specialPost = career.isEmpty() ? QVariant(QString()) : career.last().value(QStringLiteral("特殊岗位"));
     const std::optional<Row> base = NewestSalaryRow(db, personKey);
 

@@ -19,6 +19,13 @@ public:
     virtual void setValue(int value) = 0;
 };
 
+// The career rows of the one person whose yearly progression is running. The progression never
+// writes career rows, so it reads them once per person instead of once per year.
+struct CareerSnapshot {
+    QString key;
+    RecordSet rows;
+};
+
 struct EngineContext {
     Db& db;
     const Clock& clock;
@@ -26,6 +33,8 @@ struct EngineContext {
     // The unit of the person being computed; written as 单位编号 into each new salary row.
     QString CurrentUnitCode;
     ProgressSink* progress = nullptr;
+    // Set by the progression while it runs for one person; nothing else sets it.
+    const CareerSnapshot* careerSnapshot = nullptr;
 };
 
 } // namespace kav

@@ -251,7 +251,7 @@ void ApplyYearlyGradePromotion(EngineContext& ctx, const QString& personKey, con
     }
     if (!HasPostRecord(db, personKey)) return;
     // A year gets its records only after the person's last career event.
-    const RecordSet career = CareerRows(db, personKey);
+    const RecordSet career = CareerRows(ctx, personKey);
     if (!career.isEmpty() && career.last().text(QStringLiteral("变化年月")) >= january) return;
     if (GetLatestGraduationIfSeveral(db, personKey).left(4) < year && IsEducationRegradeDue(ctx, personKey)) {
         RegradeForNewEducation(ctx, personKey);

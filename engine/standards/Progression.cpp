@@ -49,6 +49,11 @@ RecordSet CareerRows(Db& db, const QString& key) {
     return db.query(QStringLiteral("select * from jlb where 序号=? order by 变化年月, rowid"), {key});
 }
 
+RecordSet CareerRows(EngineContext& ctx, const QString& key) {
+    if (ctx.careerSnapshot && ctx.careerSnapshot->key == key) return ctx.careerSnapshot->rows;
+    return CareerRows(ctx.db, key);
+}
+
 
 bool HasSalaryRowOfReason(Db& db, const QString& key, const QString& reason) {
     return db.scalar(QStringLiteral("select count(*) from gzbd where 序号=? and 变化原因=?"), {key, reason})
@@ -141,7 +146,15 @@ using namespace prog;
 // 职务类别 of the staff row; currentMonth is fixed by the caller (once per unit run).
 void progressPerson(EngineContext& ctx, const QString& key, const QString& category, const QString& currentMonth) {
     Db& db = ctx.db;
-    const RecordSet career = CareerRows(db, key);
+    const CareerSnapshot snapshot{key, CareerRows(db, key)};
+    // Whatever way this ends, the snapshot is not left behind in the context.
+    struct Scope {
+        EngineContext& ctx;
+        const CareerSnapshot* before;
+        ~Scope() { ctx.careerSnapshot = before; }
+    } scope{ctx, ctx.careerSnapshot};
+    ctx.careerSnapshot = &snapshot;
+    const RecordSet& career = snapshot.rows;
     if (!career.isEmpty() && IsKnownStaffCategory(category)) {
         const int currentYear = ctx.clock.today().year();
         const bool organWorker = category == QStringLiteral("机关技工") || category == QStringLiteral("机关普工");

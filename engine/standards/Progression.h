@@ -56,6 +56,8 @@ bool IsKnownStaffCategory(const QString& category);
 std::optional<Row> ReadStaff(Db& db, const QString& key);
 // The person's career rows, oldest first (by 变化年月).
 RecordSet CareerRows(Db& db, const QString& key);
+// The same, from the running progression's snapshot when it is this person's.
+RecordSet CareerRows(EngineContext& ctx, const QString& key);
 // Whether the person has any salary-change row of the reason.
 bool HasSalaryRowOfReason(Db& db, const QString& key, const QString& reason);
 // Whether the person has a post record: 职务变动, 聘用岗位, 岗位变动, 转正定级 or 2006套改.

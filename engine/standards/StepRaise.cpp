@@ -105,7 +105,7 @@ bool ScaleRoseByPostChange(EngineContext& ctx, const QString& personKey, const Q
 void ApplyYearlyStepRaise(EngineContext& ctx, const QString& personKey, const QString& year) {
     Db& db = ctx.db;
     const QString january = JanuaryOf(year);
-    const RecordSet career = CareerRows(db, personKey);
+    const RecordSet career = CareerRows(ctx, personKey);
     const QString newestEvent = career.isEmpty() ? QString() : career.last().text(QStringLiteral("变化年月"));
     std::optional<Row> summary = ReadStaff(db, personKey);
     if (!summary) return;
