@@ -52,7 +52,9 @@ bool PersonRecordGrid::newKeyIsFree(int row, int column, const QString& table, c
             setText(row, column, QString());
             return false;
         }
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        // The row stays, and the clerk is told why it cannot be left.
+        showError(e);
         return false;
     }
     return true;

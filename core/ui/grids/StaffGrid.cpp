@@ -176,7 +176,9 @@ bool StaffGrid::checkRow(int row) {
     try {
         if (db().scalar(QStringLiteral("select count(*) from dab where 序号=?"), {key}).toInt() > 0)
             return refuse("人员代码重复，请重新输入！");
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        // The row stays, and the clerk is told why it cannot be left.
+        showError(e);
         return false;
     }
     return true;
