@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace kav {
@@ -46,6 +47,8 @@ FrmLogin::FrmLogin(UiContext& ctx, QWidget* parent)
     text1->setEchoMode(QLineEdit::Password);
     grid->addWidget(text1, 1, 1);
     frame->addLayout(grid);
+    // The first operator is chosen already: the clerk starts typing the password.
+    text1->setFocus();
 
     cmdDL = new QPushButton(QStringLiteral("登陆(&O)"), this);
     cmdDL->setObjectName(QStringLiteral("cmdDL"));
@@ -127,7 +130,11 @@ bool FrmLogin::login() {
     m_ctx.state.OperatorName = matched;
     if (m_main) m_main->showOperator();
     accept();
-    if (m_main) m_main->showMaximized();
+    if (m_main) {
+        // The full work area also where no window manager maximises the window.
+        if (QScreen* screen = m_main->screen()) m_main->setGeometry(screen->availableGeometry());
+        m_main->showMaximized();
+    }
     return true;
 }
 

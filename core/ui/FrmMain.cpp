@@ -708,6 +708,19 @@ void FrmMain::resizeEvent(QResizeEvent* e) {
     }
 }
 
+void FrmMain::showEvent(QShowEvent* e) {
+    QMainWindow::showEvent(e);
+    // Showing usually brings the first resize, which fills the tree and the grids; where it
+    // does not (no window manager to maximise the window), the first showing fills them.
+    if (m_loaded && m_tree->topLevelItemCount() == 0) {
+        try {
+            LoadUnitTree();
+        } catch (const DbError& err) {
+            m_ctx.notifier.message(QStringLiteral("提示信息"), err.text(), MsgIcon::Warning);
+        }
+    }
+}
+
 void FrmMain::changeEvent(QEvent* e) {
     QMainWindow::changeEvent(e);
     if (e->type() == QEvent::ActivationChange && isActiveWindow() && m_loaded) activated();

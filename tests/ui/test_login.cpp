@@ -6,6 +6,8 @@
 #include "Passwords.h"
 #include "UiFixture.h"
 
+#include <QTreeWidget>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -83,6 +85,8 @@ TEST(LoginLoad, WindowStaysOnTopAndLoadsTheMainWindowHidden) {
     EXPECT_TRUE(login.windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(login.windowTitle(), "用户登陆");
     EXPECT_TRUE(login.cmdDL->isDefault());
+    // The operator is chosen already; typing goes into the password box.
+    EXPECT_EQ(login.focusWidget(), login.text1);
     ASSERT_TRUE(login.load());
     FrmMain* main = login.mainWindow();
     ASSERT_NE(main, nullptr);
@@ -98,6 +102,10 @@ TEST(LoginLoad, WindowStaysOnTopAndLoadsTheMainWindowHidden) {
     EXPECT_FALSE(login.isVisible());
     EXPECT_EQ(login.result(), QDialog::Accepted);
     EXPECT_EQ(main->statusPanel(4)->text(), "操作员： 管理员");
+    // Shown, the window lists the first unit even when no resize follows the showing.
+    ASSERT_GT(main->unitTree()->topLevelItemCount(), 0);
+    EXPECT_EQ(main->unitTree()->topLevelItem(0)->text(0), "本单位");
+    EXPECT_EQ(f.state.CurrentUnitCode, "1");
     main->close();
 }
 
