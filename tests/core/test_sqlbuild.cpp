@@ -19,7 +19,9 @@ TEST(SplitText, PiecesAsTheListsAreStored) {
     for (const Case& c : cases) {
         const auto p = SplitText(QString(c.text), ',');
         EXPECT_EQ(!p.has_value(), c.isNull) << c.text;
-        if (p) EXPECT_EQ(*p, c.pieces) << c.text;
+        if (p) {
+            EXPECT_EQ(*p, c.pieces) << c.text;
+        }
         EXPECT_EQ(CountPieces(QString(c.text), ','), c.isNull ? 0 : c.pieces.size()) << c.text;
     }
 }

@@ -321,7 +321,9 @@ TEST(ChangeReasonTest, DispatchOrder) {
     };
     for (const auto& [text, reason] : cases) {
         EXPECT_EQ(ParseChangeReason(text), reason) << text.toStdString();
-        if (reason != ChangeReason::PostChange) EXPECT_EQ(ChangeReasonText(reason), text.trimmed());
+        if (reason != ChangeReason::PostChange) {
+            EXPECT_EQ(ChangeReasonText(reason), text.trimmed());
+        }
     }
 }
 

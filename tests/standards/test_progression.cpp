@@ -309,7 +309,7 @@ TEST_F(ProgressionFixture, NoCareerOrUnknownCategoryWritesNoYearlyRow) {
         .career(u"1998.07"_s, u"新参加工作"_s, u"合同工"_s, u""_s)
         .salary(u"2006.07"_s, u"2006套改"_s, {{u"职务类别"_s, u"合同工"_s}, {u"档次"_s, u"10"_s}})
         .save();
-    for (const QString key : {u"00040"_s, u"00041"_s}) {
+    for (const QString& key : {u"00040"_s, u"00041"_s}) {
         run(key, QDate(2012, 6, 15));
         EXPECT_EQ(db().scalar(u"select count(*) from gzbd where 序号=?"_s, {key}).toInt(), 1) << key.toStdString();
     }

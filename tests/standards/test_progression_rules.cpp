@@ -157,7 +157,7 @@ TEST_F(ProgressionRules, NoPromotionInARegradeYearOrBeforeTheLastEvent) {
     EXPECT_EQ(db().scalar(u"select 合计 from dab where 序号='00001'"_s).toString(), u"999"_s);
 
     civilServant(u"00002"_s, u"科员"_s, u"24"_s, u"2"_s).career(u"2012.05"_s, u"奖励"_s, u"公务员"_s, u"科员"_s).save();
-    for (const QString year : {u"2011"_s, u"2012"_s}) ApplyYearlyGradePromotion(ctx, u"00002"_s, year);
+    for (const QString& year : {u"2011"_s, u"2012"_s}) ApplyYearlyGradePromotion(ctx, u"00002"_s, year);
     EXPECT_EQ(count(u"select count(*) from gzbd where 序号='00002' and 变化原因='正常晋级'"_s, {}), 0);
 }
 

@@ -95,7 +95,9 @@ TEST_F(RecordGrids, ADuplicateKeyInANewRowIsRefusedAndEmptied) {
         Press(*g, Qt::Key_Down);
         ASSERT_EQ(g->rowCount(), 3);
         SendText(*g, c.key);
-        if (c.table == "jlb") ASSERT_TRUE(Choose(*g, 2, 3, "公务员"));
+        if (c.table == "jlb") {
+            ASSERT_TRUE(Choose(*g, 2, 3, "公务员"));
+        }
         Click(*g, 0, 2);
         EXPECT_EQ(g->currentRow(), 2);
         EXPECT_EQ(g->text(2, 1), "");

@@ -112,8 +112,9 @@ TEST(CheckDatabaseFile, AcceptsOnlyOurFilesWithTheirTables) {
     EXPECT_NE(CheckDatabaseFile(MakeSourceFile(src, "别的密码", {}, "key.mdb"), kTestKey), "");
     EXPECT_NE(CheckDatabaseFile(WriteJunk(src, "junk.mdb"), kTestKey), "");
     EXPECT_NE(CheckDatabaseFile(QDir(src.path()).filePath("none.mdb"), kTestKey), "");
-    for (const QString& table : {"dab", "dwmc", "jlb", "xlb", "khb", "gzbd", "czy"}) {
-        SCOPED_TRACE(table.toStdString());
+    for (const char* name : {"dab", "dwmc", "jlb", "xlb", "khb", "gzbd", "czy"}) {
+        const QString table = QString::fromUtf8(name);
+        SCOPED_TRACE(name);
         const QString reason = CheckDatabaseFile(MakeSourceFile(src, kTestKey, {table}, table + ".mdb"), kTestKey);
         EXPECT_TRUE(reason.contains(table)) << reason.toStdString();
     }
@@ -181,7 +182,9 @@ TEST(Migration, RefusalsLeaveTheProgramFolderAsItWas) {
         EXPECT_FALSE(w.startMigration());
         ASSERT_EQ(p.notifier.entries.size(), 1);
         EXPECT_EQ(p.notifier.entries[0].title, c.title);
-        if (!c.message.isEmpty()) EXPECT_EQ(p.notifier.entries[0].text, c.message);
+        if (!c.message.isEmpty()) {
+            EXPECT_EQ(p.notifier.entries[0].text, c.message);
+        }
         EXPECT_FALSE(p.notifier.texts().contains("数据迁移完毕。。。"));
         EXPECT_TRUE(p.contents().isEmpty()) << p.contents().join(",").toStdString();
         EXPECT_TRUE(w.startButton->isEnabled());
