@@ -101,34 +101,34 @@ QString SalaryColumns() {
                           "月增资,审批年月");
 }
 
-WrittenRow WriteProgressionRow(EngineContext& ctx, const ProgressionRow& spec) {
+WrittenRow WriteProgressionRow(EngineContext& ctx, const ProgressionRow& wanted) {
     // The yearly rows are priced and written by the one row writer of the engine; only the
     // values in which they differ from a handler's row are stated here.
     SalaryRowParams p;
-    p.key = spec.key;
-    p.reason = spec.reason;
-    p.newLevel = spec.level;
-    p.newStep = spec.step;
-    p.category = spec.category;
-    p.unitName = spec.unitName;
-    p.rowMonth = spec.month;
-    p.allowanceMonth = spec.allowanceMonth;
-    p.post = spec.post;
-    p.wagePost = spec.wagePost;
-    p.nonLeader = spec.nonLeader;
-    p.specialPost = spec.specialPost;
-    p.levelWritten = spec.level;
-    p.gradeKey = spec.gradeKey;
-    p.wageEducation = spec.wageEducation;
-    p.teacherNurseMode = spec.recomputeTeacherNurse ? TeacherNurseMode::RecomputeElseCarry : TeacherNurseMode::Carry;
-    p.allowanceSource = spec.lookUpAllowance ? AllowanceSource::LookedUp : AllowanceSource::Carried;
-    if (spec.lookUpAllowance) p.allowanceCategory = spec.allowanceCategory;
+    p.key = wanted.key;
+    p.reason = wanted.reason;
+    p.newLevel = wanted.level;
+    p.newStep = wanted.step;
+    p.category = wanted.category;
+    p.unitName = wanted.unitName;
+    p.rowMonth = wanted.month;
+    p.allowanceMonth = wanted.allowanceMonth;
+    p.post = wanted.post;
+    p.wagePost = wanted.wagePost;
+    p.nonLeader = wanted.nonLeader;
+    p.specialPost = wanted.specialPost;
+    p.levelWritten = wanted.level;
+    p.gradeKey = wanted.gradeKey;
+    p.wageEducation = wanted.wageEducation;
+    p.teacherNurseMode = wanted.recomputeTeacherNurse ? TeacherNurseMode::RecomputeElseCarry : TeacherNurseMode::Carry;
+    p.allowanceSource = wanted.lookUpAllowance ? AllowanceSource::LookedUp : AllowanceSource::Carried;
+    if (wanted.lookUpAllowance) p.allowanceCategory = wanted.allowanceCategory;
     p.totalForm = AmountForm::Fixed2;
     p.sumForm = AmountForm::Fixed2;
     p.special3Form = AmountForm::Plain;
-    p.increaseBase = spec.increaseBase;
-    p.writeWithoutPreviousRow = spec.writeWithoutPreviousRow;
-    p.summaryPost = spec.post;
+    p.increaseBase = wanted.increaseBase;
+    p.writeWithoutPreviousRow = wanted.writeWithoutPreviousRow;
+    p.summaryPost = wanted.post;
     p.summaryWageForm = AmountForm::Plain;
     p.summaryAllowanceForm = AmountForm::Fixed2;
     p.summarySumForm = AmountForm::Fixed2;
