@@ -244,19 +244,12 @@ void ApplyYearlyGradePromotion(EngineContext& ctx, const QString& personKey, con
     std::optional<Row> summary = ReadStaff(db, personKey);
     if (!summary) return;
 
-    if (HasAllowanceStandardBetween(ctx, GetLastChangeMonth(db, personKey), january,
-                                    summary->text(QStringLiteral("职务类别")), summary->text(QStringLiteral("职务")))) {
-        ApplyAllowanceStandards(ctx, personKey, GetLastChangeMonth(db, personKey), january);
-        summary = ReadStaff(db, personKey);
-    }
+    CatchUpAllowanceStandards(ctx, personKey, january, summary);
     if (!HasPostRecord(db, personKey)) return;
     // A year gets its records only after the person's last career event.
     const RecordSet career = CareerRows(ctx, personKey);
     if (!career.isEmpty() && career.last().text(QStringLiteral("变化年月")) >= january) return;
-    if (GetLatestGraduationIfSeveral(db, personKey).left(4) < year && IsEducationRegradeDue(ctx, personKey)) {
-        RegradeForNewEducation(ctx, personKey);
-        summary = ReadStaff(db, personKey);
-    }
+    RegradeBeforeYear(ctx, personKey, year, summary);
 
     const bool tenureEmpty = summary->text(QStringLiteral("任职时间")).trimmed().isEmpty();
     const bool promotedBefore = HasSalaryRowOfReason(db, personKey, kReasonGradePromotion);

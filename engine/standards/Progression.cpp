@@ -1,5 +1,6 @@
 #include "Progression.h"
 
+#include "AllowanceChange.h"
 #include "AllowanceLookups.h"
 #include "AutoConfirmation.h"
 #include "EducationRegrade.h"
@@ -54,6 +55,22 @@ RecordSet CareerRows(EngineContext& ctx, const QString& key) {
     return CareerRows(ctx.db, key);
 }
 
+
+void CatchUpAllowanceStandards(EngineContext& ctx, const QString& key, const QString& january,
+                               std::optional<Row>& summary) {
+    const QString lastChange = GetLastChangeMonth(ctx.db, key);
+    if (!HasAllowanceStandardBetween(ctx, lastChange, january, summary->text(QStringLiteral("职务类别")),
+                                     summary->text(QStringLiteral("职务"))))
+        return;
+    ApplyAllowanceStandards(ctx, key, lastChange, january);
+    summary = ReadStaff(ctx.db, key);
+}
+
+void RegradeBeforeYear(EngineContext& ctx, const QString& key, const QString& year, std::optional<Row>& summary) {
+    if (!(GetLatestGraduationIfSeveral(ctx.db, key).left(4) < year && IsEducationRegradeDue(ctx, key))) return;
+    RegradeForNewEducation(ctx, key);
+    summary = ReadStaff(ctx.db, key);
+}
 
 bool HasSalaryRowOfReason(Db& db, const QString& key, const QString& reason) {
     return db.scalar(QStringLiteral("select count(*) from gzbd where 序号=? and 变化原因=?"), {key, reason})

@@ -58,6 +58,14 @@ std::optional<Row> ReadStaff(Db& db, const QString& key);
 RecordSet CareerRows(Db& db, const QString& key);
 // The same, from the running progression's snapshot when it is this person's.
 RecordSet CareerRows(EngineContext& ctx, const QString& key);
+// The two steps every yearly procedure takes before its own record: the allowance standards that
+// came into force since the person's last change are written up to the year's January, and a
+// regrade for an education finished before the year is brought forward. Each re-reads the staff
+// row into summary when it wrote something.
+void CatchUpAllowanceStandards(EngineContext& ctx, const QString& key, const QString& january,
+                               std::optional<Row>& summary);
+void RegradeBeforeYear(EngineContext& ctx, const QString& key, const QString& year, std::optional<Row>& summary);
+
 // Whether the person has any salary-change row of the reason.
 bool HasSalaryRowOfReason(Db& db, const QString& key, const QString& reason);
 // Whether the person has a post record: 职务变动, 聘用岗位, 岗位变动, 转正定级 or 2006套改.

@@ -110,15 +110,8 @@ void ApplyYearlyStepRaise(EngineContext& ctx, const QString& personKey, const QS
     std::optional<Row> summary = ReadStaff(db, personKey);
     if (!summary) return;
 
-    if (HasAllowanceStandardBetween(ctx, GetLastChangeMonth(db, personKey), january,
-                                    summary->text(QStringLiteral("职务类别")), summary->text(QStringLiteral("职务")))) {
-        ApplyAllowanceStandards(ctx, personKey, GetLastChangeMonth(db, personKey), january);
-        summary = ReadStaff(db, personKey);
-    }
-    if (GetLatestGraduationIfSeveral(db, personKey).left(4) < year && IsEducationRegradeDue(ctx, personKey)) {
-        RegradeForNewEducation(ctx, personKey);
-        summary = ReadStaff(db, personKey);
-    }
+    CatchUpAllowanceStandards(ctx, personKey, january, summary);
+    RegradeBeforeYear(ctx, personKey, year, summary);
     if (!HasPostRecord(db, personKey)) return;
 
     const QString category = summary->text(QStringLiteral("职务类别")).trimmed();
