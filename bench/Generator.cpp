@@ -6,13 +6,14 @@
 #include <QFile>
 
 #include <random>
+#include <stdexcept>
 
 namespace kav::bench {
 
 namespace {
 
 struct Category {
-    const char* name;
+    QString name;
     int weight;
     QStringList posts; // in rising order
     bool institution;
@@ -20,13 +21,19 @@ struct Category {
 
 const std::vector<Category>& categories() {
     static const std::vector<Category> c = {
-        {"公务员", 35, {"办事员", "科员", "副乡科级", "乡科级", "副县处级", "县处级", "副厅局级"}, false},
-        {"机关技工", 5, {"初级工", "中级工", "高级工", "技师", "高级技师"}, false},
-        {"机关普工", 3, {"普工"}, false},
-        {"事业管理", 10, {"办事员", "科员", "副乡科级", "乡科级", "副县处级", "县处级"}, true},
-        {"事业专技", 35, {"员级", "助理级", "中级", "副高级", "正高级"}, true},
-        {"事业技工", 8, {"初级工", "中级工", "高级工", "技师", "高级技师"}, true},
-        {"事业普工", 4, {"普工"}, true},
+        {QStringLiteral("公务员"),
+         35,
+         {"办事员", "科员", "副乡科级", "乡科级", "副县处级", "县处级", "副厅局级"},
+         false},
+        {QStringLiteral("机关技工"), 5, {"初级工", "中级工", "高级工", "技师", "高级技师"}, false},
+        {QStringLiteral("机关普工"), 3, {"普工"}, false},
+        {QStringLiteral("事业管理"),
+         10,
+         {"办事员", "科员", "副乡科级", "乡科级", "副县处级", "县处级"},
+         true},
+        {QStringLiteral("事业专技"), 35, {"员级", "助理级", "中级", "副高级", "正高级"}, true},
+        {QStringLiteral("事业技工"), 8, {"初级工", "中级工", "高级工", "技师", "高级技师"}, true},
+        {QStringLiteral("事业普工"), 4, {"普工"}, true},
     };
     return c;
 }
@@ -34,9 +41,25 @@ const std::vector<Category>& categories() {
 const QStringList kEducation = {"初中", "高中", "中专", "专科", "本科", "硕士", "博士"};
 const QString kProfessionalLevels[] = {"13", "12", "10", "7", "4"};
 
+void requireSound(const ProvinceShape& shape) {
+    const QString problem = ShapeProblem(shape);
+    if (!problem.isEmpty()) throw std::invalid_argument(problem.toStdString());
+}
+
 } // namespace
 
+QString ShapeProblem(const ProvinceShape& shape) {
+    if (shape.persons < 0 || shape.persons > kMaxPersons)
+        return QStringLiteral("the number of persons must lie between 0 and %1 (five-digit keys)")
+            .arg(kMaxPersons);
+    if (shape.firstUnitPersons < 0 || shape.firstUnitPersons > shape.persons)
+        return QStringLiteral("the big unit's persons must lie between 0 and the number of persons (%1)")
+            .arg(shape.persons);
+    return QString();
+}
+
 ProvinceSummary GenerateProvince(const QString& path, const QString& key, const ProvinceShape& shape) {
+    requireSound(shape);
     QFile standards(QStringLiteral(":/kavlor/standards.sql"));
     if (!standards.open(QIODevice::ReadOnly)) throw DbError(DbError::Kind::Other, "standards.sql");
     Db db;
@@ -50,6 +73,7 @@ ProvinceSummary GenerateProvince(const QString& path, const QString& key, const 
 }
 
 ProvinceSummary FillProvince(Db& db, const ProvinceShape& shape) {
+    requireSound(shape);
     std::mt19937 rng(shape.seed);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     ProvinceSummary sum;
@@ -81,7 +105,10 @@ ProvinceSummary FillProvince(Db& db, const ProvinceShape& shape) {
             addUnit(office, "三", bureau, o, false);
             for (int s = 1; s <= 4; ++s) {
                 const bool inst = (s % 2) == 0;
-                const QString leaf = QStringLiteral("%1%2%3").arg(office).arg(inst ? "中心" : "科").arg(s);
+                const QString leaf = QStringLiteral("%1%2%3")
+                                         .arg(office)
+                                         .arg(inst ? QStringLiteral("中心") : QStringLiteral("科"))
+                                         .arg(s);
                 leaves.push_back({addUnit(leaf, "四", office, s, inst), leaf, inst});
             }
         }
@@ -89,14 +116,16 @@ ProvinceSummary FillProvince(Db& db, const ProvinceShape& shape) {
     sum.bigUnitCode = leaves.front().code;
 
     int totalWeight = 0;
-    for (const Category& c : categories()) totalWeight += c.weight;
+    for (const Category& c : categories())
+        totalWeight += c.weight;
     const int thisYear = shape.today.year();
     const QString thisMonth = MakeMonth(thisYear, shape.today.month());
 
     for (int p = 1; p <= shape.persons; ++p) {
-        const Unit& unit = (shape.firstUnitPersons > 0 && p <= shape.firstUnitPersons)
-                               ? leaves.front()
-                               : leaves[size_t(pick(shape.firstUnitPersons > 0 ? 1 : 0, int(leaves.size()) - 1))];
+        const Unit& unit =
+            (shape.firstUnitPersons > 0 && p <= shape.firstUnitPersons)
+                ? leaves.front()
+                : leaves[size_t(pick(shape.firstUnitPersons > 0 ? 1 : 0, int(leaves.size()) - 1))];
         // Category by weight, matching the unit's pay system where it can.
         int w = pick(1, totalWeight);
         const Category* cat = &categories().front();
@@ -114,11 +143,12 @@ ProvinceSummary FillProvince(Db& db, const ProvinceShape& shape) {
         const int edu = std::min(int(kEducation.size()) - 1, pick(1, 5) + (pick(0, 9) == 0 ? 1 : 0));
         const QString name = QStringLiteral("职工%1").arg(p);
 
-        db.exec(QStringLiteral("insert into dab (单位编号,序号,姓名,性别,出生年月,工作时间,职务类别,职务,所属单位,"
-                               "套改年限,排序,代理否) values (?,?,?,?,?,?,?,?,?,?,?,?)"),
+        db.exec(QStringLiteral(
+                    "insert into dab (单位编号,序号,姓名,性别,出生年月,工作时间,职务类别,职务,所属单位,"
+                    "套改年限,排序,代理否) values (?,?,?,?,?,?,?,?,?,?,?,?)"),
                 {unit.code, key, name, pick(0, 1) ? QStringLiteral("男") : QStringLiteral("女"),
-                 MakeMonth(birthYear, pick(1, 12)), start, QString::fromUtf8(cat->name), cat->posts.front(),
-                 unit.name, QStringLiteral("2"), p, QStringLiteral("否")});
+                 MakeMonth(birthYear, pick(1, 12)), start, cat->name, cat->posts.front(), unit.name,
+                 QStringLiteral("2"), p, QStringLiteral("否")});
 
         // Education: the degree before work began, sometimes a further one later.
         db.exec(QStringLiteral("insert into xlb (序号,毕业年月,学历,学制,套改学年,所属单位,单位编号) "
@@ -137,12 +167,14 @@ ProvinceSummary FillProvince(Db& db, const ProvinceShape& shape) {
         // Yearly appraisals.
         for (int y = startYear; y < thisYear; ++y) {
             const int r = pick(0, 19);
-            const QString result = cat->institution
-                                       ? (r == 0 ? QStringLiteral("优秀") : r == 1 ? QStringLiteral("基本合格")
-                                                                                 : QStringLiteral("合格"))
-                                       : (r == 0 ? QStringLiteral("优秀") : r == 1 ? QStringLiteral("基本称职")
-                                                                                 : QStringLiteral("称职"));
-            db.exec(QStringLiteral("insert into khb (序号,考核年度,考核结果,所属单位,单位编号) values (?,?,?,?,?)"),
+            const QString result = cat->institution ? (r == 0   ? QStringLiteral("优秀")
+                                                       : r == 1 ? QStringLiteral("基本合格")
+                                                                : QStringLiteral("合格"))
+                                                    : (r == 0   ? QStringLiteral("优秀")
+                                                       : r == 1 ? QStringLiteral("基本称职")
+                                                                : QStringLiteral("称职"));
+            db.exec(QStringLiteral(
+                        "insert into khb (序号,考核年度,考核结果,所属单位,单位编号) values (?,?,?,?,?)"),
                     {key, QString::number(y), result, unit.name, unit.code});
             ++sum.appraisals;
         }
@@ -151,13 +183,15 @@ ProvinceSummary FillProvince(Db& db, const ProvinceShape& shape) {
         QString month = start;
         auto addEvent = [&](const QString& m, const QString& reason) {
             const QString post = cat->posts[postIndex];
-            const QString level = QString::fromUtf8(cat->name) == QLatin1String("事业专技")
+            // A professional's post grade is the lowest level of the post: the start of its band.
+            const QString level = cat->name == QStringLiteral("事业专技")
                                       ? kProfessionalLevels[std::min(postIndex, 4)]
                                       : QString();
-            db.exec(QStringLiteral("insert into jlb (序号,变化年月,变化原因,职务类别,职务,岗位等级,非领导,特殊岗位,"
-                                   "单位编号,所属单位,处理) values (?,?,?,?,?,?,?,?,?,?,?)"),
-                    {key, m, reason, QString::fromUtf8(cat->name), post, level, QStringLiteral("否"),
-                     QStringLiteral("否"), unit.code, unit.name, QStringLiteral("否")});
+            db.exec(QStringLiteral(
+                        "insert into jlb (序号,变化年月,变化原因,职务类别,职务,岗位等级,非领导,特殊岗位,"
+                        "单位编号,所属单位,处理) values (?,?,?,?,?,?,?,?,?,?,?)"),
+                    {key, m, reason, cat->name, post, level, QStringLiteral("否"), QStringLiteral("否"),
+                     unit.code, unit.name, QStringLiteral("否")});
             ++sum.careerEvents;
         };
         addEvent(month, QStringLiteral("新参加工作"));

@@ -8,11 +8,16 @@
 
 namespace kav::bench {
 
+// Person keys are five digits ("00001" .. "99999"), as the program stores and repairs them, so a
+// province holds at most this many persons.
+inline constexpr int kMaxPersons = 99999;
+
 struct ProvinceShape {
     int persons = 10000;
     quint32 seed = 20061;
     QDate today = QDate(2026, 12, 1);
-    // Persons of the first level-four unit (a big unit for the grid benchmark); 0 spreads evenly.
+    // Persons of the first level-four unit (one big unit); the others are spread over the rest.
+    // 0 spreads every person evenly.
     int firstUnitPersons = 0;
 };
 
@@ -25,10 +30,15 @@ struct ProvinceSummary {
     QString bigUnitCode; // the unit that received firstUnitPersons
 };
 
-// The file is created with the schema and standards, then filled; it must not exist.
+// Why a shape cannot be generated (too many persons for five-digit keys, a big unit larger than
+// the province), or the empty text when it can.
+QString ShapeProblem(const ProvinceShape& shape);
+
+// The file is created with the schema and standards, then filled; it must not exist. A shape
+// with a problem throws std::invalid_argument before anything is written.
 ProvinceSummary GenerateProvince(const QString& path, const QString& key, const ProvinceShape& shape);
 
-// Fills an open database that already has the schema.
+// Fills an open database that already has the schema (throws like GenerateProvince).
 ProvinceSummary FillProvince(Db& db, const ProvinceShape& shape);
 
 } // namespace kav::bench

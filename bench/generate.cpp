@@ -1,25 +1,69 @@
-// Writes a generated province database: kavlor_generate FILE [PERSONS] [KEY]
+// Writes a generated province database: kavlor_generate FILE [PERSONS] [KEY] [--unit N]
 #include "Generator.h"
 #include "Settings.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <stdexcept>
+
+namespace {
+
+// A whole non-negative number, or -1.
+int count(const QString& text) {
+    bool ok = false;
+    const int n = text.toInt(&ok);
+    return ok && n >= 0 ? n : -1;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: kavlor_generate FILE [PERSONS] [KEY]\n");
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Writes a generated province database."));
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("the database file to create"));
+    parser.addPositionalArgument(
+        QStringLiteral("PERSONS"),
+        QStringLiteral("persons in the province (default 10000, at most %1)").arg(kav::bench::kMaxPersons),
+        QStringLiteral("[PERSONS]"));
+    parser.addPositionalArgument(QStringLiteral("KEY"),
+                                 QStringLiteral("the database key (default: the built-in one)"),
+                                 QStringLiteral("[KEY]"));
+    const QCommandLineOption unit(
+        QStringLiteral("unit"),
+        QStringLiteral("puts N of the persons into one unit (the first section); the "
+                       "others are spread over the remaining units"),
+        QStringLiteral("N"));
+    parser.addOption(unit);
+    parser.process(app);
+
+    const QStringList args = parser.positionalArguments();
+    if (args.isEmpty() || args.size() > 3) {
+        std::fprintf(stderr, "%s", qPrintable(parser.helpText()));
         return 2;
     }
     kav::bench::ProvinceShape shape;
-    if (argc > 2) shape.persons = std::atoi(argv[2]);
-    const QString key = argc > 3 ? QString::fromLocal8Bit(argv[3]) : kav::Settings::defaultDatabasePassword();
+    if (args.size() > 1) shape.persons = count(args.at(1));
+    if (parser.isSet(unit)) shape.firstUnitPersons = count(parser.value(unit));
+    if (shape.persons < 0 || shape.firstUnitPersons < 0) {
+        std::fprintf(stderr, "PERSONS and N must be whole numbers\n");
+        return 2;
+    }
+    if (const QString problem = kav::bench::ShapeProblem(shape); !problem.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(problem));
+        return 2;
+    }
+    const QString key = args.size() > 2 ? args.at(2) : kav::Settings::defaultDatabasePassword();
     try {
-        const auto s = kav::bench::GenerateProvince(QString::fromLocal8Bit(argv[1]), key, shape);
-        std::printf("units %d, persons %d, education %d, appraisals %d, career events %d\n", s.units, s.persons,
-                    s.education, s.appraisals, s.careerEvents);
-    } catch (const kav::DbError& e) {
+        const auto s = kav::bench::GenerateProvince(args.at(0), key, shape);
+        std::printf("units %d, persons %d, education %d, appraisals %d, career events %d\n", s.units,
+                    s.persons, s.education, s.appraisals, s.careerEvents);
+        if (shape.firstUnitPersons > 0)
+            std::printf("unit %s holds %d persons\n", qPrintable(s.bigUnitCode), shape.firstUnitPersons);
+    } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
