@@ -8,7 +8,11 @@
 // Run on a 10,000-person province and on a 100,000-person one, so the per-person cost shows
 // whether it depends on the size of the file.
 //
-// Usage: bench_engine [persons of the large province, 0 to skip; default 100000]
+// Usage: bench_engine [persons of the large province, 0 to skip; default 99999]
+//
+// bench_engine --dump FILE computes a generated unit of 2,000 persons from scratch (fixed seed,
+// fixed clock) and writes its salary-change rows and staff rows to FILE as sorted text, so two
+// builds of the engine can be compared byte for byte.
 #include "Drivers.h"
 #include "EngineContext.h"
 #include "Generator.h"
@@ -22,7 +26,10 @@
 #include <QHash>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <stdexcept>
+#include <vector>
 
 using namespace kav;
 
@@ -31,7 +38,7 @@ namespace {
 const QString kKey = QStringLiteral("bench");
 
 class SilentNotifier : public Notifier {
-public:
+  public:
     void message(const QString&, const QString&, MsgIcon) override { ++messages; }
     bool ask(const QString&, const QString&, MsgButtons, MsgIcon) override { return true; }
     int messages = 0;
@@ -51,16 +58,18 @@ struct Figures {
 
 QStringList unitKeys(Db& db, const QString& unit) {
     QStringList keys;
-    for (const Row& r : db.query(QStringLiteral("select 序号 from dab where 单位编号=? order by 序号"), {unit}))
+    for (const Row& r :
+         db.query(QStringLiteral("select 序号 from dab where 单位编号=? order by 序号"), {unit}))
         keys << r.text(QStringLiteral("序号")).trimmed();
     return keys;
 }
 
 // The same reads the engine needs of a person, and as many salary rows as it wrote for them.
 Measure runFloor(Db& db, const QStringList& keys, const QHash<QString, int>& rowsPerPerson) {
-    const QString columns = QStringLiteral(
-        "序号,单位编号,所属单位,变化原因,执行年月,职务类别,职务,非领导,特殊岗位,级别,档次,岗位工资,薪级工资,教护,"
-        "房贴,津贴补贴,特殊津贴1,特殊津贴2,特殊津贴3,边远津贴,合计,月增资,审批年月");
+    const QString columns =
+        QStringLiteral("序号,单位编号,所属单位,变化原因,执行年月,职务类别,职务,非领导,特殊岗位,级别,档次,"
+                       "岗位工资,薪级工资,教护,"
+                       "房贴,津贴补贴,特殊津贴1,特殊津贴2,特殊津贴3,边远津贴,合计,月增资,审批年月");
     const quint64 s0 = db.statementCount();
     QElapsedTimer t;
     t.start();
@@ -68,16 +77,35 @@ Measure runFloor(Db& db, const QStringList& keys, const QHash<QString, int>& row
         Transaction tx(db);
         int touched = 0;
         for (const char* table : {"dab", "jlb", "xlb", "khb", "gzbd"})
-            touched += db.query(QStringLiteral("select * from %1 where 序号=?").arg(QString::fromUtf8(table)), {key}).size();
+            touched +=
+                db.query(QStringLiteral("select * from %1 where 序号=?").arg(QString::fromUtf8(table)), {key})
+                    .size();
         const int n = rowsPerPerson.value(key);
         for (int i = 0; i < n; ++i) {
             db.exec(BuildInsertSql(QStringLiteral("gzbd"), columns,
-                                   {key, QStringLiteral("1"), QStringLiteral("单位"), QStringLiteral("正常晋档"),
-                                    MakeMonth(2007 + i % 20, 1), QStringLiteral("公务员"), QStringLiteral("科员"),
-                                    QStringLiteral("否"), QString(""), QString::number(24), QString::number(1 + i),
-                                    QStringLiteral("380"), QString::number(400 + touched), QString(""), QString(""),
-                                    QString(""), QString(""), QString(""), QString(""), QString(""),
-                                    QString::number(780 + i), QStringLiteral("30.00"), QString("")}));
+                                   {key,
+                                    QStringLiteral("1"),
+                                    QStringLiteral("单位"),
+                                    QStringLiteral("正常晋档"),
+                                    MakeMonth(2007 + i % 20, 1),
+                                    QStringLiteral("公务员"),
+                                    QStringLiteral("科员"),
+                                    QStringLiteral("否"),
+                                    QString(""),
+                                    QString::number(24),
+                                    QString::number(1 + i),
+                                    QStringLiteral("380"),
+                                    QString::number(400 + touched),
+                                    QString(""),
+                                    QString(""),
+                                    QString(""),
+                                    QString(""),
+                                    QString(""),
+                                    QString(""),
+                                    QString(""),
+                                    QString::number(780 + i),
+                                    QStringLiteral("30.00"),
+                                    QString("")}));
         }
         tx.commit();
     }
@@ -91,8 +119,8 @@ Figures measure(const QString& folder, int persons) {
     gen.start();
     const bench::ProvinceShape shape{.persons = persons, .firstUnitPersons = 1000};
     const bench::ProvinceSummary summary = bench::GenerateProvince(source, kKey, shape);
-    std::printf("\n%d persons generated in %.1f s (%d career events)\n", summary.persons, gen.nsecsElapsed() / 1e9,
-                summary.careerEvents);
+    std::printf("\n%d persons generated in %.1f s (%d career events)\n", summary.persons,
+                gen.nsecsElapsed() / 1e9, summary.careerEvents);
 
     const QString enginePath = folder + QStringLiteral("/engine_%1.mdb").arg(persons);
     const QString floorPath = folder + QStringLiteral("/floor_%1.mdb").arg(persons);
@@ -125,24 +153,27 @@ Figures measure(const QString& folder, int persons) {
         }
         f.scratch = {t.nsecsElapsed() / 1e6, db.statementCount() - s0};
 
-        for (const Row& r : db.query(QStringLiteral("select g.序号 as k, count(*) as n from gzbd g join dab d "
-                                                    "on d.序号=g.序号 where d.单位编号=? group by g.序号"),
-                                     {summary.bigUnitCode}))
+        for (const Row& r :
+             db.query(QStringLiteral("select g.序号 as k, count(*) as n from gzbd g join dab d "
+                                     "on d.序号=g.序号 where d.单位编号=? group by g.序号"),
+                      {summary.bigUnitCode}))
             rowsPerPerson.insert(r.text(QStringLiteral("k")), r.value(QStringLiteral("n")).toInt());
-        for (int n : rowsPerPerson) f.rowsWritten += n;
+        for (int n : rowsPerPerson)
+            f.rowsWritten += n;
 
         ctx.CurrentUnitCode = summary.bigUnitCode;
         s0 = db.statementCount();
         t.restart();
         CalcUnitSalaries(ctx);
         f.again = {t.nsecsElapsed() / 1e6, db.statementCount() - s0};
-        const int rowsAfter = db.scalar(QStringLiteral("select count(*) from gzbd g join dab d on d.序号=g.序号 "
-                                                       "where d.单位编号=?"),
-                                        {summary.bigUnitCode})
-                                  .toInt();
+        const int rowsAfter =
+            db.scalar(QStringLiteral("select count(*) from gzbd g join dab d on d.序号=g.序号 "
+                                     "where d.单位编号=?"),
+                      {summary.bigUnitCode})
+                .toInt();
         if (rowsAfter != f.rowsWritten)
-            std::printf("note: the run with nothing pending changed the row count (%d -> %d)\n", f.rowsWritten,
-                        rowsAfter);
+            std::printf("note: the run with nothing pending changed the row count (%d -> %d)\n",
+                        f.rowsWritten, rowsAfter);
         db.close();
     }
     f.messages = notifier.messages;
@@ -171,11 +202,99 @@ Figures measure(const QString& folder, int persons) {
     return f;
 }
 
-} // namespace
+// One field of the dump: NULL as \N, and the characters that would break the line or the
+// columns escaped, so that a value can never pass for another.
+QByteArray dumpField(const QVariant& v) {
+    if (!v.isValid()) return QByteArrayLiteral("\\N");
+    QString text;
+    if (v.typeId() == QMetaType::Double)
+        text = QString::number(v.toDouble(), 'g', 17);
+    else
+        text = v.toString();
+    QByteArray out;
+    for (const char c : text.toUtf8()) {
+        switch (c) {
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    const int large = argc > 1 ? std::atoi(argv[1]) : 100000;
+// The header line of column names, then every row as one line, the rows sorted by their bytes
+// so that the order in which the engine wrote them does not matter.
+QByteArray dumpPart(const RecordSet& rows) {
+    std::vector<QByteArray> lines;
+    lines.reserve(size_t(rows.size()));
+    for (const Row& r : rows) {
+        QByteArray line;
+        for (int i = 0; i < r.size(); ++i) {
+            if (i > 0) line += '\t';
+            line += dumpField(r.at(i));
+        }
+        lines.push_back(line);
+    }
+    std::sort(lines.begin(), lines.end());
+    QByteArray out = rows.columns().join(QLatin1Char('\t')).toUtf8() + '\n';
+    for (const QByteArray& line : lines)
+        out += line + '\n';
+    return out;
+}
+
+int dump(const QString& file) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/dump.mdb");
+    const bench::ProvinceShape shape{.persons = 2000, .firstUnitPersons = 2000};
+    const bench::ProvinceSummary summary = bench::GenerateProvince(path, kKey, shape);
+
+    FixedClock clock(shape.today);
+    SilentNotifier notifier;
+    Db db;
+    db.open(path, kKey);
+    EngineContext ctx{db, clock, notifier, summary.bigUnitCode, nullptr};
+    const QStringList keys = unitKeys(db, summary.bigUnitCode);
+    for (const QString& key : keys) {
+        ctx.CurrentUnitCode = summary.bigUnitCode;
+        ReplayAll(ctx, key);
+    }
+    const RecordSet salaryRows =
+        db.query(QStringLiteral("select * from gzbd where 序号 in (select 序号 from dab where 单位编号=?)"),
+                 {summary.bigUnitCode});
+    const RecordSet staffRows =
+        db.query(QStringLiteral("select * from dab where 单位编号=?"), {summary.bigUnitCode});
+    db.close();
+
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(file), qPrintable(out.errorString()));
+        return 1;
+    }
+    const QByteArray text = dumpPart(salaryRows) + dumpPart(staffRows);
+    if (out.write(text) != text.size() || !out.flush()) {
+        std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(file), qPrintable(out.errorString()));
+        return 1;
+    }
+    out.close();
+    std::printf(
+        "%lld persons computed from scratch: %d salary-change rows, %d staff rows, %d engine messages "
+        "-> %s\n",
+        qlonglong(keys.size()), salaryRows.size(), staffRows.size(), notifier.messages, qPrintable(file));
+    return 0;
+}
+
+int benchmark(int large) {
     QTemporaryDir dir;
     const Figures small = measure(dir.path(), 10000);
     if (large > 0) {
@@ -191,4 +310,31 @@ int main(int argc, char** argv) {
                     againBig / againSmall);
     }
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    try {
+        if (!args.isEmpty() && args.first() == QStringLiteral("--dump")) {
+            if (args.size() != 2) {
+                std::fprintf(stderr, "usage: bench_engine --dump FILE\n");
+                return 2;
+            }
+            return dump(args.at(1));
+        }
+        bool ok = true;
+        const int large = args.isEmpty() ? bench::kMaxPersons : args.first().toInt(&ok);
+        if (!ok || args.size() > 1) {
+            std::fprintf(stderr,
+                         "usage: bench_engine [persons of the large province, 0 to skip] | --dump FILE\n");
+            return 2;
+        }
+        return benchmark(large);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
 }
