@@ -11,12 +11,19 @@ enum class MsgIcon { None, Information, Warning, Critical, Question };
 enum class MsgButtons { Ok, OkCancel, YesNo };
 
 class Notifier {
-public:
+  public:
     virtual ~Notifier() = default;
     virtual void message(const QString& title, const QString& text, MsgIcon icon) = 0;
     // True for OK or Yes.
     virtual bool ask(const QString& title, const QString& text, MsgButtons buttons = MsgButtons::OkCancel,
                      MsgIcon icon = MsgIcon::Question) = 0;
+
+    // A message with a longer text the operator can open and copy, such as a list of persons.
+    // A notifier that has no place for it shows it below the text.
+    virtual void detailedMessage(const QString& title, const QString& text, const QString& details,
+                                 MsgIcon icon) {
+        message(title, details.isEmpty() ? text : text + QStringLiteral("\n\n") + details, icon);
+    }
 
     // The usual notice: "提示信息" with the warning icon.
     void notice(const QString& text) { message(QStringLiteral("提示信息"), text, MsgIcon::Warning); }
@@ -25,24 +32,30 @@ public:
 };
 
 class RecordingNotifier : public Notifier {
-public:
+  public:
     struct Entry {
         QString title;
         QString text;
         MsgIcon icon = MsgIcon::None;
         bool question = false;
         MsgButtons buttons = MsgButtons::Ok;
+        QString details;
     };
     void message(const QString& title, const QString& text, MsgIcon icon) override {
-        entries.append({title, text, icon, false, MsgButtons::Ok});
+        entries.append({title, text, icon, false, MsgButtons::Ok, {}});
+    }
+    void detailedMessage(const QString& title, const QString& text, const QString& details,
+                         MsgIcon icon) override {
+        entries.append({title, text, icon, false, MsgButtons::Ok, details});
     }
     bool ask(const QString& title, const QString& text, MsgButtons buttons, MsgIcon icon) override {
-        entries.append({title, text, icon, true, buttons});
+        entries.append({title, text, icon, true, buttons, {}});
         return answers.isEmpty() ? defaultAnswer : answers.takeFirst();
     }
     QStringList texts() const {
         QStringList out;
-        for (const Entry& e : entries) out << e.text;
+        for (const Entry& e : entries)
+            out << e.text;
         return out;
     }
     void clear() { entries.clear(); }

@@ -37,6 +37,14 @@ void BoxNotifier::message(const QString& title, const QString& text, MsgIcon ico
     box.exec();
 }
 
+void BoxNotifier::detailedMessage(const QString& title, const QString& text, const QString& details,
+                                  MsgIcon icon) {
+    QMessageBox box(toIcon(icon), title, text, QMessageBox::Ok, owner());
+    // Behind the details button, in a read-only text the operator can select and copy.
+    box.setDetailedText(details);
+    box.exec();
+}
+
 bool BoxNotifier::ask(const QString& title, const QString& text, MsgButtons buttons, MsgIcon icon) {
     QMessageBox::StandardButtons b = QMessageBox::Ok | QMessageBox::Cancel;
     QMessageBox::StandardButton yes = QMessageBox::Ok;

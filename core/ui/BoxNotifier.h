@@ -8,8 +8,10 @@ class QWidget;
 namespace kav {
 
 class BoxNotifier : public Notifier {
-public:
+  public:
     void message(const QString& title, const QString& text, MsgIcon icon) override;
+    void detailedMessage(const QString& title, const QString& text, const QString& details,
+                         MsgIcon icon) override;
     bool ask(const QString& title, const QString& text, MsgButtons buttons, MsgIcon icon) override;
 };
 

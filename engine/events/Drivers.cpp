@@ -18,8 +18,8 @@
 
 namespace kav {
 
-const QString kNoSalaryHistoryMessage = QStringLiteral(
-    "请输入参加工作信息计算一次,如果是套改前参加工作请输入套改前信息,计算后再添加简历!");
+const QString kNoSalaryHistoryMessage =
+    QStringLiteral("请输入参加工作信息计算一次,如果是套改前参加工作请输入套改前信息,计算后再添加简历!");
 
 namespace {
 
@@ -120,26 +120,29 @@ void CopyNewestSalaryRowToSummary(Db& db, const QString& key) {
 
 namespace {
 
-void postChangeBranch(EngineContext& ctx, const QString& key, const NewestEvent& event) {
+// Whether the event was computed, or has to wait until the person has a salary history.
+enum class Outcome { Computed, NoSalaryHistory };
+
+Outcome postChangeBranch(EngineContext& ctx, const QString& key, const NewestEvent& event) {
     Db& db = ctx.db;
     // The later rows were deleted before the dispatch and nothing has written one since, so
     // they are not deleted a second time here.
     copyNewestRowWithSums(db, key);
     if (event.month < kReformMonth) {
         RebuildReformPlacement(ctx, key);
-        return;
+        return Outcome::Computed;
     }
-    if (!hasSalaryRow(db, key)) {
-        ctx.notifier.notice(kNoSalaryHistoryMessage);
-        return;
-    }
+    // Nothing to price the change from. The message waits until no transaction is open (a box
+    // shown inside one would hold the write lock for as long as it stays open).
+    if (!hasSalaryRow(db, key)) return Outcome::NoSalaryHistory;
     if (HasCategoryChanged(db, key))
         ApplyCategoryChange(ctx, key);
     else
         ApplyPostChange(ctx, key);
+    return Outcome::Computed;
 }
 
-void dispatch(EngineContext& ctx, const QString& key, const NewestEvent& event) {
+Outcome dispatch(EngineContext& ctx, const QString& key, const NewestEvent& event) {
     Db& db = ctx.db;
     switch (ParseChangeReason(event.reason)) {
     case ChangeReason::NewHire:
@@ -149,54 +152,58 @@ void dispatch(EngineContext& ctx, const QString& key, const NewestEvent& event) 
             PlaceNewHire(ctx, key, event.category, event.month, GetLatestEducation(db, key));
         else
             PlaceNewHireWithPost(ctx, key);
-        return;
+        return Outcome::Computed;
     case ChangeReason::Confirmation:
         ApplyConfirmation(ctx, key);
-        return;
+        return Outcome::Computed;
     case ChangeReason::Detention:
         ApplyDetention(ctx, key);
-        return;
+        return Outcome::Computed;
     case ChangeReason::LabourReeducation:
         ApplyLabourReeducation(ctx, key);
-        return;
+        return Outcome::Computed;
     case ChangeReason::Demotion:
         ApplyDemotion(ctx, key);
-        return;
+        return Outcome::Computed;
     case ChangeReason::RemovalFromPost:
         ApplyRemovalFromPost(ctx, key);
-        return;
+        return Outcome::Computed;
     case ChangeReason::KeptOnProbation:
         ApplyKeptOnProbation(ctx, key);
-        return;
+        return Outcome::Computed;
     case ChangeReason::Award:
         ApplyAward(ctx, key);
-        return;
+        return Outcome::Computed;
     case ChangeReason::HighFixed1:
         ApplyHighFixed1(ctx, key);
-        return;
+        return Outcome::Computed;
     case ChangeReason::HighFixed2:
         ApplyHighFixed2(ctx, key);
-        return;
+        return Outcome::Computed;
     case ChangeReason::FloatToFixed:
         ApplyFloatToFixed(ctx, key);
-        return;
+        return Outcome::Computed;
     case ChangeReason::PostChange:
-        postChangeBranch(ctx, key, event);
-        return;
+        return postChangeBranch(ctx, key, event);
     }
+    return Outcome::Computed;
 }
 
-// Marks the event processed, whatever the handler did. Every event of the person in that
+// Marks the event processed, whatever the handler wrote. Every event of the person in that
 // month is marked, and a month stored with blanks or as NULL is matched by its trimmed text,
 // so a processed event never stays pending for a formatting reason.
 void markProcessed(Db& db, const QString& key, const QString& month) {
-    db.exec(QStringLiteral("update jlb set 处理='是' where 序号=? and trim(coalesce(变化年月,''))=?"), {key, month});
+    db.exec(QStringLiteral("update jlb set 处理='是' where 序号=? and trim(coalesce(变化年月,''))=?"),
+            {key, month});
 }
 
 enum class SummaryRefresh { Full, FiveColumns };
 
 // Steps shared by both drivers: delete the later rows, refresh the summary, dispatch, mark.
-void computeEvent(EngineContext& ctx, const QString& key, const NewestEvent& event, SummaryRefresh refresh) {
+// An event that cannot be priced yet stays pending, so the computation that follows the
+// missing start of work prices it; its person is added to the list of those to tell.
+void computeEvent(EngineContext& ctx, const QString& key, const NewestEvent& event, SummaryRefresh refresh,
+                  QStringList& missingHistory) {
     Db& db = ctx.db;
     deleteLaterRows(db, key, event.month);
     if (refresh == SummaryRefresh::Full) {
@@ -205,8 +212,15 @@ void computeEvent(EngineContext& ctx, const QString& key, const NewestEvent& eve
         CopyNewestSalaryRowToSummary(db, key);
     }
     RefreshPromotionYears(db, key);
-    dispatch(ctx, key, event);
+    if (dispatch(ctx, key, event) == Outcome::NoSalaryHistory) {
+        if (!missingHistory.contains(key)) missingHistory << key;
+        return;
+    }
     markProcessed(db, key, event.month);
+}
+
+QString personName(Db& db, const QString& key) {
+    return NzText(db.scalar(QStringLiteral("select 姓名 from dab where 序号=?"), {key})).trimmed();
 }
 
 } // namespace
@@ -224,15 +238,43 @@ QString ChangeReasonText(ChangeReason reason) {
     return QStringLiteral("职务变动");
 }
 
-void CalcPersonSalary(EngineContext& ctx, const QString& personKey) {
+void ComputePersonSalary(EngineContext& ctx, const QString& personKey, QStringList& missingHistory) {
     Db& db = ctx.db;
     Transaction tx(db);
     if (hasStaffRow(db, personKey)) {
         const NewestEvent event = readNewestEvent(db, personKey);
-        if (event.exists && event.pending) computeEvent(ctx, personKey, event, SummaryRefresh::Full);
+        if (event.exists && event.pending)
+            computeEvent(ctx, personKey, event, SummaryRefresh::Full, missingHistory);
     }
     RunPersonProgression(ctx, personKey);
     tx.commit();
+}
+
+void CalcPersonSalary(EngineContext& ctx, const QString& personKey) {
+    QStringList missingHistory;
+    ComputePersonSalary(ctx, personKey, missingHistory);
+    ReportMissingSalaryHistory(ctx, missingHistory);
+}
+
+void ReportMissingSalaryHistory(EngineContext& ctx, const QStringList& personKeys) {
+    if (personKeys.isEmpty()) return;
+    const QString title = QStringLiteral("提示信息");
+    if (personKeys.size() == 1) {
+        const QString& key = personKeys.first();
+        ctx.notifier.message(
+            title, QStringLiteral("“%1”（%2）：").arg(personName(ctx.db, key), key) + kNoSalaryHistoryMessage,
+            MsgIcon::Warning);
+        return;
+    }
+    // One line a person, key and name apart by a tab, so the list pastes into a sheet.
+    QStringList lines;
+    for (const QString& key : personKeys)
+        lines << key + QLatin1Char('\t') + personName(ctx.db, key);
+    ctx.notifier.detailedMessage(
+        title,
+        kNoSalaryHistoryMessage +
+            QStringLiteral("\n\n共%1人的最新简历未能计算，人员名单见详细信息。").arg(personKeys.size()),
+        lines.join(QLatin1Char('\n')), MsgIcon::Warning);
 }
 
 void CalcUnitSalaries(EngineContext& ctx) {
@@ -246,12 +288,14 @@ void CalcUnitSalaries(EngineContext& ctx) {
         ctx.progress->setValue(0);
     }
     int done = 0;
+    QStringList missingHistory;
     for (const Row& row : staff) {
         const QString key = row.text(QStringLiteral("序号")).trimmed();
         {
             Transaction tx(db);
             const NewestEvent event = readNewestEvent(db, key);
-            if (event.exists && event.pending) computeEvent(ctx, key, event, SummaryRefresh::FiveColumns);
+            if (event.exists && event.pending)
+                computeEvent(ctx, key, event, SummaryRefresh::FiveColumns, missingHistory);
             tx.commit();
         }
         ++done;
@@ -260,6 +304,8 @@ void CalcUnitSalaries(EngineContext& ctx) {
     // The progression serves the unit the run was started for, whatever a handler left here.
     ctx.CurrentUnitCode = unit;
     RunUnitProgression(ctx);
+    // Once for the whole run, after its last transaction.
+    ReportMissingSalaryHistory(ctx, missingHistory);
 }
 
 } // namespace kav

@@ -4,7 +4,9 @@
 // Only a person's newest career event is ever computed, and only while its 处理 flag reads 否.
 // Computing it first throws away every salary-change row dated after the event's month, so
 // the handler builds on the salary the person had in that month; the event is then marked 是
-// and the yearly progression is regenerated up to the current year. Older events are taken in
+// and the yearly progression is regenerated up to the current year. A post change of a person
+// without any salary-change row has nothing to be priced from: it stays 否, and the persons
+// concerned are told once no transaction is open (a box never waits inside one). Older events are taken in
 // by the replays (Replays.h), which put a person's events back one at a time.
 //
 // Each person's computation is one transaction: an error rolls that person back and passes on
@@ -14,6 +16,7 @@
 #include "EngineContext.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace kav {
 
@@ -44,6 +47,12 @@ QString ChangeReasonText(ChangeReason reason);
 // The message shown when a post change arrives for a person who has no salary-change row yet.
 extern const QString kNoSalaryHistoryMessage;
 
+// Tells about the persons whose post change waits for a salary history: nothing for none; for
+// one a box naming the person (“姓名”（序号）：) before the message; for several one box with
+// the message, their number and, as its copyable details, a line "序号<tab>姓名" a person.
+// Call it only when no transaction is open.
+void ReportMissingSalaryHistory(EngineContext& ctx, const QStringList& personKeys);
+
 // The summary refresh of the unit run and the replays: 职务类别, 职务, 级别, 档次 and 合计 of the
 // person's newest salary-change row, trimmed (NULL post and grade as the empty text); 工资 and
 // 津贴 are left as they are. Without a salary-change row nothing is written.
@@ -51,13 +60,19 @@ void CopyNewestSalaryRowToSummary(Db& db, const QString& personKey);
 
 // Brings one person's salary history up to date: computes the newest career event when it is
 // pending, then regenerates the yearly progression (in every case, also for a key without a
-// staff row). One transaction.
+// staff row). One transaction; the message about a missing salary history comes after it.
 void CalcPersonSalary(EngineContext& ctx, const QString& personKey);
+
+// CalcPersonSalary for callers that hold a transaction of their own: the person, when the
+// message about a missing salary history is due, is added to missingHistory (once) instead, for
+// the caller to report after its commit.
+void ComputePersonSalary(EngineContext& ctx, const QString& personKey, QStringList& missingHistory);
 
 // Computes the pending newest event of every person of the unit ctx.CurrentUnitCode, in the
 // order of 序号, then the yearly progression of the whole unit. ctx.progress (when set) gets
 // the number of persons as its range and counts them; the progression sets it again. A unit
-// without staff leaves the bar alone.
+// without staff leaves the bar alone. The persons whose post change waits for a salary history
+// are told in one message at the end of the run.
 void CalcUnitSalaries(EngineContext& ctx);
 
 } // namespace kav

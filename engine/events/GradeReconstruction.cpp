@@ -2,12 +2,11 @@
 
 #include "EntryPosts.h"
 #include "GradeKey.h"
-#include "StepRaise.h"
 #include "RecordQueries.h"
 #include "ReformPlacement.h"
 #include "SalaryRowWriter.h"
-#include "SqlBuild.h"
 #include "StandardLookups.h"
+#include "StepRaise.h"
 #include "Values.h"
 
 #include <algorithm>
@@ -29,17 +28,22 @@ bool isOrganWorker(StaffCategory c) {
     return c == StaffCategory::OrganSkilledWorker || c == StaffCategory::OrganGeneralWorker;
 }
 
-int yearOf(const QString& month) { return GradeWholeNumber(month.left(4)); }
+int yearOf(const QString& month) {
+    return GradeWholeNumber(month.left(4));
+}
 
 // Years counted up to the reform year from a first year, never less than 1.
-int yearsTo2006From(int firstYear) { return std::max(1, kReformYear - firstYear + 1); }
+int yearsTo2006From(int firstYear) {
+    return std::max(1, kReformYear - firstYear + 1);
+}
 
 // Staff who started after the window were still on probation at the reform and are graded by
 // education, not by the reform tables. An unknown start counts as an early one.
 bool placedByEducation(StaffCategory c, const QString& startMonth) {
-    const QString window = (c == StaffCategory::OrganSkilledWorker || c == StaffCategory::InstitutionSkilledWorker)
-                               ? QStringLiteral("2004.07")
-                               : QStringLiteral("2005.07");
+    const QString window =
+        (c == StaffCategory::OrganSkilledWorker || c == StaffCategory::InstitutionSkilledWorker)
+            ? QStringLiteral("2004.07")
+            : QStringLiteral("2005.07");
     return !startMonth.isEmpty() && startMonth > window;
 }
 
@@ -84,18 +88,16 @@ QString largerPlacement(const QString& placement, const QString& other) {
 
 // 事业专技: the placement is weighed with the service years counted before the weak-appraisal
 // deduction and the deduction then taken from the placement itself.
-bool professionalPlacementWins(Db& db, const QString& key, const History& h, const QString& post, int yearsInPost,
-                               const QString& startGrade) {
-    const QString placement = reformPlacement(h.event.category, post, yearsInPost,
-                                              serviceYears(db, key, h, kReformYear, false));
-    const int weighed =
-        GradeWholeNumber(placement) - CountWeakAppraisalsBefore(db, key, kReformYearText);
+bool professionalPlacementWins(Db& db, const QString& key, const History& h, const QString& post,
+                               int yearsInPost, const QString& startGrade) {
+    const QString placement =
+        reformPlacement(h.event.category, post, yearsInPost, serviceYears(db, key, h, kReformYear, false));
+    const int weighed = GradeWholeNumber(placement) - CountWeakAppraisalsBefore(db, key, kReformYearText);
     return weighed > GradeWholeNumber(startGrade);
 }
 
 void writeGradePromotionYear(Db& db, const QString& key, int year) {
-    db.exec(BuildUpdateSql(QStringLiteral("dab"), QStringLiteral("序号=?"), {key}, QStringLiteral("任职时间"),
-                           {QString::number(year)}));
+    db.exec(QStringLiteral("update dab set 任职时间=? where 序号=?"), {QString::number(year), key});
 }
 
 // A civil servant's yearly progression since the reform: a year that passed moves the 级别 one
@@ -107,8 +109,8 @@ QString civilServantProgression(EngineContext& ctx, const QString& key, const Hi
         if (!IsAppraisalYearPassed(ctx, key, QString::number(year - 1))) continue;
         GradeKeyParts parts = SplitGradeKey(grade);
         if (!parts.hasDot) continue;
-        const GradeKeyParts placed =
-            SplitGradeKey(reformPlacement(kCivilServant, post, yearsInPost, serviceYears(ctx.db, key, h, year)));
+        const GradeKeyParts placed = SplitGradeKey(
+            reformPlacement(kCivilServant, post, yearsInPost, serviceYears(ctx.db, key, h, year)));
         if (placed.hasDot && GradeWholeNumber(placed.level) < GradeWholeNumber(parts.level)) {
             grade = ComposeGradeKey(GradeWholeNumber(parts.level) - 1,
                                     std::max(1, GradeWholeNumber(parts.step) - 1));
@@ -151,7 +153,8 @@ QString organWorkerProgression(EngineContext& ctx, const QString& key, const His
                                const QString& post) {
     int step =
         GradeWholeNumber(grade) + CountPassedYearsSinceReform(ctx, key, QString::number(h.eventYear - 1)) / 2;
-    if (h.category == StaffCategory::OrganSkilledWorker) step = std::max(1, step - organTechnicianOffset(post));
+    if (h.category == StaffCategory::OrganSkilledWorker)
+        step = std::max(1, step - organTechnicianOffset(post));
     return QString::number(step);
 }
 
@@ -167,8 +170,12 @@ int educationOffset(const QString& education) {
     return 0;
 }
 
-PlacementTenths raiseOf(Db& db, const QString& key) { return GetHighPlacementRaise(db, key); }
-PlacementTenths cutOf(Db& db, const QString& key) { return GetLowPlacementCut(db, key); }
+PlacementTenths raiseOf(Db& db, const QString& key) {
+    return GetHighPlacementRaise(db, key);
+}
+PlacementTenths cutOf(Db& db, const QString& key) {
+    return GetLowPlacementCut(db, key);
+}
 
 } // namespace
 
@@ -213,7 +220,8 @@ QString ApplyPlacementAdjustment(const QString& gradeKey, PlacementTenths raise,
 
 QString ReadStartMonth(Db& db, const QString& personKey) {
     const RecordSet rows = db.query(
-        QStringLiteral("select 变化年月 from jlb where 序号=? and 变化原因='新参加工作' order by 变化年月, rowid"),
+        QStringLiteral(
+            "select 变化年月 from jlb where 序号=? and 变化原因='新参加工作' order by 变化年月, rowid"),
         {personKey});
     return rows.isEmpty() ? QString() : rows.first().text(QStringLiteral("变化年月")).trimmed();
 }
@@ -256,15 +264,17 @@ QString ReconstructGrade(EngineContext& ctx, const QString& key) {
                     ? reformPlacement(category, post, yearsInPost, serviceYears(db, key, h, kReformYear))
                     : startGrade;
     } else {
-        grade = PickBetterGrade(category,
-                                reformPlacement(category, post, yearsInPost, serviceYears(db, key, h, kReformYear)),
-                                startGrade);
+        grade = PickBetterGrade(
+            category, reformPlacement(category, post, yearsInPost, serviceYears(db, key, h, kReformYear)),
+            startGrade);
     }
     grade = ApplyPlacementAdjustment(grade, raiseOf(db, key), cutOf(db, key));
 
-    if (h.category == StaffCategory::CivilServant) return civilServantProgression(ctx, key, h, grade, post, yearsInPost);
+    if (h.category == StaffCategory::CivilServant)
+        return civilServantProgression(ctx, key, h, grade, post, yearsInPost);
     if (isInstitution(h.category))
-        return notBelowStartingGrade(db, category, post, GradeWholeNumber(grade) + institutionPassedYears(ctx, key, h));
+        return notBelowStartingGrade(db, category, post,
+                                     GradeWholeNumber(grade) + institutionPassedYears(ctx, key, h));
     return organWorkerProgression(ctx, key, h, grade, post);
 }
 
@@ -280,15 +290,17 @@ QString GradeForNewCategory(EngineContext& ctx, const QString& key) {
     QString oldCategory;
     const RecordSet careers =
         db.query(QStringLiteral("select 职务类别 from jlb where 序号=? order by 变化年月, rowid"), {key});
-    if (careers.size() >= 2) oldCategory = careers.at(careers.size() - 2).text(QStringLiteral("职务类别")).trimmed();
+    if (careers.size() >= 2)
+        oldCategory = careers.at(careers.size() - 2).text(QStringLiteral("职务类别")).trimmed();
 
     // The post the reform tables place the person by, and the years in it.
     QString placementPost = post;
     int yearsInPost = 1;
     bool postHeld = true;
-    const RecordSet held = db.query(QStringLiteral("select 变化年月 from jlb where 序号=? and 职务=? and 职务类别=? "
-                                                   "and 变化年月<? order by 变化年月"),
-                                    {key, post, category, h.event.month});
+    const RecordSet held =
+        db.query(QStringLiteral("select 变化年月 from jlb where 序号=? and 职务=? and 职务类别=? "
+                                "and 变化年月<? order by 变化年月"),
+                 {key, post, category, h.event.month});
     const auto managerial = [](const QString& c) {
         return c == kCivilServant || c == QStringLiteral("事业管理");
     };
@@ -348,7 +360,8 @@ QString GradeForNewCategory(EngineContext& ctx, const QString& key) {
         const PreviousSalaryRow prev = ReadPreviousSalaryRow(db, key);
         if (prev.exists) return prev.step;
         int scale = GradeWholeNumber(grade);
-        if (placementPost != post && post != QStringLiteral("办事员")) scale += institutionPassedYears(ctx, key, h);
+        if (placementPost != post && post != QStringLiteral("办事员"))
+            scale += institutionPassedYears(ctx, key, h);
         return notBelowStartingGrade(db, category, post, scale);
     }
     if (isOrganWorker(h.category)) return organWorkerProgression(ctx, key, h, grade, post);
@@ -357,13 +370,15 @@ QString GradeForNewCategory(EngineContext& ctx, const QString& key) {
     if (!postHeld) grade = civilServantProgression(ctx, key, h, grade, placementPost, yearsInPost);
     const GradeKeyParts parts = SplitGradeKey(grade);
     if (!parts.hasDot) return grade;
-    const Amount postWage = Val(GetPostWage(db, kCivilServant, QString(post), QStringLiteral("否"), QString()));
+    const Amount postWage =
+        Val(GetPostWage(db, kCivilServant, QString(post), QStringLiteral("否"), QString()));
     const Amount placedWage =
         Val(GetPostWage(db, kCivilServant, QString(placementPost), QStringLiteral("否"), QString()));
     if (postWage > placedWage) {
         // A post that pays more than the one placed by stands that many grades higher.
         const int n = 1 + CountCivilServantPostsBetween(db, placedWage, postWage);
-        grade = ComposeGradeKey(GradeWholeNumber(parts.level) - n, std::max(1, GradeWholeNumber(parts.step) - n));
+        grade =
+            ComposeGradeKey(GradeWholeNumber(parts.level) - n, std::max(1, GradeWholeNumber(parts.step) - n));
     }
     return grade;
 }

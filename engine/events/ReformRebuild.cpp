@@ -154,12 +154,14 @@ QString SettleReformGrade(const ReformGradeInputs& in, const GradeWageLookup& gr
 
 void RebuildReformPlacement(EngineContext& ctx, const QString& key) {
     Db& db = ctx.db;
-    const RecordSet staff = db.query(QStringLiteral("select 所属单位, 原工资 from dab where 序号=? limit 1"), {key});
+    const RecordSet staff =
+        db.query(QStringLiteral("select 所属单位, 原工资 from dab where 序号=? limit 1"), {key});
     if (staff.isEmpty()) return;
-    const RecordSet events = db.query(QStringLiteral("select 变化年月, 变化原因, 职务类别, 职务, 非领导, 特殊岗位 "
-                                                     "from jlb where 序号=? and 变化年月<? and trim(变化年月)<>'' "
-                                                     "order by 变化年月, rowid"),
-                                      {key, kReform});
+    const RecordSet events =
+        db.query(QStringLiteral("select 变化年月, 变化原因, 职务类别, 职务, 非领导, 特殊岗位 "
+                                "from jlb where 序号=? and 变化年月<? and trim(变化年月)<>'' "
+                                "order by 变化年月, rowid"),
+                 {key, kReform});
     // Nothing to place from (an event without a month says nothing about the post held at the
     // reform): the history stays as it is rather than being thrown away.
     if (events.isEmpty()) return;
@@ -185,7 +187,10 @@ void RebuildReformPlacement(EngineContext& ctx, const QString& key) {
     }
 
     const int S = wholeNumber(GetCreditedServiceYears(db, key, kReformYear));
-    QString P = e1.text(QStringLiteral("职务")).trimmed();
+    // The post as the event names it; the look-ups below take P in-out and may leave a level
+    // number in it.
+    const QString recordedPost = e1.text(QStringLiteral("职务")).trimmed();
+    QString P = recordedPost;
     const QString R = LookupReformPlacement(C, P, yearsInPostBy2006(e1Month), S);
 
     ReformGradeInputs in;
@@ -195,7 +200,8 @@ void RebuildReformPlacement(EngineContext& ctx, const QString& key) {
         const Row& e0 = events.at(events.size() - 2);
         const QString e0Month = e0.text(QStringLiteral("变化年月")).trimmed();
         QString P0 = e0.text(QStringLiteral("职务")).trimmed();
-        if (e0.text(QStringLiteral("变化原因")).trimmed() != kNewHire && !e0Month.isEmpty() && !P0.isEmpty()) {
+        if (e0.text(QStringLiteral("变化原因")).trimmed() != kNewHire && !e0Month.isEmpty() &&
+            !P0.isEmpty()) {
             in.hasPrevious = true;
             in.previousPlacement = LookupReformPlacement(C, P0, yearsInPostBy2006(e0Month), S);
             in.previousPost = P0;
@@ -206,9 +212,8 @@ void RebuildReformPlacement(EngineContext& ctx, const QString& key) {
     in.confirmation = GetConfirmationGrade(db, key, confirmationMonth, educationAtReform);
     in.post = P;
 
-    QString G = SettleReformGrade(in, [&](const QString& post, const QString& grade) {
-        return GetGradeWage(db, C, post, grade);
-    });
+    QString G = SettleReformGrade(
+        in, [&](const QString& post, const QString& grade) { return GetGradeWage(db, C, post, grade); });
     const bool civilServant = ParseStaffCategory(C) == StaffCategory::CivilServant;
     // A civil servant's grade without a "." has no 级别 for the placement code to move.
     if (!civilServant || SplitGradeKey(G).hasDot)
@@ -227,7 +232,13 @@ void RebuildReformPlacement(EngineContext& ctx, const QString& key) {
 
     const QString postWage = GetPostWage(db, C, P, e1.text(QStringLiteral("非领导")), educationAtReform);
     const QString gradeWage = GetGradeWage(db, C, P, civilServant ? G : step);
-    QString postWritten = P;
+    // A person's rows name the post one way: by its name, as the handlers and the yearly rows
+    // carry it forward and as the allowance standards, the review sheets and the statistics
+    // match it. The look-ups leave a 事业专技 post as its level number (级别 holds that level),
+    // a 事业管理 or 事业技工 one as its name.
+    const bool professional = ParseStaffCategory(C) == StaffCategory::InstitutionProfessional;
+    const QString postName = professional ? recordedPost : P;
+    QString postWritten = postName;
     if (!civilServant && ParseStaffCategory(C) != StaffCategory::OrganSkilledWorker && P.isEmpty())
         postWritten = GetEntryPost(C, educationAtReform);
 
@@ -235,7 +246,7 @@ void RebuildReformPlacement(EngineContext& ctx, const QString& key) {
     const QString teacherNurse = !civilServant && EarnsTeacherNurseAllowance(db, key)
                                      ? TeacherNurseAmount(Val(postWage), Val(gradeWage))
                                      : QString();
-    const QString remote = GetRemoteAreaAllowance(db, C, QString(P), kReform);
+    const QString remote = GetRemoteAreaAllowance(db, C, QString(postName), kReform);
     const Amount allowances = Val(teacherNurse) + Val(remote);
     const Amount sum = pay + allowances;
 
@@ -259,10 +270,10 @@ void RebuildReformPlacement(EngineContext& ctx, const QString& key) {
     row.increase = (sum - formerPay).toFixed2();
     InsertSalaryChangeRow(db, row);
 
-    db.exec(BuildUpdateSql(QStringLiteral("dab"), QStringLiteral("序号=?"), {key},
-                           QStringLiteral("职务类别,职务,档次,级别,工资,津贴,合计"),
-                           {storedCategory, postWritten, step, level, pay.toPlain(), allowances.toPlain(),
-                            sum.toFixed2()}));
+    db.exec(BuildUpdateSql(
+        QStringLiteral("dab"), QStringLiteral("序号=?"), {key},
+        QStringLiteral("职务类别,职务,档次,级别,工资,津贴,合计"),
+        {storedCategory, postWritten, step, level, pay.toPlain(), allowances.toPlain(), sum.toFixed2()}));
 }
 
 } // namespace kav

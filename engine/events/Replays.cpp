@@ -17,7 +17,8 @@ const QString kReform = QStringLiteral("2006.07");
 const QString kNewHire = QStringLiteral("新参加工作");
 
 // The columns an event is copied out and put back with, in the order of the put-back insert.
-const QString kEventColumns = QStringLiteral("序号,变化年月,变化原因,职务类别,职务,岗位等级,非领导,特殊岗位,单位编号,所属单位");
+const QString kEventColumns =
+    QStringLiteral("序号,变化年月,变化原因,职务类别,职务,岗位等级,非领导,特殊岗位,单位编号,所属单位");
 
 bool hasRow(Db& db, const QString& table, const QString& key) {
     // table comes from the fixed names below only.
@@ -40,18 +41,20 @@ void takeEventsOut(Db& db, const QString& key, const QString& afterMonth) {
 
 void putEventBack(Db& db, const Row& event, const QString& processed) {
     QVariantList values;
-    for (const QString& column : kEventColumns.split(QLatin1Char(','))) values << event.value(column);
+    for (const QString& column : kEventColumns.split(QLatin1Char(',')))
+        values << event.value(column);
     values << processed;
     db.exec(BuildInsertSql(QStringLiteral("jlb"), kEventColumns + QStringLiteral(",处理"), values));
 }
 
 // Puts the events of the scratch table back one at a time, in month order; each event that is
-// replayed as pending is the newest when it goes back and is computed at once.
-void putEventsBack(EngineContext& ctx, const QString& key) {
+// replayed as pending is the newest when it goes back and is computed at once. The replay's
+// transaction is open throughout, so a message due is collected for after its commit.
+void putEventsBack(EngineContext& ctx, const QString& key, QStringList& missingHistory) {
     Db& db = ctx.db;
     const RecordSet events = db.query(QStringLiteral("select * from tempjl order by 变化年月, 编号"));
     if (events.isEmpty()) {
-        CalcPersonSalary(ctx, key);
+        ComputePersonSalary(ctx, key, missingHistory);
         return;
     }
     bool computedAny = false;
@@ -64,18 +67,18 @@ void putEventsBack(EngineContext& ctx, const QString& key) {
         // The first event after the reform of a history that has none yet: the reform
         // placement is built from the events put back so far. A start of work in 2006.07 is
         // placed by its own computation instead.
-        if (ClassifyReplayMonth(month) == ReplayMonthKind::AfterReform && !hasRow(db, QStringLiteral("gzbd"), key) &&
-            hasRow(db, QStringLiteral("jlb"), key)) {
+        if (ClassifyReplayMonth(month) == ReplayMonthKind::AfterReform &&
+            !hasRow(db, QStringLiteral("gzbd"), key) && hasRow(db, QStringLiteral("jlb"), key)) {
             RebuildReformPlacement(ctx, key);
-            CalcPersonSalary(ctx, key);
+            ComputePersonSalary(ctx, key, missingHistory);
         }
         putEventBack(db, event, QStringLiteral("否"));
-        CalcPersonSalary(ctx, key);
+        ComputePersonSalary(ctx, key, missingHistory);
         computedAny = true;
     }
     if (!computedAny) {
         RebuildReformPlacement(ctx, key);
-        CalcPersonSalary(ctx, key);
+        ComputePersonSalary(ctx, key, missingHistory);
     }
 }
 
@@ -112,8 +115,10 @@ void ReplayAfterReform(EngineContext& ctx, const QString& key) {
         // The yearly rows from 2007 on, as if nothing had happened after the reform.
         RunPersonProgression(ctx, key);
     }
-    putEventsBack(ctx, key);
+    QStringList missingHistory;
+    putEventsBack(ctx, key, missingHistory);
     tx.commit();
+    ReportMissingSalaryHistory(ctx, missingHistory);
 }
 
 void ReplayAll(EngineContext& ctx, const QString& key) {
@@ -122,8 +127,10 @@ void ReplayAll(EngineContext& ctx, const QString& key) {
     takeEventsOut(db, key, QString());
     db.exec(QStringLiteral("delete from gzbd where 序号=?"), {key});
     RefreshPromotionYears(db, key);
-    putEventsBack(ctx, key);
+    QStringList missingHistory;
+    putEventsBack(ctx, key, missingHistory);
     tx.commit();
+    ReportMissingSalaryHistory(ctx, missingHistory);
 }
 
 } // namespace kav

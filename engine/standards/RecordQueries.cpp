@@ -86,8 +86,11 @@ QString GetLatestGraduationIfSeveral(Db& db, const QString& personKey) {
 }
 
 QString GetStartWorkMonth(Db& db, const QString& personKey) {
-    const RecordSet rs = db.query(
-        u"select 变化年月, 变化原因 from jlb where 序号 = ? order by 变化年月, rowid limit 1"_s, {personKey});
+    // A row without a month says nothing about when work began; sorted first it would hide the
+    // real start and stop every yearly raise that waits on it.
+    const RecordSet rs = db.query(u"select 变化年月, 变化原因 from jlb where 序号 = ? "
+                                  u"and trim(ifnull(变化年月, '')) <> '' order by 变化年月, rowid limit 1"_s,
+                                  {personKey});
     if (rs.isEmpty() || rs.first().text(u"变化原因"_s).trimmed() != u"新参加工作"_s) return kNoMonth;
     const QString month = rs.first().text(u"变化年月"_s);
     db.exec(u"delete from khb where 序号 = ? and 考核年度 = ? and 考核结果 = '不定等次'"_s,

@@ -39,6 +39,7 @@ QString GetEducationAt(Db& db, const QString& personKey, const QString& month);
 QString GetLatestGraduationIfSeveral(Db& db, const QString& personKey);
 
 // The 变化年月 of the person's first career record when it is 新参加工作, else "2050-01-01".
+// Records without a month (empty, blank or NULL) are not counted.
 // It also deletes the person's 不定等次 appraisal of the year work began: an appraisal of an
 // unfinished first year does not count against the person.
 QString GetStartWorkMonth(Db& db, const QString& personKey);

@@ -2,9 +2,12 @@
 // the marking of the event, the message, the progress bar, and what an error leaves behind.
 
 #include "Drivers.h"
+#include "Replays.h"
 
 #include "TestDb.h"
 #include "Values.h"
+
+#include <sqlite3.h>
 
 #include <functional>
 
@@ -14,7 +17,7 @@ using namespace kav::test;
 namespace {
 
 class RecordingProgress : public ProgressSink {
-public:
+  public:
     void setRange(int maximum) override { calls << QStringLiteral("range %1").arg(maximum); }
     void setValue(int value) override { calls << QStringLiteral("value %1").arg(value); }
     QStringList calls;
@@ -23,9 +26,11 @@ public:
 // A person's salary rows as "执行年月 变化原因 级别.档次 合计", oldest first.
 QStringList Timeline(Db& db, const QString& key) {
     QStringList out;
-    for (const Row& r : db.query("select * from gzbd where 序号=? order by 执行年月, val(合计), rowid", {key}))
+    for (const Row& r :
+         db.query("select * from gzbd where 序号=? order by 执行年月, val(合计), rowid", {key}))
         out << QStringLiteral("%1 %2 %3.%4 %5")
-                   .arg(r.text("执行年月"), r.text("变化原因"), r.text("级别"), r.text("档次"), r.text("合计"));
+                   .arg(r.text("执行年月"), r.text("变化原因"), r.text("级别"), r.text("档次"),
+                        r.text("合计"));
     return out;
 }
 
@@ -36,7 +41,8 @@ QStringList FullState(Db& db, const QString& key) {
     const auto dump = [&](const QString& sql) {
         for (const Row& r : db.query(sql, {key})) {
             QStringList cells;
-            for (int i = 0; i < r.size(); ++i) cells << (r.at(i).isValid() ? r.at(i).toString() : "<null>");
+            for (int i = 0; i < r.size(); ++i)
+                cells << (r.at(i).isValid() ? r.at(i).toString() : "<null>");
             out << cells.join('|');
         }
     };
@@ -46,10 +52,12 @@ QStringList FullState(Db& db, const QString& key) {
     return out;
 }
 
-int Count(Db& db, const QString& sql, const QVariantList& values = {}) { return db.scalar(sql, values).toInt(); }
+int Count(Db& db, const QString& sql, const QVariantList& values = {}) {
+    return db.scalar(sql, values).toInt();
+}
 
 class DriverTest : public ::testing::Test {
-protected:
+  protected:
     TempDb t;
     FixedClock clock{QDate(2012, 6, 15)};
     RecordingNotifier notifier;
@@ -63,7 +71,8 @@ protected:
     void AddComputedCivilServant(const QString& key) {
         PersonBuilder p(t.db(), key);
         p.category("公务员", "").education("1995.07", "本科").career("1995.07", "新参加工作", "公务员", "");
-        for (int y = 1995; y < 2012; ++y) p.appraisal(QString::number(y), "称职");
+        for (int y = 1995; y < 2012; ++y)
+            p.appraisal(QString::number(y), "称职");
         p.save();
         CalcPersonSalary(ctx, key);
     }
@@ -91,7 +100,8 @@ TEST_F(DriverTest, ProcessedEventStillGetsTheYearsThatFellDue) {
     CalcPersonSalary(ctx, "00001");
     EXPECT_GT(Count(t.db(), "select count(*) from gzbd"), before);
     EXPECT_EQ(Count(t.db(), "select count(*) from gzbd where 执行年月 like '2014.%'"),
-              Count(t.db(), "select count(*) from gzbd where 执行年月 like '2014.%' and 变化原因 in ('正常晋级','正常晋档')"));
+              Count(t.db(), "select count(*) from gzbd where 执行年月 like '2014.%' and 变化原因 in "
+                            "('正常晋级','正常晋档')"));
     EXPECT_GT(Count(t.db(), "select count(*) from gzbd where 执行年月 > '2012.12'"), 0);
 }
 
@@ -129,30 +139,168 @@ TEST_F(DriverTest, OtherReasonsArePostChanges) {
         AddUnit(db.db(), "1", "测试单位");
         EngineContext local{db.db(), clock, notifier, QStringLiteral("1"), nullptr};
         PersonBuilder p(db.db(), "00001");
-        p.category("公务员", "").education("1995.07", "本科").career("1995.07", "新参加工作", "公务员", "").save();
+        p.category("公务员", "")
+            .education("1995.07", "本科")
+            .career("1995.07", "新参加工作", "公务员", "")
+            .save();
         CalcPersonSalary(local, "00001");
         PersonBuilder(db.db(), "00001").career("2009.03", QString::fromUtf8(reason), "公务员", "副乡科级");
         CalcPersonSalary(local, "00001");
         // A civil servant's post change is written as 职务变动 the month after the event.
-        EXPECT_EQ(Count(db.db(), "select count(*) from gzbd where 变化原因='职务变动' and 执行年月='2009.04'"), 1);
+        EXPECT_EQ(
+            Count(db.db(), "select count(*) from gzbd where 变化原因='职务变动' and 执行年月='2009.04'"), 1);
         EXPECT_EQ(db->scalar("select 处理 from jlb where 变化年月='2009.03'").toString(), "是");
     }
 }
 
-TEST_F(DriverTest, PostChangeWithoutAnyHistoryShowsTheMessageOnce) {
-    PersonBuilder(t.db(), "00001").category("事业管理", "科员").career("2009.03", "聘用岗位", "事业管理", "科员").save();
+TEST_F(DriverTest, PostChangeWithoutAnyHistoryNamesThePersonAndStaysPending) {
+    PersonBuilder(t.db(), "00001")
+        .name("张三")
+        .category("事业管理", "科员")
+        .career("2009.03", "聘用岗位", "事业管理", "科员")
+        .save();
     CalcPersonSalary(ctx, "00001");
     ASSERT_EQ(notifier.entries.size(), 1);
     EXPECT_EQ(notifier.entries[0].title, "提示信息");
-    EXPECT_EQ(notifier.entries[0].text, kNoSalaryHistoryMessage);
-    EXPECT_EQ(notifier.entries[0].text,
-              "请输入参加工作信息计算一次,如果是套改前参加工作请输入套改前信息,计算后再添加简历!");
+    EXPECT_EQ(
+        notifier.entries[0].text,
+        "“张三”（00001）：请输入参加工作信息计算一次,如果是套改前参加工作请输入套改前信息,计算后再添加简历!");
     EXPECT_EQ(notifier.entries[0].icon, MsgIcon::Warning);
     EXPECT_FALSE(notifier.entries[0].question);
     EXPECT_EQ(Count(t.db(), "select count(*) from gzbd"), 0);
-    EXPECT_EQ(Flag("00001", "2009.03"), "是");
+    // Not computed, so not done: the next computation tries it again, and says so again.
+    EXPECT_EQ(Flag("00001", "2009.03"), "否");
     CalcPersonSalary(ctx, "00001");
-    EXPECT_EQ(notifier.entries.size(), 1);
+    EXPECT_EQ(notifier.entries.size(), 2);
+    EXPECT_EQ(Flag("00001", "2009.03"), "否");
+}
+
+TEST_F(DriverTest, PendingPostChangeIsPricedOnceTheHistoryExists) {
+    PersonBuilder p(t.db(), "00001");
+    p.category("公务员", "科员")
+        .education("1995.07", "本科")
+        .career("2009.03", "职务变动", "公务员", "副乡科级");
+    for (int y = 2006; y < 2012; ++y)
+        p.appraisal(QString::number(y), "称职");
+    p.save();
+    CalcPersonSalary(ctx, "00001");
+    EXPECT_EQ(Flag("00001", "2009.03"), "否");
+    // The clerk enters the salary at the reform; the waiting change is priced on it.
+    PersonBuilder(t.db(), "00001")
+        .salary("2006.07", "2006套改",
+                {{"职务类别", "公务员"}, {"职务", "科员"}, {"级别", "24"}, {"档次", "3"}, {"合计", "760"}});
+    notifier.clear();
+    CalcPersonSalary(ctx, "00001");
+    EXPECT_TRUE(notifier.entries.isEmpty());
+    EXPECT_EQ(Flag("00001", "2009.03"), "是");
+    EXPECT_EQ(Count(t.db(), "select count(*) from gzbd where 变化原因='职务变动' and 执行年月='2009.04'"), 1);
+}
+
+// Records at each message whether the database had a transaction open.
+class TransactionWatchingNotifier : public RecordingNotifier {
+  public:
+    explicit TransactionWatchingNotifier(Db& db) : m_db(db) {}
+    void message(const QString& title, const QString& text, MsgIcon icon) override {
+        watch();
+        RecordingNotifier::message(title, text, icon);
+    }
+    void detailedMessage(const QString& title, const QString& text, const QString& details,
+                         MsgIcon icon) override {
+        watch();
+        RecordingNotifier::detailedMessage(title, text, details, icon);
+    }
+    bool ask(const QString& title, const QString& text, MsgButtons buttons, MsgIcon icon) override {
+        watch();
+        return RecordingNotifier::ask(title, text, buttons, icon);
+    }
+    QList<bool> insideTransaction;
+
+  private:
+    void watch() {
+        insideTransaction << (m_db.transactionDepth() > 0 || !sqlite3_get_autocommit(m_db.handle()));
+    }
+    Db& m_db;
+};
+
+TEST_F(DriverTest, UnitRunTellsTheMissingHistoriesOnceAtTheEndOutsideAnyTransaction) {
+    // Two of four persons have a post change and no salary row; one is computed normally and one
+    // has a pending 高定固2.
+    for (const char* key : {"00001", "00003"})
+        AddComputedCivilServant(key);
+    PersonBuilder(t.db(), "00001").career("2010.03", "高定固2", "公务员", "科员");
+    PersonBuilder(t.db(), "00002")
+        .name("李四")
+        .category("事业管理", "科员")
+        .career("2009.03", "聘用岗位", "事业管理", "科员")
+        .save();
+    PersonBuilder(t.db(), "00004")
+        .name("王五")
+        .category("公务员", "科员")
+        .career("2010.05", "职务变动", "公务员", "科员")
+        .save();
+    TransactionWatchingNotifier watching(t.db());
+    EngineContext run{t.db(), clock, watching, QStringLiteral("1"), nullptr};
+    CalcUnitSalaries(run);
+    ASSERT_EQ(watching.entries.size(), 1);
+    const RecordingNotifier::Entry& e = watching.entries[0];
+    EXPECT_EQ(e.title, "提示信息");
+    EXPECT_EQ(e.icon, MsgIcon::Warning);
+    EXPECT_TRUE(e.text.startsWith(kNoSalaryHistoryMessage)) << e.text.toStdString();
+    EXPECT_TRUE(e.text.contains("共2人")) << e.text.toStdString();
+    EXPECT_EQ(e.details, "00002\t李四\n00004\t王五");
+    EXPECT_EQ(watching.insideTransaction, QList<bool>{false});
+    // Their events wait; the others were computed.
+    EXPECT_EQ(Flag("00002", "2009.03"), "否");
+    EXPECT_EQ(Flag("00004", "2010.05"), "否");
+    EXPECT_EQ(Flag("00001", "2010.03"), "是");
+    EXPECT_EQ(Count(t.db(), "select count(*) from gzbd where 变化原因='高定固2'"), 1);
+}
+
+TEST_F(DriverTest, NoMessageInsideATransactionFromAPersonOrAReplay) {
+    PersonBuilder(t.db(), "00001")
+        .name("张三")
+        .category("事业管理", "科员")
+        .career("2009.03", "聘用岗位", "事业管理", "科员")
+        .save();
+    TransactionWatchingNotifier watching(t.db());
+    EngineContext run{t.db(), clock, watching, QStringLiteral("1"), nullptr};
+    CalcPersonSalary(run, "00001");
+    ReplayAfterReform(run, "00001");
+    ReplayAll(run, "00001");
+    ASSERT_EQ(watching.entries.size(), 3);
+    EXPECT_EQ(watching.insideTransaction, (QList<bool>{false, false, false}));
+    for (const auto& e : watching.entries)
+        EXPECT_TRUE(e.text.startsWith("“张三”（00001）：")) << e.text.toStdString();
+    EXPECT_EQ(Flag("00001", "2009.03"), "否");
+}
+
+TEST_F(DriverTest, CareerRowWithoutAMonthDoesNotStopTheYearlyRows) {
+    // A manager hired in 1995; in one file a career row was also stored without its month. The
+    // yearly rows must be the same in both.
+    const auto build = [&](Db& db, const QString& monthless) {
+        AddUnit(db, "1", "测试单位");
+        PersonBuilder p(db, "00001");
+        p.category("事业管理", "科员")
+            .education("1995.07", "本科")
+            .career("1995.07", "新参加工作", "事业管理", "");
+        if (monthless != "none")
+            p.career(monthless == "null" ? QString() : monthless, "职务变动", "事业管理", "科员",
+                     {{"处理", "是"}, {"变化年月", monthless == "null" ? QVariant() : QVariant(monthless)}});
+        for (int y = 1995; y < 2012; ++y)
+            p.appraisal(QString::number(y), "合格");
+        p.save();
+        EngineContext local{db, clock, notifier, QStringLiteral("1"), nullptr};
+        CalcPersonSalary(local, "00001");
+        return Timeline(db, "00001");
+    };
+    TempDb plain;
+    const QStringList expected = build(plain.db(), "none");
+    ASSERT_GE(expected.filter(" 正常晋级 ").size(), 5) << expected.join('\n').toStdString();
+    for (const QString& monthless : {QStringLiteral(""), QStringLiteral(" "), QStringLiteral("null")}) {
+        SCOPED_TRACE(monthless.toStdString());
+        TempDb db;
+        EXPECT_EQ(build(db.db(), monthless), expected);
+    }
 }
 
 TEST_F(DriverTest, NewHireWithAPostStartsAFreshHistory) {
@@ -164,7 +312,9 @@ TEST_F(DriverTest, NewHireWithAPostStartsAFreshHistory) {
     const QStringList rows = Timeline(t.db(), "00001");
     ASSERT_FALSE(rows.isEmpty());
     EXPECT_TRUE(rows.first().startsWith("2008.03 转正定级")) << rows.join('\n').toStdString();
-    EXPECT_EQ(Count(t.db(), "select count(*) from gzbd where 执行年月<'2008.03' or 变化原因 in ('2006套改','奖励')"), 0);
+    EXPECT_EQ(Count(t.db(),
+                    "select count(*) from gzbd where 执行年月<'2008.03' or 变化原因 in ('2006套改','奖励')"),
+              0);
 }
 
 TEST_F(DriverTest, NewHireWithANullPostNamesNoPost) {
@@ -175,7 +325,8 @@ TEST_F(DriverTest, NewHireWithANullPostNamesNoPost) {
         .save();
     CalcPersonSalary(ctx, "00001");
     // The placement without a post writes a 新参加工作 row at the start month.
-    EXPECT_EQ(Count(t.db(), "select count(*) from gzbd where 变化原因='新参加工作' and 执行年月='2008.03'"), 1);
+    EXPECT_EQ(Count(t.db(), "select count(*) from gzbd where 变化原因='新参加工作' and 执行年月='2008.03'"),
+              1);
     EXPECT_EQ(Count(t.db(), "select count(*) from gzbd where 执行年月='2008.03' and 变化原因='转正定级'"), 0);
 }
 
@@ -187,10 +338,14 @@ TEST_F(DriverTest, NothingToComputeNeverFails) {
     };
     const QList<Case> cases = {
         {"no staff row", [](Db&) {}, 0},
-        {"staff row without career events", [](Db& db) { PersonBuilder(db, "00001").category("公务员", "科员").save(); }, 0},
+        {"staff row without career events",
+         [](Db& db) { PersonBuilder(db, "00001").category("公务员", "科员").save(); }, 0},
         {"an event without a month",
          [](Db& db) {
-             PersonBuilder(db, "00001").category("公务员", "科员").career("", "职务变动", "公务员", "科员").save();
+             PersonBuilder(db, "00001")
+                 .category("公务员", "科员")
+                 .career("", "职务变动", "公务员", "科员")
+                 .save();
          },
          0},
         {"an event with a NULL month",
@@ -238,8 +393,11 @@ TEST_F(DriverTest, UnitRunEqualsPersonRuns) {
         EngineContext local{db, c, n, QStringLiteral("1"), nullptr};
         for (const char* key : {"00001", "00002", "00003"}) {
             PersonBuilder p(db, key);
-            p.category("公务员", "").education("1995.07", "本科").career("1995.07", "新参加工作", "公务员", "");
-            for (int y = 1995; y < 2012; ++y) p.appraisal(QString::number(y), "称职");
+            p.category("公务员", "")
+                .education("1995.07", "本科")
+                .career("1995.07", "新参加工作", "公务员", "");
+            for (int y = 1995; y < 2012; ++y)
+                p.appraisal(QString::number(y), "称职");
             p.save();
             CalcPersonSalary(local, key);
         }
@@ -255,7 +413,8 @@ TEST_F(DriverTest, UnitRunEqualsPersonRuns) {
     progress.calls.clear();
     CalcUnitSalaries(ctx);
     EngineContext alone{other.db(), clock, otherNotifier, QStringLiteral("1"), nullptr};
-    for (const char* key : {"00001", "00002", "00003"}) CalcPersonSalary(alone, key);
+    for (const char* key : {"00001", "00002", "00003"})
+        CalcPersonSalary(alone, key);
 
     for (const char* key : {"00001", "00002", "00003"}) {
         SCOPED_TRACE(key);
@@ -293,7 +452,8 @@ TEST_F(DriverTest, ErrorRollsThePersonBack) {
 }
 
 TEST_F(DriverTest, ErrorEndsTheUnitRun) {
-    for (const char* key : {"00001", "00002", "00003"}) AddComputedCivilServant(key);
+    for (const char* key : {"00001", "00002", "00003"})
+        AddComputedCivilServant(key);
     PersonBuilder(t.db(), "00001").career("2009.03", "职务变动", "公务员", "副乡科级");
     PersonBuilder(t.db(), "00002").career("2010.03", "职务变动", "公务员", "副乡科级");
     PersonBuilder(t.db(), "00003").career("2009.03", "职务变动", "公务员", "副乡科级");

@@ -3,6 +3,8 @@
 
 #include "ReformRebuild.h"
 
+#include "Drivers.h"
+
 #include "TestDb.h"
 #include "Values.h"
 
@@ -32,7 +34,8 @@ WageTable CivilServantWages() {
         for (int step = 1; step <= 12; ++step)
             grades.insert(QStringLiteral("%1.%2").arg(level).arg(step), 1000 - level * 20 + step * 15);
     WageTable t;
-    for (const char* post : {"科员", "副乡科级", "乡科级"}) t.insert(QString::fromUtf8(post), grades);
+    for (const char* post : {"科员", "副乡科级", "乡科级"})
+        t.insert(QString::fromUtf8(post), grades);
     return t;
 }
 
@@ -69,7 +72,8 @@ TEST_P(SettleReformGradeTest, ChoosesTheGrade) {
         if (s <= 12) wages[QStringLiteral("中级工")].insert(QString::number(s), 500 + 10 * s);
         wages[QStringLiteral("高级工")].insert(QString::number(s), 5000 + 10 * s);
         // Institution scales by post level: 100 a 薪级, level 12 steeper (1000), level 9 flatter (10).
-        for (const char* post : {"7", "8", "10"}) wages[QString::fromUtf8(post)].insert(QString::number(s), 100 * s);
+        for (const char* post : {"7", "8", "10"})
+            wages[QString::fromUtf8(post)].insert(QString::number(s), 100 * s);
         wages[QStringLiteral("12")].insert(QString::number(s), 1000 * s);
         wages[QStringLiteral("9")].insert(QString::number(s), 10 * s);
     }
@@ -81,9 +85,12 @@ TEST_P(SettleReformGradeTest, ChoosesTheGrade) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SettleReformGradeTest,
     ::testing::Values(
-        GradeCase{"same 级别, placement a step higher", "公务员", "科员", "24.3", "24.2", nullptr, nullptr, "24.3"},
-        GradeCase{"same 级别, step 10 above step 2", "公务员", "科员", "24.10", "24.2", nullptr, nullptr, "24.10"},
-        GradeCase{"same 级别, confirmation higher", "公务员", "科员", "24.2", "24.3", nullptr, nullptr, "24.3"},
+        GradeCase{"same 级别, placement a step higher", "公务员", "科员", "24.3", "24.2", nullptr, nullptr,
+                  "24.3"},
+        GradeCase{"same 级别, step 10 above step 2", "公务员", "科员", "24.10", "24.2", nullptr, nullptr,
+                  "24.10"},
+        GradeCase{"same 级别, confirmation higher", "公务员", "科员", "24.2", "24.3", nullptr, nullptr,
+                  "24.3"},
         // R 23.1 (555) pays less than K 24.5 (595): one step up (23.2, 570), K still pays more: 23.3.
         GradeCase{"higher 级别 paying less", "公务员", "科员", "23.1", "24.5", nullptr, nullptr, "23.3"},
         // R 23.2 (570) pays less than K 24.3 (565)? No: 570 > 565, so R stands.
@@ -91,22 +98,31 @@ INSTANTIATE_TEST_SUITE_P(
         // R 25.6 (590) pays more than K 24.1 (535): K one step up (24.2, 550), R still more: 24.3.
         GradeCase{"lower 级别 paying more", "公务员", "科员", "25.6", "24.1", nullptr, nullptr, "24.3"},
         GradeCase{"lower 级别 paying less", "公务员", "科员", "25.1", "24.4", nullptr, nullptr, "24.4"},
-        GradeCase{"no placement: the confirmation grade", "公务员", "科员", "", "25.2", nullptr, nullptr, "25.2"},
-        GradeCase{"confirmation without a dot: the placement", "公务员", "科员", "24.3", "7", nullptr, nullptr, "24.3"},
+        GradeCase{"no placement: the confirmation grade", "公务员", "科员", "", "25.2", nullptr, nullptr,
+                  "25.2"},
+        GradeCase{"confirmation without a dot: the placement", "公务员", "科员", "24.3", "7", nullptr,
+                  nullptr, "24.3"},
         // G 22.2 against the previous post's 22.4 in the same 级别: 22.4 less one 级别 and one step.
-        GradeCase{"previous post in the same 级别", "公务员", "乡科级", "22.2", "25.2", "副乡科级", "22.4", "21.3"},
-        GradeCase{"previous post in a higher 级别", "公务员", "乡科级", "24.3", "25.2", "副乡科级", "23.1", "23.1"},
+        GradeCase{"previous post in the same 级别", "公务员", "乡科级", "22.2", "25.2", "副乡科级", "22.4",
+                  "21.3"},
+        GradeCase{"previous post in a higher 级别", "公务员", "乡科级", "24.3", "25.2", "副乡科级", "23.1",
+                  "23.1"},
         // R0 25.12 (680) against G 24.3 (565): two steps up, 24.5 (595) is still below.
-        GradeCase{"previous post lower 级别 paying more", "公务员", "乡科级", "24.3", "25.2", "科员", "25.12", "24.5"},
-        GradeCase{"previous post without a placement", "公务员", "乡科级", "24.3", "25.2", "科员", "", "24.3"},
-        GradeCase{"technician 初级工 above the confirmation", "机关技工", "初级工", "9", "2", nullptr, nullptr, "9"},
+        GradeCase{"previous post lower 级别 paying more", "公务员", "乡科级", "24.3", "25.2", "科员", "25.12",
+                  "24.5"},
+        GradeCase{"previous post without a placement", "公务员", "乡科级", "24.3", "25.2", "科员", "",
+                  "24.3"},
+        GradeCase{"technician 初级工 above the confirmation", "机关技工", "初级工", "9", "2", nullptr,
+                  nullptr, "9"},
         // 中级工 step 1 (510) pays more than K 3 priced as 初级工 (430): the placement.
         GradeCase{"technician placement paying more", "机关技工", "中级工", "1", "3", nullptr, nullptr, "1"},
         // 中级工 step 1 (510) pays less than K 12 priced as 初级工 (520): the confirmation grade.
-        GradeCase{"technician placement paying less", "机关技工", "中级工", "1", "12", nullptr, nullptr, "12"},
+        GradeCase{"technician placement paying less", "机关技工", "中级工", "1", "12", nullptr, nullptr,
+                  "12"},
         // The previous 高级工 placement outpays every 中级工 step: the raise ends at step 12, the
         // last step the standard holds, instead of running on for ever.
-        GradeCase{"technician raise ends at the last step", "机关技工", "中级工", "8", "2", "高级工", "9", "12"},
+        GradeCase{"technician raise ends at the last step", "机关技工", "中级工", "8", "2", "高级工", "9",
+                  "12"},
         // 初级工 step 14 (540) against 中级工 step 3 (530): raised until it pays more; step 4
         // pays the same 540, so step 5.
         GradeCase{"technician raise until it pays more", "机关技工", "中级工", "3", "2", "初级工", "14", "5"},
@@ -122,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------------------------------------
 
 class RebuildTest : public ::testing::Test {
-protected:
+  protected:
     TempDb t;
     FixedClock clock{QDate(2012, 6, 1)};
     RecordingNotifier notifier;
@@ -156,8 +172,12 @@ TEST_F(RebuildTest, StartOfWorkIsLeftToTheNewHirePlacement) {
     EXPECT_EQ(staff("00001").text("工作时间"), "2003.02");
 }
 
-TEST_F(RebuildTest, ProfessionalPostIsWrittenAsItsLevel) {
-    // 事业专技 with the post 中级 before the reform: 职务 becomes "10" in the row and the summary.
+TEST_F(RebuildTest, ProfessionalPostIsWrittenByItsName) {
+    // 事业专技 with the post 中级 before the reform: 职务 keeps the name in the row and the summary,
+    // as every other row of the person names it; 级别 holds its level. The remote-area allowance
+    // is found under the name.
+    InsertRow(t.db(), "byjt",
+              {{"职务类别", "事业专技"}, {"职务", "中级"}, {"金额", "50"}, {"执行日期", "2006.07"}});
     PersonBuilder(t.db(), "00001")
         .category("事业专技", "中级")
         .staff({{"原工资", "1500.5"}})
@@ -170,8 +190,9 @@ TEST_F(RebuildTest, ProfessionalPostIsWrittenAsItsLevel) {
     ASSERT_EQ(r.size(), 1);
     const Row& row = r.first();
     EXPECT_EQ(row.text("变化原因"), "2006套改");
-    EXPECT_EQ(row.text("职务"), "10");
+    EXPECT_EQ(row.text("职务"), "中级");
     EXPECT_EQ(row.text("级别"), "10");
+    EXPECT_EQ(row.text("边远津贴"), "50");
     EXPECT_EQ(row.text("单位编号"), "1");
     EXPECT_EQ(row.text("所属单位"), "测试单位");
     // The wages are the standards of post level 10 and of the 薪级 written.
@@ -180,14 +201,41 @@ TEST_F(RebuildTest, ProfessionalPostIsWrittenAsItsLevel) {
         t->scalar("select 工资标准 from syzjjb where 薪级=?", {row.text("档次")}).toString().trimmed();
     EXPECT_EQ(row.text("岗位工资"), postWage);
     EXPECT_EQ(row.text("薪级工资"), gradeWage);
-    const Amount sum = Val(postWage) + Val(gradeWage);
+    const Amount pay = Val(postWage) + Val(gradeWage);
+    const Amount sum = pay + Val(QStringLiteral("50"));
     // Not a civil servant: 合计 with two decimals; the increase against the former pay.
     EXPECT_EQ(row.text("合计"), sum.toFixed2());
     EXPECT_EQ(row.text("月增资"), (sum - Val(QStringLiteral("1500.5"))).toFixed2());
     const Row s = staff("00001");
-    EXPECT_EQ(s.text("职务"), "10");
-    EXPECT_EQ(s.text("工资"), sum.toPlain());
+    EXPECT_EQ(s.text("职务"), "中级");
+    EXPECT_EQ(s.text("级别"), "10");
+    EXPECT_EQ(s.text("工资"), pay.toPlain());
     EXPECT_EQ(s.text("合计"), sum.toFixed2());
+}
+
+TEST_F(RebuildTest, ProfessionalRowsNameThePostOneWay) {
+    // The rebuild, the yearly rows after it and a later post change of the same person: one
+    // form of 职务 throughout, so the allowance standard of 中级 reaches the yearly rows too.
+    InsertRow(t.db(), "jtbt",
+              {{"执行年月", "2008.01"},
+               {"职务类别", "事业专技"},
+               {"职务", "中级"},
+               {"岗位", "10"},
+               {"津贴金额", "300"}});
+    PersonBuilder p(t.db(), "00001");
+    p.category("事业专技", "中级").education("1990.07", "本科");
+    p.career("1990.07", "新参加工作", "事业专技", "", {{"处理", "是"}});
+    for (int y = 2006; y <= 2011; ++y)
+        p.appraisal(QString::number(y), "合格");
+    p.career("2000.07", "聘用岗位", "事业专技", "中级").save();
+    CalcPersonSalary(ctx, "00001");
+    PersonBuilder(t.db(), "00001").career("2009.05", "奖励", "事业专技", "中级");
+    CalcPersonSalary(ctx, "00001");
+    const RecordSet posts = t->query("select distinct 职务 from gzbd where 序号='00001'");
+    ASSERT_EQ(posts.size(), 1);
+    EXPECT_EQ(posts.first().text("职务"), "中级");
+    EXPECT_GT(t->scalar("select count(*) from gzbd where 执行年月>='2008.01' and 津贴补贴='300'").toInt(), 0);
+    EXPECT_EQ(staff("00001").text("职务"), "中级");
 }
 
 TEST_F(RebuildTest, EmptyManagementPostTakesTheEntryPost) {
@@ -259,7 +307,8 @@ TEST_F(RebuildTest, NothingToPlaceFromKeepsTheHistory) {
         bool staffRow;
         const char* eventMonth;
     };
-    for (const Case& c : {Case{"no staff row", false, "2001.07"}, Case{"no event before the reform", true, "2008.07"}}) {
+    for (const Case& c :
+         {Case{"no staff row", false, "2001.07"}, Case{"no event before the reform", true, "2008.07"}}) {
         SCOPED_TRACE(c.name);
         TempDb db;
         EngineContext local{db.db(), clock, notifier, QStringLiteral("1"), nullptr};

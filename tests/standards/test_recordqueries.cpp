@@ -119,13 +119,21 @@ TEST_F(RecordQueryTest, StartMonthOnlyFromAFirstNewHireRecord) {
         {"first is a post change", {u"2006.07"_s, u"2008.09"_s}, {u"职务变动"_s, u"新参加工作"_s}, kNoMonth},
         {"no career record", {}, {}, kNoMonth},
         {"reason with blanks", {u"2008.09"_s}, {u" 新参加工作 "_s}, u"2008.09"_s},
+        // A row without a month tells nothing about the start and is passed over.
+        {"an empty month first", {u""_s, u"2008.09"_s}, {u"职务变动"_s, u"新参加工作"_s}, u"2008.09"_s},
+        {"a blank month first", {u"  "_s, u"2008.09"_s}, {u"新参加工作"_s, u"新参加工作"_s}, u"2008.09"_s},
+        {"a NULL month first", {u"<null>"_s, u"2008.09"_s}, {u"职务变动"_s, u"新参加工作"_s}, u"2008.09"_s},
+        {"only month-less rows", {u""_s, u"<null>"_s}, {u"新参加工作"_s, u"新参加工作"_s}, kNoMonth},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempDb t2;
         PersonBuilder p(t2.db(), u"00001"_s);
-        for (int i = 0; i < c.months.size(); ++i)
-            p.career(c.months[i], c.reasons[i], u"公务员"_s, u"科员"_s);
+        for (int i = 0; i < c.months.size(); ++i) {
+            const bool null = c.months[i] == u"<null>"_s;
+            p.career(null ? QString() : c.months[i], c.reasons[i], u"公务员"_s, u"科员"_s,
+                     null ? Fields{{u"变化年月"_s, QVariant()}} : Fields{});
+        }
         p.appraisal(u"2006"_s, u"不定等次"_s).appraisal(u"2008"_s, u"不定等次"_s).save();
         EXPECT_EQ(GetStartWorkMonth(t2.db(), u"00001"_s), c.start);
         const int left = t2->scalar(u"select count(*) from khb"_s).toInt();
