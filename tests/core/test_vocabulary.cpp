@@ -54,7 +54,7 @@ TEST(Rounding, CeilingsAreExact) {
         EXPECT_EQ(rounding::CeilInt(QString::fromUtf8(c.value)), c.ceil) << c.value;
         EXPECT_EQ(rounding::CeilIntPercent(Val(QString::fromUtf8(c.value)), 10), c.tenPercent) << c.value;
     }
-    EXPECT_EQ(rounding::HalfUpCents(Val("0.125")).toPlain(), "0.13");
-    EXPECT_EQ(rounding::HalfEvenWhole(Val("2.5")).toPlain(), "2");
-    EXPECT_EQ(rounding::HalfUpWhole(Val("2.5")).toPlain(), "3");
+    EXPECT_EQ(rounding::HalfUpCents(Val(QString("0.125"))).toPlain(), "0.13");
+    EXPECT_EQ(rounding::HalfEvenWhole(Val(QString("2.5"))).toPlain(), "2");
+    EXPECT_EQ(rounding::HalfUpWhole(Val(QString("2.5"))).toPlain(), "3");
 }
