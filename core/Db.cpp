@@ -10,8 +10,9 @@
 
 namespace kav {
 
-DbError::DbError(Kind kind, const QString& text)
-    : std::runtime_error(text.toStdString()), m_kind(kind), m_text(text) {}
+DbError::DbError(Kind kind, const QString& text, int resultCode, int extendedCode)
+    : std::runtime_error(text.toStdString()), m_kind(kind), m_text(text), m_resultCode(resultCode),
+      m_extendedCode(extendedCode) {}
 
 QVariant Row::value(const QString& column) const {
     if (!m_cols) throw DbError(DbError::Kind::MissingColumn, QStringLiteral("no such column: ") + column);
@@ -80,9 +81,19 @@ Db::~Db() {
 }
 
 void Db::fail(const QString& context) {
+    const int code = sqlite3_errcode(m_db);
+    const int extended = sqlite3_extended_errcode(m_db);
     const QString msg = QString::fromUtf8(sqlite3_errmsg(m_db));
     const QString text = context.isEmpty() ? msg : msg + QStringLiteral(" [") + context + QLatin1Char(']');
-    throw DbError(kindOf(msg), text);
+    throw DbError(kindOf(msg), text, code, extended);
+}
+
+void Db::failStep(sqlite3_stmt* st, const QString& sql) {
+    const int code = sqlite3_errcode(m_db);
+    const int extended = sqlite3_extended_errcode(m_db);
+    const QString msg = QString::fromUtf8(sqlite3_errmsg(m_db));
+    sqlite3_reset(st);
+    throw DbError(kindOf(msg), msg + QStringLiteral(" [") + sql + QLatin1Char(']'), code, extended);
 }
 
 void Db::open(const QString& path, const QString& key) { openImpl(path, key, Mode::ReadWrite); }
@@ -105,26 +116,31 @@ void Db::openImpl(const QString& path, const QString& key, Mode mode) {
                       : mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY
                                                : SQLITE_OPEN_READWRITE;
     const QByteArray p = path.toUtf8();
-    if (sqlite3_open_v2(p.constData(), &db, flags, nullptr) != SQLITE_OK) {
+    if (const int rc = sqlite3_open_v2(p.constData(), &db, flags, nullptr); rc != SQLITE_OK) {
         const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+        const int extended = db ? sqlite3_extended_errcode(db) : rc;
         sqlite3_close(db);
-        throw DbError(DbError::Kind::Other, QStringLiteral("不能打开数据库文件：") + msg);
+        throw DbError(DbError::Kind::Other, QStringLiteral("不能打开数据库文件：") + msg, rc, extended);
     }
     const QByteArray k = key.toUtf8();
-    if (sqlite3_key(db, k.constData(), int(k.size())) != SQLITE_OK) {
+    if (const int rc = sqlite3_key(db, k.constData(), int(k.size())); rc != SQLITE_OK) {
         const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
+        const int extended = sqlite3_extended_errcode(db);
         sqlite3_close(db);
-        throw DbError(DbError::Kind::Other, QStringLiteral("不能设置数据库密码：") + msg);
+        throw DbError(DbError::Kind::Other, QStringLiteral("不能设置数据库密码：") + msg, rc, extended);
     }
     // Reading the catalogue is the first read of the file: with a wrong key or a file that
     // is not ours it fails here, before anything could be written.
     char* err = nullptr;
-    if (sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, &err) != SQLITE_OK) {
+    if (const int rc = sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, &err);
+        rc != SQLITE_OK) {
         const QString msg = QString::fromUtf8(err ? err : sqlite3_errmsg(db));
+        const int extended = sqlite3_extended_errcode(db);
         sqlite3_free(err);
         sqlite3_close(db);
         throw DbError(DbError::Kind::WrongKeyOrForeign,
-                      QStringLiteral("数据库文件无法读取（密码错误或不是本系统的数据库文件）：") + msg);
+                      QStringLiteral("数据库文件无法读取（密码错误或不是本系统的数据库文件）：") + msg, rc,
+                      extended);
     }
     sqlite3_busy_timeout(db, 5000);
     m_db = db;
@@ -237,10 +253,7 @@ void Db::exec(const QString& sql, const QVariantList& values) {
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
     }
-    if (rc != SQLITE_DONE) {
-        sqlite3_reset(st);
-        fail(sql);
-    }
+    if (rc != SQLITE_DONE) failStep(st, sql);
     sqlite3_reset(st);
     // A changed schema changes what "select *" gives: the kept statements and their column
     // names are made afresh.
@@ -251,10 +264,11 @@ void Db::execScript(const QString& script) {
     if (!m_db) throw DbError(DbError::Kind::NotOpen, QStringLiteral("数据库没有打开"));
     char* err = nullptr;
     const QByteArray s = script.toUtf8();
-    if (sqlite3_exec(m_db, s.constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+    if (const int rc = sqlite3_exec(m_db, s.constData(), nullptr, nullptr, &err); rc != SQLITE_OK) {
         const QString msg = QString::fromUtf8(err ? err : "");
+        const int extended = sqlite3_extended_errcode(m_db);
         sqlite3_free(err);
-        throw DbError(kindOf(msg), msg);
+        throw DbError(kindOf(msg), msg, rc, extended);
     }
     finalizeAll();
 }
@@ -292,10 +306,7 @@ RecordSet Db::query(const QString& sql, const QVariantList& values) {
         }
         rs.m_rows.emplace_back(shared, std::move(values));
     }
-    if (rc != SQLITE_DONE) {
-        sqlite3_reset(st);
-        fail(sql);
-    }
+    if (rc != SQLITE_DONE) failStep(st, sql);
     sqlite3_reset(st);
     return rs;
 }
@@ -362,7 +373,9 @@ Transaction::~Transaction() {
 }
 
 void Transaction::commit() {
-    if (m_done) return;
+    // A second commit means the caller lost track of its transaction: whatever it ran after
+    // the first is not guarded, so it is refused loudly.
+    if (m_done) throw DbError(DbError::Kind::Other, QStringLiteral("事务已经提交，不能再次提交"));
     m_db.commit();
     m_done = true;
 }

@@ -23,13 +23,19 @@ namespace kav {
 class DbError : public std::runtime_error {
 public:
     enum class Kind { MissingTable, MissingColumn, NotOpen, WrongKeyOrForeign, Empty, Other };
-    DbError(Kind kind, const QString& text);
+    // The codes are SQLite's primary and extended result codes as they stood when the error was
+    // raised (a later rollback resets the connection's own); 0 for an error SQLite did not report.
+    DbError(Kind kind, const QString& text, int resultCode = 0, int extendedCode = 0);
     Kind kind() const { return m_kind; }
     QString text() const { return m_text; }
+    int resultCode() const { return m_resultCode; }
+    int extendedCode() const { return m_extendedCode; }
 
-private:
+  private:
     Kind m_kind;
     QString m_text;
+    int m_resultCode = 0;
+    int m_extendedCode = 0;
 };
 
 // A statement text with its bound values, in the order of its '?' markers.
@@ -132,6 +138,9 @@ private:
     const Prepared& prepare(const QString& sql);
     void bindAll(sqlite3_stmt* st, const QString& sql, const QVariantList& values);
     [[noreturn]] void fail(const QString& context);
+    // Raises the error of a statement that failed while stepping: its codes and text are read
+    // before the statement is reset.
+    [[noreturn]] void failStep(sqlite3_stmt* st, const QString& sql);
     enum class Mode { ReadWrite, Create, ReadOnly };
     void openImpl(const QString& path, const QString& key, Mode mode);
     void registerFunctions();

@@ -267,3 +267,33 @@ QString AddMonths(const QString& month, int count) {
 }
 
 } // namespace kav
+
+// ---------------------------------------------------------------------------------------------
+namespace kav::rounding {
+
+int CeilInt(const Amount& value) {
+    return int(value.rounded(0, Rounding::Ceiling).wholePart());
+}
+
+int CeilInt(const QString& value) {
+    return CeilInt(Val(value));
+}
+
+int CeilIntPercent(const Amount& value, int percent) {
+    // Ceiling at the millionth keeps the rounding up exact for any stored amount.
+    return CeilInt(value.mulDiv(percent, 100, Rounding::Ceiling));
+}
+
+Amount HalfUpCents(const Amount& value) {
+    return value.rounded(2, Rounding::HalfUp);
+}
+
+Amount HalfUpWhole(const Amount& value) {
+    return value.rounded(0, Rounding::HalfUp);
+}
+
+Amount HalfEvenWhole(const Amount& value) {
+    return value.rounded(0, Rounding::HalfEven);
+}
+
+} // namespace kav::rounding

@@ -97,3 +97,24 @@ int MonthYear(const QString& month);   // 0 when not a month text
 int MonthNumber(const QString& month); // 0 when not a month text
 
 } // namespace kav
+
+// ---------------------------------------------------------------------------------------------
+// Roundings the pay rules name. They stand beside Amount so that each rule says which one it
+// takes; every one works on the exact value, never on a binary double.
+namespace kav::rounding {
+
+// Rounded up to a whole number: 223.5 -> 224, 224 -> 224, -1.5 -> -1. A text is read by its
+// leading number (empty counts 0).
+int CeilInt(const Amount& value);
+int CeilInt(const QString& value);
+// The percentage of the value, rounded up to a whole number at once (no rounding between):
+// CeilIntPercent(2235, 10) = 224.
+int CeilIntPercent(const Amount& value, int percent);
+// Two decimals, halves away from zero: the allowance total of a staff row.
+Amount HalfUpCents(const Amount& value);
+// A whole number, halves away from zero.
+Amount HalfUpWhole(const Amount& value);
+// A whole number, halves to even: the running sum of schooling years.
+Amount HalfEvenWhole(const Amount& value);
+
+} // namespace kav::rounding

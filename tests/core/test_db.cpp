@@ -5,6 +5,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
+#include <functional>
+#include <optional>
+
 using namespace kav;
 using namespace kav::test;
 
@@ -87,6 +92,49 @@ TEST(Db, TransactionRollsBackUnlessCommitted) {
         t->exec("insert into dwmc (编号) values ('1')");
         tx.commit();
     }
+    EXPECT_EQ(t->scalar("select count(*) from dwmc").toInt(), 1);
+}
+
+TEST(Db, ErrorsKeepTheDatabaseCodesPastTheRollback) {
+    TempDb t(false);
+    t->exec("create unique index once on dwmc(编号)");
+    t->exec("insert into dwmc (编号) values ('1')");
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+        int code, extended;
+    } cases[] = {
+        {"a failing step", [&] { t->exec("insert into dwmc (编号) values ('1')"); }, SQLITE_CONSTRAINT,
+         SQLITE_CONSTRAINT_UNIQUE},
+        {"a failing prepare", [&] { t->query("select * from nosuchtable"); }, SQLITE_ERROR, SQLITE_ERROR},
+        {"a failing script", [&] { t->execScript("insert into dwmc (编号) values ('1');"); },
+         SQLITE_CONSTRAINT, SQLITE_CONSTRAINT_UNIQUE},
+        {"not SQLite's own error", [&] { t->exec(Statement{}); }, 0, 0},
+    };
+    for (const Case& c : cases) {
+        std::optional<DbError> caught;
+        try {
+            Transaction tx(t.db());
+            c.run();
+            tx.commit();
+        } catch (const DbError& e) {
+            caught = e;
+        }
+        // The guard has rolled back, which resets the connection's own codes; the error's stay.
+        ASSERT_TRUE(caught) << c.name;
+        EXPECT_EQ(caught->resultCode(), c.code) << c.name;
+        EXPECT_EQ(caught->extendedCode(), c.extended) << c.name;
+        EXPECT_EQ(sqlite3_extended_errcode(t.db().handle()), SQLITE_OK) << c.name;
+    }
+}
+
+TEST(Db, ASecondCommitIsRefusedAndTheFirstStands) {
+    TempDb t(false);
+    Transaction tx(t.db());
+    t->exec("insert into dwmc (编号) values ('1')");
+    tx.commit();
+    EXPECT_THROW(tx.commit(), DbError);
+    EXPECT_EQ(t.db().transactionDepth(), 0);
     EXPECT_EQ(t->scalar("select count(*) from dwmc").toInt(), 1);
 }
 

@@ -1,0 +1,91 @@
+#include "AppraisalRecords.h"
+
+#include "SqlBuild.h"
+#include "Vocabulary.h"
+
+#include <array>
+
+namespace kav::records {
+
+namespace {
+
+using namespace Qt::StringLiterals;
+using R = AppraisalRow;
+
+constexpr std::array<Column<R>, 5> kColumns{{
+    {u"序号", &R::key},
+    {u"考核年度", &R::year},
+    {u"考核结果", &R::result},
+    {u"所属单位", &R::unitName},
+    {u"单位编号", &R::unitCode},
+}};
+
+} // namespace
+
+std::span<const Column<AppraisalRow>> AppraisalRecords::Columns() {
+    return kColumns;
+}
+
+QString AppraisalRecords::ColumnList() {
+    return records::ColumnList(Columns());
+}
+
+std::vector<AppraisalRow> AppraisalRecords::inOrder(const QString& key) {
+    std::vector<AppraisalRow> rows;
+    for (const Row& r :
+         m_db.query(u"select * from khb where 序号=? order by "_s + OldestFirst(u"考核年度"_s), {key}))
+        rows.push_back(ReadRow(r, Columns()));
+    return rows;
+}
+
+QStringList AppraisalRecords::resultsOfYear(const QString& key, const QString& year) {
+    QStringList results;
+    for (const Row& r :
+         m_db.query(u"select 考核结果 from khb where 序号=? and trim(考核年度)=? order by rowid"_s,
+                    {key, year.trimmed()}))
+        results << r.text(u"考核结果"_s);
+    return results;
+}
+
+int AppraisalRecords::countWeakBefore(const QString& key, const QString& year) {
+    int n = 0;
+    for (const Row& r :
+         m_db.query(u"select 考核结果 from khb where 序号=? and trim(ifnull(考核年度, ''))<?"_s,
+                    {key, year.trimmed()}))
+        if (vocab::IsWeakAppraisal(r.text(u"考核结果"_s))) ++n;
+    return n;
+}
+
+bool AppraisalRecords::hasYear(const QString& key, const QString& year) {
+    const QString y = year.trimmed();
+    if (y.isEmpty()) return false;
+    return m_db.scalar(u"select 1 from khb where 序号=? and trim(考核年度)=? limit 1"_s, {key, y}).isValid();
+}
+
+void AppraisalRecords::add(const QString& key, const QString& year, const QString& result,
+                           const QString& unitCode, const QString& unitName) {
+    m_db.exec(
+        BuildInsertSql(u"khb"_s, ColumnList(), {key, year.trimmed(), result.trimmed(), unitName, unitCode}));
+}
+
+void AppraisalRecords::updateResult(const QString& key, const QString& storedYear, const QString& result) {
+    m_db.exec(u"update khb set 考核结果=? where trim(考核年度)=? and 序号=?"_s,
+              {result.trimmed(), storedYear.trimmed(), key});
+}
+
+void AppraisalRecords::remove(const QString& key, const QString& storedYear) {
+    const QString stored = storedYear.trimmed();
+    if (stored.isEmpty()) return;
+    m_db.exec(u"delete from khb where 序号=? and trim(考核年度)=?"_s, {key, stored});
+}
+
+void AppraisalRecords::removeUndeterminedOfYear(const QString& key, const QString& year) {
+    m_db.exec(u"delete from khb where 序号=? and trim(考核年度)=? and trim(考核结果)=?"_s,
+              {key, year.trimmed(), vocab::UndeterminedAppraisalText()});
+}
+
+void AppraisalRecords::insert(const AppraisalRow& row) {
+    m_db.exec(BuildInsertSql(u"khb"_s, ColumnList(), RowValues(row, Columns())));
+}
+
+} // namespace kav::records

@@ -1,0 +1,51 @@
+#pragma once
+// Yearly appraisals (khb): one row a year of a person, named within the person by its year.
+
+#include "RecordTable.h"
+
+#include <vector>
+
+namespace kav::records {
+
+struct AppraisalRow {
+    DbText key;      // 序号
+    DbText year;     // 考核年度
+    DbText result;   // 考核结果
+    DbText unitName; // 所属单位
+    DbText unitCode; // 单位编号
+};
+
+class AppraisalRecords {
+  public:
+    explicit AppraisalRecords(Db& db) : m_db(db) {}
+
+    static std::span<const Column<AppraisalRow>> Columns();
+    static QString ColumnList();
+
+    // Oldest first: by the trimmed 考核年度, then as entered.
+    std::vector<AppraisalRow> inOrder(const QString& key);
+    // The results stored for the year (compared trimmed), as entered.
+    QStringList resultsOfYear(const QString& key, const QString& year);
+    // The number of weak results (trimmed) of the years before the year.
+    int countWeakBefore(const QString& key, const QString& year);
+
+    // The duplicate guard: whether the person has an appraisal of the year (trimmed; an empty
+    // year is never taken).
+    bool hasYear(const QString& key, const QString& year);
+
+    // Stores a new appraisal under the person's unit, the texts trimmed.
+    void add(const QString& key, const QString& year, const QString& result, const QString& unitCode,
+             const QString& unitName);
+    // Rewrites the result of the appraisal stored under the year; the year is its name and stays.
+    void updateResult(const QString& key, const QString& storedYear, const QString& result);
+    void remove(const QString& key, const QString& storedYear);
+    // Deletes the 不定等次 of the year: an unfinished first year does not count against a person.
+    void removeUndeterminedOfYear(const QString& key, const QString& year);
+
+    void insert(const AppraisalRow& row);
+
+  private:
+    Db& m_db;
+};
+
+} // namespace kav::records

@@ -1,0 +1,128 @@
+#include "CareerEvents.h"
+
+#include "SqlBuild.h"
+#include "Values.h"
+#include "Vocabulary.h"
+
+#include <array>
+
+namespace kav::records {
+
+namespace {
+
+using namespace Qt::StringLiterals;
+using R = CareerEventRow;
+
+constexpr std::array<Column<R>, 11> kColumns{{
+    {u"序号", &R::key},
+    {u"变化年月", &R::month},
+    {u"变化原因", &R::reason},
+    {u"职务类别", &R::category},
+    {u"职务", &R::post},
+    {u"岗位等级", &R::postGrade},
+    {u"非领导", &R::nonLeader},
+    {u"特殊岗位", &R::specialPost},
+    {u"单位编号", &R::unitCode},
+    {u"所属单位", &R::unitName},
+    {u"处理", &R::processed},
+}};
+
+const QString kMonth = u"变化年月"_s;
+
+std::vector<CareerEventRow> readAll(const RecordSet& rs) {
+    std::vector<CareerEventRow> rows;
+    rows.reserve(size_t(rs.size()));
+    for (const Row& r : rs)
+        rows.push_back(ReadRow(r, CareerEvents::Columns()));
+    return rows;
+}
+
+} // namespace
+
+std::span<const Column<CareerEventRow>> CareerEvents::Columns() {
+    return kColumns;
+}
+
+QString CareerEvents::ColumnList() {
+    return records::ColumnList(Columns());
+}
+
+std::vector<CareerEventRow> CareerEvents::inOrder(const QString& key) {
+    return readAll(m_db.query(u"select * from jlb where 序号=? order by "_s + OldestFirst(kMonth), {key}));
+}
+
+std::optional<CareerEventRow> CareerEvents::newest(const QString& key) {
+    const RecordSet rs = m_db.query(
+        u"select * from jlb where 序号=? order by "_s + NewestFirst(kMonth) + u" limit 1"_s, {key});
+    if (rs.isEmpty()) return std::nullopt;
+    return ReadRow(rs.first(), Columns());
+}
+
+std::vector<CareerEventRow> CareerEvents::newestTwo(const QString& key) {
+    return readAll(m_db.query(
+        u"select * from jlb where 序号=? order by "_s + NewestFirst(kMonth) + u" limit 2"_s, {key}));
+}
+
+std::optional<CareerEventRow> CareerEvents::firstOfReason(const QString& key, const QString& reason) {
+    const RecordSet rs = m_db.query(u"select * from jlb where 序号=? and trim(变化原因)=? order by "_s +
+                                        OldestFirst(kMonth) + u" limit 1"_s,
+                                    {key, reason.trimmed()});
+    if (rs.isEmpty()) return std::nullopt;
+    return ReadRow(rs.first(), Columns());
+}
+
+bool CareerEvents::hasMonth(const QString& key, const QString& month) {
+    const QString m = month.trimmed();
+    if (m.isEmpty()) return false;
+    return m_db.scalar(u"select 1 from jlb where 序号=? and trim(变化年月)=? limit 1"_s, {key, m}).isValid();
+}
+
+void CareerEvents::addEvent(const QString& key, const CareerEventInput& in, const QString& unitCode,
+                            const QString& unitName) {
+    const QString month = in.month.trimmed();
+    const QString reason = in.reason.trimmed();
+    const QString category = in.category.trimmed();
+    Transaction t(m_db);
+    m_db.exec(BuildInsertSql(u"jlb"_s, ColumnList(),
+                             {key, month, reason, category, in.post.trimmed(), in.postGrade.trimmed(),
+                              in.nonLeader.trimmed(), in.specialPost.trimmed(), unitCode, unitName,
+                              vocab::NoText()}));
+    if (vocab::ParseChangeReason(reason) == vocab::ChangeReason::NewHire)
+        m_db.exec(u"update dab set 工作时间=? where 序号=?"_s, {month, key});
+    m_db.exec(u"update dab set 职务类别=? where 序号=?"_s, {category, key});
+    t.commit();
+}
+
+void CareerEvents::updateEvent(const QString& key, const QString& storedMonth, const CareerEventInput& in) {
+    const QString category = in.category.trimmed();
+    Transaction t(m_db);
+    m_db.exec(BuildUpdateSql(u"jlb"_s, u"trim(变化年月)=? and 序号=?"_s, {storedMonth.trimmed(), key},
+                             u"变化原因,职务类别,职务,岗位等级,非领导,特殊岗位"_s,
+                             {in.reason.trimmed(), category, in.post.trimmed(), in.postGrade.trimmed(),
+                              in.nonLeader.trimmed(), in.specialPost.trimmed()}));
+    m_db.exec(u"update dab set 职务类别=? where 序号=?"_s, {category, key});
+    t.commit();
+}
+
+void CareerEvents::deleteEvent(const QString& key, const QString& storedMonth) {
+    const QString stored = storedMonth.trimmed();
+    if (stored.isEmpty()) return;
+    Transaction t(m_db);
+    m_db.exec(u"delete from jlb where 序号=? and trim(变化年月)=?"_s, {key, stored});
+    const QVariant since = m_db.scalar(u"select 考核年起 from dab where 序号=?"_s, {key});
+    const std::optional<CareerEventRow> last = newest(key);
+    if (!last || Val(last->month.trimmed().left(4)) < Val(since))
+        m_db.exec(u"update dab set 考核年起=? where 序号=?"_s, {u""_s, key});
+    t.commit();
+}
+
+void CareerEvents::markProcessed(const QString& key, const QString& month) {
+    m_db.exec(u"update jlb set 处理=? where 序号=? and trim(coalesce(变化年月,''))=?"_s,
+              {vocab::YesText(), key, month.trimmed()});
+}
+
+void CareerEvents::insert(const CareerEventRow& row) {
+    m_db.exec(BuildInsertSql(u"jlb"_s, ColumnList(), RowValues(row, Columns())));
+}
+
+} // namespace kav::records

@@ -1,0 +1,73 @@
+#pragma once
+// Career events (jlb): one row an event of a person's career. The newest event is the one the
+// engine prices; 处理 turns from 否 to 是 once it has.
+
+#include "RecordTable.h"
+
+#include <optional>
+#include <vector>
+
+namespace kav::records {
+
+struct CareerEventRow {
+    DbText key;         // 序号
+    DbText month;       // 变化年月
+    DbText reason;      // 变化原因
+    DbText category;    // 职务类别
+    DbText post;        // 职务
+    DbText postGrade;   // 岗位等级
+    DbText nonLeader;   // 非领导
+    DbText specialPost; // 特殊岗位
+    DbText unitCode;    // 单位编号
+    DbText unitName;    // 所属单位
+    DbText processed;   // 处理
+};
+
+// What a clerk enters for an event; stored trimmed.
+struct CareerEventInput {
+    QString month, reason, category, post, postGrade, nonLeader, specialPost;
+};
+
+class CareerEvents {
+  public:
+    explicit CareerEvents(Db& db) : m_db(db) {}
+
+    static std::span<const Column<CareerEventRow>> Columns();
+    static QString ColumnList();
+
+    // The person's events from oldest to newest: by the trimmed 变化年月, then as entered.
+    std::vector<CareerEventRow> inOrder(const QString& key);
+    // The newest event of that order, read alone.
+    std::optional<CareerEventRow> newest(const QString& key);
+    // The two newest, newest first (fewer when the person has fewer).
+    std::vector<CareerEventRow> newestTwo(const QString& key);
+    // The oldest event whose reason, trimmed, is the given one.
+    std::optional<CareerEventRow> firstOfReason(const QString& key, const QString& reason);
+
+    // The duplicate guard: whether the person has an event at the month (compared trimmed; an
+    // empty month is never taken).
+    bool hasMonth(const QString& key, const QString& month);
+
+    // Stores a new event of a person with its unit, waiting to be priced (处理 否). A new hire
+    // also sets the staff row's 工作时间, and every event its 职务类别; one transaction.
+    void addEvent(const QString& key, const CareerEventInput& in, const QString& unitCode,
+                  const QString& unitName);
+    // Rewrites the event stored under the month: everything but the month and 处理, so editing an
+    // event does not queue it again; the staff row's 职务类别 follows. One transaction.
+    void updateEvent(const QString& key, const QString& storedMonth, const CareerEventInput& in);
+    // Deletes the event stored under the month. The wait for the next step cannot start after
+    // the person's last event: a 考核年起 later than the newest remaining event's year (or any,
+    // without events) is emptied. One transaction.
+    void deleteEvent(const QString& key, const QString& storedMonth);
+
+    // Marks the events of the month as priced; a month stored with blanks or as NULL is matched
+    // by its trimmed text.
+    void markProcessed(const QString& key, const QString& month);
+
+    void insert(const CareerEventRow& row);
+
+  private:
+    Db& m_db;
+};
+
+} // namespace kav::records

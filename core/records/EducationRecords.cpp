@@ -1,0 +1,95 @@
+#include "EducationRecords.h"
+
+#include "SqlBuild.h"
+
+#include <array>
+
+namespace kav::records {
+
+namespace {
+
+using namespace Qt::StringLiterals;
+using R = EducationRow;
+
+constexpr std::array<Column<R>, 7> kColumns{{
+    {u"序号", &R::key},
+    {u"毕业年月", &R::graduated},
+    {u"学历", &R::level},
+    {u"学制", &R::years},
+    {u"套改学年", &R::counts},
+    {u"所属单位", &R::unitName},
+    {u"单位编号", &R::unitCode},
+}};
+
+const QString kMonth = u"毕业年月"_s;
+
+} // namespace
+
+std::span<const Column<EducationRow>> EducationRecords::Columns() {
+    return kColumns;
+}
+
+QString EducationRecords::ColumnList() {
+    return records::ColumnList(Columns());
+}
+
+std::vector<EducationRow> EducationRecords::inOrder(const QString& key) {
+    std::vector<EducationRow> rows;
+    for (const Row& r :
+         m_db.query(u"select * from xlb where 序号=? order by "_s + OldestFirst(kMonth), {key}))
+        rows.push_back(ReadRow(r, Columns()));
+    return rows;
+}
+
+std::optional<EducationRow> EducationRecords::newest(const QString& key) {
+    const RecordSet rs = m_db.query(
+        u"select * from xlb where 序号=? order by "_s + NewestFirst(kMonth) + u" limit 1"_s, {key});
+    if (rs.isEmpty()) return std::nullopt;
+    return ReadRow(rs.first(), Columns());
+}
+
+std::optional<EducationRow> EducationRecords::newestOnOrBefore(const QString& key, const QString& month) {
+    const RecordSet rs =
+        m_db.query(u"select * from xlb where 序号=? and trim(ifnull(毕业年月, ''))<=? order by "_s +
+                       NewestFirst(kMonth) + u" limit 1"_s,
+                   {key, month.trimmed()});
+    if (rs.isEmpty()) return std::nullopt;
+    return ReadRow(rs.first(), Columns());
+}
+
+int EducationRecords::count(const QString& key) {
+    return int(m_db.scalar(u"select count(*) from xlb where 序号=?"_s, {key}).toLongLong());
+}
+
+bool EducationRecords::hasMonth(const QString& key, const QString& month) {
+    const QString m = month.trimmed();
+    if (m.isEmpty()) return false;
+    return m_db.scalar(u"select 1 from xlb where 序号=? and trim(毕业年月)=? limit 1"_s, {key, m}).isValid();
+}
+
+void EducationRecords::add(const QString& key, const QString& graduated, const QString& level,
+                           const QString& years, const QString& counts, const QString& unitCode,
+                           const QString& unitName) {
+    m_db.exec(BuildInsertSql(
+        u"xlb"_s, ColumnList(),
+        {key, graduated.trimmed(), level.trimmed(), years.trimmed(), counts.trimmed(), unitName, unitCode}));
+}
+
+void EducationRecords::update(const QString& key, const QString& storedMonth, const QString& graduated,
+                              const QString& level, const QString& years, const QString& counts) {
+    m_db.exec(BuildUpdateSql(u"xlb"_s, u"trim(毕业年月)=? and 序号=?"_s, {storedMonth.trimmed(), key},
+                             u"毕业年月,学历,学制,套改学年"_s,
+                             {graduated.trimmed(), level.trimmed(), years.trimmed(), counts.trimmed()}));
+}
+
+void EducationRecords::remove(const QString& key, const QString& storedMonth) {
+    const QString stored = storedMonth.trimmed();
+    if (stored.isEmpty()) return;
+    m_db.exec(u"delete from xlb where 序号=? and trim(毕业年月)=?"_s, {key, stored});
+}
+
+void EducationRecords::insert(const EducationRow& row) {
+    m_db.exec(BuildInsertSql(u"xlb"_s, ColumnList(), RowValues(row, Columns())));
+}
+
+} // namespace kav::records

@@ -1,0 +1,53 @@
+#pragma once
+// Education (xlb): one row a degree, named within a person by its graduation month.
+
+#include "RecordTable.h"
+
+#include <optional>
+#include <vector>
+
+namespace kav::records {
+
+struct EducationRow {
+    DbText key;       // 序号
+    DbText graduated; // 毕业年月
+    DbText level;     // 学历
+    DbText years;     // 学制
+    DbText counts;    // 套改学年 (是/否)
+    DbText unitName;  // 所属单位
+    DbText unitCode;  // 单位编号
+};
+
+class EducationRecords {
+  public:
+    explicit EducationRecords(Db& db) : m_db(db) {}
+
+    static std::span<const Column<EducationRow>> Columns();
+    static QString ColumnList();
+
+    // Oldest first: by the trimmed 毕业年月, then as entered.
+    std::vector<EducationRow> inOrder(const QString& key);
+    // The newest degree; the newest graduated on or before the month (compared trimmed).
+    std::optional<EducationRow> newest(const QString& key);
+    std::optional<EducationRow> newestOnOrBefore(const QString& key, const QString& month);
+    int count(const QString& key);
+
+    // The duplicate guard: whether the person has a degree of the month (trimmed; an empty
+    // month is never taken).
+    bool hasMonth(const QString& key, const QString& month);
+
+    // Stores a new degree under the person's unit; the texts trimmed, 套改学年 as given (是/否).
+    void add(const QString& key, const QString& graduated, const QString& level, const QString& years,
+             const QString& counts, const QString& unitCode, const QString& unitName);
+    // Rewrites the degree stored under the month, its month included.
+    void update(const QString& key, const QString& storedMonth, const QString& graduated,
+                const QString& level, const QString& years, const QString& counts);
+    void remove(const QString& key, const QString& storedMonth);
+
+    void insert(const EducationRow& row);
+
+  private:
+    Db& m_db;
+};
+
+} // namespace kav::records

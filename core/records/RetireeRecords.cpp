@@ -1,0 +1,87 @@
+#include "RetireeRecords.h"
+
+#include "SqlBuild.h"
+#include "StaffRecords.h"
+#include "Vocabulary.h"
+
+#include <array>
+
+namespace kav::records {
+
+namespace {
+
+using namespace Qt::StringLiterals;
+using R = RetireeRow;
+
+constexpr std::array<Column<R>, 15> kColumns{{
+    {u"序号", &R::key},
+    {u"单位编号", &R::unitCode},
+    {u"所属单位", &R::unitName},
+    {u"姓名", &R::name},
+    {u"性别", &R::sex},
+    {u"出生年月", &R::born},
+    {u"工作时间", &R::workStart},
+    {u"职务类别", &R::category},
+    {u"职务", &R::post},
+    {u"离退前工资", &R::payBefore},
+    {u"离退津贴", &R::allowance},
+    {u"工资", &R::pay},
+    {u"合计", &R::total},
+    {u"离退类别", &R::kind},
+    {u"离退时间", &R::retiredMonth},
+}};
+
+} // namespace
+
+std::span<const Column<RetireeRow>> RetireeRecords::Columns() {
+    return kColumns;
+}
+
+QString RetireeRecords::ColumnList() {
+    return records::ColumnList(Columns());
+}
+
+std::optional<RetireeRow> RetireeRecords::find(const QString& key) {
+    const RecordSet rs = m_db.query(u"select * from txb where 序号=? limit 1"_s, {key});
+    if (rs.isEmpty()) return std::nullopt;
+    return ReadRow(rs.first(), Columns());
+}
+
+bool RetireeRecords::exists(const QString& key) {
+    return m_db.scalar(u"select 1 from txb where 序号=? limit 1"_s, {key}).isValid();
+}
+
+void RetireeRecords::addFromStaff(const Clock& clock, const QString& key) {
+    const std::optional<StaffRow> staff = StaffRecords(m_db).find(key);
+    if (!staff) throw DbError(DbError::Kind::Other, u"没有序号为“%1”的在职人员。"_s.arg(key));
+    RetireeRow r;
+    r.key = key;
+    r.unitCode = staff->unitCode;
+    r.unitName = staff->unitName;
+    r.name = staff->name;
+    r.sex = staff->sex;
+    r.born = staff->born;
+    r.workStart = staff->workStart;
+    r.category = staff->category;
+    r.post = staff->post;
+    r.payBefore = staff->pay;
+    r.allowance = u""_s;
+    r.pay = u""_s;
+    r.total = u""_s;
+    r.kind = vocab::RetiredText();
+    r.retiredMonth = clock.currentMonth();
+    insert(r);
+}
+
+void RetireeRecords::convertFromStaff(const Clock& clock, const QString& key) {
+    Transaction t(m_db);
+    addFromStaff(clock, key);
+    m_db.exec(u"delete from dab where 序号 = ?"_s, {key});
+    t.commit();
+}
+
+void RetireeRecords::insert(const RetireeRow& row) {
+    m_db.exec(BuildInsertSql(u"txb"_s, ColumnList(), RowValues(row, Columns())));
+}
+
+} // namespace kav::records

@@ -1,0 +1,54 @@
+#pragma once
+// Retired staff (txb): one row a person, under the key the person had while serving.
+
+#include "Clock.h"
+#include "RecordTable.h"
+
+#include <optional>
+
+namespace kav::records {
+
+struct RetireeRow {
+    DbText key;          // 序号
+    DbText unitCode;     // 单位编号
+    DbText unitName;     // 所属单位
+    DbText name;         // 姓名
+    DbText sex;          // 性别
+    DbText born;         // 出生年月
+    DbText workStart;    // 工作时间
+    DbText category;     // 职务类别
+    DbText post;         // 职务
+    DbText payBefore;    // 离退前工资
+    DbText allowance;    // 离退津贴
+    DbText pay;          // 工资
+    DbText total;        // 合计
+    DbText kind;         // 离退类别
+    DbText retiredMonth; // 离退时间
+};
+
+class RetireeRecords {
+  public:
+    explicit RetireeRecords(Db& db) : m_db(db) {}
+
+    static std::span<const Column<RetireeRow>> Columns();
+    static QString ColumnList();
+
+    std::optional<RetireeRow> find(const QString& key);
+    bool exists(const QString& key);
+
+    // Inserts the retiree row of a serving person, made from the staff row: unit, name, sex,
+    // birth and start months, category and post, the current 工资 as 离退前工资, empty 离退津贴,
+    // 工资 and 合计, 离退类别 退休 and 离退时间 the current month. It deletes nothing. A key without
+    // a staff row raises DbError.
+    void addFromStaff(const Clock& clock, const QString& key);
+    // The whole move as one transaction: the retiree row is inserted and the staff row deleted,
+    // so a person is never both serving and retired. The other records stay.
+    void convertFromStaff(const Clock& clock, const QString& key);
+
+    void insert(const RetireeRow& row);
+
+  private:
+    Db& m_db;
+};
+
+} // namespace kav::records

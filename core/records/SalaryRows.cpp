@@ -1,0 +1,150 @@
+#include "SalaryRows.h"
+
+#include "SqlBuild.h"
+#include "Values.h"
+#include "Vocabulary.h"
+
+#include <array>
+
+namespace kav::records {
+
+namespace {
+
+using namespace Qt::StringLiterals;
+using R = SalaryRow;
+
+constexpr std::array<Column<R>, 23> kColumns{{
+    {u"序号", &R::key},
+    {u"单位编号", &R::unitCode},
+    {u"所属单位", &R::unitName},
+    {u"变化原因", &R::reason},
+    {u"执行年月", &R::month},
+    {u"职务类别", &R::category},
+    {u"职务", &R::post},
+    {u"非领导", &R::nonLeader},
+    {u"特殊岗位", &R::specialPost},
+    {u"级别", &R::level},
+    {u"档次", &R::step},
+    {u"岗位工资", &R::postWage},
+    {u"薪级工资", &R::gradeWage},
+    {u"教护", &R::teacherNurse},
+    {u"房贴", &R::housing},
+    {u"津贴补贴", &R::allowance},
+    {u"特殊津贴1", &R::special1},
+    {u"特殊津贴2", &R::special2},
+    {u"特殊津贴3", &R::special3},
+    {u"边远津贴", &R::remote},
+    {u"合计", &R::total},
+    {u"月增资", &R::increase},
+    {u"审批年月", &R::approvalMonth},
+}};
+
+// Oldest first; within a month the smaller total first, so that a raise written in the same
+// month as the row it raises is the newer one.
+const QString kOrder = u"trim(ifnull(执行年月, '')), val(合计), rowid"_s;
+const QString kNewestFirst = u"trim(ifnull(执行年月, '')) desc, val(合计) desc, rowid desc"_s;
+
+} // namespace
+
+std::span<const Column<SalaryRow>> SalaryRows::Columns() {
+    return kColumns;
+}
+
+QString SalaryRows::ColumnList() {
+    return records::ColumnList(Columns());
+}
+
+std::vector<SalaryRow> SalaryRows::inOrder(const QString& key) {
+    std::vector<SalaryRow> rows;
+    const RecordSet rs = m_db.query(u"select * from gzbd where 序号=? order by "_s + kOrder, {key});
+    rows.reserve(size_t(rs.size()));
+    for (const Row& r : rs)
+        rows.push_back(ReadRow(r, Columns()));
+    return rows;
+}
+
+std::optional<SalaryRow> SalaryRows::newest(const QString& key) {
+    const RecordSet rs =
+        m_db.query(u"select * from gzbd where 序号=? order by "_s + kNewestFirst + u" limit 1"_s, {key});
+    if (rs.isEmpty()) return std::nullopt;
+    return ReadRow(rs.first(), Columns());
+}
+
+QString SalaryRows::lastChangeMonth(const QString& key) {
+    return NzText(m_db.scalar(u"select max(trim(执行年月)) from gzbd where 序号=?"_s, {key}));
+}
+
+bool SalaryRows::hasRowAt(const QString& key, const QString& reason, const QString& month) {
+    return m_db
+        .scalar(u"select 1 from gzbd where 序号=? and trim(变化原因)=? and trim(执行年月)=? limit 1"_s,
+                {key, reason.trimmed(), month.trimmed()})
+        .isValid();
+}
+
+bool SalaryRows::hasReason(const QString& key, const QString& reason) {
+    return m_db
+        .scalar(u"select 1 from gzbd where 序号=? and trim(变化原因)=? limit 1"_s, {key, reason.trimmed()})
+        .isValid();
+}
+
+bool SalaryRows::hasAny(const QString& key) {
+    return m_db.scalar(u"select 1 from gzbd where 序号=? limit 1"_s, {key}).isValid();
+}
+
+void SalaryRows::insert(const SalaryRow& row) {
+    m_db.exec(BuildInsertSql(u"gzbd"_s, ColumnList(), RowValues(row, Columns())));
+}
+
+void SalaryRows::deleteChosen(const QString& key, const QString& month, const QString& reason) {
+    Transaction t(m_db);
+    m_db.exec(u"delete from gzbd where 序号=? and trim(执行年月)=? and trim(变化原因)=?"_s,
+              {key, month.trimmed(), reason.trimmed()});
+    syncSalarySummary(key);
+    refreshPromotionYears(key);
+    t.commit();
+}
+
+void SalaryRows::deleteAfter(const QString& key, const QString& month) {
+    m_db.exec(u"delete from gzbd where 序号=? and 执行年月>?"_s, {key, month});
+}
+
+void SalaryRows::deleteAll(const QString& key) {
+    m_db.exec(u"delete from gzbd where 序号=?"_s, {key});
+}
+
+void SalaryRows::syncSalarySummary(const QString& key) {
+    const std::optional<SalaryRow> newest = this->newest(key);
+    if (!newest) {
+        m_db.exec(BuildUpdateSql(u"dab"_s, u"序号=?"_s, {key}, u"档次,级别,工资,津贴,合计"_s,
+                                 {u""_s, u""_s, u""_s, u""_s, u""_s}));
+        return;
+    }
+    const SalaryRow& r = *newest;
+    Amount allowances;
+    for (const DbText* t :
+         {&r.teacherNurse, &r.housing, &r.allowance, &r.special1, &r.special2, &r.special3, &r.remote})
+        allowances += Val(t->text());
+    allowances = rounding::HalfUpCents(allowances);
+    const Amount pay = Val(r.postWage.text()) + Val(r.gradeWage.text());
+    m_db.exec(BuildUpdateSql(u"dab"_s, u"序号=?"_s, {key}, u"职务类别,职务,档次,级别,工资,津贴,合计"_s,
+                             {r.category.toValue(), r.post.toValue(), r.step.toValue(), r.level.toValue(),
+                              FormatAmount(pay.toPlain()), allowances.toPlain(),
+                              FormatAmount((pay + allowances).toPlain())}));
+}
+
+void SalaryRows::refreshPromotionYears(const QString& key) {
+    const QString newestOfReason =
+        u"select trim(ifnull(执行年月, '')) from gzbd where 序号=? and trim(变化原因)=? order by "_s +
+        kNewestFirst + u" limit 1"_s;
+    const QVariant step =
+        m_db.scalar(newestOfReason, {key, vocab::SalaryReasonText(vocab::SalaryReason::StepRaise)});
+    const QString stepYear = step.isValid() ? step.toString().left(4) : u" "_s;
+    // Written directly: the builder would cut the single blank that marks "no step raise".
+    m_db.exec(u"update dab set 考核年起=? where 序号=?"_s, {stepYear, key});
+    const QVariant grade =
+        m_db.scalar(newestOfReason, {key, vocab::SalaryReasonText(vocab::SalaryReason::GradePromotion)});
+    const QString gradeYear = grade.isValid() ? grade.toString().left(4) : u""_s;
+    m_db.exec(u"update dab set 任职时间=? where 序号=?"_s, {gradeYear, key});
+}
+
+} // namespace kav::records

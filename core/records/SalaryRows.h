@@ -1,0 +1,77 @@
+#pragma once
+// Salary-change rows (gzbd): one row a change of a person's pay. The newest row is the person's
+// current salary, and the staff row keeps a copy of it (SyncSalarySummary).
+
+#include "RecordTable.h"
+
+#include <optional>
+#include <vector>
+
+namespace kav::records {
+
+// The 23 columns of gzbd, in the order the engine inserts them.
+struct SalaryRow {
+    DbText key;       // 序号
+    DbText unitCode;  // 单位编号
+    DbText unitName;  // 所属单位
+    DbText reason;    // 变化原因
+    DbText month;     // 执行年月
+    DbText category;  // 职务类别
+    DbText post;      // 职务
+    DbText nonLeader; // 非领导
+    DbText specialPost;
+    DbText level; // 级别
+    DbText step;  // 档次
+    DbText postWage, gradeWage;
+    DbText teacherNurse, housing, allowance, special1, special2, special3, remote;
+    DbText total;         // 合计
+    DbText increase;      // 月增资
+    DbText approvalMonth; // 审批年月
+};
+
+class SalaryRows {
+  public:
+    explicit SalaryRows(Db& db) : m_db(db) {}
+
+    static std::span<const Column<SalaryRow>> Columns();
+    // "序号,单位编号,...,审批年月", the insert's column list.
+    static QString ColumnList();
+
+    // The person's rows from oldest to newest: by the trimmed 执行年月, then by the numeric 合计,
+    // then as entered. The last is the current salary.
+    std::vector<SalaryRow> inOrder(const QString& key);
+    // The current row (the last of that order), read alone.
+    std::optional<SalaryRow> newest(const QString& key);
+    // The greatest trimmed 执行年月 of the person's rows; empty without one.
+    QString lastChangeMonth(const QString& key);
+
+    // The duplicate guard: whether the person has a row of the reason at the month (both
+    // compared trimmed).
+    bool hasRowAt(const QString& key, const QString& reason, const QString& month);
+    // Whether the person has any row of the reason (compared trimmed).
+    bool hasReason(const QString& key, const QString& reason);
+    bool hasAny(const QString& key);
+
+    // Inserts the row as the builders write values: trailing blanks cut, NULL kept.
+    void insert(const SalaryRow& row);
+
+    // Deletes the row a clerk chose (named by its trimmed month and reason) and brings the staff
+    // row's copy and promotion years up to date, as one transaction.
+    void deleteChosen(const QString& key, const QString& month, const QString& reason);
+    // Deletes the person's rows dated after the month; every row.
+    void deleteAfter(const QString& key, const QString& month);
+    void deleteAll(const QString& key);
+
+    // Copies the current row into the staff row: 职务类别, 职务, 档次, 级别 as stored, 工资 the two
+    // wages, 津贴 the seven allowances (two decimals, half up), 合计 their sum. Without a row the
+    // grade and pay columns are emptied and category and post stay.
+    void syncSalarySummary(const QString& key);
+    // Writes the years of the newest step raise (考核年起, a single blank without one) and of the
+    // newest grade promotion (任职时间, empty without one) into the staff row.
+    void refreshPromotionYears(const QString& key);
+
+  private:
+    Db& m_db;
+};
+
+} // namespace kav::records

@@ -1,0 +1,170 @@
+#include "StaffRecords.h"
+
+#include "SqlBuild.h"
+#include "Values.h"
+
+#include <array>
+
+namespace kav::records {
+
+namespace {
+
+using namespace Qt::StringLiterals;
+using R = StaffRow;
+
+constexpr std::array<Column<R>, 27> kColumns{{
+    {u"单位编号", &R::unitCode},
+    {u"序号", &R::key},
+    {u"姓名", &R::name},
+    {u"性别", &R::sex},
+    {u"出生年月", &R::born},
+    {u"高套低套原因", &R::placement},
+    {u"工作时间", &R::workStart},
+    {u"职务", &R::post},
+    {u"职务类别", &R::category},
+    {u"级别", &R::level},
+    {u"档次", &R::step},
+    {u"工资", &R::pay},
+    {u"津贴", &R::allowance},
+    {u"合计", &R::total},
+    {u"所属单位", &R::unitName},
+    {u"套改年限", &R::reformYears},
+    {u"任低一职", &R::checkMark},
+    {u"任职时间", &R::tenureYear},
+    {u"考核年起", &R::stepYear},
+    {u"原工资", &R::formerPay},
+    {u"更改工龄", &R::changedService},
+    {u"扣减年限", &R::deductedYears},
+    {u"代理否", &R::acting},
+    {u"代转正时间", &R::actingConfirmed},
+    {u"代工作时间", &R::actingStart},
+    {u"身份证号", &R::idNumber},
+    {u"银行账号", &R::bankAccount},
+}};
+
+const QString kListColumns =
+    u"序号, 姓名, 性别, 出生年月, 高套低套原因, 工资, 津贴, 合计, 任低一职, 所属单位"_s;
+
+// The candidate key of one table: the largest key's value plus one. The largest is taken by
+// value, not by text, so that a key past 99999 can never make the next key repeat one.
+qint64 nextKeyValue(Db& db, const QString& table) {
+    const QVariant max = db.scalar(u"select max(val(序号)) from %1"_s.arg(table));
+    if (!max.isValid()) return 1;
+    return Amount::fromValue(max).wholePart() + 1;
+}
+
+} // namespace
+
+std::span<const Column<StaffRow>> StaffRecords::Columns() {
+    return kColumns;
+}
+
+std::optional<StaffRow> StaffRecords::find(const QString& key) {
+    const RecordSet rs = m_db.query(u"select * from dab where 序号=? limit 1"_s, {key});
+    if (rs.isEmpty()) return std::nullopt;
+    StaffRow row = ReadRow(rs.first(), Columns());
+    const QVariant order = rs.first().value(u"排序"_s);
+    if (order.isValid()) row.order = order.toLongLong();
+    return row;
+}
+
+bool StaffRecords::exists(const QString& key) {
+    return m_db.scalar(u"select 1 from dab where 序号=? limit 1"_s, {key}).isValid();
+}
+
+QString StaffRecords::nameOf(const QString& key) {
+    return NzText(m_db.scalar(u"select 姓名 from dab where 序号=? limit 1"_s, {key})).trimmed();
+}
+
+std::optional<PersonUnit> StaffRecords::ownUnit(const QString& key) {
+    const RecordSet rs = m_db.query(u"select 单位编号, 所属单位 from dab where 序号=? limit 1"_s, {key});
+    if (rs.isEmpty()) return std::nullopt;
+    return PersonUnit{rs.first().text(u"单位编号"_s), rs.first().text(u"所属单位"_s)};
+}
+
+PersonUnit StaffRecords::ownUnitOr(const QString& key, const PersonUnit& fallback) {
+    return ownUnit(key).value_or(fallback);
+}
+
+QString StaffRecords::ownUnitCodeOr(const QString& key, const QString& fallbackCode) {
+    const std::optional<PersonUnit> unit = ownUnit(key);
+    const QString code = unit ? unit->code.trimmed() : QString();
+    return code.isEmpty() ? fallbackCode : code;
+}
+
+QString StaffRecords::nextPersonKey() {
+    const qint64 v = std::max(nextKeyValue(m_db, u"dab"_s), nextKeyValue(m_db, u"txb"_s));
+    return u"%1"_s.arg(v, 5, 10, QLatin1Char('0'));
+}
+
+std::vector<StaffListRow> StaffRecords::list(const QString& sql, const QVariantList& values) {
+    std::vector<StaffListRow> rows;
+    const RecordSet rs = m_db.query(sql, values);
+    rows.reserve(size_t(rs.size()));
+    for (const Row& r : rs) {
+        StaffListRow p;
+        p.key = r.text(u"序号"_s).trimmed();
+        p.name = r.text(u"姓名"_s).trimmed();
+        p.sex = r.text(u"性别"_s).trimmed();
+        p.born = r.text(u"出生年月"_s).trimmed();
+        p.placement = r.text(u"高套低套原因"_s).trimmed();
+        p.pay = DbText::fromValue(r.value(u"工资"_s));
+        p.allowance = DbText::fromValue(r.value(u"津贴"_s));
+        p.total = DbText::fromValue(r.value(u"合计"_s));
+        p.checkMark = r.text(u"任低一职"_s).trimmed();
+        p.unitName = r.text(u"所属单位"_s).trimmed();
+        rows.push_back(std::move(p));
+    }
+    return rows;
+}
+
+std::vector<StaffListRow> StaffRecords::listUnit(const QString& unitCode) {
+    m_db.exec(u"update dab set 排序=cast(val(序号) as integer) where 单位编号=? and 排序 is null"_s,
+              {unitCode});
+    return list(u"select %1 from dab where 单位编号=? order by 排序"_s.arg(kListColumns), {unitCode});
+}
+
+std::vector<StaffListRow> StaffRecords::listPost(const QString& unitCode, const QString& post) {
+    return list(
+        u"select %1 from dab where ifnull(职务,'')=? and 单位编号=? order by 排序"_s.arg(kListColumns),
+        {post, unitCode});
+}
+
+std::vector<StaffListRow> StaffRecords::searchName(const QString& text) {
+    return list(u"select %1 from dab where instr(姓名, ?) > 0"_s.arg(kListColumns), {text});
+}
+
+void StaffRecords::addFromList(const StaffListRow& p, const PersonUnit& unit) {
+    m_db.exec(BuildInsertSql(
+        u"dab"_s, u"序号,姓名,性别,出生年月,高套低套原因,工资,津贴,合计,单位编号,所属单位,考核年起"_s,
+        {p.key.trimmed(), p.name.trimmed(), p.sex.trimmed(), p.born.trimmed(), p.placement.trimmed(),
+         p.pay.trimmed(), p.allowance.trimmed(), p.total.trimmed(), unit.code, unit.name, u""_s}));
+}
+
+void StaffRecords::updateFromList(const QString& storedKey, const QString& sex, const QString& born,
+                                  const QString& placement) {
+    m_db.exec(BuildUpdateSql(u"dab"_s, u"序号=?"_s, {storedKey.trimmed()}, u"性别,出生年月,高套低套原因"_s,
+                             {sex.trimmed(), born.trimmed(), placement.trimmed()}));
+}
+
+void StaffRecords::deletePerson(const QString& key) {
+    Transaction t(m_db);
+    for (const QString& table : PersonTables())
+        m_db.exec(u"delete from %1 where 序号=?"_s.arg(table), {key});
+    t.commit();
+}
+
+void StaffRecords::changeKey(const QString& from, const QString& to) {
+    Transaction t(m_db);
+    for (const QString& table : PersonTables())
+        m_db.exec(u"update %1 set 序号=? where 序号=?"_s.arg(table), {to, from});
+    t.commit();
+}
+
+void StaffRecords::insert(const StaffRow& row) {
+    QVariantList values = RowValues(row, Columns());
+    values << (row.order ? QVariant(*row.order) : QVariant());
+    m_db.exec(BuildInsertSql(u"dab"_s, records::ColumnList(Columns()) + u",排序"_s, values));
+}
+
+} // namespace kav::records

@@ -1,0 +1,107 @@
+#pragma once
+// Serving staff (dab): one row a person, under the person key 序号. The columns 职务类别 ..
+// 合计 mirror the person's newest salary-change row (SalaryRows::syncSalarySummary).
+
+#include "RecordTable.h"
+
+#include <optional>
+#include <vector>
+
+namespace kav::records {
+
+struct StaffRow {
+    DbText unitCode;             // 单位编号
+    DbText key;                  // 序号
+    DbText name;                 // 姓名
+    DbText sex;                  // 性别
+    DbText born;                 // 出生年月
+    DbText placement;            // 高套低套原因
+    DbText workStart;            // 工作时间
+    DbText post;                 // 职务
+    DbText category;             // 职务类别
+    DbText level;                // 级别
+    DbText step;                 // 档次
+    DbText pay;                  // 工资
+    DbText allowance;            // 津贴
+    DbText total;                // 合计
+    DbText unitName;             // 所属单位
+    DbText reformYears;          // 套改年限
+    DbText checkMark;            // 任低一职 (the data-check mark a merge leaves)
+    DbText tenureYear;           // 任职时间
+    DbText stepYear;             // 考核年起
+    DbText formerPay;            // 原工资
+    std::optional<qint64> order; // 排序 (an integer column)
+    DbText changedService;       // 更改工龄
+    DbText deductedYears;        // 扣减年限
+    DbText acting;               // 代理否
+    DbText actingConfirmed;      // 代转正时间
+    DbText actingStart;          // 代工作时间
+    DbText idNumber;             // 身份证号
+    DbText bankAccount;          // 银行账号
+};
+
+// The columns the staff list shows of a person.
+struct StaffListRow {
+    QString key, name, sex, born, placement;
+    DbText pay, allowance, total;
+    QString checkMark, unitName;
+};
+
+// A unit by code and name, as a person's records carry it.
+struct PersonUnit {
+    QString code; // 单位编号
+    QString name; // 所属单位
+};
+
+class StaffRecords {
+  public:
+    explicit StaffRecords(Db& db) : m_db(db) {}
+
+    // The text columns (排序 apart, which is an integer).
+    static std::span<const Column<StaffRow>> Columns();
+
+    std::optional<StaffRow> find(const QString& key);
+    bool exists(const QString& key);
+    // The trimmed name; empty without a staff row.
+    QString nameOf(const QString& key);
+    // The person's own unit as stored, or nothing without a staff row.
+    std::optional<PersonUnit> ownUnit(const QString& key);
+    // The unit a new record of the person belongs to: the person's own, so that a record added
+    // while another unit is selected (after a name search) still belongs there; the fallback
+    // when the staff row is missing.
+    PersonUnit ownUnitOr(const QString& key, const PersonUnit& fallback);
+    // The person's 单位编号 trimmed, or the fallback when it is empty or the row is missing.
+    QString ownUnitCodeOr(const QString& key, const QString& fallbackCode);
+
+    // One above the largest person key of serving and retired staff, five digits at least.
+    QString nextPersonKey();
+
+    // The staff list of a unit by 排序. Persons without a place in the order first take their
+    // key's value as their place (written), so the list is stable from then on.
+    std::vector<StaffListRow> listUnit(const QString& unitCode);
+    // The persons of the unit holding the post (NULL read as empty), by 排序.
+    std::vector<StaffListRow> listPost(const QString& unitCode, const QString& post);
+    // The persons of every unit whose name holds the text literally (% and _ included).
+    std::vector<StaffListRow> searchName(const QString& text);
+
+    // Stores a person a clerk added in the staff list: the typed columns, the unit, and an empty
+    // 考核年起.
+    void addFromList(const StaffListRow& person, const PersonUnit& unit);
+    // Writes what a clerk may change of a stored person in the list: 性别, 出生年月, 高套低套原因.
+    // The salary columns belong to the engine.
+    void updateFromList(const QString& storedKey, const QString& sex, const QString& born,
+                        const QString& placement);
+
+    // Deletes the person and every record held under the key, as one transaction.
+    void deletePerson(const QString& key);
+    // Moves a person's records from one key to another in every person table; one transaction.
+    void changeKey(const QString& from, const QString& to);
+
+    void insert(const StaffRow& row);
+
+  private:
+    std::vector<StaffListRow> list(const QString& sql, const QVariantList& values);
+    Db& m_db;
+};
+
+} // namespace kav::records

@@ -1,0 +1,315 @@
+#include "AppraisalRecords.h"
+#include "CareerEvents.h"
+#include "EducationRecords.h"
+#include "RetireeRecords.h"
+#include "SalaryRows.h"
+#include "StaffRecords.h"
+#include "TestDb.h"
+
+#include <sqlite3.h>
+
+#include <functional>
+#include <optional>
+
+using namespace kav;
+using namespace kav::records;
+using namespace kav::test;
+
+namespace {
+
+// The stored months of one person's rows, in the order they are entered, and the month of the
+// row that must come out newest (marked by its entry number).
+struct OrderCase {
+    const char* name;
+    QVariantList months;
+    int newest;
+};
+
+const OrderCase kOrderCases[] = {
+    {"one month twice: the later entry", {"2010.03", "2010.03"}, 1},
+    {"an earlier entry of a later month", {"2011.01", "2010.03"}, 0},
+    {"a leading blank does not make a month old", {" 2012.05", "2012.03"}, 0},
+    {"trailing blanks tie with the bare month", {"2012.03 ", "2012.03"}, 1},
+    {"NULL and the empty month are oldest", {"2001.01", QVariant(), ""}, 0},
+    {"only blanks: the last entered", {QVariant(), "", "  "}, 2},
+};
+
+QString tag(int i) {
+    return QString::number(i);
+}
+
+} // namespace
+
+TEST(RecordOrder, NewestCareerEventByTrimmedMonthThenEntry) {
+    for (const OrderCase& c : kOrderCases) {
+        TempDb t(false);
+        for (int i = 0; i < c.months.size(); ++i)
+            InsertRow(t.db(), "jlb", {{"序号", "00001"}, {"变化年月", c.months[i]}, {"职务", tag(i)}});
+        InsertRow(t.db(), "jlb", {{"序号", "00002"}, {"变化年月", "2099.12"}, {"职务", "other"}});
+        CareerEvents events(t.db());
+        const auto newest = events.newest("00001");
+        ASSERT_TRUE(newest) << c.name;
+        EXPECT_EQ(newest->post.text(), tag(c.newest)) << c.name;
+        const auto all = events.inOrder("00001");
+        ASSERT_EQ(all.size(), size_t(c.months.size())) << c.name;
+        EXPECT_EQ(all.back().post, newest->post) << c.name;
+        EXPECT_EQ(events.newestTwo("00001").front().post, newest->post) << c.name;
+    }
+}
+
+TEST(RecordOrder, NewestSalaryRowByTrimmedMonthThenTotalThenEntry) {
+    struct Case {
+        const char* name;
+        QList<QPair<QVariant, QString>> rows; // 执行年月, 合计
+        int newest;
+    } cases[] = {
+        {"the larger total of one month", {{"2010.01", "1200"}, {"2010.01", "900"}}, 0},
+        {"equal totals: the later entry", {{"2010.01", "900.00"}, {"2010.01", "900"}}, 1},
+        {"a leading blank does not make a month old", {{" 2011.01", "100"}, {"2010.12", "5000"}}, 0},
+        {"NULL month first", {{"2009.01", "1"}, {QVariant(), "9999"}}, 0},
+    };
+    for (const Case& c : cases) {
+        TempDb t(false);
+        for (int i = 0; i < c.rows.size(); ++i)
+            InsertRow(t.db(), "gzbd",
+                      {{"序号", "00001"},
+                       {"执行年月", c.rows[i].first},
+                       {"合计", c.rows[i].second},
+                       {"职务", tag(i)}});
+        SalaryRows rows(t.db());
+        const auto newest = rows.newest("00001");
+        ASSERT_TRUE(newest) << c.name;
+        EXPECT_EQ(newest->post.text(), tag(c.newest)) << c.name;
+        EXPECT_EQ(rows.inOrder("00001").back().post, newest->post) << c.name;
+    }
+}
+
+TEST(RecordOrder, NewestEducationOnOrBeforeAMonth) {
+    TempDb t(false);
+    InsertRow(t.db(), "xlb", {{"序号", "00001"}, {"毕业年月", "2001.07"}, {"学历", "专科"}});
+    InsertRow(t.db(), "xlb", {{"序号", "00001"}, {"毕业年月", " 2005.07"}, {"学历", "本科"}});
+    InsertRow(t.db(), "xlb", {{"序号", "00001"}, {"毕业年月", "2005.07"}, {"学历", "双学士"}});
+    EducationRecords education(t.db());
+    EXPECT_EQ(education.newest("00001")->level.text(), "双学士");
+    EXPECT_EQ(education.newestOnOrBefore("00001", "2005.06")->level.text(), "专科");
+    EXPECT_EQ(education.newestOnOrBefore("00001", "2005.07")->level.text(), "双学士");
+    EXPECT_FALSE(education.newestOnOrBefore("00001", "2001.06"));
+    EXPECT_EQ(education.count("00001"), 3);
+}
+
+TEST(SalaryRows, PromotionYearsComeFromTheNewestRowOfEachReasonTrimmed) {
+    struct Case {
+        const char* name;
+        QList<QPair<QString, QString>> rows; // 变化原因, 执行年月
+        const char* stepYear;
+        const char* tenureYear;
+    } cases[] = {
+        {"neither: a single blank and empty", {{"2006套改", "2006.07"}}, " ", ""},
+        {"a stored reason with a leading blank counts",
+         {{" 正常晋级", "2010.01"}, {"正常晋级", "2008.01"}},
+         " ",
+         "2010"},
+        {"the newest of each",
+         {{"正常晋档", "2009.01"}, {"正常晋档 ", " 2011.01"}, {"正常晋级", "2007.10"}},
+         "2011",
+         "2007"},
+    };
+    for (const Case& c : cases) {
+        TempDb t(false);
+        InsertRow(t.db(), "dab", {{"序号", "00001"}, {"考核年起", "1999"}, {"任职时间", "1999"}});
+        for (const auto& [reason, month] : c.rows)
+            InsertRow(t.db(), "gzbd", {{"序号", "00001"}, {"变化原因", reason}, {"执行年月", month}});
+        SalaryRows(t.db()).refreshPromotionYears("00001");
+        const auto staff = StaffRecords(t.db()).find("00001");
+        EXPECT_EQ(staff->stepYear.text(), c.stepYear) << c.name;
+        EXPECT_EQ(staff->tenureYear.text(), c.tenureYear) << c.name;
+    }
+}
+
+TEST(SalaryRows, SummaryCopiesTheNewestRowKeepingNull) {
+    TempDb t(false);
+    InsertRow(t.db(), "dab", {{"序号", "00001"}, {"职务", "旧"}, {"工资", "1"}});
+    SalaryRow row;
+    row.key = "00001";
+    row.month = "2010.01";
+    row.category = "事业专技";
+    row.post = DbText(); // NULL, as a row written without a post
+    row.step = "";
+    row.postWage = "930.00";
+    row.gradeWage = "295";
+    row.teacherNurse = "123";
+    row.special1 = "0.005";
+    row.total = "1348";
+    SalaryRows rows(t.db());
+    rows.insert(row);
+    rows.syncSalarySummary("00001");
+    auto staff = StaffRecords(t.db()).find("00001");
+    EXPECT_EQ(staff->category.text(), "事业专技");
+    EXPECT_TRUE(staff->post.isNull());
+    EXPECT_FALSE(staff->step.isNull());
+    EXPECT_EQ(staff->pay.text(), "1225");
+    EXPECT_EQ(staff->allowance.text(), "123.01"); // two decimals, half up
+    EXPECT_EQ(staff->total.text(), "1348.01");
+
+    rows.deleteAll("00001");
+    rows.syncSalarySummary("00001");
+    staff = StaffRecords(t.db()).find("00001");
+    EXPECT_EQ(staff->pay.text(), "");
+    EXPECT_FALSE(staff->pay.isNull());
+    EXPECT_EQ(staff->category.text(), "事业专技"); // category and post stay without a row
+}
+
+TEST(TypedRows, NullAndEmptyTextStayApartThroughEveryTable) {
+    TempDb t(false);
+    SalaryRow s;
+    s.key = "00001";
+    s.month = "2010.01";
+    s.nonLeader = "";
+    SalaryRows(t.db()).insert(s);
+    const auto readSalary = SalaryRows(t.db()).newest("00001");
+    EXPECT_TRUE(readSalary->post.isNull());
+    EXPECT_FALSE(readSalary->nonLeader.isNull());
+    EXPECT_EQ(readSalary->nonLeader.text(), "");
+
+    CareerEventRow e;
+    e.key = "00001";
+    e.month = "2010.01";
+    e.postGrade = "";
+    CareerEvents(t.db()).insert(e);
+    const auto readEvent = CareerEvents(t.db()).newest("00001");
+    EXPECT_TRUE(readEvent->specialPost.isNull());
+    EXPECT_FALSE(readEvent->postGrade.isNull());
+
+    StaffRow p;
+    p.key = "00001";
+    p.post = "";
+    p.order = 7;
+    StaffRecords(t.db()).insert(p);
+    const auto readStaff = StaffRecords(t.db()).find("00001");
+    EXPECT_FALSE(readStaff->post.isNull());
+    EXPECT_TRUE(readStaff->category.isNull());
+    EXPECT_EQ(readStaff->order, 7);
+    EXPECT_EQ(t->scalar("select typeof(排序) from dab").toString(), "integer");
+}
+
+TEST(DuplicateGuards, AStoredKeyIsFoundTrimmedAndOnlyForItsPerson) {
+    TempDb t(false);
+    InsertRow(t.db(), "gzbd", {{"序号", "00001"}, {"变化原因", " 正常晋级"}, {"执行年月", "2010.01 "}});
+    InsertRow(t.db(), "jlb", {{"序号", "00001"}, {"变化年月", " 2010.01"}});
+    InsertRow(t.db(), "xlb", {{"序号", "00001"}, {"毕业年月", "2005.07 "}});
+    InsertRow(t.db(), "khb", {{"序号", "00001"}, {"考核年度", "2009 "}});
+    InsertRow(t.db(), "jlb", {{"序号", "00001"}, {"变化年月", ""}});
+    struct Case {
+        const char* name;
+        std::function<bool(const QString& key)> taken;
+        bool forOwner;
+    } cases[] = {
+        {"salary row of reason and month",
+         [&](const QString& k) { return SalaryRows(t.db()).hasRowAt(k, "正常晋级", "2010.01"); }, true},
+        {"salary row, other reason",
+         [&](const QString& k) { return SalaryRows(t.db()).hasRowAt(k, "正常晋档", "2010.01"); }, false},
+        {"salary row, other month",
+         [&](const QString& k) { return SalaryRows(t.db()).hasRowAt(k, "正常晋级", "2010.02"); }, false},
+        {"salary row of reason",
+         [&](const QString& k) { return SalaryRows(t.db()).hasReason(k, "正常晋级 "); }, true},
+        {"career month", [&](const QString& k) { return CareerEvents(t.db()).hasMonth(k, "2010.01"); }, true},
+        {"career, empty month never taken",
+         [&](const QString& k) { return CareerEvents(t.db()).hasMonth(k, " "); }, false},
+        {"education month",
+         [&](const QString& k) { return EducationRecords(t.db()).hasMonth(k, " 2005.07"); }, true},
+        {"appraisal year", [&](const QString& k) { return AppraisalRecords(t.db()).hasYear(k, "2009"); },
+         true},
+        {"appraisal, other year",
+         [&](const QString& k) { return AppraisalRecords(t.db()).hasYear(k, "2008"); }, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.taken("00001"), c.forOwner) << c.name;
+        EXPECT_FALSE(c.taken("00002")) << c.name;
+    }
+}
+
+TEST(StaffRecords, DeletingAPersonClearsEveryPersonTableInOneTransaction) {
+    TempDb t(false);
+    for (const QString& key : {QStringLiteral("00001"), QStringLiteral("00002")}) {
+        for (const QString& table : PersonTables())
+            InsertRow(t.db(), table, {{"序号", key}});
+        InsertRow(t.db(), "txb", {{"序号", key}});
+    }
+    auto count = [&](const QString& table, const QString& key) {
+        return t->scalar(QStringLiteral("select count(*) from %1 where 序号=?").arg(table), {key}).toInt();
+    };
+
+    // A table that refuses its delete leaves the person whole.
+    t->exec("create trigger refuse before delete on gzbd begin select raise(abort, 'refused'); end");
+    try {
+        StaffRecords(t.db()).deletePerson("00001");
+        ADD_FAILURE() << "the refused delete passed";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.resultCode(), SQLITE_CONSTRAINT);
+        EXPECT_EQ(e.extendedCode(), SQLITE_CONSTRAINT_TRIGGER);
+    }
+    for (const QString& table : PersonTables())
+        EXPECT_EQ(count(table, "00001"), 1) << table.toStdString();
+    EXPECT_EQ(t.db().transactionDepth(), 0);
+
+    t->exec("drop trigger refuse");
+    StaffRecords(t.db()).deletePerson("00001");
+    for (const QString& table : PersonTables()) {
+        EXPECT_EQ(count(table, "00001"), 0) << table.toStdString();
+        EXPECT_EQ(count(table, "00002"), 1) << table.toStdString();
+    }
+    EXPECT_EQ(count("txb", "00001"), 1); // a retiree's row is not a serving person's record
+}
+
+TEST(StaffRecords, AKeyChangeMovesEveryPersonTable) {
+    TempDb t(false);
+    for (const QString& table : PersonTables())
+        InsertRow(t.db(), table, {{"序号", "00001"}});
+    StaffRecords(t.db()).changeKey("00001", "00005");
+    for (const QString& table : PersonTables())
+        EXPECT_EQ(t->scalar(QStringLiteral("select count(*) from %1 where 序号='00005'").arg(table)).toInt(),
+                  1)
+            << table.toStdString();
+}
+
+TEST(CareerEvents, ClerksEventsKeepTheStaffRowInStep) {
+    TempDb t(false);
+    InsertRow(t.db(), "dab", {{"序号", "00001"}, {"考核年起", "2012"}, {"职务类别", "公务员"}});
+    CareerEvents events(t.db());
+    events.addEvent("00001", {" 2003.07 ", "新参加工作", "事业专技", "员级", "", "否", "否"}, "3",
+                    "三号单位");
+    events.addEvent("00001", {"2011.01", "职务变动", "事业专技", "助理级", "", "否", "否"}, "3", "三号单位");
+    auto staff = StaffRecords(t.db()).find("00001");
+    EXPECT_EQ(staff->workStart.text(), "2003.07");
+    EXPECT_EQ(staff->category.text(), "事业专技");
+    const auto newest = events.newest("00001");
+    EXPECT_EQ(newest->processed.text(), "否");
+    EXPECT_EQ(newest->unitName.text(), "三号单位");
+
+    events.updateEvent("00001", "2011.01", {"", "职务变动", "事业管理", "科员", "", "否", "否"});
+    EXPECT_EQ(events.newest("00001")->month.text(), "2011.01"); // the month is the event's name
+    EXPECT_EQ(StaffRecords(t.db()).find("00001")->category.text(), "事业管理");
+
+    // The step wait may not start after the last remaining event.
+    events.deleteEvent("00001", "2011.01");
+    EXPECT_EQ(StaffRecords(t.db()).find("00001")->stepYear.text(), "");
+    events.deleteEvent("00001", "2003.07");
+    EXPECT_TRUE(events.inOrder("00001").empty());
+}
+
+TEST(RetireeRecords, AConversionThatFindsNoStaffRowChangesNothing) {
+    TempDb t(false);
+    FixedClock clock(QDate(2024, 3, 15));
+    RetireeRecords retirees(t.db());
+    EXPECT_THROW(retirees.convertFromStaff(clock, "00009"), DbError);
+    EXPECT_FALSE(retirees.exists("00009"));
+
+    InsertRow(t.db(), "dab", {{"序号", "00009"}, {"姓名", "王五"}, {"工资", "1500"}});
+    retirees.convertFromStaff(clock, "00009");
+    const auto r = retirees.find("00009");
+    EXPECT_EQ(r->payBefore.text(), "1500");
+    EXPECT_EQ(r->kind.text(), "退休");
+    EXPECT_EQ(r->retiredMonth.text(), "2024.03");
+    EXPECT_TRUE(r->post.isNull());
+    EXPECT_FALSE(StaffRecords(t.db()).exists("00009"));
+}
