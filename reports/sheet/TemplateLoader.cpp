@@ -115,7 +115,8 @@ class Parser {
                     while (i < n) {
                         const QChar ch = line[i++];
                         if (ch == QLatin1Char('\\') && i < n) {
-                            t.text += line[i++];
+                            const QChar next = line[i++];
+                            t.text += next == QLatin1Char('n') ? QChar(QLatin1Char('\n')) : next;
                         } else if (ch == QLatin1Char('"')) {
                             closed = true;
                             break;

@@ -20,7 +20,7 @@
 //
 // Attributes: text="…" family="…" size=N bold bold=no align=left|center|right
 // valign=top|middle|bottom wrap wrap=no border=all|none|any of l t r b, style=NAME.
-// In quoted texts \" stands for a quote and \\ for a backslash.
+// In quoted texts \" stands for a quote, \\ for a backslash and \n for a line break.
 //
 // Every error names the file, the line and the reason.
 

@@ -307,8 +307,10 @@ TEST(TemplateLoader, MissingUnreadableAndNotText) {
 
 TEST(TemplateLoader, CommentsBlankLinesAndWindowsLineEnds) {
     const QString text = QStringLiteral("\xFEFF# 注释\r\n\r\nform 1 # 版本\r\ngrid 3 3\r\n"
-                                        "cell 1 1 text=\"a # not a comment\" bold=no\r\n");
+                                        "cell 1 1 text=\"a # not a comment\" bold=no\r\n"
+                                        "cell 1 2 text=\"上\\n下 \\\\n\"\r\n");
     const Sheet s = ParseTemplate(text, QStringLiteral("t.cel"));
     EXPECT_EQ(s.text(1, 1), QStringLiteral("a # not a comment"));
     EXPECT_FALSE(s.cell(1, 1).style.font.bold);
+    EXPECT_EQ(s.text(1, 2), QStringLiteral("上\n下 \\n"));
 }
