@@ -18,17 +18,34 @@ namespace kav {
 // Starting something outside the program. The program uses the desktop and QProcess; tests
 // record the requests instead.
 class Launcher {
-public:
+  public:
     virtual ~Launcher() = default;
     virtual bool openUrl(const QUrl& url) = 0;
     // Starts a program without waiting for it; no shell is involved.
-    virtual bool startDetached(const QString& program, const QStringList& arguments, const QString& workingFolder) = 0;
+    virtual bool startDetached(const QString& program, const QStringList& arguments,
+                               const QString& workingFolder) = 0;
+};
+
+// Where every printed form goes when it is finished. The program sends it to the default printer
+// or shows it in the preview; tests record each sheet instead and may write it to PDF.
+class Sheet;
+class FormOutput {
+  public:
+    virtual ~FormOutput() = default;
+    // False when no printer is installed; a form then prints nothing.
+    virtual bool hasPrinter() = 0;
+    // One print job on the default printer, without a dialog. False, with the reason, when the
+    // printer refused the page.
+    virtual bool print(const Sheet& sheet, QString* error) = 0;
+    // The preview at zoom 100, modal, from which the clerk prints or saves a PDF.
+    virtual void preview(const Sheet& sheet) = 0;
 };
 
 class SystemLauncher : public Launcher {
-public:
+  public:
     bool openUrl(const QUrl& url) override;
-    bool startDetached(const QString& program, const QStringList& arguments, const QString& workingFolder) override;
+    bool startDetached(const QString& program, const QStringList& arguments,
+                       const QString& workingFolder) override;
 };
 
 struct UiContext {
@@ -40,11 +57,15 @@ struct UiContext {
     Launcher& launcher;
     // The program folder: the database file, help/ and the upgrade program stand there.
     QString folder;
+    // Set by the program once the form output exists; printing commands stay off without it.
+    FormOutput* forms = nullptr;
 
     QString databasePath() const;
 };
 
 // Twips (1/1440 inch) of the window design to pixels at 96 dots per inch.
-inline int Tw(double twips) { return int(twips / 15.0 + 0.5); }
+inline int Tw(double twips) {
+    return int(twips / 15.0 + 0.5);
+}
 
 } // namespace kav

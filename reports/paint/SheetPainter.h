@@ -1,0 +1,34 @@
+#pragma once
+// Painting a sheet onto paper: the printer, a PDF file or the preview. Every page carries the
+// print titles and the header rows; the grid stands centred between the margins.
+
+#include "PagePlan.h"
+#include "Sheet.h"
+
+#include <QFont>
+#include <QPageLayout>
+
+class QPainter;
+class QPagedPaintDevice;
+
+namespace kav {
+
+// The font a cell is drawn with. The Windows faces of office forms (宋体, 黑体, Arial …) are
+// taken when installed, else a Noto CJK face stands in; a CJK face always stands behind, so
+// Chinese text in an Arial title still prints and embeds.
+QFont ResolveFont(const CellFont& font);
+
+// Paper, orientation and margins of the sheet.
+QPageLayout SheetPageLayout(const Sheet& sheet);
+
+// Paints one page of the plan; the painter's origin is the top-left corner of the printable
+// area and its device has the given resolution (dots per inch).
+void PaintSheetPage(QPainter& painter, const Sheet& sheet, const PagePlan& plan, int page, double dpi);
+
+// Every page onto a printer or a PDF writer. False, with the reason, when the device refused.
+bool RenderSheet(const Sheet& sheet, QPagedPaintDevice& device, QString* error);
+
+// Writes the sheet to a PDF file. The file appears whole or not at all.
+bool WriteSheetPdf(const Sheet& sheet, const QString& path, QString* error);
+
+} // namespace kav

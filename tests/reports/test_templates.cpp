@@ -1,0 +1,130 @@
+// Every template of cel/ loads, is sound, renders to PDF with an embedded Chinese face, and has
+// the cells its forms write where they write them.
+#include "SheetPainter.h"
+#include "TemplateLint.h"
+#include "TemplateLoader.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace kav;
+using namespace kav::test;
+
+namespace {
+
+QString CelDir() {
+    return QStringLiteral(KAVLOR_CEL_DIR);
+}
+
+QStringList Templates() {
+    return QDir(CelDir()).entryList({QStringLiteral("*.cel")}, QDir::Files, QDir::Name);
+}
+
+CellList Rows(int from, int to, std::initializer_list<int> cols) {
+    CellList out;
+    for (int r = from; r <= to; ++r)
+        for (int c : cols)
+            out.append({r, c});
+    return out;
+}
+
+// The cells each form writes. When a form's own map exists in the code, its entry here gives
+// way to that map.
+QList<QPair<QString, CellList>> FormCellMaps() {
+    CellList jgdb = {{4, 2}, {5, 2}, {5, 4}, {5, 6},  {6, 2},  {6, 4},  {6, 6},
+                     {7, 2}, {7, 4}, {7, 6}, {15, 2}, {19, 2}, {25, 2}, {20, 2}};
+    jgdb += Rows(8, 14, {3, 6});
+    CellList sydb = {{3, 2}, {4, 2}, {4, 4}, {4, 6},  {5, 2},  {5, 4},  {5, 6},
+                     {6, 2}, {6, 4}, {6, 6}, {15, 2}, {19, 2}, {24, 2}, {20, 2}};
+    sydb += Rows(7, 14, {3, 6});
+    CellList txtz = {{2, 6}, {3, 1}, {4, 1}, {5, 7}};
+    txtz += Rows(7, 7, {1, 2, 3, 4, 5, 6, 7});
+    txtz += Rows(9, 23, {1, 4, 5, 8});
+    const CellList txsh = {{1, 1}, {5, 5}, {6, 5}, {5, 6}, {6, 6},  {2, 2}, {3, 2}, {3, 4},
+                           {3, 6}, {3, 8}, {4, 2}, {4, 4}, {4, 6},  {4, 8}, {5, 2}, {5, 4},
+                           {5, 8}, {7, 2}, {7, 6}, {7, 8}, {15, 2}, {16, 6}};
+    return {{QStringLiteral("jgdb.cel"), jgdb},
+            {QStringLiteral("sydb.cel"), sydb},
+            {QStringLiteral("txtz.cel"), txtz},
+            {QStringLiteral("txsh.cel"), txsh}};
+}
+
+} // namespace
+
+TEST(Templates, TheFormsTemplatesAreThere) {
+    const QStringList names = Templates();
+    for (const auto& [name, cells] : FormCellMaps())
+        EXPECT_TRUE(names.contains(name)) << name.toStdString();
+}
+
+TEST(Templates, EveryTemplateLoadsSoundAndFitsThePaper) {
+    for (const QString& name : Templates()) {
+        SCOPED_TRACE(name.toStdString());
+        Sheet s;
+        try {
+            s = LoadTemplate(QDir(CelDir()).filePath(name));
+        } catch (const FormError& e) {
+            ADD_FAILURE() << e.text().toStdString();
+            continue;
+        }
+        EXPECT_EQ(TemplateProblems(s), QStringList());
+        EXPECT_FALSE(s.text(1, 1).trimmed().isEmpty()) << "the title stands in (1,1)";
+        const PagePlan plan = PlanPages(s);
+        EXPECT_DOUBLE_EQ(plan.scale, 1.0) << "laid out for its paper, not shrunk";
+        EXPECT_EQ(plan.pages.size(), 1) << "an office form is one page";
+    }
+}
+
+TEST(Templates, CellsTheFormsWriteShow) {
+    for (const auto& [name, cells] : FormCellMaps()) {
+        SCOPED_TRACE(name.toStdString());
+        const Sheet s = LoadTemplate(QDir(CelDir()).filePath(name));
+        EXPECT_EQ(CellMapProblems(s, cells), QStringList());
+    }
+}
+
+TEST(Templates, CellMapCheckFindsHiddenAndOutsideCells) {
+    const Sheet s =
+        ParseTemplate(QStringLiteral("form 1\ngrid 4 4\nmerge 1 1 2 2\n"), QStringLiteral("t.cel"));
+    EXPECT_EQ(CellMapProblems(s, {{1, 1}, {3, 3}}), QStringList());
+    EXPECT_EQ(CellMapProblems(s, {{2, 2}, {4, 1}, {1, 0}}).size(), 3);
+}
+
+// With KAVLOR_FORMS_PDF_DIR set, the pages stay there to be looked at, empty and filled with
+// sample texts of a form's usual length.
+TEST(Templates, EveryTemplateRendersWithEmbeddedChineseAndItsTitle) {
+    if (!HavePoppler()) GTEST_SKIP() << "pdffonts and pdftotext (poppler-utils) are not installed";
+    QTemporaryDir temp;
+    const QString keep = qEnvironmentVariable("KAVLOR_FORMS_PDF_DIR");
+    const QDir dir(keep.isEmpty() ? temp.path() : keep);
+    if (!keep.isEmpty()) {
+        for (const auto& [name, cells] : FormCellMaps()) {
+            Sheet s = LoadTemplate(QDir(CelDir()).filePath(name));
+            for (const auto& [r, c] : cells) {
+                const bool paragraph = s.cell(r, c).style.wrap && s.mergeAt(r, c);
+                s.setText(r, c,
+                          paragraph ? QStringLiteral(
+                                          "    根据 Zorq人[2007]18 文件规定，经审核，同意该同志职务工资标准 "
+                                          "1240.00 元，级别(岗位) 22 级3 档，级别(岗位)工资标准 690.00 "
+                                          "元，津贴补贴 1516 元，边远津贴 0 元，合计月工资标准 3446.00 "
+                                          "元，从2024年03月起执行。")
+                                    : QStringLiteral("示例%1").arg(r * 10 + c));
+            }
+            WriteSheetPdf(s, dir.filePath(name + QStringLiteral("-filled.pdf")), nullptr);
+        }
+    }
+    for (const QString& name : Templates()) {
+        SCOPED_TRACE(name.toStdString());
+        const Sheet s = LoadTemplate(QDir(CelDir()).filePath(name));
+        const QString pdf = dir.filePath(name + QStringLiteral(".pdf"));
+        QString error;
+        ASSERT_TRUE(WriteSheetPdf(s, pdf, &error)) << error.toStdString();
+        EXPECT_FALSE(EmbeddedCjkFonts(pdf).isEmpty())
+            << RunTool(QStringLiteral("pdffonts"), {pdf}).toStdString();
+        const QStringList pages = PdfPageTexts(pdf);
+        ASSERT_EQ(pages.size(), 1);
+        EXPECT_TRUE(pages[0].contains(Plain(s.text(1, 1)))) << pages[0].toStdString();
+    }
+}
