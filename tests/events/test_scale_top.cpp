@@ -166,21 +166,22 @@ TEST_F(ScaleTop, AnEventWithoutPostKeepsThePostOfTheRowBefore) {
         const char* gradeWage;
         const char* expected;
     } cases[] = {
-        {"00004", "公务员", "科员", "23", "4", "380", "521", "奖励|2012.04|科员|23|5|380|554||934"},
-        {"00005", "事业管理", "科员", "9", "20", "590", "417", "奖励|2012.04|科员|9|21|590|443||1033"},
+        {"00004", "公务员", "科员", "23", "4", "380", "521", "奖励|2012.04|科员|23|5|380|554|0|934"},
+        {"00005", "事业管理", "科员", "9", "20", "590", "417", "奖励|2012.04|科员|9|21|590|443|0|1033"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         PersonBuilder(db(), c.key)
             .category(c.category, c.post)
             .salary(u"2011.01"_s, u"正常晋档"_s,
-                    {{u"职务类别"_s, c.category},
-                     {u"职务"_s, c.post},
-                     {u"级别"_s, c.level},
-                     {u"档次"_s, c.step},
-                     {u"岗位工资"_s, c.postWage},
-                     {u"薪级工资"_s, c.gradeWage},
-                     {u"合计"_s, (Val(c.postWage) + Val(c.gradeWage)).toPlain()}})
+                    {{u"职务类别"_s, QString::fromUtf8(c.category)},
+                     {u"职务"_s, QString::fromUtf8(c.post)},
+                     {u"级别"_s, QString::fromUtf8(c.level)},
+                     {u"档次"_s, QString::fromUtf8(c.step)},
+                     {u"岗位工资"_s, QString::fromUtf8(c.postWage)},
+                     {u"薪级工资"_s, QString::fromUtf8(c.gradeWage)},
+                     {u"合计"_s,
+                      (Val(QString::fromUtf8(c.postWage)) + Val(QString::fromUtf8(c.gradeWage))).toPlain()}})
             .career(u"2012.03"_s, u"奖励"_s, c.category, u""_s)
             .save();
         ApplyAward(ctx, c.key);
