@@ -36,9 +36,13 @@ Group groupOf(const QString& category) {
     return Group::Other;
 }
 
-bool isInstitution(Group g) { return g == Group::Institution || g == Group::InstitutionWorker; }
+bool isInstitution(Group g) {
+    return g == Group::Institution || g == Group::InstitutionWorker;
+}
 
-QString raised(const QString& step, int k) { return QString::number(GradeWholeNumber(step) + k); }
+QString raised(const QString& step, int k) {
+    return QString::number(GradeWholeNumber(step) + k);
+}
 
 // The starting 薪级 of the event's post, the floor of the institution cuts.
 std::optional<QString> startingGradeOf(Db& db, const QString& category, const QString& post) {
@@ -62,7 +66,7 @@ void raiseByEvent(EngineContext& ctx, const QString& key, const QString& reason,
     if (group == Group::Other) return;
     SalaryRowParams p = paramsFor(key, reason);
     if (group == Group::CivilServant) p.newLevel = prev.level;
-    p.newStep = raised(prev.step, k); // no upper bound: a step past the table prices empty
+    p.newStep = raised(prev.step, k); // the row writer keeps it on the scale's last step
     if (adjust) adjust(p, group, prev);
     WriteSalaryChangeRow(ctx, p);
 }
@@ -109,7 +113,9 @@ QString CutStep(const QString& base, int k, const std::optional<QString>& starti
     return QString::number(std::max(1, cut));
 }
 
-void ApplyAward(EngineContext& ctx, const QString& key) { raiseByEvent(ctx, key, QStringLiteral("奖励"), 1); }
+void ApplyAward(EngineContext& ctx, const QString& key) {
+    raiseByEvent(ctx, key, QStringLiteral("奖励"), 1);
+}
 
 void ApplyHighFixed1(EngineContext& ctx, const QString& key) {
     raiseByEvent(ctx, key, QStringLiteral("高定固1"), 1);
@@ -141,7 +147,8 @@ void ApplyDetention(EngineContext& ctx, const QString& key) {
         p.totalForm = AmountForm::Plain;
     } else if (isInstitution(group)) {
         const CareerEvent event = ReadNewestCareerEvent(ctx.db, key);
-        p.newStep = CutStep(prev.step, 4, startingGradeOf(ctx.db, prev.category, event.post));
+        p.newStep =
+            CutStep(prev.step, 4, startingGradeOf(ctx.db, prev.category, PostOfEvent(event, prev, p.reason)));
     } else {
         return;
     }
@@ -159,7 +166,8 @@ void ApplyKeptOnProbation(EngineContext& ctx, const QString& key) {
         p.newStep = CutStep(base, 3, std::nullopt);
     } else {
         const CareerEvent event = ReadNewestCareerEvent(ctx.db, key);
-        p.newStep = CutStep(base, 3, startingGradeOf(ctx.db, prev.category, event.post));
+        p.newStep =
+            CutStep(base, 3, startingGradeOf(ctx.db, prev.category, PostOfEvent(event, prev, p.reason)));
     }
     WriteSalaryChangeRow(ctx, p);
 }
@@ -174,7 +182,8 @@ void ApplyLabourReeducation(EngineContext& ctx, const QString& key) {
     if (group == Group::CivilServant) {
         const CareerEvent event = ReadNewestCareerEvent(ctx.db, key);
         const CivilServantGrade g = DemoteCivilServant(
-            base.level, base.step, GetPostStartingGrade(ctx.db, kCivilServant, QString(event.post)));
+            base.level, base.step,
+            GetPostStartingGrade(ctx.db, kCivilServant, PostOfEvent(event, prev, p.reason)));
         p.newLevel = g.level;
         p.newStep = g.step;
     } else {

@@ -3,6 +3,7 @@
 #include "AllowanceLookups.h"
 #include "EntryPosts.h"
 #include "GradeKey.h"
+#include "GradeScale.h"
 #include "RecordQueries.h"
 #include "ReformPlacement.h"
 #include "SalaryRowWriter.h"
@@ -72,22 +73,27 @@ class NewHireFacts {
     QString confirmationGrade() {
         QString month = kReformMonth;
         QString educationHeld;
-        return GetConfirmationGrade(db, key, month, educationHeld);
+        return kept(entryPost(educationAtReform()), GetConfirmationGrade(db, key, month, educationHeld));
+    }
+    // Every grade a placement starts from stays on its table: extra confirmation steps or a
+    // placement past a 级别's last step stop on that step.
+    QString kept(const QString& post, const QString& grade) {
+        return KeepGradeInTable(db, category, post, grade);
     }
 
     QString entryPost(const QString& educationLevel) const { return GetEntryPost(category, educationLevel); }
     QString postLevel(const QString& post) const { return GetPostLevel(category, post); }
-    QString startGrade(const QString& educationLevel) const {
-        return GetEducationStartGrade(category, educationLevel);
+    QString startGrade(const QString& educationLevel) {
+        return kept(entryPost(educationLevel), GetEducationStartGrade(category, educationLevel));
     }
     QString probationWage(const QString& educationLevel) const {
         return GetProbationWage(category, educationLevel);
     }
     // The look-ups below turn a post they are handed in place; the callers keep the post name
     // they write, so each gets a copy.
-    QString reformPlacement(const QString& post, int serviceYears) const {
+    QString reformPlacement(const QString& post, int serviceYears) {
         QString turned = post;
-        return LookupReformPlacement(category, turned, 1, serviceYears);
+        return kept(post, LookupReformPlacement(category, turned, 1, serviceYears));
     }
     QString postWage(const QString& post, const QString& nonLeading, const QString& educationLevel) {
         return GetPostWage(db, category, QString(post), nonLeading, educationLevel);

@@ -3,6 +3,7 @@
 #include "AllowanceLookups.h"
 #include "EntryPosts.h"
 #include "GradeKey.h"
+#include "GradeScale.h"
 #include "RecordQueries.h"
 #include "SalaryRowWriter.h"
 #include "SqlBuild.h"
@@ -32,8 +33,7 @@ void PlaceNewHireWithPost(EngineContext& ctx, const QString& key) {
     const QString startEducation = GetEducationAt(db, key, startMonth);
     QString gradeMonth = startMonth;
     QString gradeEducation;
-    const QString grade = GetConfirmationGrade(db, key, gradeMonth, gradeEducation);
-    const GradeKeyParts parts = SplitGradeKey(grade);
+    const QString confirmationGrade = GetConfirmationGrade(db, key, gradeMonth, gradeEducation);
 
     const CareerEvent event = ReadNewestCareerEvent(db, key);
     const QString hireMonth = event.month;
@@ -41,8 +41,12 @@ void PlaceNewHireWithPost(EngineContext& ctx, const QString& key) {
     if (!event.exists || !IsMonthText(hireMonth)) return;
     const QString& category = event.category;
     const QString& post = event.post;
+    // Extra confirmation steps stop at the last step of the scale.
+    const QString grade = KeepGradeInTable(db, category, post, confirmationGrade);
+    const GradeKeyParts parts = SplitGradeKey(grade);
 
-    const QString postWage = GetPostWage(db, category, QString(post), event.nonLeader, GetLatestEducation(db, key));
+    const QString postWage =
+        GetPostWage(db, category, QString(post), event.nonLeader, GetLatestEducation(db, key));
     const QString gradeWage = GetGradeWage(db, category, post, grade);
     const Amount pay = Val(postWage) + Val(gradeWage);
 
@@ -60,8 +64,8 @@ void PlaceNewHireWithPost(EngineContext& ctx, const QString& key) {
     row.step = parts.hasDot ? parts.step : grade;
     row.postWage = postWage;
     row.gradeWage = gradeWage;
-    row.teacherNurse = EarnsTeacherNurseAllowance(db, key) ? TeacherNurseAmount(Val(postWage), Val(gradeWage))
-                                                           : QString();
+    row.teacherNurse =
+        EarnsTeacherNurseAllowance(db, key) ? TeacherNurseAmount(Val(postWage), Val(gradeWage)) : QString();
     // The allowance standard applies only after the probation the hire skips.
     row.allowance = GetAllowanceAmount(db, key, category, post, GetProfessionalPostLevel(db, key),
                                        AddMonths(hireMonth, NewHireAllowanceDelay(category)));

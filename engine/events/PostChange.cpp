@@ -3,6 +3,7 @@
 #include "AllowanceLookups.h"
 #include "Confirmation.h"
 #include "GradeKey.h"
+#include "GradeScale.h"
 #include "RecordQueries.h"
 #include "SalaryRowWriter.h"
 #include "SqlBuild.h"
@@ -138,7 +139,7 @@ PostChangeCase ApplyPostChangeOfOrganTechnician(Db& db, const QString& key, cons
                     if (increment < raise) RestartStepRaiseYear(db, key, changeMonth);
                     cutBefore = cutThrough;
                 }
-                newStep = LowerStep(prev.step, cutBefore);
+                newStep = KeepGradeInTable(db, category, event.post, LowerStep(prev.step, cutBefore));
             }
         }
     }
@@ -257,9 +258,12 @@ PostChangeCase ApplyPostChangeOfCivilServant(Db& db, const QString& key, const Q
         if (raise > increment) RestartStepRaiseYear(db, key, changeMonth);
     }
 
-    c.level = level;
-    c.step = step;
-    c.gradeKey = level + QLatin1Char('.') + step;
+    // The lowered step never lies past the last step of the new 级别.
+    const QString kept = KeepGradeInTable(db, category, event.post, level + QLatin1Char('.') + step,
+                                          prev.level + QLatin1Char('.') + prev.step);
+    c.level = SplitGradeKey(kept).level;
+    c.step = SplitGradeKey(kept).step;
+    c.gradeKey = kept;
     c.gradeWage = GetGradeWage(db, category, event.post, c.gradeKey);
     c.sumForm = AmountForm::Fixed2;
     c.summaryStep = true;

@@ -3,6 +3,7 @@
 #include "AllowanceLookups.h"
 #include "EntryPosts.h"
 #include "GradeKey.h"
+#include "GradeScale.h"
 #include "GradeReconstruction.h"
 #include "NewHirePlacement.h"
 #include "PlacementCodes.h"
@@ -218,6 +219,8 @@ void RebuildReformPlacement(EngineContext& ctx, const QString& key) {
     // A civil servant's grade without a "." has no 级别 for the placement code to move.
     if (!civilServant || SplitGradeKey(G).hasDot)
         G = ApplyPlacementAdjustment(G, GetHighPlacementRaise(db, key), GetLowPlacementCut(db, key));
+    // A raise past the last step of the scale stops on that step.
+    G = KeepGradeInTable(db, C, P, G);
 
     QString level;
     QString step;

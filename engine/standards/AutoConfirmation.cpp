@@ -7,6 +7,7 @@
 #include "Progression.h"
 #include "RecordHelpers.h"
 #include "RecordQueries.h"
+#include "SalaryRowWriter.h"
 #include "SqlBuild.h"
 #include "Values.h"
 
@@ -67,7 +68,8 @@ void ConfirmAfterProbation(EngineContext& ctx, const QString& personKey) {
 
     // The apprentice year belongs to an apprentice only: a skilled worker hired into a post was
     // confirmed at hire and never serves one.
-    if (terms.months == 24 && confirmation > kReformMonth && AddMonths(start, 12) < currentMonth && !confirmed)
+    if (terms.months == 24 && confirmation > kReformMonth && AddMonths(start, 12) < currentMonth &&
+        !confirmed)
         ApplyApprenticeSecondYear(ctx, personKey);
     if (confirmation > currentMonth) return;
 
@@ -120,7 +122,9 @@ void ApplyApprenticeSecondYear(EngineContext& ctx, const QString& personKey) {
     const QString latestEducation = GetLatestEducation(db, personKey);
     const QString wage = GetApprenticeSecondYearWage(latestEducation);
     const RecordSet hires = db.query(
-        QStringLiteral("select * from jlb where 序号=? and trim(变化原因)='新参加工作' order by 变化年月, rowid"), {personKey});
+        QStringLiteral(
+            "select * from jlb where 序号=? and trim(变化原因)='新参加工作' order by 变化年月, rowid"),
+        {personKey});
     if (hires.isEmpty()) return;
     const Row& hire = hires.first();
     const QString month = AddMonths(hire.text(QStringLiteral("变化年月")).trimmed(), 12);
@@ -128,14 +132,16 @@ void ApplyApprenticeSecondYear(EngineContext& ctx, const QString& personKey) {
 
     const std::optional<Row> prev = NewestSalaryRow(db, personKey);
     if (prev && HasSalaryRowOfReason(db, personKey, kReasonApprentice)) return;
-    auto carried = [&](const char* col) { return prev ? prev->value(QString::fromUtf8(col)) : QVariant(QString()); };
+    auto carried = [&](const char* col) {
+        return prev ? prev->value(QString::fromUtf8(col)) : QVariant(QString());
+    };
 
-    const QVariant teacherNurse = EarnsTeacherNurseAllowance(db, personKey)
-                                      ? QVariant(QString::number(CeilInt(Val(wage).mulDiv(1, 10))))
-                                      : carried("教护");
+    const QVariant teacherNurse =
+        EarnsTeacherNurseAllowance(db, personKey) ? QVariant(TeacherNurseAmount(Val(wage))) : carried("教护");
     const QString category = summary->text(QStringLiteral("职务类别"));
     const QString post = GetEntryPost(category.trimmed(), latestEducation);
-    const QVariant specialPost = prev ? prev->value(QStringLiteral("特殊岗位")) : QVariant(hire.text(QStringLiteral("特殊岗位")));
+    const QVariant specialPost =
+        prev ? prev->value(QStringLiteral("特殊岗位")) : QVariant(hire.text(QStringLiteral("特殊岗位")));
 
     QString sum, increase, summaryWage, summarySum;
     QString summaryAllowance;
@@ -157,14 +163,34 @@ void ApplyApprenticeSecondYear(EngineContext& ctx, const QString& personKey) {
         summarySum = (s + Val(summary->value(QStringLiteral("津贴")))).toFixed2();
     }
     db.exec(BuildInsertSql(QStringLiteral("gzbd"), SalaryColumns(),
-                           {personKey, ctx.CurrentUnitCode, summary->value(QStringLiteral("所属单位")), kReasonApprentice,
-                            month, category, post, QString(), specialPost, QString(), QString(), wage, QString(),
-                            teacherNurse, carried("房贴"), carried("津贴补贴"), carried("特殊津贴1"), carried("特殊津贴2"),
-                            carried("特殊津贴3"), carried("边远津贴"), sum, increase, QString()}));
+                           {personKey,
+                            ctx.CurrentUnitCode,
+                            summary->value(QStringLiteral("所属单位")),
+                            kReasonApprentice,
+                            month,
+                            category,
+                            post,
+                            QString(),
+                            specialPost,
+                            QString(),
+                            QString(),
+                            wage,
+                            QString(),
+                            teacherNurse,
+                            carried("房贴"),
+                            carried("津贴补贴"),
+                            carried("特殊津贴1"),
+                            carried("特殊津贴2"),
+                            carried("特殊津贴3"),
+                            carried("边远津贴"),
+                            sum,
+                            increase,
+                            QString()}));
     if (prev)
-        db.exec(BuildUpdateSql(QStringLiteral("dab"), QStringLiteral("序号=?"), {personKey},
-                               QStringLiteral("职务类别,职务,档次,级别,工资,津贴,合计"),
-                               {category, QString(), QString(), QString(), summaryWage, summaryAllowance, summarySum}));
+        db.exec(BuildUpdateSql(
+            QStringLiteral("dab"), QStringLiteral("序号=?"), {personKey},
+            QStringLiteral("职务类别,职务,档次,级别,工资,津贴,合计"),
+            {category, QString(), QString(), QString(), summaryWage, summaryAllowance, summarySum}));
     else
         // 津贴 stays as it was.
         db.exec(BuildUpdateSql(QStringLiteral("dab"), QStringLiteral("序号=?"), {personKey},

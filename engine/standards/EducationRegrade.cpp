@@ -4,9 +4,11 @@
 #include "AllowanceLookups.h"
 #include "EntryPosts.h"
 #include "GradeKey.h"
+#include "GradeScale.h"
 #include "Progression.h"
 #include "RecordHelpers.h"
 #include "RecordQueries.h"
+#include "SalaryRowWriter.h"
 #include "SqlBuild.h"
 #include "StandardLookups.h"
 #include "Values.h"
@@ -31,15 +33,17 @@ Amount gradeWageOf(Db& db, const QString& category, const QString& post, const Q
 // The newest salary-change row dated before the month, or nothing.
 std::optional<Row> newestRowBefore(Db& db, const QString& key, const QString& month) {
     const RecordSet rs = db.query(
-        QStringLiteral("select * from gzbd where 序号=? and 执行年月<? order by 执行年月, val(合计)"), {key, month});
+        QStringLiteral("select * from gzbd where 序号=? and 执行年月<? order by 执行年月, val(合计)"),
+        {key, month});
     if (rs.isEmpty()) return std::nullopt;
     return rs.last();
 }
 
 // The career record in force at the month: the newest dated on or before it.
 std::optional<Row> careerAt(Db& db, const QString& key, const QString& month) {
-    const RecordSet rs = db.query(
-        QStringLiteral("select * from jlb where 序号=? and 变化年月<=? order by 变化年月, rowid"), {key, month});
+    const RecordSet rs =
+        db.query(QStringLiteral("select * from jlb where 序号=? and 变化年月<=? order by 变化年月, rowid"),
+                 {key, month});
     if (rs.isEmpty()) return std::nullopt;
     return rs.last();
 }
@@ -49,7 +53,8 @@ int educationCount(Db& db, const QString& key) {
 }
 
 QString newestEducation(Db& db, const QString& key) {
-    const RecordSet rs = db.query(QStringLiteral("select 学历 from xlb where 序号=? order by 毕业年月, rowid"), {key});
+    const RecordSet rs =
+        db.query(QStringLiteral("select 学历 from xlb where 序号=? order by 毕业年月, rowid"), {key});
     return rs.isEmpty() ? QString() : rs.last().text(QStringLiteral("学历")).trimmed();
 }
 
@@ -75,7 +80,8 @@ bool IsEducationRegradeDue(EngineContext& ctx, const QString& personKey) {
     const QString newGrade = GetConfirmationGrade(db, personKey, month, education);
     const QString entryPost = GetEntryPost(category, education);
 
-    if (postWageOf(db, category, post, QString(), education) < postWageOf(db, category, entryPost, QString(), education))
+    if (postWageOf(db, category, post, QString(), education) <
+        postWageOf(db, category, entryPost, QString(), education))
         return true;
 
     if (category != kCivilServant) {
@@ -129,18 +135,20 @@ void RegradeForNewEducation(EngineContext& ctx, const QString& personKey) {
                                        postWageOf(db, category, entryPost, QString(), latestEducation)
                                    ? heldPost
                                    : entryPost;
-    const QString nonLeader = civilServant && chosenPost != QStringLiteral("办事员") && chosenPost != QStringLiteral("科员")
-                                  ? QStringLiteral("是")
-                                  : QString();
+    const QString nonLeader =
+        civilServant && chosenPost != QStringLiteral("办事员") && chosenPost != QStringLiteral("科员")
+            ? QStringLiteral("是")
+            : QString();
 
     QString level, step, postWage, gradeWage;
-    const bool confirmed =
-        HasSalaryRowOfReason(db, personKey, kReasonConfirmation) || HasSalaryRowOfReason(db, personKey, kReasonReform);
+    const bool confirmed = HasSalaryRowOfReason(db, personKey, kReasonConfirmation) ||
+                           HasSalaryRowOfReason(db, personKey, kReasonReform);
     if (!confirmed) {
         // Still on probation.
         const QString extra = GetConfirmationExtraSteps(db, personKey, unitName);
         if (!extra.isEmpty() && extra != QStringLiteral("0")) {
-            const QString grade = GetEducationStartGrade(category, education);
+            const QString grade =
+                KeepGradeInTable(db, category, chosenPost, GetEducationStartGrade(category, education));
             postWage = GetPostWage(db, category, QString(chosenPost), QString(), education);
             gradeWage = GetGradeWage(db, category, chosenPost, grade);
             const GradeKeyParts parts = SplitGradeKey(grade);
@@ -170,39 +178,47 @@ void RegradeForNewEducation(EngineContext& ctx, const QString& personKey) {
                 gradeKey = ComposeGradeKey(cl, std::max(cs, ns));
             } else if (cl > nl) {
                 // The current 级别 is the lower grade.
-                gradeKey = gradeWageOf(db, category, chosenPost, current) <= gradeWageOf(db, category, chosenPost, newGrade)
+                gradeKey = gradeWageOf(db, category, chosenPost, current) <=
+                                   gradeWageOf(db, category, chosenPost, newGrade)
                                ? newGrade
                                : current;
-            } else if (gradeWageOf(db, category, chosenPost, current) < gradeWageOf(db, category, chosenPost, newGrade)) {
+            } else if (gradeWageOf(db, category, chosenPost, current) <
+                       gradeWageOf(db, category, chosenPost, newGrade)) {
                 // The higher 级别 is kept with one more step. When the 级别 has no step above,
                 // the new grade is taken: it pays more, and a step without a wage would pay nothing.
                 const QString above = ComposeGradeKey(cl, cs + 1);
-                gradeKey = GetGradeWage(db, category, chosenPost, above).isEmpty() ? newGrade : above;
+                gradeKey = IsGradeInTable(db, category, chosenPost, above) ? above : newGrade;
             } else {
                 gradeKey = current;
             }
+            // A confirmation grade with extra steps can lie past its 级别's last step.
+            gradeKey = KeepGradeInTable(db, category, chosenPost, gradeKey, current);
             level = QString::number(GradeLevelOf(gradeKey));
             step = QString::number(GradeStepOf(gradeKey));
         } else {
-            gradeKey = Val(curStep) < Val(newGrade) ? newGrade : curStep;
+            gradeKey = KeepGradeInTable(db, category, chosenPost,
+                                        Val(curStep) < Val(newGrade) ? newGrade : curStep, curStep);
             level = GetPostLevel(category, chosenPost);
             step = gradeKey;
         }
         postWage = GetPostWage(db, category, QString(chosenPost), nonLeader, education);
         gradeWage = GetGradeWage(db, category, chosenPost, gradeKey);
     }
-    const QString gradeKeyForSpecial = civilServant && !level.isEmpty() ? level + QStringLiteral(".") + step : step;
+    const QString gradeKeyForSpecial =
+        civilServant && !level.isEmpty() ? level + QStringLiteral(".") + step : step;
 
     if (GetLastAllowanceStandardMonth(db) <= graduation)
         ApplyAllowanceStandards(ctx, personKey, GetLastChangeMonth(db, personKey), graduation);
 
     const Amount wages = Val(postWage) + Val(gradeWage);
     const QString teacherNurseEarned =
-        EarnsTeacherNurseAllowance(db, personKey) ? QString::number(CeilInt(wages.mulDiv(1, 10))) : QString();
+        EarnsTeacherNurseAllowance(db, personKey) ? TeacherNurseAmount(wages) : QString();
     const QString special3 =
-        Val(GetSpecialPostAllowance(db, personKey, postWage, gradeWage, gradeKeyForSpecial, graduation)).toPlain();
+        Val(GetSpecialPostAllowance(db, personKey, postWage, gradeWage, gradeKeyForSpecial, graduation))
+            .toPlain();
     const RecordSet career = CareerRows(ctx, personKey);
-    const QVariant specialPost = career.isEmpty() ? QVariant(QString()) : career.last().value(QStringLiteral("特殊岗位"));
+    const QVariant specialPost =
+        career.isEmpty() ? QVariant(QString()) : career.last().value(QStringLiteral("特殊岗位"));
     const std::optional<Row> base = NewestSalaryRow(db, personKey);
 
     QVariantList values;
@@ -218,11 +234,29 @@ void RegradeForNewEducation(EngineContext& ctx, const QString& personKey) {
         const Amount sum = wages + Val(total);
         const std::optional<Row> summary = ReadStaff(db, personKey);
         const Amount before = summary ? Val(summary->value(QStringLiteral("合计"))) : Amount();
-        values = {personKey, ctx.CurrentUnitCode, unitName, kReasonRegrade, regradeMonth, category, chosenPost, nonLeader,
-                  specialPost, level.isEmpty() ? base->value(QStringLiteral("级别")) : QVariant(level), step, postWage,
-                  gradeWage, teacherNurse, base->value(QStringLiteral("房贴")), base->value(QStringLiteral("津贴补贴")),
-                  base->value(QStringLiteral("特殊津贴1")), base->value(QStringLiteral("特殊津贴2")), special3, remote,
-                  sum.toFixed2(), (sum - before).toFixed2(), QString()};
+        values = {personKey,
+                  ctx.CurrentUnitCode,
+                  unitName,
+                  kReasonRegrade,
+                  regradeMonth,
+                  category,
+                  chosenPost,
+                  nonLeader,
+                  specialPost,
+                  level.isEmpty() ? base->value(QStringLiteral("级别")) : QVariant(level),
+                  step,
+                  postWage,
+                  gradeWage,
+                  teacherNurse,
+                  base->value(QStringLiteral("房贴")),
+                  base->value(QStringLiteral("津贴补贴")),
+                  base->value(QStringLiteral("特殊津贴1")),
+                  base->value(QStringLiteral("特殊津贴2")),
+                  special3,
+                  remote,
+                  sum.toFixed2(),
+                  (sum - before).toFixed2(),
+                  QString()};
         summaryAllowance = total;
         summarySum = sum.toFixed2();
     } else {
@@ -231,17 +265,26 @@ void RegradeForNewEducation(EngineContext& ctx, const QString& personKey) {
         const QString remote = GetRemoteAreaAllowance(db, category, QString(chosenPost), regradeMonth);
         const Amount allowances = Val(teacherNurseEarned) + Val(allowance) + Val(special3) + Val(remote);
         const Amount sum = wages + allowances;
-        values = {personKey, ctx.CurrentUnitCode, unitName,   kReasonRegrade, regradeMonth, category,
-                  chosenPost, nonLeader,         specialPost, level,          step,         postWage,
-                  gradeWage,  teacherNurseEarned, QString(),  allowance,      QString(),    QString(),
-                  special3,   remote,            sum.toPlain(), sum.toPlain(), QString()};
+        values = {personKey,     ctx.CurrentUnitCode,
+                  unitName,      kReasonRegrade,
+                  regradeMonth,  category,
+                  chosenPost,    nonLeader,
+                  specialPost,   level,
+                  step,          postWage,
+                  gradeWage,     teacherNurseEarned,
+                  QString(),     allowance,
+                  QString(),     QString(),
+                  special3,      remote,
+                  sum.toPlain(), sum.toPlain(),
+                  QString()};
         summaryAllowance = allowances.toPlain();
         summarySum = sum.toFixed2();
     }
     db.exec(BuildInsertSql(QStringLiteral("gzbd"), SalaryColumns(), values));
-    db.exec(BuildUpdateSql(QStringLiteral("dab"), QStringLiteral("序号=?"), {personKey},
-                           QStringLiteral("职务类别,职务,档次,级别,工资,津贴,合计"),
-                           {category, chosenPost, step, values.at(9), wages.toPlain(), summaryAllowance, summarySum}));
+    db.exec(BuildUpdateSql(
+        QStringLiteral("dab"), QStringLiteral("序号=?"), {personKey},
+        QStringLiteral("职务类别,职务,档次,级别,工资,津贴,合计"),
+        {category, chosenPost, step, values.at(9), wages.toPlain(), summaryAllowance, summarySum}));
 }
 
 } // namespace kav

@@ -3,6 +3,7 @@
 #include "AllowanceChange.h"
 #include "EducationRegrade.h"
 #include "GradeKey.h"
+#include "GradeScale.h"
 #include "PlacementCodes.h"
 #include "Progression.h"
 #include "RecordHelpers.h"
@@ -23,16 +24,19 @@ const QString kCivilServant = QStringLiteral("公务员");
 // The year work began: that of the person's 新参加工作 career record, 0 without one.
 int startYearOf(Db& db, const QString& key) {
     const RecordSet rs = db.query(
-        QStringLiteral("select 变化年月 from jlb where 序号=? and trim(变化原因)='新参加工作' order by 变化年月, rowid"),
+        QStringLiteral(
+            "select 变化年月 from jlb where 序号=? and trim(变化原因)='新参加工作' order by 变化年月, rowid"),
         {key});
     return rs.isEmpty() ? 0 : WholeOf(rs.first().text(QStringLiteral("变化年月")).trimmed().left(4));
 }
 
 // Career rows that can start a post: every reason but 奖励 and 浮转固, oldest first.
 RecordSet postCareerRows(Db& db, const QString& key) {
-    return db.query(QStringLiteral("select * from jlb where 序号=? and trim(ifnull(变化原因,'')) not in ('奖励','浮转固') "
-                                   "order by 变化年月, rowid"),
-                    {key});
+    return db.query(
+        QStringLiteral(
+            "select * from jlb where 序号=? and trim(ifnull(变化原因,'')) not in ('奖励','浮转固') "
+            "order by 变化年月, rowid"),
+        {key});
 }
 
 // Credited service years at a year: year - start year + 1 + schooling - weak appraisals before it.
@@ -55,13 +59,24 @@ struct Settled {
     QString key() const { return ComposeGradeKey(level, step); }
 };
 
-// One 级别 up, or one 档次 when the post's highest 级别 is reached.
+// One 级别 up, or one 档次 when the post's highest 级别 is reached; never onto a grade the wage
+// table does not hold (the person then stays where the table ends, or where they are).
 Settled settleGrade(Db& db, const Row& summary) {
     const int level = WholeOf(summary.text(QStringLiteral("级别")));
     const int step = WholeOf(summary.text(QStringLiteral("档次")));
-    const int ceiling = WholeOf(GetPostGradeCeiling(db, summary.text(QStringLiteral("职务"))));
-    if (level - 1 < ceiling) return {level, step + 1};
-    return {level - 1, step - 1 <= 0 ? 1 : step - 1};
+    const QString post = summary.text(QStringLiteral("职务"));
+    const int ceiling = WholeOf(GetPostGradeCeiling(db, post));
+    const Settled wanted =
+        level - 1 < ceiling ? Settled{level, step + 1} : Settled{level - 1, step - 1 <= 0 ? 1 : step - 1};
+    const QString kept =
+        KeepGradeInTable(db, kCivilServant, post, wanted.key(), ComposeGradeKey(level, step));
+    return {GradeLevelOf(kept), GradeStepOf(kept)};
+}
+
+// Whether the settled grade is the one the person already holds: then there is no promotion.
+bool isCurrentGrade(const Row& summary, const Settled& grade) {
+    return WholeOf(summary.text(QStringLiteral("级别"))) == grade.level &&
+           WholeOf(summary.text(QStringLiteral("档次"))) == grade.step;
 }
 
 enum class WriteOutcome { StopAll, Nothing, Written };
@@ -69,13 +84,16 @@ enum class WriteOutcome { StopAll, Nothing, Written };
 WriteOutcome writePromotion(EngineContext& ctx, const QString& key, const QString& year, const Row& summary,
                             const Settled& grade) {
     Db& db = ctx.db;
-    if (db.scalar(QStringLiteral("select count(*) from gzbd where 序号=? and 变化原因='转定级' and 执行年月 like ?"),
+    if (db.scalar(QStringLiteral(
+                      "select count(*) from gzbd where 序号=? and 变化原因='转定级' and 执行年月 like ?"),
                   {key, year.trimmed() + QStringLiteral("%")})
             .toLongLong() > 0)
         return WriteOutcome::StopAll;
     const QString january = JanuaryOf(year);
     const std::optional<Row> prev = NewestSalaryRow(db, key);
     if (!prev || HasSalaryRowAt(db, key, kReasonGradePromotion, january)) return WriteOutcome::Nothing;
+    // At the top of the post's scale the promotion has nowhere to go.
+    if (isCurrentGrade(summary, grade)) return WriteOutcome::Nothing;
 
     const QString category = summary.text(QStringLiteral("职务类别"));
     ProgressionRow row;
@@ -114,14 +132,17 @@ bool IsGradePromotionDue(EngineContext& ctx, const QString& personKey, const QSt
     const int firstPostYear = WholeOf(FirstPostRecordMonth(db, personKey).trimmed().left(4));
     // Only for a person who started work before January five years back, or whose first post
     // record lies five or more years back. Compared as numbers: '2050-01-01' counts as 2050.
-    if (Val(JanuaryOf(QString::number(y - 5))) <= Val(GetStartWorkMonth(db, personKey)) && firstPostYear > y - 5)
+    if (Val(JanuaryOf(QString::number(y - 5))) <= Val(GetStartWorkMonth(db, personKey)) &&
+        firstPostYear > y - 5)
         return false;
 
     const std::optional<Row> staff = ReadStaff(db, personKey);
     const QString tenure = staff ? staff->text(QStringLiteral("任职时间")).trimmed() : QString();
     int base = 2006;
     const RecordSet promotions = db.query(
-        QStringLiteral("select 执行年月 from gzbd where 序号=? and 变化原因='正常晋级' order by 执行年月, rowid"), {personKey});
+        QStringLiteral(
+            "select 执行年月 from gzbd where 序号=? and 变化原因='正常晋级' order by 执行年月, rowid"),
+        {personKey});
     if (!promotions.isEmpty()) {
         const QString baseYear = promotions.last().text(QStringLiteral("执行年月")).trimmed().left(4);
         base = WholeOf(baseYear);
@@ -151,9 +172,10 @@ bool IsGradeDueByReformTable(EngineContext& ctx, const QString& personKey, const
         QString postStart = r.text(QStringLiteral("变化年月"));
         if (r.text(QStringLiteral("变化原因")).trimmed() == kReasonNewHire) {
             // A hire's post counts from the confirmation when there is one.
-            const RecordSet confirmations = db.query(
-                QStringLiteral("select 执行年月 from gzbd where 序号=? and 变化原因='转正定级' order by 执行年月, rowid"),
-                {personKey});
+            const RecordSet confirmations =
+                db.query(QStringLiteral("select 执行年月 from gzbd where 序号=? and 变化原因='转正定级' "
+                                        "order by 执行年月, rowid"),
+                         {personKey});
             if (!confirmations.isEmpty()) postStart = confirmations.first().text(QStringLiteral("执行年月"));
         }
         const int postYear = WholeOf(postStart.trimmed().left(4));
@@ -163,7 +185,8 @@ bool IsGradeDueByReformTable(EngineContext& ctx, const QString& personKey, const
     }
     if (staff->text(QStringLiteral("职务类别")).trimmed() != kCivilServant) return false;
 
-    const std::optional<int> tableLevel = reformLevel(post, yearsInPost, serviceYearsAt(db, personKey, startYear, y));
+    const std::optional<int> tableLevel =
+        reformLevel(post, yearsInPost, serviceYearsAt(db, personKey, startYear, y));
     if (!tableLevel) return false;
     return level > *tableLevel + GetLowPlacementGradeShift(db, personKey);
 }
@@ -178,16 +201,18 @@ bool IsGradeDueAfterPromotion(EngineContext& ctx, const QString& personKey, cons
         const RecordSet career = postCareerRows(db, personKey);
         if (career.size() < 2) return false;
 
-        const Amount currentWage = Val(GetPostWage(db, staff->text(QStringLiteral("职务类别")),
-                                                   staff->text(QStringLiteral("职务")), QStringLiteral("否"), QString()));
+        const Amount currentWage =
+            Val(GetPostWage(db, staff->text(QStringLiteral("职务类别")), staff->text(QStringLiteral("职务")),
+                            QStringLiteral("否"), QString()));
         std::optional<Row> earlier;
         for (int i = career.size() - 2; i >= 0; --i) {
             const Row& r = career.at(i);
             if (r.text(QStringLiteral("职务类别")).trimmed() != kCivilServant ||
                 r.text(QStringLiteral("变化原因")).trimmed() == kReasonNewHire)
                 return false;
-            const Amount wage = Val(GetPostWage(db, r.text(QStringLiteral("职务类别")), r.text(QStringLiteral("职务")),
-                                                QStringLiteral("否"), QString()));
+            const Amount wage =
+                Val(GetPostWage(db, r.text(QStringLiteral("职务类别")), r.text(QStringLiteral("职务")),
+                                QStringLiteral("否"), QString()));
             if (wage < currentWage) {
                 earlier = r;
                 break;
@@ -202,7 +227,8 @@ bool IsGradeDueAfterPromotion(EngineContext& ctx, const QString& personKey, cons
             reformLevel(earlierPost, y - earlierYear + 1, serviceYearsAt(db, personKey, startYear, y));
         if (!tableLevel) return false;
         const int level2006 =
-            reformLevel(earlierPost, 2006 - earlierYear + 1, serviceYearsAt(db, personKey, startYear, 2006)).value_or(0);
+            reformLevel(earlierPost, 2006 - earlierYear + 1, serviceYearsAt(db, personKey, startYear, 2006))
+                .value_or(0);
 
         const int level = WholeOf(staff->text(QStringLiteral("级别")));
         const int shift = GetLowPlacementGradeShift(db, personKey);
@@ -225,15 +251,18 @@ bool IsOneGradeAboveReform(EngineContext& ctx, const QString& personKey) {
                        "order by 执行年月, val(合计)"),
         {personKey});
     const RecordSet reform = db.query(
-        QStringLiteral("select 级别 from gzbd where 序号=? and 变化原因='2006套改' order by 执行年月, val(合计)"),
+        QStringLiteral(
+            "select 级别 from gzbd where 序号=? and 变化原因='2006套改' order by 执行年月, val(合计)"),
         {personKey});
     if (changes.isEmpty() || reform.isEmpty()) return false;
-    return WholeOf(changes.last().text(QStringLiteral("级别"))) == WholeOf(reform.last().text(QStringLiteral("级别"))) - 1;
+    return WholeOf(changes.last().text(QStringLiteral("级别"))) ==
+           WholeOf(reform.last().text(QStringLiteral("级别"))) - 1;
 }
 
 bool HasNoPostChangeSinceReform(EngineContext& ctx, const QString& personKey) {
     return ctx.db
-               .scalar(QStringLiteral("select count(*) from gzbd where 序号=? and 变化原因='职务变动' and 执行年月>'2006.07'"),
+               .scalar(QStringLiteral("select count(*) from gzbd where 序号=? and 变化原因='职务变动' and "
+                                      "执行年月>'2006.07'"),
                        {personKey})
                .toLongLong() == 0;
 }
@@ -259,12 +288,14 @@ void ApplyYearlyGradePromotion(EngineContext& ctx, const QString& personKey, con
     if (IsGradePromotionDue(ctx, personKey, year)) {
         grade = settleGrade(db, *summary);
         if (writePromotion(ctx, personKey, year, *summary, *grade) == WriteOutcome::StopAll) return;
-    } else if (IsGradeDueByReformTable(ctx, personKey, year) || IsGradeDueAfterPromotion(ctx, personKey, year)) {
+    } else if (IsGradeDueByReformTable(ctx, personKey, year) ||
+               IsGradeDueAfterPromotion(ctx, personKey, year)) {
         byTable = true;
         grade = settleGrade(db, *summary);
     }
     // The table catch-up, only for a person who has never been promoted.
-    if (byTable && tenureEmpty && !promotedBefore && IsAppraisalYearPassed(ctx, personKey, ShiftYear(year, -1))) {
+    if (byTable && tenureEmpty && !promotedBefore &&
+        IsAppraisalYearPassed(ctx, personKey, ShiftYear(year, -1))) {
         if (writePromotion(ctx, personKey, year, *summary, *grade) == WriteOutcome::StopAll) return;
     }
     SyncSalarySummary(db, personKey);

@@ -36,8 +36,12 @@ const QStringList& knownCategories() {
 
 } // namespace
 
-bool IsInstitution(const QString& category) { return institutionCategories().contains(category.trimmed()); }
-bool IsKnownStaffCategory(const QString& category) { return knownCategories().contains(category.trimmed()); }
+bool IsInstitution(const QString& category) {
+    return institutionCategories().contains(category.trimmed());
+}
+bool IsKnownStaffCategory(const QString& category) {
+    return knownCategories().contains(category.trimmed());
+}
 
 std::optional<Row> ReadStaff(Db& db, const QString& key) {
     const RecordSet rs = db.query(QStringLiteral("select * from dab where 序号=?"), {key});
@@ -55,7 +59,6 @@ RecordSet CareerRows(EngineContext& ctx, const QString& key) {
     return CareerRows(ctx.db, key);
 }
 
-
 void CatchUpAllowanceStandards(EngineContext& ctx, const QString& key, const QString& january,
                                std::optional<Row>& summary) {
     const QString lastChange = GetLastChangeMonth(ctx.db, key);
@@ -66,8 +69,10 @@ void CatchUpAllowanceStandards(EngineContext& ctx, const QString& key, const QSt
     summary = ReadStaff(ctx.db, key);
 }
 
-void RegradeBeforeYear(EngineContext& ctx, const QString& key, const QString& year, std::optional<Row>& summary) {
-    if (!(GetLatestGraduationIfSeveral(ctx.db, key).left(4) < year && IsEducationRegradeDue(ctx, key))) return;
+void RegradeBeforeYear(EngineContext& ctx, const QString& key, const QString& year,
+                       std::optional<Row>& summary) {
+    if (!(GetLatestGraduationIfSeveral(ctx.db, key).left(4) < year && IsEducationRegradeDue(ctx, key)))
+        return;
     RegradeForNewEducation(ctx, key);
     summary = ReadStaff(ctx.db, key);
 }
@@ -88,10 +93,9 @@ bool HasPostRecord(Db& db, const QString& key) {
 }
 
 QString FirstPostRecordMonth(Db& db, const QString& key) {
-    const RecordSet rs = db.query(
-        QStringLiteral("select 执行年月 from gzbd where 序号=? and ") + kPostReasonFilter +
-            QStringLiteral(" order by 执行年月, rowid limit 1"),
-        {key});
+    const RecordSet rs = db.query(QStringLiteral("select 执行年月 from gzbd where 序号=? and ") +
+                                      kPostReasonFilter + QStringLiteral(" order by 执行年月, rowid limit 1"),
+                                  {key});
     return rs.isEmpty() ? QString() : rs.first().text(QStringLiteral("执行年月"));
 }
 
@@ -106,11 +110,17 @@ void SetStaffYear(Db& db, const QString& key, const QString& column, const QStri
         throw std::invalid_argument("SetStaffYear: not a progression year column");
 }
 
-QString ShiftYear(const QString& year, int delta) { return QString::number(WholeOf(year) + delta); }
+QString ShiftYear(const QString& year, int delta) {
+    return QString::number(WholeOf(year) + delta);
+}
 
-QString JanuaryOf(const QString& year) { return year.trimmed() + QStringLiteral(".01"); }
+QString JanuaryOf(const QString& year) {
+    return year.trimmed() + QStringLiteral(".01");
+}
 
-int WholeOf(const QString& text) { return int(Val(text).wholePart()); }
+int WholeOf(const QString& text) {
+    return int(Val(text).wholePart());
+}
 
 QString SalaryColumns() {
     return QStringLiteral("序号,单位编号,所属单位,变化原因,执行年月,职务类别,职务,非领导,特殊岗位,级别,档次,"
@@ -137,12 +147,14 @@ WrittenRow WriteProgressionRow(EngineContext& ctx, const ProgressionRow& wanted)
     p.levelWritten = wanted.level;
     p.gradeKey = wanted.gradeKey;
     p.wageEducation = wanted.wageEducation;
-    p.teacherNurseMode = wanted.recomputeTeacherNurse ? TeacherNurseMode::RecomputeElseCarry : TeacherNurseMode::Carry;
+    p.teacherNurseMode =
+        wanted.recomputeTeacherNurse ? TeacherNurseMode::RecomputeElseCarry : TeacherNurseMode::Carry;
     p.allowanceSource = wanted.lookUpAllowance ? AllowanceSource::LookedUp : AllowanceSource::Carried;
     if (wanted.lookUpAllowance) p.allowanceCategory = wanted.allowanceCategory;
     p.totalForm = AmountForm::Fixed2;
     p.sumForm = AmountForm::Fixed2;
-    p.special3Form = AmountForm::Plain;
+    // As looked up, like the handlers: a person without a special post keeps the empty text.
+    p.special3Form = AmountForm::AsGiven;
     p.increaseBase = wanted.increaseBase;
     p.writeWithoutPreviousRow = wanted.writeWithoutPreviousRow;
     p.summaryPost = wanted.post;
@@ -161,7 +173,8 @@ using namespace prog;
 
 // The yearly schedule of one person, steps 2 to 5 of the driver. The category is the trimmed
 // 职务类别 of the staff row; currentMonth is fixed by the caller (once per unit run).
-void progressPerson(EngineContext& ctx, const QString& key, const QString& category, const QString& currentMonth) {
+void progressPerson(EngineContext& ctx, const QString& key, const QString& category,
+                    const QString& currentMonth) {
     Db& db = ctx.db;
     const CareerSnapshot snapshot{key, CareerRows(db, key)};
     // Whatever way this ends, the snapshot is not left behind in the context.
@@ -174,7 +187,8 @@ void progressPerson(EngineContext& ctx, const QString& key, const QString& categ
     const RecordSet& career = snapshot.rows;
     if (!career.isEmpty() && IsKnownStaffCategory(category)) {
         const int currentYear = ctx.clock.today().year();
-        const bool organWorker = category == QStringLiteral("机关技工") || category == QStringLiteral("机关普工");
+        const bool organWorker =
+            category == QStringLiteral("机关技工") || category == QStringLiteral("机关普工");
         const bool civilServant = category == QStringLiteral("公务员");
         const int firstYear = organWorker ? 2008 : 2007;
         const bool newHire = career.last().text(QStringLiteral("变化原因")).trimmed() == kReasonNewHire;
@@ -219,7 +233,8 @@ void RunPersonProgression(EngineContext& ctx, const QString& personKey) {
 void RunUnitProgression(EngineContext& ctx) {
     const QString currentMonth = ctx.clock.currentMonth();
     const RecordSet staff = ctx.db.query(
-        QStringLiteral("select 序号, 单位编号, 职务类别 from dab where 单位编号=? order by 序号"), {ctx.CurrentUnitCode});
+        QStringLiteral("select 序号, 单位编号, 职务类别 from dab where 单位编号=? order by 序号"),
+        {ctx.CurrentUnitCode});
     if (staff.isEmpty()) return;
     if (ctx.progress) ctx.progress->setRange(staff.size());
     int done = 0;

@@ -2,6 +2,7 @@
 
 #include "AllowanceLookups.h"
 #include "GradeKey.h"
+#include "GradeScale.h"
 #include "RecordHelpers.h"
 #include "RecordQueries.h"
 #include "SqlBuild.h"
@@ -100,22 +101,45 @@ CareerEvent ReadNewestCareerEvent(Db& db, const QString& key) {
     return e;
 }
 
+bool ReasonKeepsPost(const QString& reason) {
+    static const QStringList reasons = {QStringLiteral("奖励"),       QStringLiteral("高定固1"),
+                                        QStringLiteral("高定固2"),    QStringLiteral("浮转固"),
+                                        QStringLiteral("拘役、缓刑"), QStringLiteral("留用察看"),
+                                        QStringLiteral("劳动教养")};
+    return reasons.contains(reason.trimmed());
+}
+
+bool KeepsPreviousPost(const CareerEvent& event, const PreviousSalaryRow& prev, const QString& reason) {
+    return prev.exists && event.post.trimmed().isEmpty() && ReasonKeepsPost(reason);
+}
+
+QString PostOfEvent(const CareerEvent& event, const PreviousSalaryRow& prev, const QString& reason) {
+    return KeepsPreviousPost(event, prev, reason) ? prev.post : event.post;
+}
+
 QString SalaryChangeColumns() {
-    return QStringLiteral("序号,单位编号,所属单位,变化原因,执行年月,职务类别,职务,非领导,特殊岗位,级别,档次,岗位工资,"
-                          "薪级工资,教护,房贴,津贴补贴,特殊津贴1,特殊津贴2,特殊津贴3,边远津贴,合计,月增资,审批年月");
+    return QStringLiteral(
+        "序号,单位编号,所属单位,变化原因,执行年月,职务类别,职务,非领导,特殊岗位,级别,档次,岗位工资,"
+        "薪级工资,教护,房贴,津贴补贴,特殊津贴1,特殊津贴2,特殊津贴3,边远津贴,合计,月增资,审批年月");
 }
 
 void InsertSalaryChangeRow(Db& db, const SalaryChangeRow& r) {
-    const QVariantList values{r.key,       r.unitCode,     r.unitName,  r.reason,       r.month,    r.category,
-                              r.post,      r.nonLeader,    r.specialPost, r.level,      r.step,     r.postWage,
-                              r.gradeWage, r.teacherNurse, r.housing,   r.allowance,    r.special1, r.special2,
-                              r.special3,  r.remote,       r.total,     r.increase,     r.approvalMonth};
+    const QVariantList values{r.key,       r.unitCode, r.unitName,     r.reason,       r.month,
+                              r.category,  r.post,     r.nonLeader,    r.specialPost,  r.level,
+                              r.step,      r.postWage, r.gradeWage,    r.teacherNurse, r.housing,
+                              r.allowance, r.special1, r.special2,     r.special3,     r.remote,
+                              r.total,     r.increase, r.approvalMonth};
     db.exec(BuildInsertSql(QStringLiteral("gzbd"), SalaryChangeColumns(), values));
 }
 
+QString TeacherNurseAmount(const Amount& wages) {
+    // The tenth is taken rounding up at the millionth too: a half-up tenth could drop a last
+    // digit and turn 223.0000001 into 223 where the whole-yuan ceiling is 224.
+    return QString::number(CeilInt(wages.mulDiv(1, 10, Rounding::Ceiling)));
+}
+
 QString TeacherNurseAmount(const Amount& postWage, const Amount& gradeWage) {
-    // Ceiling at the millionth keeps the rounding up exact for any stored amount.
-    return QString::number(CeilInt((postWage + gradeWage).mulDiv(1, 10, Rounding::Ceiling)));
+    return TeacherNurseAmount(postWage + gradeWage);
 }
 
 GradeColumns SettleGradeColumns(EngineContext& ctx, const QString& category, const QString& post,
@@ -126,7 +150,8 @@ GradeColumns SettleGradeColumns(EngineContext& ctx, const QString& category, con
     if (isCivilServant(category)) {
         g.level = newLevel;
         // A civil servant's grade is 级别.档次; with neither part there is no grade to price.
-        g.gradeKey = (newLevel.isEmpty() && newStep.isEmpty()) ? QString() : newLevel + QLatin1Char('.') + newStep;
+        g.gradeKey =
+            (newLevel.isEmpty() && newStep.isEmpty()) ? QString() : newLevel + QLatin1Char('.') + newStep;
     } else if (isOrganWorker(category)) {
         g.level = post; // the technical grade, or 普工
     } else if (isInstitution(category)) {
@@ -138,6 +163,24 @@ GradeColumns SettleGradeColumns(EngineContext& ctx, const QString& category, con
         g.level = newLevel;
     }
     return g;
+}
+
+void KeepGradeColumnsInTable(Db& db, const QString& category, const QString& post,
+                             const PreviousSalaryRow& prev, GradeColumns& grade) {
+    // The previous row's grade is the fallback only while it is a grade of the same category.
+    QString current;
+    if (prev.exists && prev.category.trimmed() == category.trimmed())
+        current = isCivilServant(category) ? prev.level + QLatin1Char('.') + prev.step : prev.step;
+    const QString kept = KeepGradeInTable(db, category, post, grade.gradeKey, current);
+    if (kept == grade.gradeKey) return;
+    grade.gradeKey = kept;
+    if (isCivilServant(category)) {
+        const GradeKeyParts parts = SplitGradeKey(kept);
+        grade.level = parts.level;
+        grade.step = parts.step;
+    } else {
+        grade.step = kept;
+    }
 }
 
 SalaryRowResult WriteSalaryChangeRow(EngineContext& ctx, const SalaryRowParams& p) {
@@ -152,18 +195,23 @@ SalaryRowResult WriteSalaryChangeRow(EngineContext& ctx, const SalaryRowParams& 
     // A row without a month would sort before every other row and corrupt the history.
     if (rowMonth.isEmpty()) return result;
     const QString allowanceMonth = p.allowanceMonth.value_or(rowMonth);
-    const QString post = p.post.value_or(event.post);
+    const bool keepsPost = !p.post && KeepsPreviousPost(event, prev, p.reason);
+    const QString post = p.post.value_or(keepsPost ? prev.post : event.post);
 
     GradeColumns grade = SettleGradeColumns(ctx, category, post, event, p.newLevel, p.newStep);
     if (p.levelWritten) grade.level = *p.levelWritten;
     if (p.gradeKey) grade.gradeKey = *p.gradeKey;
+    // A grade the wage tables do not hold would leave the row without its grade wage: the person
+    // stays on the last step that exists. A wage the handler priced itself is left alone.
+    if (!p.gradeWage) KeepGradeColumnsInTable(db, category, post, prev, grade);
 
     QString wagePost = post;
     if (p.wagePost)
         wagePost = *p.wagePost;
     else if (isInstitution(category))
         wagePost = event.givenPostGrade().value_or(post);
-    const QString nonLeader = p.nonLeader.value_or(event.nonLeader);
+    const QString nonLeader = p.nonLeader.value_or(
+        keepsPost && event.nonLeader.trimmed().isEmpty() ? prev.nonLeader : event.nonLeader);
     const QString specialPost = p.specialPost.value_or(event.specialPost);
     const QString wageEducation =
         p.wageEducation.value_or(isCivilServant(category) ? GetLatestEducation(db, p.key) : QString());
@@ -206,12 +254,12 @@ SalaryRowResult WriteSalaryChangeRow(EngineContext& ctx, const SalaryRowParams& 
         break;
     case TeacherNurseMode::Recompute:
         row.teacherNurse = EarnsTeacherNurseAllowance(db, p.key) ? TeacherNurseAmount(postWage, gradeWage)
-                                                                  : p.teacherNurseNotEarned;
+                                                                 : p.teacherNurseNotEarned;
         break;
     case TeacherNurseMode::RecomputeElseCarry:
     case TeacherNurseMode::Default:
-        row.teacherNurse =
-            EarnsTeacherNurseAllowance(db, p.key) ? TeacherNurseAmount(postWage, gradeWage) : prev.teacherNurse;
+        row.teacherNurse = EarnsTeacherNurseAllowance(db, p.key) ? TeacherNurseAmount(postWage, gradeWage)
+                                                                 : prev.teacherNurse;
         break;
     }
     row.housing = prev.housing;
@@ -234,8 +282,10 @@ SalaryRowResult WriteSalaryChangeRow(EngineContext& ctx, const SalaryRowParams& 
     if (p.special3Source == AllowanceSource::Carried) {
         row.special3 = prev.special3;
     } else {
-        const QString looked = GetSpecialPostAllowance(db, p.key, postWageText, gradeWageText, grade.gradeKey, allowanceMonth);
-        row.special3 = p.special3Form == AmountForm::AsGiven ? looked : FormAmountText(Val(looked), p.special3Form);
+        const QString looked =
+            GetSpecialPostAllowance(db, p.key, postWageText, gradeWageText, grade.gradeKey, allowanceMonth);
+        row.special3 =
+            p.special3Form == AmountForm::AsGiven ? looked : FormAmountText(Val(looked), p.special3Form);
     }
     if (p.remoteSource == AllowanceSource::Carried) {
         row.remote = prev.remote;
@@ -247,9 +297,12 @@ SalaryRowResult WriteSalaryChangeRow(EngineContext& ctx, const SalaryRowParams& 
     const struct {
         unsigned flag;
         const QString& text;
-    } parts[] = {{Counted::TeacherNurse, row.teacherNurse}, {Counted::Housing, row.housing},
-                 {Counted::Subsidy, countedAllowance},      {Counted::Special1, row.special1},
-                 {Counted::Special2, row.special2},         {Counted::Special3, row.special3},
+    } parts[] = {{Counted::TeacherNurse, row.teacherNurse},
+                 {Counted::Housing, row.housing},
+                 {Counted::Subsidy, countedAllowance},
+                 {Counted::Special1, row.special1},
+                 {Counted::Special2, row.special2},
+                 {Counted::Special3, row.special3},
                  {Counted::Remote, row.remote}};
     Amount allowanceTotal;
     for (const auto& part : parts)

@@ -79,10 +79,10 @@ struct PreviousSalaryRow {
 };
 struct CareerEvent {
     bool exists = false;
-    QString month;    // 变化年月
-    QString reason;   // 变化原因
-    QString category; // 职务类别
-    QString post;     // 职务
+    QString month;      // 变化年月
+    QString reason;     // 变化原因
+    QString category;   // 职务类别
+    QString post;       // 职务
     QVariant postGrade; // 岗位等级, NULL kept apart from the empty text
     QString nonLeader;  // 非领导
     QString specialPost;
@@ -94,6 +94,15 @@ struct CareerEvent {
 PreviousSalaryRow ReadPreviousSalaryRow(Db& db, const QString& key);
 // The newest career row: last by 变化年月.
 CareerEvent ReadNewestCareerEvent(Db& db, const QString& key);
+
+// Whether a change of this reason leaves the post as it was: the grade handlers that move the
+// grade alone (奖励, 高定固1, 高定固2, 浮转固, 拘役、缓刑, 留用察看, 劳动教养).
+bool ReasonKeepsPost(const QString& reason);
+// Such an event entered without 职务 means the post held so far: the previous row's post is
+// taken, so the row keeps its post wage.
+bool KeepsPreviousPost(const CareerEvent& event, const PreviousSalaryRow& prev, const QString& reason);
+// The post a row of the reason is written and priced with: the event's, or the one kept above.
+QString PostOfEvent(const CareerEvent& event, const PreviousSalaryRow& prev, const QString& reason);
 
 // The 23 columns of gzbd, in the order they are inserted.
 struct SalaryChangeRow {
@@ -158,7 +167,7 @@ struct SalaryRowParams {
     bool duplicateGuard = true;
 
     SummaryUpdate summary = SummaryUpdate::Standard;
-    std::optional<QString> summaryPost;            // the post
+    std::optional<QString> summaryPost;             // the post
     AmountForm summaryWageForm = AmountForm::Plain; // 工资
     std::optional<AmountForm> summaryAllowanceForm; // 津贴: the total form
     AmountForm summarySumForm = AmountForm::Fixed2; // 合计
@@ -186,7 +195,15 @@ struct GradeColumns {
 GradeColumns SettleGradeColumns(EngineContext& ctx, const QString& category, const QString& post,
                                 const CareerEvent& event, const QString& newLevel, const QString& newStep);
 
-// CeilInt(10% of post wage + grade wage): the 教护 amount as a whole number text.
+// Moves a settled grade that its wage table does not hold onto the last step that exists
+// (KeepGradeInTable), the previous row's grade standing in where the scale itself is missing.
+void KeepGradeColumnsInTable(Db& db, const QString& category, const QString& post,
+                             const PreviousSalaryRow& prev, GradeColumns& grade);
+
+// CeilInt(10% of the wages): the 教护 amount as a whole number text, the tenth rounded up
+// exactly. Every row that recomputes 教护 takes it from here.
+QString TeacherNurseAmount(const Amount& wages);
+// The same of post wage + grade wage.
 QString TeacherNurseAmount(const Amount& postWage, const Amount& gradeWage);
 
 } // namespace kav

@@ -3,6 +3,7 @@
 #include "AllowanceChange.h"
 #include "EducationRegrade.h"
 #include "GradeKey.h"
+#include "GradeScale.h"
 #include "Progression.h"
 #include "RecordHelpers.h"
 #include "RecordQueries.h"
@@ -17,16 +18,17 @@ namespace {
 
 // The appraisal result of the year, or nothing when the year has no appraisal.
 std::optional<QString> appraisalOf(Db& db, const QString& key, const QString& year) {
-    const RecordSet rs =
-        db.query(QStringLiteral("select 考核结果 from khb where 序号=? and 考核年度=? order by rowid"), {key, year});
+    const RecordSet rs = db.query(
+        QStringLiteral("select 考核结果 from khb where 序号=? and 考核年度=? order by rowid"), {key, year});
     if (rs.isEmpty()) return std::nullopt;
     return rs.first().text(QStringLiteral("考核结果")).trimmed();
 }
 
 // Whether the person has a salary-change row other than 新参加工作 by December of the year.
 bool hasWorkedRowBy(Db& db, const QString& key, const QString& year) {
-    return db.scalar(QStringLiteral("select count(*) from gzbd where 序号=? and trim(ifnull(变化原因,''))<>'新参加工作' "
-                                    "and 执行年月<=?"),
+    return db.scalar(QStringLiteral(
+                         "select count(*) from gzbd where 序号=? and trim(ifnull(变化原因,''))<>'新参加工作' "
+                         "and 执行年月<=?"),
                      {key, year.trimmed() + QStringLiteral(".12")})
                .toLongLong() > 0;
 }
@@ -50,7 +52,8 @@ int countPassed(Db& db, const QString& key, int from, int to) {
 // categories; nothing without one.
 std::optional<int> newestYearOf(Db& db, const QString& key, const QString& reason, bool institutionOnly) {
     QString sql = QStringLiteral("select 执行年月 from gzbd where 序号=? and 变化原因=?");
-    if (institutionOnly) sql += QStringLiteral(" and trim(职务类别) in ('事业管理','事业专技','事业技工','事业普工')");
+    if (institutionOnly)
+        sql += QStringLiteral(" and trim(职务类别) in ('事业管理','事业专技','事业技工','事业普工')");
     sql += QStringLiteral(" order by 执行年月, rowid");
     const RecordSet rs = db.query(sql, {key, reason});
     if (rs.isEmpty()) return std::nullopt;
@@ -60,7 +63,8 @@ std::optional<int> newestYearOf(Db& db, const QString& key, const QString& reaso
 enum class Outcome { Stop, NoRecord, Written };
 
 bool isOrganCategory(const QString& c) {
-    return c == QStringLiteral("公务员") || c == QStringLiteral("机关技工") || c == QStringLiteral("机关普工");
+    return c == QStringLiteral("公务员") || c == QStringLiteral("机关技工") ||
+           c == QStringLiteral("机关普工");
 }
 
 } // namespace
@@ -87,15 +91,16 @@ int CountPassedYearsSinceReform(EngineContext& ctx, const QString& personKey, co
 
 bool ScaleRoseByPostChange(EngineContext& ctx, const QString& personKey, const QString& year) {
     Db& db = ctx.db;
-    const RecordSet changes = db.query(
-        QStringLiteral("select * from gzbd where 序号=? and 变化原因 in ('聘用岗位','职务变动') and 执行年月>? "
-                       "and 执行年月<=? order by 执行年月, val(合计)"),
-        {personKey, JanuaryOf(year), JanuaryOf(ShiftYear(year, 1))});
+    const RecordSet changes =
+        db.query(QStringLiteral(
+                     "select * from gzbd where 序号=? and 变化原因 in ('聘用岗位','职务变动') and 执行年月>? "
+                     "and 执行年月<=? order by 执行年月, val(合计)"),
+                 {personKey, JanuaryOf(year), JanuaryOf(ShiftYear(year, 1))});
     if (changes.isEmpty()) return false;
     const Row& change = changes.last();
-    const RecordSet earlier =
-        db.query(QStringLiteral("select * from gzbd where 序号=? and 执行年月<? order by 执行年月, val(合计)"),
-                 {personKey, change.text(QStringLiteral("执行年月"))});
+    const RecordSet earlier = db.query(
+        QStringLiteral("select * from gzbd where 序号=? and 执行年月<? order by 执行年月, val(合计)"),
+        {personKey, change.text(QStringLiteral("执行年月"))});
     if (earlier.isEmpty()) return false;
     const Row& before = earlier.last();
     return Val(before.value(QStringLiteral("薪级工资"))) < Val(change.value(QStringLiteral("薪级工资"))) &&
@@ -119,12 +124,11 @@ void ApplyYearlyStepRaise(EngineContext& ctx, const QString& personKey, const QS
     const int newStep = WholeOf(summary->text(QStringLiteral("档次"))) + 1;
     const Amount before = Val(summary->value(QStringLiteral("合计")));
 
-    // A step past the top of the scale has no wage: the person stays on the last step instead of
-    // getting a row whose pay falls by the whole grade wage. Where the current step has no wage
-    // either (standards not filled in), the step is written as usual, priced empty.
-    auto pastTopOfScale = [&](const QString& post, const QString& currentKey, const QString& newKey) {
-        return !GetGradeWage(db, category, post, currentKey).trimmed().isEmpty() &&
-               GetGradeWage(db, category, post, newKey).trimmed().isEmpty();
+    // A step past the last key of the scale is never taken: the person stays on the last step,
+    // and the year writes nothing. The keys decide, not the amounts, so a scale shipped with
+    // empty amounts still ends where its keys end.
+    auto pastTopOfScale = [&](const QString& post, const QString& newKey) {
+        return !IsGradeInTable(db, category, post, newKey);
     };
 
     auto stepRaise = [&]() -> Outcome {
@@ -132,7 +136,8 @@ void ApplyYearlyStepRaise(EngineContext& ctx, const QString& personKey, const QS
         // The start must lie before January of year - 2 (year - 3 for 机关技工); a person without
         // a leading 新参加工作 record ('2050-01-01') never gets here.
         const int wait = category == QStringLiteral("机关技工") ? 3 : 2;
-        if (!(Val(GetStartWorkMonth(db, personKey)) < Val(JanuaryOf(ShiftYear(year, -wait))))) return Outcome::Stop;
+        if (!(Val(GetStartWorkMonth(db, personKey)) < Val(JanuaryOf(ShiftYear(year, -wait)))))
+            return Outcome::Stop;
         const int y = WholeOf(year);
         if (y < WholeOf(summary->text(QStringLiteral("考核年起"))) + 2) return Outcome::Stop;
         if (const auto last = newestYearOf(db, personKey, kReasonStepRaise, false); last && y < *last + 2)
@@ -154,13 +159,12 @@ void ApplyYearlyStepRaise(EngineContext& ctx, const QString& personKey, const QS
         row.specialPost = prev->text(QStringLiteral("特殊岗位"));
         row.level = level;
         row.step = QString::number(newStep);
-        row.gradeKey = category == QStringLiteral("公务员") ? ComposeGradeKey(GradeWholeNumber(level), newStep) : row.step;
+        row.gradeKey = category == QStringLiteral("公务员")
+                           ? ComposeGradeKey(GradeWholeNumber(level), newStep)
+                           : row.step;
         row.wageEducation = GetLatestEducation(db, personKey);
         row.increaseBase = before;
-        const QString currentKey = category == QStringLiteral("公务员")
-                                       ? ComposeGradeKey(GradeWholeNumber(level), newStep - 1)
-                                       : QString::number(newStep - 1);
-        if (pastTopOfScale(row.post, currentKey, row.gradeKey)) return Outcome::NoRecord;
+        if (pastTopOfScale(row.post, row.gradeKey)) return Outcome::NoRecord;
         if (!WriteProgressionRow(ctx, row).written) return Outcome::NoRecord;
         SetStaffYear(db, personKey, QStringLiteral("考核年起"), year);
         return Outcome::Written;
@@ -168,7 +172,8 @@ void ApplyYearlyStepRaise(EngineContext& ctx, const QString& personKey, const QS
 
     auto scaleRaise = [&]() -> Outcome {
         if (!(GetStartWorkMonth(db, personKey) < JanuaryOf(ShiftYear(year, -1)))) return Outcome::Stop;
-        if (db.scalar(QStringLiteral("select count(*) from gzbd where 序号=? and 执行年月>?"), {personKey, january})
+        if (db.scalar(QStringLiteral("select count(*) from gzbd where 序号=? and 执行年月>?"),
+                      {personKey, january})
                 .toLongLong() > 0)
             return Outcome::NoRecord;
         if (ScaleRoseByPostChange(ctx, personKey, ShiftYear(year, -1))) return Outcome::NoRecord;
@@ -194,7 +199,7 @@ void ApplyYearlyStepRaise(EngineContext& ctx, const QString& personKey, const QS
         row.step = row.gradeKey = QString::number(newStep);
         row.recomputeTeacherNurse = true;
         row.increaseBase = before;
-        if (pastTopOfScale(row.post, QString::number(newStep - 1), row.gradeKey)) return Outcome::NoRecord;
+        if (pastTopOfScale(row.post, row.gradeKey)) return Outcome::NoRecord;
         if (!WriteProgressionRow(ctx, row).written) return Outcome::NoRecord;
         SetStaffYear(db, personKey, QStringLiteral("考核年起"), year);
         return Outcome::Written;

@@ -85,7 +85,12 @@ void RunGradeCase(const GradeCase& c) {
 TEST(GradeHandlers, RaisesOfTheAwardFamily) {
     const GradeCase cases[] = {
         {"award civil servant 20.3", ApplyAward, "奖励", "公务员", "副县处级", "20", "3", "副县处级", true, "20", "4", "686"},
-        {"award past the table", ApplyAward, "奖励", "公务员", "副县处级", "20", "11", "副县处级", true, "20", "12", ""},
+        // At the last step of a scale the row is written on that step, with its wage.
+        {"award at the last step of 级别 20", ApplyAward, "奖励", "公务员", "副县处级", "20", "11", "副县处级", true, "20", "11", "1001"},
+        {"award at the last step of 级别 26", ApplyAward, "奖励", "公务员", "科员", "26", "6", "科员", true, "26", "6", "455"},
+        {"high fixed 2 one below the last step", ApplyHighFixed2, "高定固2", "公务员", "科员", "26", "5", "科员", true, "26", "6", "455"},
+        {"high fixed 2 manager at 薪级 65", ApplyHighFixed2, "高定固2", "事业管理", "科员", "9", "65", "科员", true, "9", "65", "2600"},
+        {"high fixed 1 technician at the last key", ApplyHighFixed1, "高定固1", "机关技工", "初级工", "初级工", "18", "初级工", true, "初级工", "18", "680"},
         {"award manager", ApplyAward, "奖励", "事业管理", "科员", "9", "9", "科员", true, "9", "10", "197"},
         {"high fixed 1 worker", ApplyHighFixed1, "高定固1", "机关普工", "普工", "普工", "3", "普工", true, "普工", "4", "684"},
         {"high fixed 2 technician", ApplyHighFixed2, "高定固2", "机关技工", "初级工", "初级工", "5", "初级工", true, "初级工", "7", "570"},
@@ -106,6 +111,8 @@ TEST(GradeHandlers, CutsOfTheDisciplinaryEvents) {
         {"demotion at 级别起, step 1", ApplyDemotion, "降级降职", "公务员", "科员", "26", "1", "科员", true, "26", "1", "320"},
         {"demotion at 级别起, step 4", ApplyDemotion, "降级降职", "公务员", "科员", "26", "4", "科员", true, "26", "3", "374"},
         {"demotion away from 级别起", ApplyDemotion, "降级降职", "公务员", "科员", "24", "2", "科员", true, "25", "3", "408"},
+        // 25.7 would go to 26.8; 级别 26 ends at step 6.
+        {"demotion onto a shorter 级别", ApplyDemotion, "降级降职", "公务员", "科员", "25", "7", "科员", true, "26", "6", "455"},
         {"demotion professional", ApplyDemotion, "降级降职", "事业专技", "中级", "10", "15", "中级", true, "10", "14", "273"},
         {"demotion professional at starting 薪级", ApplyDemotion, "降级降职", "事业专技", "中级", "10", "9", "中级", true, "10", "9", "181"},
         {"demotion institution worker", ApplyDemotion, "降级降职", "事业普工", "普工", "普工", "9", "普工", false, "", "", ""},

@@ -26,8 +26,14 @@ struct WriterFixture : ::testing::Test {
     Row staff(const QString& key = "00001") {
         return t->query("select * from dab where 序号=?", {key}).first();
     }
-    void allowance(const QString& month, const QString& category, const QString& post, const QString& amount) {
-        InsertRow(t.db(), "jtbt", {{"执行年月", month}, {"职务类别", category}, {"职务", post}, {"津贴金额", amount}, {"岗位", ""}});
+    void allowance(const QString& month, const QString& category, const QString& post,
+                   const QString& amount) {
+        InsertRow(t.db(), "jtbt",
+                  {{"执行年月", month},
+                   {"职务类别", category},
+                   {"职务", post},
+                   {"津贴金额", amount},
+                   {"岗位", ""}});
     }
 };
 
@@ -52,8 +58,15 @@ TEST_F(WriterFixture, CivilServantStepIsPricedWrittenAndCopiedIntoTheSummary) {
     PersonBuilder(t.db(), "00001")
         .category("公务员", "副县处级")
         .salary("2009.01", "正常晋档",
-                {{"职务类别", "公务员"}, {"职务", "副县处级"}, {"级别", "20"}, {"档次", "3"}, {"合计", "2310.00"},
-                 {"教护", ""}, {"房贴", "120"}, {"特殊津贴1", "15.5"}, {"特殊津贴2", ""}})
+                {{"职务类别", "公务员"},
+                 {"职务", "副县处级"},
+                 {"级别", "20"},
+                 {"档次", "3"},
+                 {"合计", "2310.00"},
+                 {"教护", ""},
+                 {"房贴", "120"},
+                 {"特殊津贴1", "15.5"},
+                 {"特殊津贴2", ""}})
         .career("2010.05", "奖励", "公务员", "副县处级")
         .save();
     allowance("2010.01", "公务员", "副县处级", "600");
@@ -64,20 +77,43 @@ TEST_F(WriterFixture, CivilServantStepIsPricedWrittenAndCopiedIntoTheSummary) {
     const RecordSet all = rows();
     ASSERT_EQ(all.size(), 2);
     // 120 + 600 + 15.5 = 735.5 allowances; 640 + 686 + 735.5 = 2061.5; 2061.5 - 2310 = -248.5.
-    ExpectColumns(all.last(), {{"序号", "00001"},       {"单位编号", "7"},      {"所属单位", "测试单位"},
-                               {"变化原因", "奖励"},      {"执行年月", "2010.06"}, {"职务类别", "公务员"},
-                               {"职务", "副县处级"},      {"非领导", "否"},        {"特殊岗位", "否"},
-                               {"级别", "20"},            {"档次", "4"},           {"岗位工资", "640"},
-                               {"薪级工资", "686"},       {"教护", ""},            {"房贴", "120"},
-                               {"津贴补贴", "600"},       {"特殊津贴1", "15.5"},   {"特殊津贴2", ""},
-                               {"特殊津贴3", "0"},        {"边远津贴", ""},        {"合计", "2061.5"},
-                               {"月增资", "-248.50"},     {"审批年月", ""}});
-    ExpectColumns(staff(), {{"职务类别", "公务员"}, {"职务", "副县处级"}, {"级别", "20"}, {"档次", "4"},
-                            {"工资", "1326"}, {"津贴", "735.50"}, {"合计", "2061.50"}});
+    ExpectColumns(all.last(), {{"序号", "00001"},
+                               {"单位编号", "7"},
+                               {"所属单位", "测试单位"},
+                               {"变化原因", "奖励"},
+                               {"执行年月", "2010.06"},
+                               {"职务类别", "公务员"},
+                               {"职务", "副县处级"},
+                               {"非领导", "否"},
+                               {"特殊岗位", "否"},
+                               {"级别", "20"},
+                               {"档次", "4"},
+                               {"岗位工资", "640"},
+                               {"薪级工资", "686"},
+                               {"教护", ""},
+                               {"房贴", "120"},
+                               {"津贴补贴", "600"},
+                               {"特殊津贴1", "15.5"},
+                               {"特殊津贴2", ""},
+                               {"特殊津贴3", "0"},
+                               {"边远津贴", ""},
+                               {"合计", "2061.5"},
+                               {"月增资", "-248.50"},
+                               {"审批年月", ""}});
+    ExpectColumns(staff(), {{"职务类别", "公务员"},
+                            {"职务", "副县处级"},
+                            {"级别", "20"},
+                            {"档次", "4"},
+                            {"工资", "1326"},
+                            {"津贴", "735.50"},
+                            {"合计", "2061.50"}});
 }
 
 TEST_F(WriterFixture, NothingIsWrittenWithoutAPreviousRowUnlessAsked) {
-    PersonBuilder(t.db(), "00001").category("公务员", "科员").career("2010.05", "奖励", "公务员", "科员").save();
+    PersonBuilder(t.db(), "00001")
+        .category("公务员", "科员")
+        .career("2010.05", "奖励", "公务员", "科员")
+        .save();
     EXPECT_FALSE(WriteSalaryChangeRow(ctx, Params("奖励", "26", "2")).written);
     EXPECT_TRUE(rows().isEmpty());
 
@@ -87,16 +123,23 @@ TEST_F(WriterFixture, NothingIsWrittenWithoutAPreviousRowUnlessAsked) {
     p.category = "公务员";
     ASSERT_TRUE(WriteSalaryChangeRow(ctx, p).written);
     // 科员 380 + 26.2 347; without a previous row the increase is the whole 合计.
-    ExpectColumns(rows().last(), {{"执行年月", "2010.06"}, {"岗位工资", "380"}, {"薪级工资", "347"},
-                                  {"房贴", ""}, {"合计", "727"}, {"月增资", "727.00"}});
+    ExpectColumns(rows().last(), {{"执行年月", "2010.06"},
+                                  {"岗位工资", "380"},
+                                  {"薪级工资", "347"},
+                                  {"房贴", ""},
+                                  {"合计", "727"},
+                                  {"月增资", "727.00"}});
 }
 
 TEST_F(WriterFixture, ThePreviousRowIsTheOneWithTheLargerTotalWithinItsMonth) {
     PersonBuilder(t.db(), "00001")
         .category("公务员", "副县处级")
-        .salary("2009.01", "正常晋档", {{"职务类别", "公务员"}, {"级别", "20"}, {"档次", "3"}, {"合计", "1800"}, {"房贴", "90"}})
-        .salary("2009.01", "奖励", {{"职务类别", "公务员"}, {"级别", "20"}, {"档次", "3"}, {"合计", "999"}, {"房贴", "10"}})
-        .salary("2008.12", "正常晋级", {{"职务类别", "公务员"}, {"级别", "20"}, {"档次", "3"}, {"合计", "5000"}, {"房贴", "1"}})
+        .salary("2009.01", "正常晋档",
+                {{"职务类别", "公务员"}, {"级别", "20"}, {"档次", "3"}, {"合计", "1800"}, {"房贴", "90"}})
+        .salary("2009.01", "奖励",
+                {{"职务类别", "公务员"}, {"级别", "20"}, {"档次", "3"}, {"合计", "999"}, {"房贴", "10"}})
+        .salary("2008.12", "正常晋级",
+                {{"职务类别", "公务员"}, {"级别", "20"}, {"档次", "3"}, {"合计", "5000"}, {"房贴", "1"}})
         .career("2010.05", "奖励", "公务员", "副县处级")
         .save();
     ASSERT_TRUE(WriteSalaryChangeRow(ctx, Params("奖励", "20", "4")).written);
@@ -114,7 +157,8 @@ TEST_F(WriterFixture, RowMonthAndDuplicateGuard) {
         TempDb db;
         EngineContext local{db.db(), clock, notifier, "7", nullptr};
         PersonBuilder(db.db(), "00001")
-            .salary("2008.01", "正常晋档", {{"职务类别", "公务员"}, {"职务", "科员"}, {"级别", "26"}, {"档次", "1"}})
+            .salary("2008.01", "正常晋档",
+                    {{"职务类别", "公务员"}, {"职务", "科员"}, {"级别", "26"}, {"档次", "1"}})
             .career(c.eventMonth, "奖励", "公务员", "科员")
             .save();
         EXPECT_TRUE(WriteSalaryChangeRow(local, Params("奖励", "26", "2")).written) << c.eventMonth;
@@ -128,7 +172,8 @@ TEST_F(WriterFixture, RowMonthAndDuplicateGuard) {
 
 TEST_F(WriterFixture, AnEventWithoutAMonthWritesNothing) {
     PersonBuilder(t.db(), "00001")
-        .salary("2008.01", "正常晋档", {{"职务类别", "公务员"}, {"职务", "科员"}, {"级别", "26"}, {"档次", "1"}})
+        .salary("2008.01", "正常晋档",
+                {{"职务类别", "公务员"}, {"职务", "科员"}, {"级别", "26"}, {"档次", "1"}})
         .save(); // no career row at all
     EXPECT_FALSE(WriteSalaryChangeRow(ctx, Params("奖励", "26", "2")).written);
     EXPECT_EQ(rows().size(), 1);
@@ -146,34 +191,46 @@ TEST_F(WriterFixture, InstitutionRowRecomputesTeacherNurseAndTakesThePostLevel) 
         EngineContext local{db.db(), clock, notifier, "7", nullptr};
         PersonBuilder(db.db(), "00001")
             .salary("2008.01", "正常晋级",
-                    {{"职务类别", "事业管理"}, {"职务", "科员"}, {"级别", "9"}, {"档次", "9"}, {"教护", "50"}, {"合计", "800"}})
+                    {{"职务类别", "事业管理"},
+                     {"职务", "科员"},
+                     {"级别", "9"},
+                     {"档次", "9"},
+                     {"教护", "50"},
+                     {"合计", "800"}})
             .career("2010.05", "奖励", "事业管理", "科员", {{"特殊岗位", c.specialPost}})
             .save();
         ASSERT_TRUE(WriteSalaryChangeRow(local, Params("奖励", "", "10")).written);
-        ExpectColumns(SalaryRowsInOrder(db.db(), "00001").last(),
-                      {{"级别", "9"}, {"档次", "10"}, {"岗位工资", "590"}, {"薪级工资", "197"},
-                       {"教护", c.teacherNurse}, {"合计", c.total}});
+        ExpectColumns(SalaryRowsInOrder(db.db(), "00001").last(), {{"级别", "9"},
+                                                                   {"档次", "10"},
+                                                                   {"岗位工资", "590"},
+                                                                   {"薪级工资", "197"},
+                                                                   {"教护", c.teacherNurse},
+                                                                   {"合计", c.total}});
     }
 }
 
 TEST_F(WriterFixture, ProfessionalWithoutPostGradeIsPricedByItsPostName) {
     PersonBuilder(t.db(), "00001")
-        .salary("2008.01", "正常晋级", {{"职务类别", "事业专技"}, {"职务", "助理级"}, {"级别", "12"}, {"档次", "9"}})
+        .salary("2008.01", "正常晋级",
+                {{"职务类别", "事业专技"}, {"职务", "助理级"}, {"级别", "12"}, {"档次", "9"}})
         .career("2010.05", "奖励", "事业专技", "助理级")
         .save();
     ASSERT_TRUE(WriteSalaryChangeRow(ctx, Params("奖励", "", "10")).written);
     // The post keeps its name in the row although the wage look-up turns it into level 12.
-    ExpectColumns(rows().last(), {{"职务", "助理级"}, {"级别", "12"}, {"岗位工资", "590"}, {"薪级工资", "197"}});
+    ExpectColumns(rows().last(),
+                  {{"职务", "助理级"}, {"级别", "12"}, {"岗位工资", "590"}, {"薪级工资", "197"}});
 }
 
-TEST_F(WriterFixture, AGradePastTheTableIsWrittenWithAnEmptyGradeWage) {
+TEST_F(WriterFixture, AGradePastTheTableStaysOnTheLastStep) {
+    // 级别 20 ends at step 11 (1001): the row is written there, never on a step without a wage.
     PersonBuilder(t.db(), "00001")
-        .salary("2008.01", "正常晋档", {{"职务类别", "公务员"}, {"职务", "副县处级"}, {"级别", "20"}, {"档次", "11"}})
+        .salary("2008.01", "正常晋档",
+                {{"职务类别", "公务员"}, {"职务", "副县处级"}, {"级别", "20"}, {"档次", "11"}})
         .career("2010.05", "奖励", "公务员", "副县处级")
         .save();
     ASSERT_TRUE(WriteSalaryChangeRow(ctx, Params("奖励", "20", "12")).written);
-    ExpectColumns(rows().last(), {{"档次", "12"}, {"薪级工资", ""}, {"合计", "640"}});
-    ExpectColumns(staff(), {{"工资", "640"}, {"合计", "640.00"}});
+    ExpectColumns(rows().last(), {{"级别", "20"}, {"档次", "11"}, {"薪级工资", "1001"}, {"合计", "1641"}});
+    ExpectColumns(staff(), {{"档次", "11"}, {"工资", "1641"}, {"合计", "1641.00"}});
 }
 
 TEST(AmountForms, EachFormWritesItsText) {
@@ -198,9 +255,13 @@ TEST(TeacherNurse, TenPercentOfTheTwoWagesRoundedUp) {
         const char* gradeWage;
         const char* amount;
     };
-    const Case cases[] = {{"1005", "1230", "224"}, {"1000", "1000", "200"}, {"", "", "0"},
-                          {"0.5", "", "1"},        {"590", "197", "79"}};
+    const Case cases[] = {{"1005", "1230", "224"},
+                          {"1000", "1000", "200"},
+                          {"", "", "0"},
+                          {"0.5", "", "1"},
+                          {"590", "197", "79"}};
     for (const Case& c : cases)
-        EXPECT_EQ(TeacherNurseAmount(Val(QString(c.postWage)), Val(QString(c.gradeWage))).toStdString(), c.amount)
+        EXPECT_EQ(TeacherNurseAmount(Val(QString(c.postWage)), Val(QString(c.gradeWage))).toStdString(),
+                  c.amount)
             << c.postWage << "+" << c.gradeWage;
 }

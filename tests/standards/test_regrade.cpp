@@ -22,7 +22,8 @@ Rows RowsOf(Db& db, const QString& key) {
     Rows out;
     for (const Row& r : db.query(u"select * from gzbd where 序号=? order by 执行年月, val(合计)"_s, {key})) {
         QStringList cells;
-        for (const char* c : {"变化原因", "执行年月", "职务", "级别", "档次", "岗位工资", "薪级工资", "合计", "月增资"})
+        for (const char* c :
+             {"变化原因", "执行年月", "职务", "级别", "档次", "岗位工资", "薪级工资", "合计", "月增资"})
             cells << r.text(QString::fromUtf8(c));
         out.push_back(cells.join(u'|').toStdString());
     }
@@ -30,7 +31,7 @@ Rows RowsOf(Db& db, const QString& key) {
 }
 
 class RegradeTest : public ::testing::Test {
-protected:
+  protected:
     TempDb t;
     FixedClock clock{QDate(2012, 6, 15)};
     RecordingNotifier notifier;
@@ -38,7 +39,9 @@ protected:
     Db& db() { return t.db(); }
 
     void SetUp() override { AddUnit(db(), u"1"_s, u"测试单位"_s); }
-    void unitExtraSteps(const QString& steps) { db().exec(u"update dwmc set 转正高定=? where 编号='1'"_s, {steps}); }
+    void unitExtraSteps(const QString& steps) {
+        db().exec(u"update dwmc set 转正高定=? where 编号='1'"_s, {steps});
+    }
 
     // A confirmed person (a reform row) at a grade, with an earlier and a newer education.
     void person(const QString& key, const QString& category, const QString& post, const QString& level,
@@ -50,7 +53,10 @@ protected:
             .career(u"1995.07"_s, u"新参加工作"_s, category, u""_s)
             .career(u"2004.07"_s, u"职务变动"_s, category, post)
             .salary(u"2006.07"_s, u"2006套改"_s,
-                    {{u"职务类别"_s, category}, {u"职务"_s, post}, {u"级别"_s, level}, {u"档次"_s, step},
+                    {{u"职务类别"_s, category},
+                     {u"职务"_s, post},
+                     {u"级别"_s, level},
+                     {u"档次"_s, step},
                      {u"合计"_s, u"1000"_s}})
             .education(u"1995.07"_s, firstEducation);
         if (!graduation.isEmpty()) b.education(graduation, newEducation);
@@ -75,23 +81,24 @@ TEST_F(RegradeTest, WhenARegradeIsDue) {
         bool due;
     };
     const Case cases[] = {
-        {"one education only", u"公务员"_s, u"科员"_s, u"26"_s, u"2"_s, u"本科"_s, u""_s, u""_s, u"0"_s, false},
-        {"graduated before the reform", u"公务员"_s, u"科员"_s, u"26"_s, u"2"_s, u"专科"_s, u"2005.12"_s, u"本科"_s,
-         u"0"_s, false},
-        {"graduated in the reform month, better grade wage", u"公务员"_s, u"科员"_s, u"26"_s, u"2"_s, u"专科"_s,
-         u"2006.07"_s, u"本科"_s, u"0"_s, true},
+        {"one education only", u"公务员"_s, u"科员"_s, u"26"_s, u"2"_s, u"本科"_s, u""_s, u""_s, u"0"_s,
+         false},
+        {"graduated before the reform", u"公务员"_s, u"科员"_s, u"26"_s, u"2"_s, u"专科"_s, u"2005.12"_s,
+         u"本科"_s, u"0"_s, false},
+        {"graduated in the reform month, better grade wage", u"公务员"_s, u"科员"_s, u"26"_s, u"2"_s,
+         u"专科"_s, u"2006.07"_s, u"本科"_s, u"0"_s, true},
         // 24.10 is step 10: above 24.5, never the decimal 24.1.
         {"step 10 against step 5 of the same 级别", u"公务员"_s, u"副乡科级"_s, u"24"_s, u"10"_s, u"本科"_s,
          u"2008.06"_s, u"硕士"_s, u"2"_s, false},
-        {"same 级别, lower step", u"公务员"_s, u"副乡科级"_s, u"24"_s, u"4"_s, u"本科"_s, u"2008.06"_s, u"硕士"_s,
-         u"2"_s, true},
+        {"same 级别, lower step", u"公务员"_s, u"副乡科级"_s, u"24"_s, u"4"_s, u"本科"_s, u"2008.06"_s,
+         u"硕士"_s, u"2"_s, true},
         // 办事员 (340) against the entry post 副乡科级 of 硕士 (430), though 20.3 pays more than 24.3.
         {"a post paying less than the new entry post", u"公务员"_s, u"办事员"_s, u"20"_s, u"3"_s, u"中专"_s,
          u"2008.06"_s, u"硕士"_s, u"0"_s, true},
-        {"institution 薪级 above the new grade", u"事业专技"_s, u"中级"_s, u"10"_s, u"12"_s, u"本科"_s, u"2008.06"_s,
-         u"硕士"_s, u"0"_s, false},
-        {"institution 薪级 below the new grade", u"事业专技"_s, u"中级"_s, u"10"_s, u"8"_s, u"本科"_s, u"2008.06"_s,
-         u"硕士"_s, u"0"_s, true},
+        {"institution 薪级 above the new grade", u"事业专技"_s, u"中级"_s, u"10"_s, u"12"_s, u"本科"_s,
+         u"2008.06"_s, u"硕士"_s, u"0"_s, false},
+        {"institution 薪级 below the new grade", u"事业专技"_s, u"中级"_s, u"10"_s, u"8"_s, u"本科"_s,
+         u"2008.06"_s, u"硕士"_s, u"0"_s, true},
         {"organ technician in a higher grade", u"机关技工"_s, u"中级工"_s, u"中级工"_s, u"1"_s, u"初中"_s,
          u"2008.06"_s, u"本科"_s, u"0"_s, false},
         {"organ technician in the entry grade", u"机关技工"_s, u"初级工"_s, u"初级工"_s, u"1"_s, u"初中"_s,
@@ -118,7 +125,9 @@ TEST_F(RegradeTest, TheBetterOfTheCurrentAndTheNewGrade) {
         {"higher 级别 paying less", u"23"_s, u"2"_s, u"本科"_s, u"4"_s, "2008.07|23|3|488"},
         {"lower 级别 paying less", u"26"_s, u"4"_s, u"本科"_s, u"1"_s, "2008.07|25|3|408"},
         {"lower 级别 paying more", u"26"_s, u"6"_s, u"本科"_s, u"1"_s, "2008.07|26|6|455"},
-        {"same 级别, step 10 kept", u"24"_s, u"10"_s, u"硕士"_s, u"2"_s, "2008.07|24|10|"},
+        // 24.10 is no grade of the table (级别 24 ends at step 8): the row stays on 24.8, with its wage.
+        {"same 级别, the step kept within the table", u"24"_s, u"10"_s, u"硕士"_s, u"2"_s,
+         "2008.07|24|8|596"},
         // No wage row above the current step: the new grade, which pays more, is taken.
         {"no step above", u"23"_s, u"2"_s, u"本科"_s, u"4"_s, "2008.07|25|6|492", true},
     };
@@ -155,7 +164,10 @@ TEST_F(RegradeTest, OnProbationWithoutExtraStepsTheProbationWage) {
         .education(u"2008.09"_s, u"本科"_s)
         .career(u"2008.03"_s, u"新参加工作"_s, u"公务员"_s, u""_s)
         .salary(u"2008.03"_s, u"新参加工作"_s,
-                {{u"职务类别"_s, u"公务员"_s}, {u"级别"_s, u"27"_s}, {u"岗位工资"_s, u"590"_s}, {u"合计"_s, u"590"_s}})
+                {{u"职务类别"_s, u"公务员"_s},
+                 {u"级别"_s, u"27"_s},
+                 {u"岗位工资"_s, u"590"_s},
+                 {u"合计"_s, u"590"_s}})
         .save();
     ASSERT_TRUE(IsEducationRegradeDue(ctx, u"00001"_s));
     RegradeForNewEducation(ctx, u"00001"_s);
@@ -191,8 +203,13 @@ TEST_F(RegradeTest, LateEducationRewritesTheYearlyRows) {
             .career(u"2000.07"_s, u"新参加工作"_s, u"事业管理"_s, u""_s, {{u"处理"_s, u"是"_s}})
             .career(u"2003.07"_s, u"聘用岗位"_s, u"事业管理"_s, u"科员"_s, {{u"处理"_s, u"是"_s}})
             .salary(u"2006.07"_s, u"2006套改"_s,
-                    {{u"职务类别"_s, u"事业管理"_s}, {u"职务"_s, u"科员"_s}, {u"级别"_s, u"9"_s}, {u"档次"_s, u"5"_s},
-                     {u"岗位工资"_s, u"590"_s}, {u"薪级工资"_s, u"125"_s}, {u"合计"_s, u"715"_s}})
+                    {{u"职务类别"_s, u"事业管理"_s},
+                     {u"职务"_s, u"科员"_s},
+                     {u"级别"_s, u"9"_s},
+                     {u"档次"_s, u"5"_s},
+                     {u"岗位工资"_s, u"590"_s},
+                     {u"薪级工资"_s, u"125"_s},
+                     {u"合计"_s, u"715"_s}})
             .save();
     };
     auto addMaster = [&](const QString& key) {
