@@ -3,9 +3,9 @@
 set -euo pipefail
 pkgs=(cmake ninja-build g++ pkg-config
       qt6-base-dev qt6-base-dev-tools libqt6svg6-dev
-      libsqlcipher-dev libxlsxwriter-dev libfreexl-dev
+      libsqlcipher-dev libxlsxwriter-dev libfreexl-dev libgsf-1-dev zlib1g-dev
       libgtest-dev googletest
-      fonts-noto-cjk xvfb xauth python3-xlwt poppler-utils)
+      fonts-noto-cjk xvfb xauth python3-xlwt python3-openpyxl poppler-utils)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
