@@ -1093,9 +1093,11 @@ bool SheetReader::parse(const QByteArray& bytes) {
         }
         pos = next;
     }
+    // Cells name their style in 16 bits: styles beyond that cannot be used.
+    if (book->xfFormat.size() > 0xFFFF) book->xfFormat.resize(0xFFFF);
     book->xfIsDate.reserve(book->xfFormat.size());
-    for (quint16 i = 0; i < book->xfFormat.size(); ++i)
-        book->xfIsDate.push_back(isDateFormat(book->formatOf(i)));
+    for (size_t i = 0; i < book->xfFormat.size(); ++i)
+        book->xfIsDate.push_back(isDateFormat(book->formatOf(quint16(i))));
     if (bounds.isEmpty()) throw Damaged{};
 
     int paged = -1;
