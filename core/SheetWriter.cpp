@@ -166,15 +166,27 @@ QString cellName(int row, int column) {
 } // namespace
 
 bool SheetWriter::parseNumber(const QString& text, double* value, int* decimals) {
-    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+)(?:\\.(\\d*))?$"));
+    // Scanned by hand: this runs for every amount and count of an export.
     const QString t = text.trimmed();
-    const QRegularExpressionMatch m = number.match(t);
-    if (!m.hasMatch()) return false;
+    qsizetype i = 0;
+    const qsizetype n = t.size();
+    if (i < n && (t[i] == u'+' || t[i] == u'-')) ++i;
+    const qsizetype intStart = i;
+    while (i < n && t[i] >= u'0' && t[i] <= u'9')
+        ++i;
+    if (i == intStart) return false;
+    int places = 0;
+    if (i < n && t[i] == u'.') {
+        ++i;
+        while (i < n && t[i] >= u'0' && t[i] <= u'9')
+            ++i, ++places;
+    }
+    if (i != n) return false;
     bool ok = false;
     const double v = t.toDouble(&ok);
     if (!ok || !std::isfinite(v)) return false;
     if (value) *value = v;
-    if (decimals) *decimals = int(m.capturedLength(2));
+    if (decimals) *decimals = places;
     return true;
 }
 

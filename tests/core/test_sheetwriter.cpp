@@ -106,6 +106,10 @@ TEST(SheetWriter, ParsesOnlyPlainDecimalNumbers) {
         {"=1+1", false, 0, 0},
         {"12.", true, 12, 0},
         {".5", false, 0, 0},
+        {"１２", false, 0, 0}, // full-width digits are text
+        {"1.2.3", false, 0, 0},
+        {"-", false, 0, 0},
+        {"0012", true, 12, 0},
     };
     for (const Case& c : cases) {
         double v = -1;
