@@ -35,103 +35,68 @@ namespace {
 
 // The formats Excel knows by number without a FORMAT record, as a Chinese installation shows them.
 QString builtinFormat(int index) {
-    switch (index) {
-    case 0:
-        return QStringLiteral("General");
-    case 1:
-        return QStringLiteral("0");
-    case 2:
-        return QStringLiteral("0.00");
-    case 3:
-        return QStringLiteral("#,##0");
-    case 4:
-        return QStringLiteral("#,##0.00");
-    case 5:
-        return QStringLiteral("\"¥\"#,##0;\"¥\"-#,##0");
-    case 6:
-        return QStringLiteral("\"¥\"#,##0;[Red]\"¥\"-#,##0");
-    case 7:
-        return QStringLiteral("\"¥\"#,##0.00;\"¥\"-#,##0.00");
-    case 8:
-        return QStringLiteral("\"¥\"#,##0.00;[Red]\"¥\"-#,##0.00");
-    case 9:
-        return QStringLiteral("0%");
-    case 10:
-        return QStringLiteral("0.00%");
-    case 11:
-        return QStringLiteral("0.00E+00");
-    case 12:
-        return QStringLiteral("# ?/?");
-    case 13:
-        return QStringLiteral("# ?"
-                              "?/?"
-                              "?");
-    case 14:
-        return QStringLiteral("yyyy/m/d");
-    case 15:
-        return QStringLiteral("d-mmm-yy");
-    case 16:
-        return QStringLiteral("d-mmm");
-    case 17:
-        return QStringLiteral("mmm-yy");
-    case 18:
-        return QStringLiteral("h:mm AM/PM");
-    case 19:
-        return QStringLiteral("h:mm:ss AM/PM");
-    case 20:
-        return QStringLiteral("h:mm");
-    case 21:
-        return QStringLiteral("h:mm:ss");
-    case 22:
-        return QStringLiteral("yyyy/m/d h:mm");
-    case 27:
-    case 36:
-    case 50:
-    case 52:
-    case 57:
-        return QStringLiteral("yyyy\"年\"m\"月\"");
-    case 28:
-    case 29:
-    case 51:
-    case 53:
-    case 54:
-    case 58:
-        return QStringLiteral("m\"月\"d\"日\"");
-    case 30:
-        return QStringLiteral("m-d-yy");
-    case 31:
-        return QStringLiteral("yyyy\"年\"m\"月\"d\"日\"");
-    case 32:
-        return QStringLiteral("h\"时\"mm\"分\"");
-    case 33:
-        return QStringLiteral("h\"时\"mm\"分\"ss\"秒\"");
-    case 34:
-    case 55:
-        return QStringLiteral("上午/下午h\"时\"mm\"分\"");
-    case 35:
-    case 56:
-        return QStringLiteral("上午/下午h\"时\"mm\"分\"ss\"秒\"");
-    case 37:
-        return QStringLiteral("#,##0 ;(#,##0)");
-    case 38:
-        return QStringLiteral("#,##0 ;[Red](#,##0)");
-    case 39:
-        return QStringLiteral("#,##0.00;(#,##0.00)");
-    case 40:
-        return QStringLiteral("#,##0.00;[Red](#,##0.00)");
-    case 45:
-        return QStringLiteral("mm:ss");
-    case 46:
-        return QStringLiteral("[h]:mm:ss");
-    case 47:
-        return QStringLiteral("mm:ss.0");
-    case 48:
-        return QStringLiteral("##0.0E+0");
-    case 49:
-        return QStringLiteral("@");
-    default:
-        return QStringLiteral("General");
-    }
+    static const QHash<int, QString> formats = [] {
+        static const std::pair<int, const char*> table[] = {
+            {0, "General"},
+            {1, "0"},
+            {2, "0.00"},
+            {3, "#,##0"},
+            {4, "#,##0.00"},
+            {5, "\"¥\"#,##0;\"¥\"-#,##0"},
+            {6, "\"¥\"#,##0;[Red]\"¥\"-#,##0"},
+            {7, "\"¥\"#,##0.00;\"¥\"-#,##0.00"},
+            {8, "\"¥\"#,##0.00;[Red]\"¥\"-#,##0.00"},
+            {9, "0%"},
+            {10, "0.00%"},
+            {11, "0.00E+00"},
+            {12, "# ?/?"},
+            {13, "# ?"
+                 "?/?"
+                 "?"},
+            {14, "yyyy/m/d"},
+            {15, "d-mmm-yy"},
+            {16, "d-mmm"},
+            {17, "mmm-yy"},
+            {18, "h:mm AM/PM"},
+            {19, "h:mm:ss AM/PM"},
+            {20, "h:mm"},
+            {21, "h:mm:ss"},
+            {22, "yyyy/m/d h:mm"},
+            {27, "yyyy\"年\"m\"月\""},
+            {28, "m\"月\"d\"日\""},
+            {29, "m\"月\"d\"日\""},
+            {30, "m-d-yy"},
+            {31, "yyyy\"年\"m\"月\"d\"日\""},
+            {32, "h\"时\"mm\"分\""},
+            {33, "h\"时\"mm\"分\"ss\"秒\""},
+            {34, "上午/下午h\"时\"mm\"分\""},
+            {35, "上午/下午h\"时\"mm\"分\"ss\"秒\""},
+            {36, "yyyy\"年\"m\"月\""},
+            {37, "#,##0 ;(#,##0)"},
+            {38, "#,##0 ;[Red](#,##0)"},
+            {39, "#,##0.00;(#,##0.00)"},
+            {40, "#,##0.00;[Red](#,##0.00)"},
+            {45, "mm:ss"},
+            {46, "[h]:mm:ss"},
+            {47, "mm:ss.0"},
+            {48, "##0.0E+0"},
+            {49, "@"},
+            {50, "yyyy\"年\"m\"月\""},
+            {51, "m\"月\"d\"日\""},
+            {52, "yyyy\"年\"m\"月\""},
+            {53, "m\"月\"d\"日\""},
+            {54, "m\"月\"d\"日\""},
+            {55, "上午/下午h\"时\"mm\"分\""},
+            {56, "上午/下午h\"时\"mm\"分\"ss\"秒\""},
+            {57, "yyyy\"年\"m\"月\""},
+            {58, "m\"月\"d\"日\""},
+        };
+        QHash<int, QString> h;
+        for (const auto& [number, code] : table)
+            h.insert(number, QString::fromUtf8(code));
+        return h;
+    }();
+    return formats.value(index, QStringLiteral("General"));
 }
 
 QStringList splitSections(const QString& code) {
