@@ -50,6 +50,7 @@ QString builtinFormat(int index) {
             {10, "0.00%"},
             {11, "0.00E+00"},
             {12, "# ?/?"},
+            // Split so that no "??/" stands together for the compiler to warn about.
             {13, "# ?"
                  "?/?"
                  "?"},
