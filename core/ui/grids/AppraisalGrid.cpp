@@ -10,8 +10,7 @@ enum Col { Year = 1, Result = 2 };
 }
 
 const QStringList& AppraisalGrid::Results() {
-    static const QStringList list = {"优秀",     "不称职",   "不合格", "基本称职",
-                                     "基本合格", "不定等次", "称职",   "合格"};
+    static const QStringList list = {"优秀", "不称职", "不合格", "基本称职", "基本合格", "不定等次", "称职", "合格"};
     return list;
 }
 
@@ -39,11 +38,10 @@ AppraisalGrid::AppraisalGrid(Db& db, AppState& state, Notifier& notifier, QWidge
 
 QList<GridRow> AppraisalGrid::queryRows() {
     QList<GridRow> rows;
-    const RecordSet rs = db().query(
-        QStringLiteral("select 考核年度, 考核结果 from khb where 序号=? order by 考核年度"), {personKey()});
+    const RecordSet rs =
+        db().query(QStringLiteral("select 考核年度, 考核结果 from khb where 序号=? order by 考核年度"), {personKey()});
     rows.reserve(rs.size());
-    for (const Row& r : rs)
-        rows.append({{r.text("考核年度").trimmed(), r.text("考核结果").trimmed()}});
+    for (const Row& r : rs) rows.append({{r.text("考核年度").trimmed(), r.text("考核结果").trimmed()}});
     return rows;
 }
 
@@ -59,14 +57,11 @@ void AppraisalGrid::storeRow(int row, RowMark mark) {
         return;
     }
     const auto [unitCode, unitName] = personUnit();
-    db().exec(BuildInsertSql(
-        QStringLiteral("khb"), QStringLiteral("序号,考核年度,考核结果,所属单位,单位编号"),
-        {personKey(), text(row, Year).trimmed(), text(row, Result).trimmed(), unitName, unitCode}));
+    db().exec(BuildInsertSql(QStringLiteral("khb"), QStringLiteral("序号,考核年度,考核结果,所属单位,单位编号"),
+                             {personKey(), text(row, Year).trimmed(), text(row, Result).trimmed(), unitName, unitCode}));
 }
 
-QString AppraisalGrid::deleteQuestion(int) const {
-    return QStringLiteral("您确认删除该条考核记录吗?");
-}
+QString AppraisalGrid::deleteQuestion(int) const { return QStringLiteral("您确认删除该条考核记录吗?"); }
 
 void AppraisalGrid::deleteRecord(int row) {
     const QString stored = storedText(row, Year).trimmed();

@@ -8,12 +8,12 @@ namespace kav {
 
 class EducationGrid : public PersonRecordGrid {
     Q_OBJECT
-  public:
+public:
     EducationGrid(Db& db, AppState& state, Notifier& notifier, QWidget* parent = nullptr);
 
     static const QStringList& Levels();
 
-  protected:
+protected:
     QList<GridRow> queryRows() override;
     bool checkRow(int row) override;
     void storeRow(int row, RowMark mark) override;

@@ -9,14 +9,14 @@ namespace kav {
 
 class SalaryGrid : public PersonRecordGrid {
     Q_OBJECT
-  public:
+public:
     SalaryGrid(Db& db, AppState& state, Notifier& notifier, QWidget* parent = nullptr);
 
-  signals:
+signals:
     // A record was deleted and the person's staff row now holds another salary.
     void summaryChanged(const QString& personKey);
 
-  protected:
+protected:
     QList<GridRow> queryRows() override;
     QString deleteQuestion(int row) const override;
     void deleteRecord(int row) override;
