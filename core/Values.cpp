@@ -11,7 +11,8 @@ namespace {
 
 qint64 pow10(int n) {
     qint64 p = 1;
-    while (n-- > 0) p *= 10;
+    while (n-- > 0)
+        p *= 10;
     return p;
 }
 
@@ -44,7 +45,8 @@ qint64 divRound(qint64 a, qint64 b, Rounding mode) {
 
 } // namespace
 
-qint64 LeadingNumberMicros(const char* p, qsizetype n) {
+qint64 LeadingNumberMicros(const char* p, qsizetype n, bool* outOfRange) {
+    if (outOfRange) *outOfRange = false;
     // Blanks anywhere are ignored, as the stored texts are read everywhere: the ASCII blanks and
     // the ideographic space (U+3000, E3 80 80 in UTF-8).
     qsizetype i = 0;
@@ -53,7 +55,8 @@ qint64 LeadingNumberMicros(const char* p, qsizetype n) {
             if (i < n && (p[i] == ' ' || p[i] == '\t' || p[i] == '\n' || p[i] == '\r')) {
                 ++i;
             } else if (i + 2 < n && static_cast<unsigned char>(p[i]) == 0xE3 &&
-                       static_cast<unsigned char>(p[i + 1]) == 0x80 && static_cast<unsigned char>(p[i + 2]) == 0x80) {
+                       static_cast<unsigned char>(p[i + 1]) == 0x80 &&
+                       static_cast<unsigned char>(p[i + 2]) == 0x80) {
                 i += 3;
             } else {
                 return;
@@ -70,11 +73,16 @@ qint64 LeadingNumberMicros(const char* p, qsizetype n) {
         neg = p[i] == '-';
         ++i;
     }
+    // Past the range the digits are still read (they end the number), but no longer added.
+    constexpr qint64 maxWhole = Amount::MaxMicros / Amount::Scale;
     qint64 whole = 0;
     bool any = false;
+    bool beyond = false;
     for (int d; (d = digitAt()) >= 0; ++i) {
         any = true;
-        if (whole < 1000000000000LL) whole = whole * 10 + d;
+        if (beyond) continue;
+        whole = whole * 10 + d;
+        if (whole > maxWhole) beyond = true;
     }
     qint64 frac = 0;
     int fracDigits = 0;
@@ -94,13 +102,28 @@ qint64 LeadingNumberMicros(const char* p, qsizetype n) {
         }
     }
     if (!any) return 0;
-    const qint64 micros = whole * Amount::Scale + frac * pow10(6 - std::min(fracDigits, 6)) + (roundUp ? 1 : 0);
+    qint64 micros = Amount::MaxMicros;
+    if (!beyond)
+        micros = whole * Amount::Scale + frac * pow10(6 - std::min(fracDigits, 6)) + (roundUp ? 1 : 0);
+    if (micros > Amount::MaxMicros) {
+        beyond = true;
+        micros = Amount::MaxMicros;
+    }
+    if (outOfRange) *outOfRange = beyond;
     return neg ? -micros : micros;
 }
 
 Amount Amount::fromText(const QString& text) {
     const QByteArray utf8 = text.toUtf8();
     return fromMicros(LeadingNumberMicros(utf8.constData(), utf8.size()));
+}
+
+std::optional<Amount> Amount::parse(const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    bool beyond = false;
+    const qint64 micros = LeadingNumberMicros(utf8.constData(), utf8.size(), &beyond);
+    if (beyond) return std::nullopt;
+    return fromMicros(micros);
 }
 
 Amount Amount::fromValue(const QVariant& v) {
@@ -111,8 +134,16 @@ Amount Amount::fromValue(const QVariant& v) {
     case QMetaType::UInt:
     case QMetaType::ULongLong:
     case QMetaType::Short:
-    case QMetaType::Long:
-        return fromInt(v.toLongLong());
+    case QMetaType::Long: {
+        // Held at the range's end like a text, never wrapped.
+        constexpr qint64 maxWhole = MaxMicros / Scale;
+        if (v.typeId() == QMetaType::ULongLong && v.toULongLong() > quint64(maxWhole))
+            return fromMicros(MaxMicros);
+        const qint64 yuan = v.toLongLong();
+        if (yuan > maxWhole) return fromMicros(MaxMicros);
+        if (yuan < -maxWhole) return fromMicros(-MaxMicros);
+        return fromInt(yuan);
+    }
     case QMetaType::Double:
     case QMetaType::Float:
         // A double from the database: read through its shortest decimal text.
@@ -178,12 +209,15 @@ QString Amount::toFixed(int decimals, Rounding mode) const {
     return out;
 }
 
-QString Amount::toFixed2() const { return toFixed(2, Rounding::HalfUp); }
+QString Amount::toFixed2() const {
+    return toFixed(2, Rounding::HalfUp);
+}
 
 QString Amount::toPlain() const {
     QString s = toFixed(6, Rounding::Truncate);
     if (s.contains(QLatin1Char('.'))) {
-        while (s.endsWith(QLatin1Char('0'))) s.chop(1);
+        while (s.endsWith(QLatin1Char('0')))
+            s.chop(1);
         if (s.endsWith(QLatin1Char('.'))) s.chop(1);
     }
     if (s == QLatin1String("-0")) s = QStringLiteral("0");
@@ -253,9 +287,13 @@ QString MakeMonth(int year, int month) {
     return QStringLiteral("%1.%2").arg(year, 4, 10, QLatin1Char('0')).arg(month, 2, 10, QLatin1Char('0'));
 }
 
-int MonthYear(const QString& month) { return IsMonthText(month) ? month.left(4).toInt() : 0; }
+int MonthYear(const QString& month) {
+    return IsMonthText(month) ? month.left(4).toInt() : 0;
+}
 
-int MonthNumber(const QString& month) { return IsMonthText(month) ? month.mid(5).toInt() : 0; }
+int MonthNumber(const QString& month) {
+    return IsMonthText(month) ? month.mid(5).toInt() : 0;
+}
 
 QString AddMonths(const QString& month, int count) {
     if (!IsMonthText(month)) return QString();

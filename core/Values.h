@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
 namespace kav {
 
 enum class Rounding {
@@ -19,8 +21,11 @@ enum class Rounding {
 };
 
 class Amount {
-public:
+  public:
     static constexpr qint64 Scale = 1000000; // millionths of a yuan
+    // The largest magnitude an amount holds: just under a million million yuan. Far beyond any
+    // pay, and sums of many such amounts still fit the 64-bit count of millionths.
+    static constexpr qint64 MaxMicros = 1000000000000LL * Scale - 1;
 
     Amount() = default;
     static Amount fromMicros(qint64 micros) {
@@ -31,8 +36,12 @@ public:
     static Amount fromInt(qint64 yuan) { return fromMicros(yuan * Scale); }
     static Amount fromCents(qint64 cents) { return fromMicros(cents * (Scale / 100)); }
     // The leading decimal number of the text, blanks anywhere ignored; 0 when there is none.
-    // Digits beyond the sixth decimal are rounded half up.
+    // Digits beyond the sixth decimal are rounded half up. A number beyond the range is held
+    // at the largest amount of its sign, never wrapped.
     static Amount fromText(const QString& text);
+    // As fromText, for typed input: no value when the number lies beyond the range, so that
+    // it can be refused.
+    static std::optional<Amount> parse(const QString& text);
     // NULL and non-text values read like their text; NULL counts 0.
     static Amount fromValue(const QVariant& v);
 
@@ -68,17 +77,23 @@ public:
     }
     auto operator<=>(const Amount&) const = default;
 
-private:
+  private:
     qint64 m_micros = 0;
 };
 
 // The leading decimal number of UTF-8 text in millionths (the one parser behind Amount::fromText
 // and the SQL function val()).
-qint64 LeadingNumberMicros(const char* text, qsizetype length);
+// outOfRange, when given, tells whether the number lay beyond the range (the result is then
+// held at MaxMicros of its sign).
+qint64 LeadingNumberMicros(const char* text, qsizetype length, bool* outOfRange = nullptr);
 
 // The numeric value of a text as the queries read it ("val").
-inline Amount Val(const QString& text) { return Amount::fromText(text); }
-inline Amount Val(const QVariant& v) { return Amount::fromValue(v); }
+inline Amount Val(const QString& text) {
+    return Amount::fromText(text);
+}
+inline Amount Val(const QVariant& v) {
+    return Amount::fromValue(v);
+}
 
 // The amount as shown: NULL or empty give empty; a whole number without decimals; else one
 // decimal when that is exact; else two decimals rounded half up.

@@ -3,8 +3,8 @@
 #include "AppraisalGrid.h"
 #include "CareerGrid.h"
 #include "Drivers.h"
-#include "EngineContext.h"
 #include "EducationGrid.h"
+#include "EngineContext.h"
 #include "FrmAbout.h"
 #include "FrmSystem.h"
 #include "Icons.h"
@@ -41,19 +41,37 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-
 namespace kav {
 
 namespace {
 
-const QStringList kDuties = {
-    QString(),          QStringLiteral("办事员"),   QStringLiteral("科员"),     QStringLiteral("副乡科级"),
-    QStringLiteral("乡科级"),   QStringLiteral("副县处级"), QStringLiteral("县处级"),   QStringLiteral("副厅局级"),
-    QStringLiteral("厅局级"),   QStringLiteral("初级工"),   QStringLiteral("中级工"),   QStringLiteral("高级工"),
-    QStringLiteral("技师"),     QStringLiteral("高级技师"), QStringLiteral("员级"),     QStringLiteral("助理级"),
-    QStringLiteral("中级"),     QStringLiteral("副高级"),   QStringLiteral("正高级"),   QStringLiteral("普工"),
-    QStringLiteral("三级警员"), QStringLiteral("二级警员"), QStringLiteral("一级警员"), QStringLiteral("四级警长"),
-    QStringLiteral("三级警长"), QStringLiteral("二级警长"), QStringLiteral("一级警长")};
+const QStringList kDuties = {QString(),
+                             QStringLiteral("办事员"),
+                             QStringLiteral("科员"),
+                             QStringLiteral("副乡科级"),
+                             QStringLiteral("乡科级"),
+                             QStringLiteral("副县处级"),
+                             QStringLiteral("县处级"),
+                             QStringLiteral("副厅局级"),
+                             QStringLiteral("厅局级"),
+                             QStringLiteral("初级工"),
+                             QStringLiteral("中级工"),
+                             QStringLiteral("高级工"),
+                             QStringLiteral("技师"),
+                             QStringLiteral("高级技师"),
+                             QStringLiteral("员级"),
+                             QStringLiteral("助理级"),
+                             QStringLiteral("中级"),
+                             QStringLiteral("副高级"),
+                             QStringLiteral("正高级"),
+                             QStringLiteral("普工"),
+                             QStringLiteral("三级警员"),
+                             QStringLiteral("二级警员"),
+                             QStringLiteral("一级警员"),
+                             QStringLiteral("四级警长"),
+                             QStringLiteral("三级警长"),
+                             QStringLiteral("二级警长"),
+                             QStringLiteral("一级警长")};
 
 struct CommandSpec {
     int number;
@@ -64,18 +82,12 @@ struct CommandSpec {
 
 // Left to right as the toolbar shows them; 11 stands apart at the right end.
 const CommandSpec kCommands[] = {
-    {0, "calc", "工资计算", "计算截止到当月的工资"},
-    {10, "order", "人员排序", "对人员显示排序"},
-    {1, "person", "人员维护", "增加修改人员"},
-    {2, "exchange", "导入备份", "导入套改数据及备份恢复"},
-    {3, "excel", "统计导出", "导出数据到EXCEL"},
-    {4, "print", "报表打印", "打印各类报表"},
-    {5, "transfer", "人员调动", "各单位之间人员调动"},
-    {6, "retiree", "离退管理", "离、退休人员管理"},
-    {7, "settings", "系统设置", "设置单位性质及津贴"},
-    {8, "help", "系统帮助", "查看系统帮助"},
-    {9, "exit", "退出系统", "退出工资系统"},
-    {11, "upgrade", "网上升级", "网上升级工资软件"},
+    {0, "calc", "工资计算", "计算截止到当月的工资"},   {10, "order", "人员排序", "对人员显示排序"},
+    {1, "person", "人员维护", "增加修改人员"},         {2, "exchange", "导入备份", "导入套改数据及备份恢复"},
+    {3, "excel", "统计导出", "导出数据到EXCEL"},       {4, "print", "报表打印", "打印各类报表"},
+    {5, "transfer", "人员调动", "各单位之间人员调动"}, {6, "retiree", "离退管理", "离、退休人员管理"},
+    {7, "settings", "系统设置", "设置单位性质及津贴"}, {8, "help", "系统帮助", "查看系统帮助"},
+    {9, "exit", "退出系统", "退出工资系统"},           {11, "upgrade", "网上升级", "网上升级工资软件"},
 };
 
 // The windows and the engine behind these commands are not part of the program yet; their
@@ -87,7 +99,7 @@ bool commandAvailable(int n) {
 
 // The engine advances the progress bar of the panel during a unit run.
 class BarProgress : public ProgressSink {
-public:
+  public:
     explicit BarProgress(QProgressBar* bar) : m_bar(bar) {}
     void setRange(int maximum) override {
         m_bar->setRange(0, std::max(maximum, 1));
@@ -95,10 +107,9 @@ public:
     }
     void setValue(int value) override { m_bar->setValue(std::min(value, m_bar->maximum())); }
 
-private:
+  private:
     QProgressBar* m_bar;
 };
-
 
 } // namespace
 
@@ -116,7 +127,7 @@ struct MainGrids {
         career = new CareerGrid(ctx.db, ctx.state, ctx.notifier, parent);
         salary = new SalaryGrid(ctx.db, ctx.state, ctx.notifier, parent);
     }
-    void loadUnit(const QString& code) { staff->loadUnit(code); }
+    bool loadUnit(const QString& code) { return staff->loadUnit(code); }
     void filter(const QString& duty) { staff->setDutyFilter(duty); }
     void search(const QString& text) { staff->searchName(text); }
     QString currentKey() const { return staff->currentPersonKey(); }
@@ -126,13 +137,9 @@ struct MainGrids {
         career->loadPerson(key);
         salary->loadPerson(key);
     }
-    bool savePending() {
-        bool ok = staff->savePending();
-        ok = education->savePending() && ok;
-        ok = appraisal->savePending() && ok;
-        ok = career->savePending() && ok;
-        ok = salary->savePending() && ok;
-        return ok;
+    bool hasPendingEdits() {
+        return staff->hasPendingEdit() || education->hasPendingEdit() || appraisal->hasPendingEdit() ||
+               career->hasPendingEdit();
     }
 };
 
@@ -211,7 +218,9 @@ FrmMain::FrmMain(UiContext& ctx, QWidget* parent) : QMainWindow(parent), m_ctx(c
     wireGrids();
 }
 
-FrmMain::~FrmMain() { delete m_grids; }
+FrmMain::~FrmMain() {
+    delete m_grids;
+}
 
 void FrmMain::buildToolbar() {
     auto* tb = new QToolBar(this);
@@ -338,11 +347,14 @@ void FrmMain::buildPopup() {
         // The shortcuts work without the menu open, as on the hidden menu bar entry.
         addAction(a);
     }
-    connect(popupAction(QStringLiteral("单独计算")), &QAction::triggered, this, &FrmMain::computeSelectedPerson);
-    connect(popupAction(QStringLiteral("重新核算")), &QAction::triggered, this, &FrmMain::replaySelectedPerson);
+    connect(popupAction(QStringLiteral("单独计算")), &QAction::triggered, this,
+            &FrmMain::computeSelectedPerson);
+    connect(popupAction(QStringLiteral("重新核算")), &QAction::triggered, this,
+            &FrmMain::replaySelectedPerson);
     connect(popupAction(QStringLiteral("计算全部")), &QAction::triggered, this, &FrmMain::computeUnit);
     connect(popupAction(QStringLiteral("删除")), &QAction::triggered, this, &FrmMain::deleteSelectedPerson);
-    connect(popupAction(QStringLiteral("转离退")), &QAction::triggered, this, &FrmMain::convertSelectedToRetiree);
+    connect(popupAction(QStringLiteral("转离退")), &QAction::triggered, this,
+            &FrmMain::convertSelectedToRetiree);
 }
 
 void FrmMain::buildProgressPanel(QWidget* host) {
@@ -375,13 +387,22 @@ QAction* FrmMain::commandAction(int command) const {
     return command >= 0 && command < 12 ? m_commands[command] : nullptr;
 }
 
-QLabel* FrmMain::statusPanel(int n) const { return n >= 1 && n <= 4 ? m_panels[n - 1] : nullptr; }
+QLabel* FrmMain::statusPanel(int n) const {
+    return n >= 1 && n <= 4 ? m_panels[n - 1] : nullptr;
+}
 
-QWidget* FrmMain::staffGrid() const { return m_grids->staff; }
-QWidget* FrmMain::salaryGrid() const { return m_grids->salary; }
+QWidget* FrmMain::staffGrid() const {
+    return m_grids->staff;
+}
+QWidget* FrmMain::salaryGrid() const {
+    return m_grids->salary;
+}
 
 void FrmMain::wireGrids() {
-    connect(m_grids->staff, &StaffGrid::currentPersonChanged, this, [this](const QString& key) { onPersonChanged(key); });
+    // The staff grid moves to another person only when the record grids can follow it.
+    m_grids->staff->setPersonChangeGuard([this] { return resolveRecordGrids(); });
+    connect(m_grids->staff, &StaffGrid::currentPersonChanged, this,
+            [this](const QString& key) { onPersonChanged(key); });
     connect(m_grids->staff, &StaffGrid::personUnitShown, this, [this](const QString& unitName) {
         if (QTreeWidgetItem* node = FindNodeByText(m_tree, unitName.trimmed())) selectNodeQuietly(node);
     });
@@ -396,10 +417,12 @@ void FrmMain::load() {
     RunStartupUpgrade(m_ctx.db);
     if (m_ctx.db.scalar(QStringLiteral("select count(*) from dwmc")).toInt() == 0) {
         const QString empty;
-        m_ctx.db.exec(BuildInsertSql(QStringLiteral("dwmc"),
-                                     QStringLiteral("编号,单位名称,层次,单位性质,经费来源,转正高定,边远津贴类别,可否浮动工资,上级单位"),
-                                     {QStringLiteral("1"), m_ctx.settings.firstUnitName(), QStringLiteral("一"), empty,
-                                      empty, empty, empty, empty, empty}));
+        m_ctx.db.exec(BuildInsertSql(
+            QStringLiteral("dwmc"),
+            QStringLiteral(
+                "编号,单位名称,层次,单位性质,经费来源,转正高定,边远津贴类别,可否浮动工资,上级单位"),
+            {QStringLiteral("1"), m_ctx.settings.firstUnitName(), QStringLiteral("一"), empty, empty, empty,
+             empty, empty, empty}));
     }
     m_dutyCombo->clear();
     m_dutyCombo->addItems(kDuties);
@@ -409,7 +432,9 @@ void FrmMain::load() {
     m_loaded = true;
 }
 
-void FrmMain::showOperator() { m_panels[3]->setText(QStringLiteral("操作员： ") + m_ctx.state.OperatorName); }
+void FrmMain::showOperator() {
+    m_panels[3]->setText(QStringLiteral("操作员： ") + m_ctx.state.OperatorName);
+}
 
 void FrmMain::selectNodeQuietly(QTreeWidgetItem* node) {
     m_selectingNode = true;
@@ -421,12 +446,19 @@ void FrmMain::selectNodeQuietly(QTreeWidgetItem* node) {
 
 void FrmMain::LoadUnitTree() {
     AppState& s = m_ctx.state;
-    FillUnitTree(m_ctx.db, m_tree);
+    try {
+        FillUnitTree(m_ctx.db, m_tree);
+    } catch (const DbError& e) {
+        // The tree and the lists stay as they were; the next load reads them again.
+        showDbError(e);
+        return;
+    }
     m_lastHandledNode = nullptr;
     if (NodeCount(m_tree) > 0) {
         // The node of the unit whose staff are listed, found by its code: an index alone would
         // point at another unit once units were added or removed before it.
-        QTreeWidgetItem* node = s.CurrentUnitCode.isEmpty() ? nullptr : FindNodeByUnitCode(m_tree, s.CurrentUnitCode);
+        QTreeWidgetItem* node =
+            s.CurrentUnitCode.isEmpty() ? nullptr : FindNodeByUnitCode(m_tree, s.CurrentUnitCode);
         if (!node) node = FindNodeByIndex(m_tree, 1);
         s.CurrentUnitCode = NodeUnitCode(node);
         s.CurrentUnitName = node->text(0);
@@ -446,17 +478,28 @@ void FrmMain::nodeClicked(QTreeWidgetItem* node) {
         return;
     }
     AppState& s = m_ctx.state;
+    const AppState before = s;
     s.CurrentUnitCode = NodeUnitCode(node);
     s.CurrentUnitName = node->text(0);
     s.SelectedNodeIndex = NodeIndex(node);
     m_nameSearchActive = false;
     m_grids->staff->endNameSearch();
     LoadStaffGrid();
+    if (m_grids->staff->unitCode() != s.CurrentUnitCode) {
+        // The list stayed (a row could still not be left): the tree and the current unit
+        // stay with it.
+        s.CurrentUnitCode = before.CurrentUnitCode;
+        s.CurrentUnitName = before.CurrentUnitName;
+        s.SelectedNodeIndex = before.SelectedNodeIndex;
+        if (QTreeWidgetItem* listed = FindNodeByUnitCode(m_tree, s.CurrentUnitCode))
+            selectNodeQuietly(listed);
+    }
 }
 
 void FrmMain::LoadStaffGrid() {
     const int before = m_personSignals;
-    m_grids->loadUnit(m_ctx.state.CurrentUnitCode);
+    // A refused row keeps the list, and the records beside it, as they are.
+    if (!m_grids->loadUnit(m_ctx.state.CurrentUnitCode)) return;
     // A grid that selected the same person again may say nothing; the records are shown all
     // the same.
     if (m_personSignals == before) onPersonChanged(m_grids->currentKey());
@@ -475,12 +518,20 @@ void FrmMain::FindStaffByName(const QString& text) {
     m_grids->search(text);
     const QString key = m_grids->currentKey();
     if (!key.isEmpty()) m_nameSearchActive = true;
-    if (m_personSignals == before) onPersonChanged(key);
-    else if (m_nameSearchActive) highlightUnitOfPerson(key);
+    if (m_personSignals == before)
+        onPersonChanged(key);
+    else if (m_nameSearchActive)
+        highlightUnitOfPerson(key);
 }
 
 void FrmMain::highlightUnitOfPerson(const QString& key) {
-    const QVariant unit = m_ctx.db.scalar(QStringLiteral("select 所属单位 from dab where 序号 = ?"), {key});
+    QVariant unit;
+    try {
+        unit = m_ctx.db.scalar(QStringLiteral("select 所属单位 from dab where 序号 = ?"), {key});
+    } catch (const DbError& e) {
+        showDbError(e);
+        return;
+    }
     if (!unit.isValid()) return;
     // Only the highlight moves: the current unit stays the one chosen before the search.
     if (QTreeWidgetItem* node = FindNodeByText(m_tree, unit.toString().trimmed())) selectNodeQuietly(node);
@@ -494,25 +545,59 @@ QString FrmMain::personName(const QString& key) {
 void FrmMain::onPersonChanged(const QString& key) {
     ++m_personSignals;
     m_selectedPersonKey = key.trimmed();
-    m_selectedPersonName = personName(m_selectedPersonKey);
+    try {
+        m_selectedPersonName = personName(m_selectedPersonKey);
+    } catch (const DbError& e) {
+        // The records are still shown: the grids read them on their own and say so if they fail.
+        m_selectedPersonName.clear();
+        showDbError(e);
+    }
     if (m_nameSearchActive && !m_selectedPersonKey.isEmpty()) highlightUnitOfPerson(m_selectedPersonKey);
     loadRecordGrids(m_selectedPersonKey);
 }
 
-void FrmMain::loadRecordGrids(const QString& key) { m_grids->loadPerson(key); }
+void FrmMain::loadRecordGrids(const QString& key) {
+    m_grids->loadPerson(key);
+}
 
 void FrmMain::selectPerson(const QString& key, const QString& name) {
     m_selectedPersonKey = key.trimmed();
     m_selectedPersonName = name;
 }
 
-bool FrmMain::savePendingEdits() {
+void FrmMain::showDbError(const DbError& e) {
+    m_ctx.notifier.message(QStringLiteral("提示信息"), e.text(), MsgIcon::Warning);
+}
+
+bool FrmMain::resolvePending(RecordGrid* grid, const QString& where) {
+    if (!grid->hasPendingEdit()) return true;
     try {
-        return m_grids->savePending();
+        if (grid->savePending()) return true;
     } catch (const DbError& e) {
-        m_ctx.notifier.message(QStringLiteral("提示信息"), e.text(), MsgIcon::Warning);
-        return false;
+        showDbError(e);
     }
+    // The row check or the save has said why the row cannot be stored.
+    if (m_ctx.notifier.ask(QStringLiteral("提示信息"),
+                           QStringLiteral("“%1”中修改的记录未能保存。\n是否放弃修改？").arg(where),
+                           MsgButtons::YesNo, MsgIcon::Question)) {
+        grid->discardPending();
+        return true;
+    }
+    // The clerk mends the row: its tab comes to the front.
+    if (m_tabs->indexOf(grid) >= 0) m_tabs->setCurrentWidget(grid);
+    return false;
+}
+
+bool FrmMain::resolveRecordGrids() {
+    return resolvePending(m_grids->education, QStringLiteral("学历")) &&
+           resolvePending(m_grids->appraisal, QStringLiteral("年度考核")) &&
+           resolvePending(m_grids->career, QStringLiteral("简历"));
+}
+
+bool FrmMain::savePendingEdits() {
+    // The record grids first: giving up a new staff row selects another person, whom they
+    // must be able to follow.
+    return resolveRecordGrids() && resolvePending(m_grids->staff, QStringLiteral("人员"));
 }
 
 void FrmMain::runCommand(int command) {
@@ -542,7 +627,8 @@ void FrmMain::runCommand(int command) {
 void FrmMain::openHelp() {
     const QString page = QDir(m_ctx.folder).filePath(QStringLiteral("help/index.html"));
     if (!QFileInfo(page).isFile()) {
-        m_ctx.notifier.message(QStringLiteral("系统提示"), QStringLiteral("帮助文件未找到：") + page, MsgIcon::Information);
+        m_ctx.notifier.message(QStringLiteral("系统提示"), QStringLiteral("帮助文件未找到：") + page,
+                               MsgIcon::Information);
         return;
     }
     // The desktop's own viewer shows the page; the window does not wait for it.
@@ -564,6 +650,9 @@ void FrmMain::deleteSelectedPerson() {
         m_ctx.notifier.notice(QStringLiteral("请选择要删除的记录！"));
         return;
     }
+    // The person's records go with the person; what the record grids hold must not be stored
+    // behind the deletion.
+    if (!resolveRecordGrids()) return;
     if (!m_ctx.notifier.confirm(QStringLiteral("您确认删除“%1”吗?").arg(m_selectedPersonName))) return;
     try {
         DeletePersonRecords(m_ctx.db, m_selectedPersonKey);
@@ -571,12 +660,16 @@ void FrmMain::deleteSelectedPerson() {
         m_ctx.notifier.message(QStringLiteral("提示信息"), e.text(), MsgIcon::Warning);
         return;
     }
+    // The person's row in the list, stored or never stored, is not saved again by the reload.
+    m_grids->staff->forgetPendingRowOf(m_selectedPersonKey);
     LoadStaffGrid();
 }
 
 void FrmMain::convertSelectedToRetiree() {
     if (m_selectedPersonKey.isEmpty() || m_selectedPersonName == QStringLiteral("姓名")) return;
-    if (!m_ctx.notifier.confirm(QStringLiteral("您确认将“%1”转入离退休人员中吗？").arg(m_selectedPersonName))) return;
+    if (!savePendingEdits()) return;
+    if (!m_ctx.notifier.confirm(QStringLiteral("您确认将“%1”转入离退休人员中吗？").arg(m_selectedPersonName)))
+        return;
     try {
         ConvertStaffToRetiree(m_ctx.db, m_ctx.clock, m_selectedPersonKey);
     } catch (const DbError& e) {
@@ -589,7 +682,8 @@ void FrmMain::convertSelectedToRetiree() {
 QString FrmMain::personUnitCode(const QString& key) {
     // New salary rows carry the person's own unit, also when the person was found by name in
     // another unit than the one chosen in the tree.
-    const QString code = NzText(m_ctx.db.scalar(QStringLiteral("select 单位编号 from dab where 序号=?"), {key})).trimmed();
+    const QString code =
+        NzText(m_ctx.db.scalar(QStringLiteral("select 单位编号 from dab where 序号=?"), {key})).trimmed();
     return code.isEmpty() ? m_ctx.state.CurrentUnitCode : code;
 }
 
@@ -621,8 +715,8 @@ void FrmMain::computeSelectedPerson() {
     if (!savePendingEdits()) return;
     const QString key = m_selectedPersonKey;
     showProgress(QStringLiteral("正在计算“%1”的工资，请稍等....").arg(m_selectedPersonName), false);
-    EngineContext ectx{m_ctx.db, m_ctx.clock, m_ctx.notifier, personUnitCode(key), nullptr};
     try {
+        EngineContext ectx{m_ctx.db, m_ctx.clock, m_ctx.notifier, personUnitCode(key), nullptr};
         CalcPersonSalary(ectx, key);
     } catch (const DbError& e) {
         showEngineError(e);
@@ -637,8 +731,8 @@ void FrmMain::replaySelectedPerson() {
     if (m_selectedPersonKey.isEmpty() || m_selectedPersonName == QStringLiteral("姓名")) return;
     if (!savePendingEdits()) return;
     const QString key = m_selectedPersonKey;
-    EngineContext ectx{m_ctx.db, m_ctx.clock, m_ctx.notifier, personUnitCode(key), nullptr};
     try {
+        EngineContext ectx{m_ctx.db, m_ctx.clock, m_ctx.notifier, personUnitCode(key), nullptr};
         ReplayAfterReform(ectx, key);
     } catch (const DbError& e) {
         // The replay is one transaction: the person's records are as they were.
@@ -671,8 +765,9 @@ void FrmMain::activated() {
     AppState& s = m_ctx.state;
     // The placement dialog has closed: its code goes into the row whose button opened it.
     if (s.DialogTag == QLatin1String("gtdt")) m_grids->staff->applyPlacementResult(s.DialogValue);
-    if (s.RefreshFlag) {
-        savePendingEdits();
+    // An edit that waits (refused, as a rule) keeps the lists as they are: asking here would
+    // reactivate the window with every box. The reload follows once nothing waits.
+    if (s.RefreshFlag && !m_grids->hasPendingEdits()) {
         LoadUnitTree();
         s.RefreshFlag = false;
     }
@@ -686,12 +781,16 @@ void FrmMain::activated() {
 }
 
 void FrmMain::closeEvent(QCloseEvent* e) {
-    if (!m_ctx.notifier.ask(QStringLiteral("Kavlor"), QStringLiteral("您确认退出<<Kavlor>>吗?"), MsgButtons::OkCancel,
-                            MsgIcon::Question)) {
+    if (!m_ctx.notifier.ask(QStringLiteral("Kavlor"), QStringLiteral("您确认退出<<Kavlor>>吗?"),
+                            MsgButtons::OkCancel, MsgIcon::Question)) {
         e->ignore();
         return;
     }
-    savePendingEdits();
+    // A row that cannot be stored keeps the window open unless its edit is given up.
+    if (!savePendingEdits()) {
+        e->ignore();
+        return;
+    }
     e->accept();
 }
 
@@ -699,26 +798,17 @@ void FrmMain::resizeEvent(QResizeEvent* e) {
     QMainWindow::resizeEvent(e);
     if (!m_loaded || !isVisible()) return;
     // Every resize rebuilds the tree and the grids, as the operator expects after another
-    // window changed units; a pending edit is saved first so it is not lost.
-    savePendingEdits();
-    try {
-        LoadUnitTree();
-    } catch (const DbError& err) {
-        m_ctx.notifier.message(QStringLiteral("提示信息"), err.text(), MsgIcon::Warning);
-    }
+    // window changed units. While an edit waits the grids stay as they are: the edit is
+    // stored when its row is left, and a resize is no moment for questions.
+    if (m_grids->hasPendingEdits()) return;
+    LoadUnitTree();
 }
 
 void FrmMain::showEvent(QShowEvent* e) {
     QMainWindow::showEvent(e);
     // Showing usually brings the first resize, which fills the tree and the grids; where it
     // does not (no window manager to maximise the window), the first showing fills them.
-    if (m_loaded && m_tree->topLevelItemCount() == 0) {
-        try {
-            LoadUnitTree();
-        } catch (const DbError& err) {
-            m_ctx.notifier.message(QStringLiteral("提示信息"), err.text(), MsgIcon::Warning);
-        }
-    }
+    if (m_loaded && m_tree->topLevelItemCount() == 0) LoadUnitTree();
 }
 
 void FrmMain::changeEvent(QEvent* e) {
@@ -747,6 +837,12 @@ void FrmMain::staffViewClicked() {
     if (!m_staffView) return;
     const QModelIndex index = m_staffView->indexAt(m_pressPos);
     if (!index.isValid()) {
+        m_popupRequested = false;
+        return;
+    }
+    // A click that the grid refused (the row being left cannot be stored, or the records of
+    // the person cannot follow) chooses nobody: the grids still show the person before.
+    if (index.row() != m_grids->staff->currentRow()) {
         m_popupRequested = false;
         return;
     }

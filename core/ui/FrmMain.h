@@ -25,11 +25,12 @@ class QTreeWidgetItem;
 namespace kav {
 
 class DbError;
+class RecordGrid;
 struct MainGrids;
 
 class FrmMain : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     // The toolbar commands by their number; the pictures stand left to right as 0, 10, 1 to 9,
     // and 11 apart at the right end.
     enum Command {
@@ -112,14 +113,14 @@ public:
     static QString windowCaption() { return QStringLiteral("行政事业单位Kavlor"); }
     static QString standingProgressText() { return QStringLiteral("正在处理数据，请稍候......"); }
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void changeEvent(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
-private:
+  private:
     void buildToolbar();
     void buildSidePanel(QWidget* panel);
     void buildPopup();
@@ -129,7 +130,14 @@ private:
     void loadRecordGrids(const QString& key);
     void selectNodeQuietly(QTreeWidgetItem* node);
     void highlightUnitOfPerson(const QString& key);
+    // Stores the pending edits of every grid before a command that needs the grids; a row that
+    // cannot be stored has said why, and the clerk either gives its edit up or the command
+    // does not run (false).
     bool savePendingEdits();
+    // The same for the record grids alone, before the staff grid selects another person.
+    bool resolveRecordGrids();
+    bool resolvePending(RecordGrid* grid, const QString& where);
+    void showDbError(const DbError& e);
     void openHelp();
     void openSettings();
     void openUpgrade();

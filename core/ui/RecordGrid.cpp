@@ -16,6 +16,7 @@
 #include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -24,10 +25,14 @@ namespace kav {
 
 QString RowMarkText(RowMark mark) {
     switch (mark) {
-    case RowMark::Loaded: return QStringLiteral("U");
-    case RowMark::Edited: return QStringLiteral("E");
-    case RowMark::New: return QStringLiteral("N");
-    case RowMark::None: break;
+    case RowMark::Loaded:
+        return QStringLiteral("U");
+    case RowMark::Edited:
+        return QStringLiteral("E");
+    case RowMark::New:
+        return QStringLiteral("N");
+    case RowMark::None:
+        break;
     }
     return QString();
 }
@@ -36,7 +41,7 @@ QString RowMarkText(RowMark mark) {
 // The model: owns the rows, their marks and the texts they had when loaded or last saved.
 
 class RecordGridModel : public QAbstractTableModel {
-public:
+  public:
     struct RowData {
         QStringList cells; // indexed by column, entry 0 unused
         QStringList stored;
@@ -48,7 +53,9 @@ public:
 
     explicit RecordGridModel(RecordGrid* grid) : QAbstractTableModel(grid), m_grid(grid) {}
 
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(rows.size()); }
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : int(rows.size());
+    }
     int columnCount(const QModelIndex& parent = {}) const override {
         return parent.isValid() ? 0 : int(columns.size());
     }
@@ -145,7 +152,8 @@ public:
             RowData r;
             r.cells.reserve(columns.size());
             r.cells.append(QString());
-            for (int c = 1; c < columns.size(); ++c) r.cells.append(c - 1 < g.cells.size() ? g.cells.at(c - 1) : QString());
+            for (int c = 1; c < columns.size(); ++c)
+                r.cells.append(c - 1 < g.cells.size() ? g.cells.at(c - 1) : QString());
             r.stored = r.cells;
             r.mark = mark;
             r.background = g.background;
@@ -159,7 +167,8 @@ public:
 
     RowData emptyRow() const {
         RowData r;
-        for (int c = 0; c < columns.size(); ++c) r.cells.append(QString());
+        for (int c = 0; c < columns.size(); ++c)
+            r.cells.append(QString());
         r.stored = r.cells;
         return r;
     }
@@ -189,7 +198,7 @@ public:
     QList<GridColumn> columns;
     QList<RowData> rows;
 
-private:
+  private:
     RecordGrid* m_grid;
 };
 
@@ -198,8 +207,9 @@ private:
 // fails cannot be left, and keeps the selected row on the active one.
 
 class RecordGridSelection : public QItemSelectionModel {
-public:
-    RecordGridSelection(QAbstractItemModel* model, RecordGrid* grid) : QItemSelectionModel(model, grid), m_grid(grid) {}
+  public:
+    RecordGridSelection(QAbstractItemModel* model, RecordGrid* grid)
+        : QItemSelectionModel(model, grid), m_grid(grid) {}
 
     void setCurrentIndex(const QModelIndex& index, QItemSelectionModel::SelectionFlags command) override {
         const QModelIndex from = currentIndex();
@@ -209,7 +219,8 @@ public:
         }
         QPersistentModelIndex target(index);
         const int fromRow = from.isValid() ? from.row() : -1;
-        if (from.isValid() && !m_grid->beforeMove(from.row(), from.column(), index.row(), index.column())) return;
+        if (from.isValid() && !m_grid->beforeMove(from.row(), from.column(), index.row(), index.column()))
+            return;
         QModelIndex to = target;
         if (!to.isValid()) {
             // The saved row was dropped and took the target with it: land on the last row.
@@ -217,7 +228,8 @@ public:
             if (last < 0) return;
             to = model()->index(last, qMax(1, index.column()));
         }
-        const bool rowChanged = !from.isValid() || fromRow != to.row() || !QPersistentModelIndex(from).isValid();
+        const bool rowChanged =
+            !from.isValid() || fromRow != to.row() || !QPersistentModelIndex(from).isValid();
         QItemSelectionModel::setCurrentIndex(to, command);
         if (rowChanged) m_grid->afterMove(fromRow, to.row());
     }
@@ -236,7 +248,7 @@ public:
         QItemSelectionModel::select(selection, command);
     }
 
-private:
+  private:
     RecordGrid* m_grid;
 };
 
@@ -284,7 +296,7 @@ static const QPixmap& pencilIcon() {
 // The delegate: editors by column kind, the pencil, and the cell button.
 
 class RecordGridDelegate : public QStyledItemDelegate {
-public:
+  public:
     explicit RecordGridDelegate(RecordGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
 
     static constexpr int ButtonWidth = 18;
@@ -320,7 +332,8 @@ public:
                 line->setValidator(new QRegularExpressionValidator(
                     QRegularExpression(QStringLiteral("[0-9]{0,4}(\\.[0-9]{0,2})?")), line));
             else if (col.kind == ColumnKind::Year)
-                line->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), line));
+                line->setValidator(
+                    new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), line));
             editor = line;
             break;
         }
@@ -379,7 +392,8 @@ public:
         return QRect(cell.right() - ButtonWidth + 1, cell.top() + 1, ButtonWidth - 1, cell.height() - 2);
     }
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
         if (index.column() == 0) {
             // The marker column shows no text; the active row carries the pencil.
             painter->fillRect(option.rect, option.palette.button());
@@ -416,7 +430,8 @@ public:
              event->type() == QEvent::MouseButtonDblClick)) {
             auto* me = static_cast<QMouseEvent*>(event);
             if (buttonRect(option.rect).contains(me->position().toPoint())) {
-                if (event->type() == QEvent::MouseButtonRelease && m_grid->column(index.column()).buttonEnabled)
+                if (event->type() == QEvent::MouseButtonRelease &&
+                    m_grid->column(index.column()).buttonEnabled)
                     m_grid->buttonPressed(index.row(), index.column());
                 return true;
             }
@@ -424,7 +439,7 @@ public:
         return QStyledItemDelegate::editorEvent(event, model, option, index);
     }
 
-private:
+  private:
     RecordGrid* m_grid;
     mutable QPointer<QWidget> m_editor;
 };
@@ -433,14 +448,18 @@ private:
 // The view: the grid's own keys first, then the table's.
 
 class RecordGridView : public QTableView {
-public:
+  public:
     RecordGridView(RecordGrid* grid) : QTableView(grid), m_grid(grid) {}
 
     void commitOpenEditor() {
         if (QWidget* e = m_grid->m_delegate->openEditor()) commitData(e);
     }
+    // Closes the open editor without taking its text.
+    void dropOpenEditor() {
+        if (QWidget* e = m_grid->m_delegate->openEditor()) closeEditor(e, QAbstractItemDelegate::NoHint);
+    }
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override {
         if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
             if (m_grid->handleKey(event->key())) {
@@ -451,13 +470,13 @@ protected:
         QTableView::keyPressEvent(event);
     }
 
-private:
+  private:
     RecordGrid* m_grid;
 };
 
 // A header of one or two text lines whose captions wrap inside their column.
 class WrapHeader : public QHeaderView {
-public:
+  public:
     explicit WrapHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
         setSectionsClickable(false);
         setHighlightSections(false);
@@ -467,7 +486,7 @@ public:
         setFixedHeight(m_lines * fontMetrics().lineSpacing() + 10);
     }
 
-protected:
+  protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override {
         if (!rect.isValid()) return;
         QStyleOptionHeader opt;
@@ -479,7 +498,8 @@ protected:
         painter->save();
         style()->drawControl(QStyle::CE_Header, &opt, painter, this);
         painter->restore();
-        const QString text = model() ? model()->headerData(logicalIndex, Qt::Horizontal).toString() : QString();
+        const QString text =
+            model() ? model()->headerData(logicalIndex, Qt::Horizontal).toString() : QString();
         painter->save();
         painter->setClipRect(rect);
         painter->setPen(palette().color(QPalette::ButtonText));
@@ -487,7 +507,7 @@ protected:
         painter->restore();
     }
 
-private:
+  private:
     int m_lines = 1;
 };
 
@@ -524,10 +544,16 @@ RecordGrid::RecordGrid(Db& db, Notifier& notifier, QWidget* parent)
     connect(qApp, &QApplication::focusChanged, this, &RecordGrid::onFocusChanged);
 }
 
-RecordGrid::~RecordGrid() { disconnect(qApp, nullptr, this, nullptr); }
+RecordGrid::~RecordGrid() {
+    disconnect(qApp, nullptr, this, nullptr);
+}
 
-QTableView* RecordGrid::view() const { return m_view; }
-QAbstractItemModel* RecordGrid::model() const { return m_model; }
+QTableView* RecordGrid::view() const {
+    return m_view;
+}
+QAbstractItemModel* RecordGrid::model() const {
+    return m_model;
+}
 
 void RecordGrid::setColumns(const QList<GridColumn>& columns, int headerLines) {
     QList<GridColumn> all;
@@ -535,26 +561,45 @@ void RecordGrid::setColumns(const QList<GridColumn>& columns, int headerLines) {
     all.first().locked = true;
     all.append(columns);
     m_model->setColumns(all);
-    for (int c = 0; c < all.size(); ++c) m_view->setColumnHidden(c, all.at(c).hidden);
+    for (int c = 0; c < all.size(); ++c)
+        m_view->setColumnHidden(c, all.at(c).hidden);
     static_cast<WrapHeader*>(m_view->horizontalHeader())->setLines(headerLines);
     m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_view->horizontalHeader()->setMinimumSectionSize(0);
 }
 
-int RecordGrid::columnCount() const { return int(m_model->columns.size()); }
-const GridColumn& RecordGrid::column(int column) const { return m_model->columns.at(column); }
-void RecordGrid::setKeyColumn(int column) { m_keyColumn = column; }
-void RecordGrid::setEntryColumn(int column) { m_entryColumn = column; }
-void RecordGrid::setDrawsPencil(bool draws) { m_drawsPencil = draws; }
-void RecordGrid::setEditingPattern(bool on) { m_editingPattern = on; }
-void RecordGrid::setDropsEmptyNewRow(bool on) { m_dropsEmptyNewRow = on; }
+int RecordGrid::columnCount() const {
+    return int(m_model->columns.size());
+}
+const GridColumn& RecordGrid::column(int column) const {
+    return m_model->columns.at(column);
+}
+void RecordGrid::setKeyColumn(int column) {
+    m_keyColumn = column;
+}
+void RecordGrid::setEntryColumn(int column) {
+    m_entryColumn = column;
+}
+void RecordGrid::setDrawsPencil(bool draws) {
+    m_drawsPencil = draws;
+}
+void RecordGrid::setEditingPattern(bool on) {
+    m_editingPattern = on;
+}
+void RecordGrid::setDropsEmptyNewRow(bool on) {
+    m_dropsEmptyNewRow = on;
+}
 
 void RecordGrid::setColumnLocked(int column, bool locked) {
     m_model->columns[column].locked = locked;
     m_view->viewport()->update();
 }
-bool RecordGrid::isColumnLocked(int column) const { return m_model->columns.at(column).locked; }
-void RecordGrid::setColumnItems(int column, const QStringList& items) { m_model->columns[column].items = items; }
+bool RecordGrid::isColumnLocked(int column) const {
+    return m_model->columns.at(column).locked;
+}
+void RecordGrid::setColumnItems(int column, const QStringList& items) {
+    m_model->columns[column].items = items;
+}
 void RecordGrid::setColumnButtonEnabled(int column, bool enabled) {
     m_model->columns[column].buttonEnabled = enabled;
     m_view->viewport()->update();
@@ -577,7 +622,9 @@ void RecordGrid::setWidths(const ColumnWidths& atSetup, const ColumnWidths& atRe
     applyWidths(m_resized ? m_resizeWidths : m_setupWidths);
 }
 
-void RecordGrid::sizeColumns() { applyWidths(m_resized ? m_resizeWidths : m_setupWidths); }
+void RecordGrid::sizeColumns() {
+    applyWidths(m_resized ? m_resizeWidths : m_setupWidths);
+}
 
 void RecordGrid::applyWidths(const ColumnWidths& w) {
     if (w.weights.isEmpty()) return;
@@ -608,11 +655,14 @@ void RecordGrid::setRows(const QList<GridRow>& rows, RowMark mark) {
     ++m_revision;
     m_failedRevision = quint64(-1);
     int first = 1;
-    while (first < columnCount() - 1 && m_model->columns.at(first).hidden) ++first;
+    while (first < columnCount() - 1 && m_model->columns.at(first).hidden)
+        ++first;
     setCurrentCell(0, first);
 }
 
-int RecordGrid::rowCount() const { return int(m_model->rows.size()); }
+int RecordGrid::rowCount() const {
+    return int(m_model->rows.size());
+}
 
 QString RecordGrid::text(int row, int column) const {
     if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount()) return QString();
@@ -648,7 +698,9 @@ void RecordGrid::setMark(int row, RowMark mark) {
     m_model->setMark(row, mark);
 }
 
-bool RecordGrid::isKeyEmpty(int row) const { return text(row, m_keyColumn).trimmed().isEmpty(); }
+bool RecordGrid::isKeyEmpty(int row) const {
+    return text(row, m_keyColumn).trimmed().isEmpty();
+}
 
 int RecordGrid::appendEmptyRow() {
     ++m_quiet;
@@ -668,8 +720,10 @@ void RecordGrid::removeRow(int row) {
         m_selection->setCurrentIndex(m_model->index(qMin(row, rowCount() - 1), col),
                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     --m_quiet;
-    if (m_pendingRow == row) m_pendingRow = -1;
-    else if (m_pendingRow > row) --m_pendingRow;
+    if (m_pendingRow == row)
+        m_pendingRow = -1;
+    else if (m_pendingRow > row)
+        --m_pendingRow;
     ++m_revision;
     m_view->viewport()->update();
 }
@@ -707,7 +761,7 @@ bool RecordGrid::beforeMove(int fromRow, int fromColumn, int toRow, int toColumn
     m_view->commitOpenEditor();
     if (fromColumn > 0) cellLeft(fromRow, fromColumn);
     if (fromRow == toRow) return true;
-    return leaveRow(fromRow);
+    return leaveRow(fromRow) && rowChangeAllowed();
 }
 
 void RecordGrid::afterMove(int fromRow, int toRow) {
@@ -720,10 +774,32 @@ void RecordGrid::afterMove(int fromRow, int toRow) {
 bool RecordGrid::leaveRow(int row) {
     if (!m_editingPattern) return true;
     m_busy = true;
-    const bool ok = checkRow(row) && saveRow();
+    bool ok = checkRow(row);
+    // The save acts on the pending row; when that is not the row being left (a grid's own
+    // write, such as a dialog's result), it is checked too before it is stored.
+    if (ok && m_pendingRow != row && isDirty(m_pendingRow)) ok = checkRow(m_pendingRow);
+    ok = ok && saveRow();
     m_busy = false;
-    if (!ok) m_failedRevision = m_revision;
+    if (!ok) refusalSaid();
     return ok;
+}
+
+bool RecordGrid::isDirty(int row) const {
+    const RowMark m = mark(row);
+    return m == RowMark::Edited || m == RowMark::New;
+}
+
+bool RecordGrid::hasPendingEdit() {
+    if (!m_editingPattern) return false;
+    if (!m_busy) m_view->commitOpenEditor();
+    return isDirty(m_pendingRow);
+}
+
+void RecordGrid::refusalSaid() {
+    m_failedRevision = m_revision;
+    m_refusalFresh = true;
+    // The memo lasts until the events of this action are handled.
+    QTimer::singleShot(0, this, [this] { m_refusalFresh = false; });
 }
 
 bool RecordGrid::saveRow() {
@@ -751,7 +827,8 @@ bool RecordGrid::saveRow() {
 
 void RecordGrid::showError(const DbError& error) {
     int number = m_db.handle() ? sqlite3_extended_errcode(m_db.handle()) : 0;
-    if (error.kind() == DbError::Kind::Empty || error.kind() == DbError::Kind::NotOpen) number = int(error.kind()) + 1000;
+    if (error.kind() == DbError::Kind::Empty || error.kind() == DbError::Kind::NotOpen)
+        number = int(error.kind()) + 1000;
     m_notifier.message(QStringLiteral("Error: ") + QString::number(number), error.text(), MsgIcon::Warning);
 }
 
@@ -759,10 +836,10 @@ bool RecordGrid::savePending() {
     if (!m_editingPattern || m_busy) return true;
     m_view->commitOpenEditor();
     const int row = m_pendingRow;
-    if (row < 0 || row >= rowCount()) return true;
-    if (mark(row) != RowMark::Edited && mark(row) != RowMark::New) return true;
-    // The row failed and has not changed since: asking again would only repeat the message.
-    if (m_failedRevision == m_revision) return false;
+    if (!isDirty(row)) return true;
+    // Refused a moment ago within this same action and unchanged since: the clerk has just
+    // been told why.
+    if (m_refusalFresh && m_failedRevision == m_revision) return false;
     if (currentRow() == row && currentColumn() > 0) cellLeft(row, currentColumn());
     return leaveRow(row);
 }
@@ -770,20 +847,30 @@ bool RecordGrid::savePending() {
 void RecordGrid::discardPending() {
     const int row = m_pendingRow;
     m_pendingRow = -1;
+    m_failedRevision = quint64(-1);
     if (row < 0 || row >= rowCount()) return;
-    m_view->commitOpenEditor();
+    // What is typed in an open cell belongs to the edit being given up.
+    m_view->dropOpenEditor();
+    const bool activeRowGoes = mark(row) == RowMark::New && currentRow() == row;
     if (mark(row) == RowMark::Edited) {
-        for (int c = 1; c < columnCount(); ++c) m_model->setCell(row, c, m_model->rows.at(row).stored.at(c));
+        for (int c = 1; c < columnCount(); ++c)
+            m_model->setCell(row, c, m_model->rows.at(row).stored.at(c));
         m_model->setMark(row, RowMark::Loaded);
     } else if (mark(row) == RowMark::New) {
         if (rowCount() > 1) {
             removeRow(row);
         } else {
-            for (int c = 1; c < columnCount(); ++c) m_model->setCell(row, c, QString());
+            for (int c = 1; c < columnCount(); ++c)
+                m_model->setCell(row, c, QString());
             m_model->setMark(row, RowMark::None);
         }
     }
+    m_pendingRow = -1;
     ++m_revision;
+    // The new row the clerk stood in is gone: the row now active is entered, so that what it
+    // selects (the staff grid's person) follows.
+    if (activeRowGoes && currentRow() >= 0) afterMove(-1, currentRow());
+    m_view->viewport()->update();
 }
 
 void RecordGrid::userEdited(int row, int column) {
@@ -792,7 +879,9 @@ void RecordGrid::userEdited(int row, int column) {
     ++m_revision;
 }
 
-void RecordGrid::choiceMade(int row, int column) { listChosen(row, column); }
+void RecordGrid::choiceMade(int row, int column) {
+    listChosen(row, column);
+}
 
 bool RecordGrid::handleKey(int key) {
     switch (key) {
@@ -816,6 +905,10 @@ bool RecordGrid::handleKey(int key) {
     case Qt::Key_Delete:
         keyDelete();
         return true;
+    case Qt::Key_Escape:
+        if (!m_editingPattern || !isDirty(currentRow())) return false;
+        keyEscape();
+        return true;
     default:
         return false;
     }
@@ -837,7 +930,7 @@ void RecordGrid::keyDown() {
         if (m_busy) return;
         m_view->commitOpenEditor();
         cellLeft(row, col);
-        if (!leaveRow(row)) return;
+        if (!leaveRow(row) || !rowChangeAllowed()) return;
         newRow = appendEmptyRow();
     }
     m_model->setMark(newRow, RowMark::New);
@@ -856,6 +949,8 @@ void RecordGrid::keyUp() {
         if (last == 0) {
             setText(last, 1, QString());
         } else {
+            // Dropping the active row enters the one above it.
+            if (cur == last && !rowChangeAllowed()) return;
             removeRow(last);
             if (cur == last) {
                 movedAlready = true;
@@ -863,7 +958,8 @@ void RecordGrid::keyUp() {
             }
         }
     }
-    m_pendingRow = rowCount() - 1;
+    // The pending row stays the row that was edited: moving it to the last row would leave
+    // the edit of any other row unsaved as the cursor moves up.
     upKeyHandled();
     if (!movedAlready && cur > 0) moveTo(cur - 1, col);
 }
@@ -873,10 +969,12 @@ void RecordGrid::keyDelete() {
     if (row < 0) return;
     const QString question = deleteQuestion(row);
     if (question.isEmpty()) return;
-    if (isKeyEmpty(row)) {
+    if (!holdsRecord(row)) {
         m_notifier.notice(QStringLiteral("请选择要删除的记录！"));
         return;
     }
+    // The reload after the delete replaces the rows.
+    if (!rowChangeAllowed()) return;
     if (!m_notifier.confirm(question)) return;
     try {
         deleteRecord(row);
@@ -886,6 +984,14 @@ void RecordGrid::keyDelete() {
     }
     m_pendingRow = -1;
     reloadAfterDelete();
+}
+
+void RecordGrid::keyEscape() {
+    const int row = currentRow();
+    // Giving up a new row enters another row.
+    if (mark(row) == RowMark::New && !rowChangeAllowed()) return;
+    m_pendingRow = row;
+    discardPending();
 }
 
 bool RecordGrid::holds(QWidget* w) const {
@@ -904,26 +1010,39 @@ void RecordGrid::onFocusChanged(QWidget* old, QWidget* now) {
     if (r >= 0 && currentColumn() > 0) cellLeft(r, currentColumn());
     bool ok = true;
     const int row = m_pendingRow;
-    if (row >= 0 && row < rowCount() && (mark(row) == RowMark::Edited || mark(row) == RowMark::New))
-        ok = checkRow(row) && saveRow();
-    if (!ok) m_failedRevision = m_revision;
+    if (isDirty(row)) ok = checkRow(row) && saveRow();
     m_busy = false;
+    if (!ok) refusalSaid();
 }
 
 // ---- default hooks ----
 
-bool RecordGrid::checkRow(int) { return true; }
+bool RecordGrid::checkRow(int) {
+    return true;
+}
 void RecordGrid::storeRow(int, RowMark) {}
-bool RecordGrid::mayAddRow() { return true; }
+bool RecordGrid::mayAddRow() {
+    return true;
+}
 void RecordGrid::prepareNewRow(int) {}
-QString RecordGrid::deleteQuestion(int) const { return QString(); }
+QString RecordGrid::deleteQuestion(int) const {
+    return QString();
+}
 void RecordGrid::deleteRecord(int) {}
 void RecordGrid::reloadAfterDelete() {}
 void RecordGrid::cellLeft(int, int) {}
 void RecordGrid::enterRow(int) {}
 void RecordGrid::listChosen(int, int) {}
 void RecordGrid::buttonPressed(int, int) {}
-QStringList RecordGrid::listItems(int, int column) const { return m_model->columns.at(column).items; }
+QStringList RecordGrid::listItems(int, int column) const {
+    return m_model->columns.at(column).items;
+}
 void RecordGrid::upKeyHandled() {}
+bool RecordGrid::rowChangeAllowed() {
+    return true;
+}
+bool RecordGrid::holdsRecord(int row) const {
+    return !isKeyEmpty(row);
+}
 
 } // namespace kav

@@ -7,8 +7,8 @@
 // or new and not yet stored ("N"). An edit marks its row and makes it the pending row; leaving
 // the row runs the grid's check and, when it passes, saves the pending row; losing the focus
 // saves it as well. Down appends a new row, Up drops an empty last row, Delete deletes the
-// record after a question. A grid supplies its columns, its load, its check, its save and its
-// delete by overriding the protected hooks.
+// record after a question, Esc gives up the edits of the active row. A grid supplies its
+// columns, its load, its check, its save and its delete by overriding the protected hooks.
 
 #include "Db.h"
 #include "Notifier.h"
@@ -37,7 +37,8 @@ enum class ColumnKind {
 };
 
 struct GridColumn {
-    GridColumn(const QString& header = QString(), ColumnKind kind = ColumnKind::Text) : header(header), kind(kind) {}
+    GridColumn(const QString& header = QString(), ColumnKind kind = ColumnKind::Text)
+        : header(header), kind(kind) {}
     QString header;
     ColumnKind kind = ColumnKind::Text;
     // Never editable.
@@ -79,7 +80,7 @@ class RecordGridSelection;
 
 class RecordGrid : public QWidget {
     Q_OBJECT
-public:
+  public:
     // The model role that holds a row's mark text in column 0.
     static constexpr int MarkRole = Qt::UserRole + 1;
 
@@ -139,22 +140,25 @@ public:
     // False when the move was refused.
     bool moveTo(int row, int column);
 
+    // Whether an edited or new row waits to be stored (what is typed in an open cell counts).
+    bool hasPendingEdit();
     // Checks and saves the pending row as leaving it would. True when nothing waits or it was
-    // stored; false when the check or the save failed (the row keeps its mark).
+    // stored; false when the check or the save failed (the row keeps its mark). The refusal is
+    // said each time, unless it was said a moment ago within the same action of the clerk.
     bool savePending();
     // Forgets the pending row (after its record was deleted elsewhere).
     void clearPending() { m_pendingRow = -1; }
     // Gives up the pending row's changes on purpose: an edited row shows its stored texts
-    // again, a new row goes away.
+    // again, a new row goes away (and the row that becomes active is entered).
     void discardPending();
 
     QTableView* view() const;
     QAbstractItemModel* model() const;
 
-signals:
+  signals:
     void rowEntered(int row);
 
-protected:
+  protected:
     Db& db() const { return m_db; }
     Notifier& notifier() const { return m_notifier; }
 
@@ -178,13 +182,18 @@ protected:
     virtual void buttonPressed(int row, int column);
     virtual QStringList listItems(int row, int column) const;
     virtual void upKeyHandled();
+    // Asked before the active row changes to another record or the rows are replaced: a grid
+    // whose row decides what other grids show refuses while those cannot follow.
+    virtual bool rowChangeAllowed();
+    // Whether the row holds a stored record that Delete may remove (by default: its key is set).
+    virtual bool holdsRecord(int row) const;
 
     void resizeEvent(QResizeEvent* event) override;
 
     // Shows a failing statement as the grid saves report it.
     void showError(const DbError& error);
 
-private:
+  private:
     friend class RecordGridModel;
     friend class RecordGridView;
     friend class RecordGridDelegate;
@@ -199,6 +208,9 @@ private:
     void keyDown();
     void keyUp();
     void keyDelete();
+    void keyEscape();
+    bool isDirty(int row) const;
+    void refusalSaid();
     void onFocusChanged(QWidget* old, QWidget* now);
     bool holds(QWidget* w) const;
     void userEdited(int row, int column);
@@ -224,9 +236,11 @@ private:
     int m_quiet = 0;
     // A check or save is running (its message box must not trigger another save).
     bool m_busy = false;
-    // Counts content changes; a reload does not retry a failed row that has not changed.
+    // Counts content changes. A row refused moments ago, within the same action of the clerk
+    // (a focus change and the click that caused it), is not checked and refused a second time.
     quint64 m_revision = 0;
     quint64 m_failedRevision = quint64(-1);
+    bool m_refusalFresh = false;
 };
 
 } // namespace kav

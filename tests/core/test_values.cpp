@@ -9,11 +9,21 @@ TEST(Amount, ReadsTheLeadingNumber) {
         const char* text;
         qint64 micros;
     } cases[] = {
-        {"", 0},          {"12.50", 12500000}, {" 850.00 ", 850000000}, {"1 200", 1200000000},
-        {"abc", 0},       {"-12.5", -12500000}, {"356.5元", 356500000},  {".5", 500000},
-        {"0.1234567", 123457}, {"7.", 7000000}, {"+3", 3000000},         {"1.2.3", 1200000},
+        {"", 0},
+        {"12.50", 12500000},
+        {" 850.00 ", 850000000},
+        {"1 200", 1200000000},
+        {"abc", 0},
+        {"-12.5", -12500000},
+        {"356.5元", 356500000},
+        {".5", 500000},
+        {"0.1234567", 123457},
+        {"7.", 7000000},
+        {"+3", 3000000},
+        {"1.2.3", 1200000},
     };
-    for (const Case& c : cases) EXPECT_EQ(Amount::fromText(QString::fromUtf8(c.text)).micros(), c.micros) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(Amount::fromText(QString::fromUtf8(c.text)).micros(), c.micros) << c.text;
     EXPECT_EQ(Amount::fromValue(QVariant()).micros(), 0);
     EXPECT_EQ(Amount::fromValue(QVariant(12.5)).micros(), 12500000);
     EXPECT_EQ(Amount::fromValue(QVariant(qlonglong(7))).micros(), 7000000);
@@ -41,10 +51,12 @@ TEST(Amount, NamedRoundings) {
         {"12", 0, Rounding::Ceiling, "12"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Val(QString(c.in)).rounded(c.decimals, c.mode).toPlain(), c.out) << c.in << " " << c.decimals;
+        EXPECT_EQ(Val(QString(c.in)).rounded(c.decimals, c.mode).toPlain(), c.out)
+            << c.in << " " << c.decimals;
     // Ten per cent of a wage, kept to the cent.
     EXPECT_EQ(Val(QString("1045")).mulDiv(1, 10).toFixed2(), "104.50");
-    EXPECT_EQ(Val(QString("333.33")).mulDiv(1, 3, Rounding::HalfUp).rounded(2, Rounding::HalfUp).toFixed2(), "111.11");
+    EXPECT_EQ(Val(QString("333.33")).mulDiv(1, 3, Rounding::HalfUp).rounded(2, Rounding::HalfUp).toFixed2(),
+              "111.11");
 }
 
 TEST(FormatAmount, ShowsNoMoreDecimalsThanNeeded) {
@@ -52,12 +64,21 @@ TEST(FormatAmount, ShowsNoMoreDecimalsThanNeeded) {
         QVariant in;
         const char* out;
     } cases[] = {
-        {QVariant(), ""},          {QString(""), ""},          {QString("0"), "0"},
-        {QString("0.00"), "0"},    {QString("1200.00"), "1200"}, {QString("356.50"), "356.5"},
-        {QString("356.25"), "356.25"}, {QString("-12.5"), "-12.5"}, {QString("356.255"), "356.26"},
-        {QVariant(1320.5), "1320.5"}, {QVariant(qlonglong(1200)), "1200"}, {QString(" "), "0"},
+        {QVariant(), ""},
+        {QString(""), ""},
+        {QString("0"), "0"},
+        {QString("0.00"), "0"},
+        {QString("1200.00"), "1200"},
+        {QString("356.50"), "356.5"},
+        {QString("356.25"), "356.25"},
+        {QString("-12.5"), "-12.5"},
+        {QString("356.255"), "356.26"},
+        {QVariant(1320.5), "1320.5"},
+        {QVariant(qlonglong(1200)), "1200"},
+        {QString(" "), "0"},
     };
-    for (const Case& c : cases) EXPECT_EQ(FormatAmount(c.in), QString::fromUtf8(c.out)) << c.in.toString().toStdString();
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatAmount(c.in), QString::fromUtf8(c.out)) << c.in.toString().toStdString();
 }
 
 TEST(NormalizeYearMonth, TurnsTypedInputIntoMonths) {
@@ -65,16 +86,24 @@ TEST(NormalizeYearMonth, TurnsTypedInputIntoMonths) {
         const char* in;
         const char* out;
     } cases[] = {
-        {"2006.07", "2006.07"}, {"06.7", "2006.07"}, {"5.12", "2005.12"},  {"99.1", "1999.01"},
-        {"98.7", "1998.07"},    {"2006.7", "2006.07"}, {"0.1", "2000.01"}, {"29.1", "2029.01"},
-        {"31.1", "1931.01"},    {"30.1", "1930.01"}, {"100.05", ""},        {"150.05", ""},
-        {"1899.12", ""},        {"2101.01", ""},     {"2006", ""},          {"2006.", ""},
-        {"2006.0", "2006.00"},  {"2006.-1", ""},     {"2006.13", ""},       {"1850.01", ""},
-        {"1900.01", "1900.01"}, {"2100.12", "2100.12"}, {"a.07", ""},       {".07", ""},
-        {"2006.07.1", ""},      {"02006.07", "2006.07"}, {"12345.01", ""},  {"2006.007", "2006.07"},
+        {"2006.07", "2006.07"}, {"06.7", "2006.07"},
+        {"5.12", "2005.12"},    {"99.1", "1999.01"},
+        {"98.7", "1998.07"},    {"2006.7", "2006.07"},
+        {"0.1", "2000.01"},     {"29.1", "2029.01"},
+        {"31.1", "1931.01"},    {"30.1", "1930.01"},
+        {"100.05", ""},         {"150.05", ""},
+        {"1899.12", ""},        {"2101.01", ""},
+        {"2006", ""},           {"2006.", ""},
+        {"2006.0", "2006.00"},  {"2006.-1", ""},
+        {"2006.13", ""},        {"1850.01", ""},
+        {"1900.01", "1900.01"}, {"2100.12", "2100.12"},
+        {"a.07", ""},           {".07", ""},
+        {"2006.07.1", ""},      {"02006.07", "2006.07"},
+        {"12345.01", ""},       {"2006.007", "2006.07"},
         {" 2006.07", ""},       {"", ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(NormalizeYearMonth(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+    for (const Case& c : cases)
+        EXPECT_EQ(NormalizeYearMonth(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
 }
 
 TEST(Months, TextOrderIsTimeOrderOnlyWhenNormalised) {
@@ -89,12 +118,45 @@ TEST(Months, ArithmeticAcrossYearEnds) {
         int n;
         const char* out;
     } cases[] = {
-        {"2006.07", 1, "2006.08"}, {"2006.12", 1, "2007.01"}, {"2007.01", -1, "2006.12"},
-        {"2006.07", 18, "2008.01"}, {"2006.07", -19, "2004.12"}, {"2006.00", 1, "2006.01"},
-        {"2006.7", 1, ""},         {"", 1, ""},
+        {"2006.07", 1, "2006.08"},   {"2006.12", 1, "2007.01"},
+        {"2007.01", -1, "2006.12"},  {"2006.07", 18, "2008.01"},
+        {"2006.07", -19, "2004.12"}, {"2006.00", 1, "2006.01"},
+        {"2006.7", 1, ""},           {"", 1, ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(AddMonths(QString(c.in), c.n), QString(c.out)) << c.in << " " << c.n;
+    for (const Case& c : cases)
+        EXPECT_EQ(AddMonths(QString(c.in), c.n), QString(c.out)) << c.in << " " << c.n;
     EXPECT_EQ(MonthYear("2006.07"), 2006);
     EXPECT_EQ(MonthNumber("2006.07"), 7);
     EXPECT_EQ(MonthYear("bad"), 0);
+}
+
+TEST(Amount, ANumberBeyondTheRangeIsRefusedByParseAndNeverWraps) {
+    struct Case {
+        const char* text;
+        bool inRange;
+        qint64 micros; // what fromText reads
+    } cases[] = {
+        {"999999999999.999999", true, Amount::MaxMicros},
+        {"-999999999999.999999", true, -Amount::MaxMicros},
+        {"999999999999.9999995", false, Amount::MaxMicros}, // rounds up past the end
+        {"1000000000000", false, Amount::MaxMicros},
+        {"9999999999999", false, Amount::MaxMicros},
+        {"-9999999999999", false, -Amount::MaxMicros},
+        {"99999999999999999999999.5元", false, Amount::MaxMicros},
+        {"850.00", true, 850000000},
+        {"abc", true, 0},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        const std::optional<Amount> parsed = Amount::parse(text);
+        EXPECT_EQ(parsed.has_value(), c.inRange) << c.text;
+        if (parsed) {
+            EXPECT_EQ(parsed->micros(), c.micros) << c.text;
+        }
+        EXPECT_EQ(Amount::fromText(text).micros(), c.micros) << c.text;
+    }
+    // Whole numbers from the database are held the same way.
+    EXPECT_EQ(Amount::fromValue(QVariant(qlonglong(9999999999999LL))).micros(), Amount::MaxMicros);
+    EXPECT_EQ(Amount::fromValue(QVariant(qlonglong(-9999999999999LL))).micros(), -Amount::MaxMicros);
+    EXPECT_EQ(Amount::fromValue(QVariant(qulonglong(18446744073709551615ULL))).micros(), Amount::MaxMicros);
 }

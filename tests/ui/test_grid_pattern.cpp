@@ -5,13 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace kav;
 using namespace kav::test;
 
 namespace {
 
 class ProbeGrid : public RecordGrid {
-public:
+  public:
     ProbeGrid(Db& db, Notifier& n) : RecordGrid(db, n) {
         GridColumn key("键", ColumnKind::Month);
         key.newRowOnly = true;
@@ -27,7 +29,8 @@ public:
     }
     void load(const QList<QStringList>& rows) {
         QList<GridRow> g;
-        for (const QStringList& r : rows) g.append(GridRow(r));
+        for (const QStringList& r : rows)
+            g.append(GridRow(r));
         setRows(g);
     }
     QStringList stored;
@@ -35,7 +38,7 @@ public:
     bool failSave = false;
     int reloads = 0;
 
-protected:
+  protected:
     bool checkRow(int row) override { return text(row, 2) != QStringLiteral("坏"); }
     void storeRow(int row, RowMark mark) override {
         if (failSave) throw DbError(DbError::Kind::Other, QStringLiteral("disk I/O error"));
@@ -47,16 +50,19 @@ protected:
 };
 
 class GridPattern : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         grid = new ProbeGrid(t.db(), notifier);
         host.add(grid);
         host.show();
-        grid->load({{"2001.01", "一", "甲", "0", "x"}, {"2002.02", "二", "乙", "1", "y"}, {"2003.03", "三", "甲", "0", "z"}});
+        grid->load({{"2001.01", "一", "甲", "0", "x"},
+                    {"2002.02", "二", "乙", "1", "y"},
+                    {"2003.03", "三", "甲", "0", "z"}});
     }
     QStringList marks() const {
         QStringList m;
-        for (int r = 0; r < grid->rowCount(); ++r) m << RowMarkText(grid->mark(r));
+        for (int r = 0; r < grid->rowCount(); ++r)
+            m << RowMarkText(grid->mark(r));
         return m;
     }
 
@@ -153,9 +159,79 @@ TEST_F(GridPattern, UpDropsOnlyAnEmptyLastRow) {
         if (c.addNewRow) Press(*grid, Qt::Key_Down);
         Press(*grid, Qt::Key_Up);
         EXPECT_EQ(grid->rowCount(), c.rowsAfter);
-        EXPECT_EQ(grid->pendingRow(), grid->rowCount() - 1);
+        // Up makes no untouched row pending: the pending row stays the one that was edited.
+        EXPECT_EQ(grid->pendingRow(), -1);
         EXPECT_TRUE(grid->stored.isEmpty());
     }
+}
+
+TEST_F(GridPattern, LeavingAnEditedRowByAnyKeyOrClickStoresItOrStaysInIt) {
+    struct Case {
+        const char* name;
+        std::function<void()> leave;
+        int rowAfter;
+    };
+    const QList<Case> cases = {
+        {"Up", [&] { Press(*grid, Qt::Key_Up); }, 0},
+        {"Down", [&] { Press(*grid, Qt::Key_Down); }, 2},
+        {"PageDown", [&] { Press(*grid, Qt::Key_PageDown); }, 2},
+        {"click", [&] { Click(*grid, 0, 2); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid->stored.clear();
+        grid->load({{"2001.01", "一"}, {"2002.02", "二"}, {"2003.03", "三"}});
+        // The middle row, not the last: Up once stored only the last row.
+        Type(*grid, 1, 2, "改");
+        c.leave();
+        EXPECT_EQ(grid->currentRow(), c.rowAfter);
+        EXPECT_EQ(grid->stored, QStringList({"E:2002.02:改"}));
+        EXPECT_EQ(grid->mark(1), RowMark::Loaded);
+
+        grid->stored.clear();
+        Type(*grid, 1, 2, "坏");
+        c.leave();
+        EXPECT_EQ(grid->currentRow(), 1);
+        EXPECT_TRUE(grid->stored.isEmpty());
+        EXPECT_EQ(grid->mark(1), RowMark::Edited);
+    }
+}
+
+TEST_F(GridPattern, EscGivesUpTheEditOfTheRow) {
+    Type(*grid, 1, 2, "坏");
+    Click(*grid, 2, 2);
+    ASSERT_EQ(grid->currentRow(), 1);
+    Press(*grid, Qt::Key_Escape); // closes the cell
+    Press(*grid, Qt::Key_Escape); // gives the row up
+    EXPECT_EQ(grid->text(1, 2), "二");
+    EXPECT_EQ(grid->mark(1), RowMark::Loaded);
+    EXPECT_FALSE(grid->hasPendingEdit());
+    Click(*grid, 2, 2);
+    EXPECT_EQ(grid->currentRow(), 2);
+    EXPECT_TRUE(grid->stored.isEmpty());
+
+    // A new row goes away, and the cursor lands on a row that exists.
+    Press(*grid, Qt::Key_Down);
+    ASSERT_EQ(grid->rowCount(), 4);
+    SendText(*grid, "2004.04");
+    Press(*grid, Qt::Key_Escape);
+    Press(*grid, Qt::Key_Escape);
+    EXPECT_EQ(grid->rowCount(), 3);
+    EXPECT_EQ(grid->currentRow(), 2);
+    host.leaveGrid();
+    EXPECT_TRUE(grid->stored.isEmpty());
+}
+
+TEST_F(GridPattern, ARefusedRowIsRefusedAloudAtEveryLaterAttempt) {
+    // The probe's check refuses silently; a failing save speaks.
+    grid->failSave = true;
+    Type(*grid, 1, 2, "败");
+    EXPECT_FALSE(grid->savePending());
+    EXPECT_EQ(notifier.entries.size(), 1);
+    // A later action tries again and says so again.
+    QApplication::processEvents();
+    EXPECT_FALSE(grid->savePending());
+    EXPECT_EQ(notifier.entries.size(), 2);
 }
 
 TEST_F(GridPattern, ANewRowLeftWithAnEmptyKeyDisappearsAndStoresNothing) {
@@ -259,7 +335,8 @@ TEST_F(GridPattern, ColumnWidthsFollowTheGridWidth) {
     grid->resize(600, 300);
     QApplication::processEvents();
     const double twips = grid->width() * 1440.0 / grid->logicalDpiX();
-    for (int c = 1; c <= 5; ++c) EXPECT_EQ(grid->view()->columnWidth(c), qRound(twips / 1000 * 10));
+    for (int c = 1; c <= 5; ++c)
+        EXPECT_EQ(grid->view()->columnWidth(c), qRound(twips / 1000 * 10));
     EXPECT_EQ(grid->view()->columnWidth(0), 18);
 }
 

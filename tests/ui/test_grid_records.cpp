@@ -16,16 +16,21 @@ using namespace kav::test;
 namespace {
 
 class RecordGrids : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         AddUnit(t.db(), "1", "第一中学");
         AddUnit(t.db(), "2", "第二中学");
         // The tree still shows the unit chosen before a name search found this person.
         state.CurrentUnitCode = "1";
         state.CurrentUnitName = "第一中学";
-        PersonBuilder(t.db(), "00001").unit("2", "第二中学").name("张三").staff({{"考核年起", "2015"}})
-            .education("1994.07", "本科", "4", "是").education("1990.07", "中专", "3", "否")
-            .appraisal("2019", "称职").appraisal("2018", "优秀")
+        PersonBuilder(t.db(), "00001")
+            .unit("2", "第二中学")
+            .name("张三")
+            .staff({{"考核年起", "2015"}})
+            .education("1994.07", "本科", "4", "是")
+            .education("1990.07", "中专", "3", "否")
+            .appraisal("2019", "称职")
+            .appraisal("2018", "优秀")
             .career("1990.07", "新参加工作", "公务员", "办事员", {{"处理", "是"}})
             .career("2010.01", "职务变动", "公务员", "科员", {{"特殊岗位", "是"}, {"处理", "是"}})
             .save();
@@ -132,7 +137,8 @@ TEST_F(RecordGrids, ANewEducationRecordIsStoredNormalisedUnderThePersonsOwnUnit)
     g->moveTo(2, 4);
     Press(*g, Qt::Key_Space);
     host.leaveGrid();
-    EXPECT_EQ(Rows(t.db(), "select 毕业年月,学历,学制,套改学年,所属单位,单位编号 from xlb where 序号='00001' and 学历='硕士'"),
+    EXPECT_EQ(Rows(t.db(), "select 毕业年月,学历,学制,套改学年,所属单位,单位编号 from xlb where 序号='00001' "
+                           "and 学历='硕士'"),
               QStringList({"2001.07|硕士|3|是|第二中学|2"}));
 }
 
@@ -142,8 +148,9 @@ TEST_F(RecordGrids, EditingAStoredEducationRecordUpdatesOnlyThatRecord) {
     ASSERT_TRUE(Choose(*g, 0, 2, "高中"));
     Type(*g, 0, 3, "2");
     Click(*g, 1, 3);
-    EXPECT_EQ(Rows(t.db(), "select 毕业年月,学历,学制,套改学年 from xlb where 序号='00001' order by 毕业年月"),
-              QStringList({"1990.07|高中|2|否", "1994.07|本科|4|是"}));
+    EXPECT_EQ(
+        Rows(t.db(), "select 毕业年月,学历,学制,套改学年 from xlb where 序号='00001' order by 毕业年月"),
+        QStringList({"1990.07|高中|2|否", "1994.07|本科|4|是"}));
 }
 
 TEST_F(RecordGrids, DeletingAnEducationRecordAsksAndRemovesOnlyIt) {
@@ -173,11 +180,11 @@ TEST_F(RecordGrids, ChoosingAnotherPersonStoresThePendingEditFirst) {
 // ---- appraisals ----
 
 TEST(AppraisalYear, TwoDigitYearsAreCompleted) {
-    const QList<QPair<QString, QString>> cases = {{"5", "2005"},  {"0", "2000"},    {"", "2000"},
-                                                  {"29", "2029"}, {"86", "1986"},   {"30", "30"},
-                                                  {"100", "100"}, {"150", ""},      {"1929", ""},
-                                                  {"1930", "1930"}, {"2019", "2019"}};
-    for (const auto& [typed, shown] : cases) EXPECT_EQ(AppraisalGrid::ExpandYear(typed), shown) << typed.toStdString();
+    const QList<QPair<QString, QString>> cases = {
+        {"5", "2005"},  {"0", "2000"}, {"", "2000"}, {"29", "2029"},   {"86", "1986"},  {"30", "30"},
+        {"100", "100"}, {"150", ""},   {"1929", ""}, {"1930", "1930"}, {"2019", "2019"}};
+    for (const auto& [typed, shown] : cases)
+        EXPECT_EQ(AppraisalGrid::ExpandYear(typed), shown) << typed.toStdString();
 }
 
 TEST_F(RecordGrids, ANewAppraisalTakesTheCompletedYearAndThePersonsUnit) {
@@ -191,8 +198,10 @@ TEST_F(RecordGrids, ANewAppraisalTakesTheCompletedYearAndThePersonsUnit) {
     ASSERT_TRUE(Choose(*g, 2, 2, "基本称职"));
     EXPECT_EQ(g->text(2, 1), "2020");
     host.leaveGrid();
-    EXPECT_EQ(Rows(t.db(), "select 考核年度,考核结果,所属单位,单位编号 from khb where 序号='00001' and 考核年度='2020'"),
-              QStringList({"2020|基本称职|第二中学|2"}));
+    EXPECT_EQ(
+        Rows(t.db(),
+             "select 考核年度,考核结果,所属单位,单位编号 from khb where 序号='00001' and 考核年度='2020'"),
+        QStringList({"2020|基本称职|第二中学|2"}));
 }
 
 TEST_F(RecordGrids, EditingAStoredAppraisalChangesOnlyItsResult) {
@@ -213,7 +222,9 @@ TEST_F(RecordGrids, ThePostListFollowsTheChosenCategory) {
         {"事业专技", {"员级", "助理级", "中级", "副高级", "正高级"}},
         {"机关技工", {"初级工", "中级工", "高级工", "技师", "高级技师"}},
         {"事业普工", {"普工"}},
-        {"事业管理", {"办事员", "科员", "副乡科级", "乡科级", "副县处级", "县处级", "副厅局级", "厅局级", "副省部级", "省部级"}},
+        {"事业管理",
+         {"办事员", "科员", "副乡科级", "乡科级", "副县处级", "县处级", "副厅局级", "厅局级", "副省部级",
+          "省部级"}},
     };
     auto* g = make<CareerGrid>();
     g->loadPerson("00001");
@@ -240,10 +251,12 @@ TEST_F(RecordGrids, ANewCareerEventIsQueuedAndKeepsTheStaffRowInStep) {
     ASSERT_TRUE(Choose(*g, 2, 4, "中级"));
     ASSERT_TRUE(Choose(*g, 2, 7, "农林水"));
     host.leaveGrid();
-    EXPECT_EQ(Rows(t.db(), "select 变化年月,变化原因,职务类别,职务,非领导,特殊岗位,单位编号,所属单位,处理 from jlb "
-                           "where 序号='00001' and 变化年月='1988.09'"),
+    EXPECT_EQ(Rows(t.db(),
+                   "select 变化年月,变化原因,职务类别,职务,非领导,特殊岗位,单位编号,所属单位,处理 from jlb "
+                   "where 序号='00001' and 变化年月='1988.09'"),
               QStringList({"1988.09|新参加工作|事业专技|中级|否|农林水|2|第二中学|否"}));
-    EXPECT_EQ(Rows(t.db(), "select 工作时间,职务类别 from dab where 序号='00001'"), QStringList({"1988.09|事业专技"}));
+    EXPECT_EQ(Rows(t.db(), "select 工作时间,职务类别 from dab where 序号='00001'"),
+              QStringList({"1988.09|事业专技"}));
 }
 
 TEST_F(RecordGrids, EditingACareerEventKeepsItsProcessedFlagAndStoresTheShownSpecialPost) {
@@ -252,8 +265,9 @@ TEST_F(RecordGrids, EditingACareerEventKeepsItsProcessedFlagAndStoresTheShownSpe
     EXPECT_EQ(GridTexts(*g, 7), QStringList({"", "教护"}));
     Type(*g, 1, 5, "8");
     host.leaveGrid();
-    EXPECT_EQ(Rows(t.db(), "select 岗位等级,特殊岗位,处理 from jlb where 序号='00001' and 变化年月='2010.01'"),
-              QStringList({"8|教护|是"}));
+    EXPECT_EQ(
+        Rows(t.db(), "select 岗位等级,特殊岗位,处理 from jlb where 序号='00001' and 变化年月='2010.01'"),
+        QStringList({"8|教护|是"}));
     EXPECT_EQ(Rows(t.db(), "select 职务类别 from dab where 序号='00001'"), QStringList({"公务员"}));
 }
 
@@ -300,7 +314,8 @@ TEST_F(RecordGrids, DeletingACareerEventClearsTheStepYearOnlyWhenNoEventIsLeftAt
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         t->exec("delete from jlb");
-        PersonBuilder(t.db(), "00001").career("1990.07", "新参加工作", "公务员", "办事员")
+        PersonBuilder(t.db(), "00001")
+            .career("1990.07", "新参加工作", "公务员", "办事员")
             .career("2010.01", "职务变动", "公务员", "科员");
         t->exec("update dab set 考核年起=? where 序号='00001'", {c.since});
         auto* g = make<CareerGrid>();
@@ -321,6 +336,95 @@ TEST_F(RecordGrids, DeletingACareerEventClearsTheStepYearOnlyWhenNoEventIsLeftAt
     Press(*g, Qt::Key_Delete);
     EXPECT_EQ(t->scalar("select count(*) from jlb where 序号='00001'").toInt(), 0);
     EXPECT_EQ(t->scalar("select 考核年起 from dab where 序号='00001'").toString(), "");
+}
+
+TEST_F(RecordGrids, UpFromAnEditedRowStoresIt) {
+    auto* g = make<EducationGrid>();
+    g->loadPerson("00001");
+    Type(*g, 1, 3, "6");
+    Press(*g, Qt::Key_Up);
+    EXPECT_EQ(g->currentRow(), 0);
+    EXPECT_EQ(t->scalar("select 学制 from xlb where 序号='00001' and 毕业年月='1994.07'").toString(), "6");
+    EXPECT_EQ(g->mark(1), RowMark::Loaded);
+}
+
+TEST_F(RecordGrids, ANewRowWhoseMonthIsNoMonthIsRefusedAndNothingStored) {
+    struct Case {
+        std::function<PersonRecordGrid*()> make;
+        const char* typed;
+        const char* message;
+        const char* table;
+    };
+    const QList<Case> cases = {
+        {[&] { return make<EducationGrid>(); }, "1999.13", "毕业年月输入错误，请重新输入！", "xlb"},
+        {[&] { return make<CareerGrid>(); }, "2012.13", "变化年月输入错误，请重新输入！", "jlb"},
+        {[&] { return make<CareerGrid>(); }, "2012.", "变化年月输入错误，请重新输入！", "jlb"},
+        {[&] { return make<CareerGrid>(); }, "", "变化年月不能为空，请重新输入！", "jlb"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        PersonRecordGrid* g = c.make();
+        g->loadPerson("00001");
+        const int before = t->scalar(QString("select count(*) from %1").arg(c.table)).toInt();
+        g->view()->setFocus();
+        g->moveTo(1, 2);
+        Press(*g, Qt::Key_Down);
+        ASSERT_EQ(g->rowCount(), 3);
+        SendText(*g, QString::fromUtf8(c.typed));
+        if (QString(c.table) == "jlb")
+            ASSERT_TRUE(Choose(*g, 2, 3, "公务员"));
+        else
+            Type(*g, 2, 3, "4");
+        notifier.clear();
+        Click(*g, 0, 2);
+        EXPECT_EQ(notifier.texts(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(g->currentRow(), 2);
+        EXPECT_EQ(g->text(2, 1), QString::fromUtf8(c.typed));
+        host.leaveGrid();
+        EXPECT_EQ(t->scalar(QString("select count(*) from %1").arg(c.table)).toInt(), before);
+        EXPECT_EQ(g->mark(2), RowMark::New);
+    }
+}
+
+TEST_F(RecordGrids, AStoredCareerEventWithoutAMonthCanBeDeletedButNotEdited) {
+    InsertRow(t.db(), "jlb",
+              {{"序号", "00001"}, {"变化年月", QVariant()}, {"变化原因", "奖励"}, {"职务类别", "公务员"}});
+    auto* g = make<CareerGrid>();
+    g->loadPerson("00001");
+    ASSERT_EQ(g->rowCount(), 3);
+    ASSERT_EQ(g->text(0, 2), "奖励");
+    Type(*g, 0, 5, "8");
+    notifier.clear();
+    Click(*g, 1, 2);
+    EXPECT_EQ(notifier.texts(), QStringList{"没有有效变化年月的简历无效，请删除后重新输入！"});
+    EXPECT_EQ(g->currentRow(), 0);
+    EXPECT_EQ(t->scalar("select count(*) from jlb where 岗位等级='8'").toInt(), 0);
+
+    notifier.clear();
+    notifier.answers = {true};
+    Press(*g, Qt::Key_Delete);
+    EXPECT_EQ(notifier.texts(), QStringList{"您确认删除该条简历记录吗?"});
+    EXPECT_EQ(Rows(t.db(), "select 变化年月 from jlb where 序号='00001' order by 变化年月"),
+              QStringList({"1990.07", "2010.01"}));
+    EXPECT_EQ(g->rowCount(), 2);
+}
+
+TEST_F(RecordGrids, RecordsThatCannotBeReadAreReportedAndNotShown) {
+    auto* g = make<EducationGrid>();
+    g->loadPerson("00002");
+    t->exec("alter table xlb rename to xlb_away");
+    notifier.clear();
+    EXPECT_NO_THROW(g->loadPerson("00001"));
+    ASSERT_EQ(notifier.entries.size(), 1);
+    EXPECT_TRUE(notifier.entries[0].text.contains("xlb"));
+    EXPECT_EQ(g->rowCount(), 1);
+    EXPECT_TRUE(g->isKeyEmpty(0));
+    EXPECT_EQ(g->personKey(), "00001");
+    // Once they can be read, adding a record shows them first.
+    t->exec("alter table xlb_away rename to xlb");
+    g->view()->setFocus();
+    Press(*g, Qt::Key_Down);
+    EXPECT_EQ(GridTexts(*g, 1).mid(0, 2), QStringList({"1990.07", "1994.07"}));
 }
 
 } // namespace

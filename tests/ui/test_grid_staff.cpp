@@ -6,6 +6,8 @@
 
 #include <QSignalSpy>
 
+#include <sqlite3.h>
+
 #include <gtest/gtest.h>
 
 using namespace kav;
@@ -16,17 +18,30 @@ namespace {
 enum { Count = 1, Key = 2, Name = 3, Sex = 4, Birth = 5, Placement = 6, Pay = 7, Allowance = 8, Total = 9 };
 
 class StaffGridTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         AddUnit(t.db(), "1", "第一中学");
         AddUnit(t.db(), "2", "第二中学");
         state.CurrentUnitCode = "1";
         state.CurrentUnitName = "第一中学";
-        PersonBuilder(t.db(), "00003").unit("1", "第一中学").name("李四").staff({{"排序", 1}, {"工资", "1200.00"}, {"津贴", "356.50"}, {"合计", "1556.5"}, {"职务", "科员"}}).save();
-        PersonBuilder(t.db(), "00001").unit("1", "第一中学").name("张三").staff({{"排序", 2}, {"工资", "980"}, {"津贴", ""}, {"合计", "980.456"}}).save();
+        PersonBuilder(t.db(), "00003")
+            .unit("1", "第一中学")
+            .name("李四")
+            .staff(
+                {{"排序", 1}, {"工资", "1200.00"}, {"津贴", "356.50"}, {"合计", "1556.5"}, {"职务", "科员"}})
+            .save();
+        PersonBuilder(t.db(), "00001")
+            .unit("1", "第一中学")
+            .name("张三")
+            .staff({{"排序", 2}, {"工资", "980"}, {"津贴", ""}, {"合计", "980.456"}})
+            .save();
         // No place in the order yet: it takes its key's value, 7, and goes last.
         PersonBuilder(t.db(), "00007").unit("1", "第一中学").name("王五").staff({{"任低一职", " 3 "}}).save();
-        PersonBuilder(t.db(), "00004").unit("2", "第二中学").name("张%明").staff({{"排序", 1}, {"工资", "1000.00"}}).save();
+        PersonBuilder(t.db(), "00004")
+            .unit("2", "第二中学")
+            .name("张%明")
+            .staff({{"排序", 1}, {"工资", "1000.00"}})
+            .save();
         grid = new StaffGrid(t.db(), state, notifier);
         host.add(grid);
         host.show();
@@ -55,9 +70,12 @@ TEST_F(StaffGridTest, AUnitLoadListsItsStaffInOrderWithFormattedAmounts) {
 }
 
 TEST_F(StaffGridTest, RowsAreColouredByTheirDataCheckMarkFromTheKeyColumnOn) {
-    const QList<QPair<QString, QColor>> cases = {{"1", QColor(250, 235, 215)}, {"2", QColor(240, 255, 255)},
-                                                 {" 3", QColor(227, 23, 13)}, {"4", QColor(128, 138, 135)},
-                                                 {"5", QColor()},             {"", QColor()}};
+    const QList<QPair<QString, QColor>> cases = {{"1", QColor(250, 235, 215)},
+                                                 {"2", QColor(240, 255, 255)},
+                                                 {" 3", QColor(227, 23, 13)},
+                                                 {"4", QColor(128, 138, 135)},
+                                                 {"5", QColor()},
+                                                 {"", QColor()}};
     for (const auto& [mark, colour] : cases) {
         SCOPED_TRACE(mark.toStdString());
         t->exec("update dab set 任低一职=? where 序号='00003'", {mark});
@@ -134,8 +152,9 @@ TEST_F(StaffGridTest, ANewPersonIsStoredInTheListedUnitWithTheTypedValues) {
     Type(*grid, 3, Birth, "85.3");
     host.leaveGrid();
     EXPECT_EQ(grid->text(3, Birth), "1985.03");
-    EXPECT_EQ(Rows(t.db(), "select 序号,姓名,性别,出生年月,单位编号,所属单位,考核年起 from dab where 姓名='赵六'"),
-              QStringList({"00008|赵六|女|1985.03|1|第一中学|"}));
+    EXPECT_EQ(
+        Rows(t.db(), "select 序号,姓名,性别,出生年月,单位编号,所属单位,考核年起 from dab where 姓名='赵六'"),
+        QStringList({"00008|赵六|女|1985.03|1|第一中学|"}));
     EXPECT_EQ(grid->mark(3), RowMark::Loaded);
     // Once stored, the name is no longer open.
     Type(*grid, 3, Name, "改名");
@@ -189,12 +208,12 @@ TEST_F(StaffGridTest, TheRowCheckRefusesBadKeysWithItsMessages) {
         EXPECT_EQ(notifier.entries[0].text, c.message);
         EXPECT_EQ(notifier.entries[0].title, "");
         EXPECT_EQ(notifier.entries[0].icon, MsgIcon::Warning);
-        // A reload keeps the refused row and its mark rather than losing the edit, and asks
-        // nothing again while the row is unchanged; giving the edit up lets the reload run.
+        // A reload keeps the refused row and its mark rather than losing the edit, and says
+        // why once more; giving the edit up lets the reload run.
         EXPECT_FALSE(grid->loadUnit("2"));
         EXPECT_EQ(grid->currentRow(), row);
         EXPECT_NE(grid->mark(row), RowMark::Loaded);
-        EXPECT_EQ(notifier.entries.size(), 1);
+        EXPECT_EQ(notifier.texts(), QStringList({c.message, c.message}));
         grid->discardPending();
         EXPECT_TRUE(grid->loadUnit("2"));
         EXPECT_EQ(GridTexts(*grid, Name), QStringList({"张%明"}));
@@ -204,11 +223,22 @@ TEST_F(StaffGridTest, TheRowCheckRefusesBadKeysWithItsMessages) {
 }
 
 TEST_F(StaffGridTest, DeleteRemovesThePersonWithAllRecordsOnlyOnOk) {
-    PersonBuilder(t.db(), "00005").unit("1", "第一中学").name("钱七").staff({{"排序", 0}})
-        .education("1990.07", "本科").appraisal("2020", "优秀").career("1990.07", "新参加工作", "公务员", "科员")
-        .salary("1990.07", "新参加工作", {{"合计", "500"}}).save();
-    PersonBuilder(t.db(), "00006").unit("1", "第一中学").name("孙八").staff({{"排序", 9}})
-        .education("1991.07", "本科").appraisal("2020", "称职").save();
+    PersonBuilder(t.db(), "00005")
+        .unit("1", "第一中学")
+        .name("钱七")
+        .staff({{"排序", 0}})
+        .education("1990.07", "本科")
+        .appraisal("2020", "优秀")
+        .career("1990.07", "新参加工作", "公务员", "科员")
+        .salary("1990.07", "新参加工作", {{"合计", "500"}})
+        .save();
+    PersonBuilder(t.db(), "00006")
+        .unit("1", "第一中学")
+        .name("孙八")
+        .staff({{"排序", 9}})
+        .education("1991.07", "本科")
+        .appraisal("2020", "称职")
+        .save();
     auto count = [&](const char* key) {
         int n = 0;
         for (const char* table : {"dab", "jlb", "xlb", "khb", "gzbd"})
@@ -281,6 +311,68 @@ TEST_F(StaffGridTest, AReloadStoresThePendingEditFirstAndKeepsTheCurrentPerson) 
     EXPECT_EQ(t->scalar("select 出生年月 from dab where 序号='00007'").toString(), "1977.07");
     EXPECT_EQ(grid->currentRow(), 2);
     EXPECT_EQ(grid->currentPersonKey(), "00007");
+}
+
+TEST_F(StaffGridTest, ABirthMonthThatIsNoMonthIsRefusedAndTheStoredOneKept) {
+    t->exec("update dab set 出生年月='1980.01' where 序号='00001'");
+    struct Case {
+        const char* typed;
+        const char* stored; // after leaving the row
+        bool refused;
+    };
+    const Case cases[] = {
+        {"1980.13", "1980.01", true},
+        {"1980.", "1980.01", true},
+        {"1899.12", "1980.01", true},
+        {"81.2", "1981.02", false},
+        {"", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        t->exec("update dab set 出生年月='1980.01' where 序号='00001'");
+        grid->loadUnit("1");
+        notifier.clear();
+        Type(*grid, 1, Birth, QString::fromUtf8(c.typed));
+        Click(*grid, 0, Sex);
+        EXPECT_EQ(t->scalar("select 出生年月 from dab where 序号='00001'").toString(),
+                  QString::fromUtf8(c.stored));
+        if (c.refused) {
+            EXPECT_EQ(notifier.texts(), QStringList{"出生年月输入错误，请重新输入！"});
+            EXPECT_EQ(grid->currentRow(), 1);
+            EXPECT_EQ(grid->text(1, Birth), QString::fromUtf8(c.typed)) << "the typing is kept for mending";
+            // Esc (after the one that closes the cell) gives the edit up.
+            Press(*grid, Qt::Key_Escape);
+            Press(*grid, Qt::Key_Escape);
+            EXPECT_EQ(grid->text(1, Birth), "1980.01");
+            EXPECT_EQ(grid->mark(1), RowMark::Loaded);
+        } else {
+            EXPECT_TRUE(notifier.texts().isEmpty());
+            EXPECT_EQ(grid->currentRow(), 0);
+        }
+    }
+}
+
+TEST_F(StaffGridTest, ListingAUnitWritesOnlyWhenAPlaceInTheOrderIsMissing) {
+    grid->loadUnit("1"); // fills the place of 00007
+    t->exec("update dab set 排序=null where 序号='00004'");
+    // Another connection holds the write lock; listing still works as long as nothing needs writing.
+    Db other;
+    other.open(t.path(), kTestKey);
+    Transaction lock(other);
+    other.exec("update dwmc set 层次=层次");
+    sqlite3_busy_timeout(t->handle(), 50);
+    notifier.clear();
+    EXPECT_TRUE(grid->loadUnit("1"));
+    EXPECT_TRUE(notifier.texts().isEmpty());
+    EXPECT_EQ(grid->rowCount(), 3);
+
+    // A missing place must be written: the lock is reported, and the list is empty rather
+    // than stale.
+    grid->loadUnit("2");
+    ASSERT_EQ(notifier.entries.size(), 1);
+    EXPECT_TRUE(notifier.entries[0].text.contains("locked"));
+    EXPECT_TRUE(grid->isKeyEmpty(0));
+    EXPECT_EQ(grid->currentPersonKey(), "");
 }
 
 } // namespace

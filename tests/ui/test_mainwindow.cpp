@@ -1,15 +1,17 @@
 // The main window: its commands and their order, the pop-up menu, the side panel, the closing
 // question, and the two person commands that change data (delete, convert to retiree).
+#include "CareerGrid.h"
 #include "FrmAbout.h"
 #include "FrmChangePWD.h"
 #include "FrmMain.h"
 #include "FrmSystem.h"
 #include "RecordGrid.h"
 #include "StaffGrid.h"
-#include "test_grid_support.h"
 #include "UiFixture.h"
 #include "UnitTree.h"
+#include "test_grid_support.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -20,14 +22,15 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTextBrowser>
-#include <QAbstractItemView>
 #include <QTableView>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+
+#include <sqlite3.h>
 
 using namespace kav;
 using namespace kav::test;
@@ -35,7 +38,7 @@ using namespace kav::test;
 namespace {
 
 class MainWindow : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         AddUnit(f.db(), "1", "财政局");
         AddUnit(f.db(), "2", "教育局");
@@ -56,9 +59,13 @@ protected:
         w->LoadUnitTree();
     }
     int Count(const QString& table, const QString& key) {
-        return f.db().scalar(QStringLiteral("select count(*) from %1 where 序号 = ?").arg(table), {key}).toInt();
+        return f.db()
+            .scalar(QStringLiteral("select count(*) from %1 where 序号 = ?").arg(table), {key})
+            .toInt();
     }
-    int Rows(const QString& table) { return f.db().scalar(QStringLiteral("select count(*) from %1").arg(table)).toInt(); }
+    int Rows(const QString& table) {
+        return f.db().scalar(QStringLiteral("select count(*) from %1").arg(table)).toInt();
+    }
 
     UiFixture f;
     std::unique_ptr<FrmMain> w;
@@ -84,10 +91,12 @@ TEST_F(MainWindow, CaptionToolbarOrderTooltipsAndAvailability) {
     };
     // Left to right as the toolbar shows them.
     const Cmd expected[] = {
-        {0, "计算截止到当月的工资", true}, {10, "对人员显示排序", false},  {1, "增加修改人员", false},
-        {2, "导入套改数据及备份恢复", false}, {3, "导出数据到EXCEL", false}, {4, "打印各类报表", false},
-        {5, "各单位之间人员调动", false},    {6, "离、退休人员管理", false}, {7, "设置单位性质及津贴", true},
-        {8, "查看系统帮助", true},           {9, "退出工资系统", true},      {11, "网上升级工资软件", true},
+        {0, "计算截止到当月的工资", true}, {10, "对人员显示排序", false},
+        {1, "增加修改人员", false},        {2, "导入套改数据及备份恢复", false},
+        {3, "导出数据到EXCEL", false},     {4, "打印各类报表", false},
+        {5, "各单位之间人员调动", false},  {6, "离、退休人员管理", false},
+        {7, "设置单位性质及津贴", true},   {8, "查看系统帮助", true},
+        {9, "退出工资系统", true},         {11, "网上升级工资软件", true},
     };
     auto* bar = w->findChild<QToolBar*>();
     ASSERT_NE(bar, nullptr);
@@ -113,7 +122,8 @@ TEST_F(MainWindow, CaptionToolbarOrderTooltipsAndAvailability) {
 }
 
 TEST_F(MainWindow, DisabledCommandsDoNothing) {
-    for (int n : {1, 2, 3, 4, 5, 6, 10}) w->runCommand(n);
+    for (int n : {1, 2, 3, 4, 5, 6, 10})
+        w->runCommand(n);
     EXPECT_TRUE(f.notifier.entries.isEmpty());
     EXPECT_TRUE(f.launcher.urls.isEmpty());
     EXPECT_TRUE(f.launcher.programs.isEmpty());
@@ -156,12 +166,14 @@ TEST_F(MainWindow, PopupItemsSeparatorsAndShortcuts) {
 }
 
 TEST_F(MainWindow, SidePanelTabsStatusAndProgressPanel) {
-    const QStringList duties = {"",       "办事员",   "科员",     "副乡科级", "乡科级",   "副县处级", "县处级",
-                                "副厅局级", "厅局级",   "初级工",   "中级工",   "高级工",   "技师",     "高级技师",
-                                "员级",   "助理级",   "中级",     "副高级",   "正高级",   "普工",     "三级警员",
-                                "二级警员", "一级警员", "四级警长", "三级警长", "二级警长", "一级警长"};
+    const QStringList duties = {"",         "办事员",   "科员",     "副乡科级", "乡科级",   "副县处级",
+                                "县处级",   "副厅局级", "厅局级",   "初级工",   "中级工",   "高级工",
+                                "技师",     "高级技师", "员级",     "助理级",   "中级",     "副高级",
+                                "正高级",   "普工",     "三级警员", "二级警员", "一级警员", "四级警长",
+                                "三级警长", "二级警长", "一级警长"};
     QStringList got;
-    for (int i = 0; i < w->dutyFilter()->count(); ++i) got << w->dutyFilter()->itemText(i);
+    for (int i = 0; i < w->dutyFilter()->count(); ++i)
+        got << w->dutyFilter()->itemText(i);
     EXPECT_EQ(got, duties);
     EXPECT_EQ(w->dutyFilter()->currentIndex(), -1);
     EXPECT_EQ(w->dutyFilter()->placeholderText(), "选择职务");
@@ -171,7 +183,8 @@ TEST_F(MainWindow, SidePanelTabsStatusAndProgressPanel) {
     QTabWidget* tabs = w->recordTabs();
     ASSERT_EQ(tabs->count(), 3);
     const QString captions[] = {" 学   历 ", "年度考核", " 简   历 "};
-    const QString tips[] = {"可输入多学历,不输则以最低学历初中以下参与计算", "默认为称职或合格", "没有变化年月的简历视为无效"};
+    const QString tips[] = {"可输入多学历,不输则以最低学历初中以下参与计算", "默认为称职或合格",
+                            "没有变化年月的简历视为无效"};
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(tabs->tabText(i), captions[i]);
         EXPECT_EQ(tabs->tabToolTip(i), tips[i]);
@@ -244,7 +257,8 @@ TEST_F(MainWindow, DeletePersonRemovesAllRecordsOfThatPersonOnly) {
     ASSERT_EQ(f.notifier.entries.size(), 1);
     EXPECT_EQ(f.notifier.entries[0].title, "操作确认");
     EXPECT_EQ(f.notifier.entries[0].text, "您确认删除“张三”吗?");
-    for (const char* table : {"dab", "jlb", "xlb", "khb", "gzbd"}) EXPECT_EQ(Count(table, "00001"), 0) << table;
+    for (const char* table : {"dab", "jlb", "xlb", "khb", "gzbd"})
+        EXPECT_EQ(Count(table, "00001"), 0) << table;
     EXPECT_EQ(Count("dab", "00002"), 1);
     EXPECT_EQ(Count("xlb", "00002"), 1);
     // The staff list is loaded again: the remaining person is selected.
@@ -277,11 +291,13 @@ TEST_F(MainWindow, DeletePersonRefusalsChangeNothing) {
 
 TEST_F(MainWindow, DeletePersonFailingHalfWayLeavesEveryRecord) {
     // The last of the five deletes fails: the earlier ones must be undone.
-    f.db().exec("create trigger no_gzbd_delete before delete on gzbd begin select raise(abort, '不许删除'); end");
+    f.db().exec(
+        "create trigger no_gzbd_delete before delete on gzbd begin select raise(abort, '不许删除'); end");
     w->selectPerson("00001", "张三");
     f.notifier.answers = {true};
     w->deleteSelectedPerson();
-    for (const char* table : {"dab", "jlb", "xlb", "khb", "gzbd"}) EXPECT_EQ(Count(table, "00001"), 1) << table;
+    for (const char* table : {"dab", "jlb", "xlb", "khb", "gzbd"})
+        EXPECT_EQ(Count(table, "00001"), 1) << table;
     ASSERT_EQ(f.notifier.entries.size(), 2);
     EXPECT_TRUE(f.notifier.entries[1].text.contains("不许删除"));
 }
@@ -299,7 +315,8 @@ TEST_F(MainWindow, ConvertToRetireeMovesThePersonWhateverUnitIsSelected) {
     EXPECT_EQ(Count("dab", "00001"), 0);
     EXPECT_EQ(Count("txb", "00001"), 1);
     // The records stay with the key.
-    for (const char* table : {"jlb", "xlb", "khb", "gzbd"}) EXPECT_EQ(Count(table, "00001"), 1) << table;
+    for (const char* table : {"jlb", "xlb", "khb", "gzbd"})
+        EXPECT_EQ(Count(table, "00001"), 1) << table;
     EXPECT_EQ(f.db().scalar("select 离退时间 from txb where 序号 = '00001'").toString(), "2024.03");
 }
 
@@ -328,7 +345,8 @@ TEST_F(MainWindow, ConvertToRetireeRefusals) {
 }
 
 TEST_F(MainWindow, ConvertToRetireeFailingLeavesThePersonServing) {
-    f.db().exec("create trigger no_dab_delete before delete on dab begin select raise(abort, '不许删除'); end");
+    f.db().exec(
+        "create trigger no_dab_delete before delete on dab begin select raise(abort, '不许删除'); end");
     w->selectPerson("00001", "张三");
     f.notifier.answers = {true};
     w->convertSelectedToRetiree();
@@ -393,7 +411,8 @@ TEST_F(MainWindow, NameSearchHighlightsThePersonsUnitButKeepsTheCurrentOne) {
 TEST_F(MainWindow, SettingsHubOpensThePasswordWindowOnly) {
     FrmSystem hub(*f.ctx, w.get());
     EXPECT_EQ(hub.windowTitle(), "系统设置");
-    for (int i : {0, 1, 2}) EXPECT_FALSE(hub.picture(i)->isEnabled()) << i;
+    for (int i : {0, 1, 2})
+        EXPECT_FALSE(hub.picture(i)->isEnabled()) << i;
     // Picture 3 does nothing: no window opens.
     bool opened = false;
     hub.pictureClicked(3);
@@ -458,7 +477,9 @@ TEST(UpgradeWindow, ShowsANoteWhenThePageCannotBeShown) {
     };
     const Case cases[] = {
         {"no address", {}, "没有设置升级页面的地址"},
-        {"page missing", {{"upgrade/pageUrl", "file:///nonexistent/kavlor/upgrade.html"}}, "升级页面无法打开"},
+        {"page missing",
+         {{"upgrade/pageUrl", "file:///nonexistent/kavlor/upgrade.html"}},
+         "升级页面无法打开"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -551,10 +572,154 @@ TEST_F(MainWindow, ARefusedRowKeepsItsUnitListedAndChosen) {
     ASSERT_EQ(staff->text(0, key), "0009");
     Type(*staff, 0, birth, "1980.01");
     f.notifier.clear();
+    f.notifier.answers = {false}; // the edit is kept for mending
     w->nodeClicked(unit1);
-    EXPECT_EQ(f.notifier.texts(), QStringList{"人员代码必须输入5位字符，请重新输入！"});
+    EXPECT_EQ(f.notifier.texts(), QStringList({"人员代码必须输入5位字符，请重新输入！",
+                                               "“人员”中修改的记录未能保存。\n是否放弃修改？"}));
     EXPECT_EQ(f.state.CurrentUnitCode, "2");
     EXPECT_EQ(w->unitTree()->currentItem(), unit2);
     EXPECT_EQ(staff->text(0, key), "0009");
     EXPECT_EQ(staff->mark(0), RowMark::Edited);
+}
+
+namespace {
+
+const QString kCategoryMissing = QStringLiteral("职务类别不能为空，请重新输入！");
+const QString kGiveUpCareer = QStringLiteral("“简历”中修改的记录未能保存。\n是否放弃修改？");
+
+CareerGrid* CareerOf(FrmMain& w) {
+    return qobject_cast<CareerGrid*>(w.recordTabs()->widget(2));
+}
+
+} // namespace
+
+TEST_F(MainWindow, ThePersonChangesOnlyWhenTheRecordGridsCanFollow) {
+    auto* staff = qobject_cast<StaffGrid*>(w->staffGrid());
+    CareerGrid* career = CareerOf(*w);
+    ASSERT_TRUE(staff && career);
+    ASSERT_EQ(career->personKey(), "00001");
+    // A career event whose category was emptied cannot be stored.
+    career->editText(0, 3, "");
+    f.notifier.clear();
+    f.notifier.answers = {false};
+    EXPECT_FALSE(staff->moveTo(1, 3));
+    EXPECT_EQ(f.notifier.texts(), QStringList({kCategoryMissing, kGiveUpCareer}));
+    EXPECT_EQ(staff->currentRow(), 0);
+    EXPECT_EQ(w->selectedPersonKey(), "00001");
+    EXPECT_EQ(career->personKey(), "00001");
+    EXPECT_EQ(career->mark(0), RowMark::Edited);
+    EXPECT_EQ(w->recordTabs()->currentWidget(), career);
+
+    // Giving the edit up lets every grid move on together; nothing of it is stored.
+    QApplication::processEvents();
+    f.notifier.answers = {true};
+    EXPECT_TRUE(staff->moveTo(1, 3));
+    EXPECT_EQ(w->selectedPersonKey(), "00002");
+    EXPECT_EQ(career->personKey(), "00002");
+    EXPECT_EQ(f.db().scalar("select 职务类别 from jlb where 序号='00001'").toString(), "公务员");
+}
+
+TEST_F(MainWindow, ACommandThatNeedsTheGridsSaysWhyARowWaitsAndMayGiveItUp) {
+    PersonBuilder(f.db(), "00003").unit("2", "教育局").name("张五").save();
+    auto* staff = qobject_cast<StaffGrid*>(w->staffGrid());
+    CareerGrid* career = CareerOf(*w);
+    ASSERT_TRUE(staff && career);
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+    };
+    const QList<Case> cases = {
+        {"tree click", [&] { w->nodeClicked(FindNodeByUnitCode(w->unitTree(), "2")); }},
+        {"duty filter", [&] { w->FilterStaffByPost("科员"); }},
+        {"name search", [&] { w->FindStaffByName("张五"); }},
+        {"计算全部", [&] { w->computeUnit(); }},
+        {"单独计算", [&] { w->computeSelectedPerson(); }},
+        {"重新核算", [&] { w->replaySelectedPerson(); }},
+        {"删除", [&] { w->deleteSelectedPerson(); }},
+        {"转离退", [&] { w->convertSelectedToRetiree(); }},
+    };
+    const int salaryRows = Rows("gzbd");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        career->editText(0, 3, "");
+        QApplication::processEvents();
+        f.notifier.clear();
+        f.notifier.answers = {false};
+        c.run();
+        EXPECT_EQ(f.notifier.texts(), QStringList({kCategoryMissing, kGiveUpCareer}));
+        EXPECT_EQ(f.state.CurrentUnitCode, "1");
+        EXPECT_EQ(w->selectedPersonKey(), "00001");
+        EXPECT_EQ(career->personKey(), "00001");
+        EXPECT_EQ(career->mark(0), RowMark::Edited);
+        EXPECT_EQ(staff->rowCount(), 2);
+        EXPECT_EQ(Rows("gzbd"), salaryRows);
+        EXPECT_EQ(Count("dab", "00001"), 1);
+        career->discardPending();
+    }
+
+    // Given up, the command runs.
+    career->editText(0, 3, "");
+    QApplication::processEvents();
+    f.notifier.clear();
+    f.notifier.answers = {true};
+    w->nodeClicked(FindNodeByUnitCode(w->unitTree(), "2"));
+    EXPECT_EQ(f.notifier.texts(), QStringList({kCategoryMissing, kGiveUpCareer}));
+    EXPECT_EQ(f.state.CurrentUnitCode, "2");
+    EXPECT_EQ(w->selectedPersonKey(), "00003");
+    EXPECT_EQ(career->personKey(), "00003");
+    EXPECT_EQ(f.db().scalar("select 职务类别 from jlb where 序号='00001'").toString(), "公务员");
+}
+
+TEST_F(MainWindow, PopupDeleteOfANewPersonRowThatWasNeverSavedDropsIt) {
+    w->resize(1200, 800);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    auto* staff = qobject_cast<StaffGrid*>(w->staffGrid());
+    ASSERT_NE(staff, nullptr);
+    staff->view()->setFocus();
+    ASSERT_TRUE(staff->moveTo(1, 3));
+    QTest::keyClick(staff->view(), Qt::Key_Down);
+    ASSERT_EQ(staff->rowCount(), 3);
+    const QString key = staff->text(2, 2);
+    ASSERT_FALSE(key.isEmpty());
+    staff->editText(2, 3, "王五");
+    ASSERT_EQ(w->selectedPersonKey(), key);
+    f.notifier.clear();
+    f.notifier.answers = {true};
+    w->deleteSelectedPerson();
+    EXPECT_EQ(Count("dab", key), 0);
+    EXPECT_EQ(staff->rowCount(), 2);
+    EXPECT_EQ(Rows("dab"), 2);
+    f.notifier.answers = {true};
+    w->close();
+}
+
+TEST_F(MainWindow, ALockedDatabaseIsReportedAndTheWindowStaysUsable) {
+    // A person whose place in the order is still missing: listing the unit has to write.
+    PersonBuilder(f.db(), "00003").unit("2", "教育局").name("王五").save();
+    f.db().exec("update dab set 排序=null where 序号='00003'");
+    Db other;
+    other.open(f.t.path(), kTestKey);
+    Transaction lock(other);
+    other.exec("update dwmc set 层次=层次");
+    sqlite3_busy_timeout(f.db().handle(), 50);
+
+    f.notifier.clear();
+    EXPECT_NO_THROW(w->nodeClicked(FindNodeByUnitCode(w->unitTree(), "2")));
+    ASSERT_FALSE(f.notifier.entries.isEmpty());
+    EXPECT_TRUE(f.notifier.entries[0].text.contains("locked"));
+    EXPECT_EQ(w->selectedPersonKey(), "");
+    EXPECT_EQ(CareerOf(*w)->personKey(), "");
+
+    // Unit 1 needs no writing: it is listed while the lock is held.
+    f.notifier.clear();
+    EXPECT_NO_THROW(w->nodeClicked(FindNodeByUnitCode(w->unitTree(), "1")));
+    EXPECT_TRUE(f.notifier.texts().isEmpty());
+    EXPECT_EQ(w->selectedPersonKey(), "00001");
+    EXPECT_EQ(CareerOf(*w)->personKey(), "00001");
+
+    // Once the lock is gone, unit 2 is listed.
+    lock.commit();
+    w->nodeClicked(FindNodeByUnitCode(w->unitTree(), "2"));
+    EXPECT_EQ(w->selectedPersonKey(), "00003");
 }

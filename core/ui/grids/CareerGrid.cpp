@@ -6,7 +6,14 @@
 namespace kav {
 
 namespace {
-enum Col { Month = 1, Reason = 2, Category = 3, Post = 4, Level = 5, NonLeading = 6, Special = 7 };
+// RowId, never shown, names a stored event that has no month to be named by.
+enum Col { Month = 1, Reason = 2, Category = 3, Post = 4, Level = 5, NonLeading = 6, Special = 7, RowId = 8 };
+
+// A month as the clerk typed it or as stored: a month text when it is already in form.
+bool isMonth(const QString& text) {
+    const QString t = text.trimmed();
+    return !t.isEmpty() && NormalizeYearMonth(t) == t;
+}
 
 const QStringList& civilServantPosts() {
     static const QStringList list = {"办事员",   "科员",     "副乡科级", "乡科级",   "副县处级", "县处级",
@@ -17,13 +24,15 @@ const QStringList& civilServantPosts() {
 } // namespace
 
 const QStringList& CareerGrid::Reasons() {
-    static const QStringList list = {"新参加工作", "职务变动", "转正定级", "聘用岗位", "拘役、缓刑", "劳动教养",
-                                     "降级降职",   "撤职",     "留用察看", "奖励",     "浮转固"};
+    static const QStringList list = {"新参加工作", "职务变动", "转正定级", "聘用岗位",
+                                     "拘役、缓刑", "劳动教养", "降级降职", "撤职",
+                                     "留用察看",   "奖励",     "浮转固"};
     return list;
 }
 
 const QStringList& CareerGrid::Categories() {
-    static const QStringList list = {"公务员", "机关技工", "机关普工", "事业管理", "事业专技", "事业技工", "事业普工"};
+    static const QStringList list = {"公务员",   "机关技工", "机关普工", "事业管理",
+                                     "事业专技", "事业技工", "事业普工"};
     return list;
 }
 
@@ -58,23 +67,28 @@ CareerGrid::CareerGrid(Db& db, AppState& state, Notifier& notifier, QWidget* par
     GridColumn nonLeading{QStringLiteral("非领导"), ColumnKind::Check};
     GridColumn special{QStringLiteral("特殊岗位"), ColumnKind::List};
     special.items = SpecialPosts();
-    setColumns({month, reason, category, post, level, nonLeading, special}, 2);
+    GridColumn rowId{QStringLiteral("rowid")};
+    rowId.hidden = true;
+    rowId.locked = true;
+    setColumns({month, reason, category, post, level, nonLeading, special, rowId}, 2);
     // A resize leaves the width of 特殊岗位 as the set-up made it.
-    setWidths({340, 16.58, {0, 60, 70, 60, 60, 30, 30, 30}, 0}, {340, 16.58, {0, 60, 70, 60, 60, 30, 30, -1}, 0});
+    setWidths({340, 16.58, {0, 60, 70, 60, 60, 30, 30, 30}, 0},
+              {340, 16.58, {0, 60, 70, 60, 60, 30, 30, -1}, 0});
     setToolTip(QStringLiteral("没有变化年月的简历视为无效"));
     setRows({});
 }
 
 QList<GridRow> CareerGrid::queryRows() {
     QList<GridRow> rows;
-    const RecordSet rs = db().query(QStringLiteral("select 变化年月, 变化原因, 职务类别, 职务, 岗位等级, 非领导, 特殊岗位 "
-                                                   "from jlb where 序号=? order by 变化年月"),
-                                    {personKey()});
+    const RecordSet rs =
+        db().query(QStringLiteral("select 变化年月, 变化原因, 职务类别, 职务, 岗位等级, 非领导, 特殊岗位, "
+                                  "rowid as 行号 from jlb where 序号=? order by 变化年月"),
+                   {personKey()});
     rows.reserve(rs.size());
     for (const Row& r : rs)
-        rows.append({{r.text("变化年月").trimmed(), r.text("变化原因").trimmed(), r.text("职务类别").trimmed(),
-                      r.text("职务").trimmed(), r.text("岗位等级").trimmed(), CheckText(r.text("非领导")),
-                      SpecialPostShown(r.text("特殊岗位"))}});
+        rows.append({{r.text("变化年月").trimmed(), r.text("变化原因").trimmed(),
+                      r.text("职务类别").trimmed(), r.text("职务").trimmed(), r.text("岗位等级").trimmed(),
+                      CheckText(r.text("非领导")), SpecialPostShown(r.text("特殊岗位")), r.text("行号")}});
     return rows;
 }
 
@@ -84,6 +98,19 @@ bool CareerGrid::checkRow(int row) {
         notifier().message(QString(), QStringLiteral("职务类别不能为空，请重新输入！"), MsgIcon::Warning);
         return false;
     }
+    auto refuse = [this](const char* message) {
+        notifier().message(QString(), QString::fromUtf8(message), MsgIcon::Warning);
+        return false;
+    };
+    // An event without a month is never computed: a new one is not stored, and an edit of a
+    // stored one is refused (it can be deleted).
+    if (mark(row) == RowMark::New) {
+        const QString month = text(row, Month).trimmed();
+        if (month.isEmpty()) return refuse("变化年月不能为空，请重新输入！");
+        if (!isMonth(month)) return refuse("变化年月输入错误，请重新输入！");
+    } else if (mark(row) == RowMark::Edited && !isMonth(storedText(row, Month))) {
+        return refuse("没有有效变化年月的简历无效，请删除后重新输入！");
+    }
     return newKeyIsFree(row, Month, QStringLiteral("jlb"), QStringLiteral("变化年月"));
 }
 
@@ -91,8 +118,12 @@ void CareerGrid::storeRow(int row, RowMark mark) {
     const QString month = text(row, Month).trimmed();
     const QString reason = text(row, Reason).trimmed();
     const QString category = text(row, Category).trimmed();
-    const QVariantList values = {reason, category, text(row, Post).trimmed(), text(row, Level).trimmed(),
-                                 YesNo(text(row, NonLeading)), text(row, Special).trimmed()};
+    const QVariantList values = {reason,
+                                 category,
+                                 text(row, Post).trimmed(),
+                                 text(row, Level).trimmed(),
+                                 YesNo(text(row, NonLeading)),
+                                 text(row, Special).trimmed()};
     Transaction t(db());
     if (mark == RowMark::Edited) {
         // The month and the processed flag stay: editing an event does not queue it again.
@@ -101,11 +132,12 @@ void CareerGrid::storeRow(int row, RowMark mark) {
                                  QStringLiteral("变化原因,职务类别,职务,岗位等级,非领导,特殊岗位"), values));
     } else {
         const auto [unitCode, unitName] = personUnit();
-        db().exec(BuildInsertSql(QStringLiteral("jlb"),
-                                 QStringLiteral("序号,变化年月,变化原因,职务类别,职务,岗位等级,非领导,特殊岗位,单位编号,"
-                                                "所属单位,处理"),
-                                 QVariantList{personKey(), month} + values +
-                                     QVariantList{unitCode, unitName, QStringLiteral("否")}));
+        db().exec(BuildInsertSql(
+            QStringLiteral("jlb"),
+            QStringLiteral("序号,变化年月,变化原因,职务类别,职务,岗位等级,非领导,特殊岗位,单位编号,"
+                           "所属单位,处理"),
+            QVariantList{personKey(), month} + values +
+                QVariantList{unitCode, unitName, QStringLiteral("否")}));
         if (reason == QStringLiteral("新参加工作"))
             db().exec(QStringLiteral("update dab set 工作时间=? where 序号=?"), {month, personKey()});
     }
@@ -113,17 +145,26 @@ void CareerGrid::storeRow(int row, RowMark mark) {
     t.commit();
 }
 
-void CareerGrid::prepareNewRow(int row) { setText(row, NonLeading, QStringLiteral("0")); }
+void CareerGrid::prepareNewRow(int row) {
+    setText(row, NonLeading, QStringLiteral("0"));
+}
 
-QString CareerGrid::deleteQuestion(int) const { return QStringLiteral("您确认删除该条简历记录吗?"); }
+QString CareerGrid::deleteQuestion(int) const {
+    return QStringLiteral("您确认删除该条简历记录吗?");
+}
 
 void CareerGrid::deleteRecord(int row) {
+    if (mark(row) == RowMark::New) return;
     const QString stored = storedText(row, Month).trimmed();
-    if (mark(row) == RowMark::New || stored.isEmpty()) return;
     Transaction t(db());
-    db().exec(QStringLiteral("delete from jlb where 序号=? and trim(变化年月)=?"), {personKey(), stored});
+    if (stored.isEmpty())
+        db().exec(QStringLiteral("delete from jlb where 序号=? and rowid=?"),
+                  {personKey(), storedText(row, RowId)});
+    else
+        db().exec(QStringLiteral("delete from jlb where 序号=? and trim(变化年月)=?"), {personKey(), stored});
     // The wait for the next step cannot start after the person's last career event.
-    const QVariant since = db().scalar(QStringLiteral("select 考核年起 from dab where 序号=?"), {personKey()});
+    const QVariant since =
+        db().scalar(QStringLiteral("select 考核年起 from dab where 序号=?"), {personKey()});
     const RecordSet rest =
         db().query(QStringLiteral("select 变化年月 from jlb where 序号=? order by 变化年月"), {personKey()});
     if (rest.isEmpty() || Val(rest.last().text("变化年月").trimmed().left(4)) < Val(since))
@@ -131,10 +172,20 @@ void CareerGrid::deleteRecord(int row) {
     t.commit();
 }
 
+bool CareerGrid::holdsRecord(int row) const {
+    // A stored event without a month is still a record, and deleting it is how it goes.
+    const RowMark m = mark(row);
+    if (m == RowMark::Loaded || m == RowMark::Edited) return true;
+    return PersonRecordGrid::holdsRecord(row);
+}
+
 void CareerGrid::cellLeft(int row, int column) {
+    // Typing that is no month stays as typed, for the row check to refuse.
     if (column != Month || mark(row) != RowMark::New) return;
     const QString t = text(row, Month);
-    if (t != storedText(row, Month)) setText(row, Month, NormalizeYearMonth(t));
+    if (t == storedText(row, Month)) return;
+    const QString month = NormalizeYearMonth(t);
+    if (!month.isEmpty() || t.trimmed().isEmpty()) setText(row, Month, month);
 }
 
 void CareerGrid::listChosen(int row, int column) {

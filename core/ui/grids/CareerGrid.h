@@ -9,7 +9,7 @@ namespace kav {
 
 class CareerGrid : public PersonRecordGrid {
     Q_OBJECT
-public:
+  public:
     CareerGrid(Db& db, AppState& state, Notifier& notifier, QWidget* parent = nullptr);
 
     static const QStringList& Reasons();
@@ -18,18 +18,19 @@ public:
     // The posts of a staff category; empty for a category the grid does not know.
     static QStringList PostsOf(const QString& category);
 
-protected:
+  protected:
     QList<GridRow> queryRows() override;
     bool checkRow(int row) override;
     void storeRow(int row, RowMark mark) override;
     void prepareNewRow(int row) override;
     QString deleteQuestion(int row) const override;
     void deleteRecord(int row) override;
+    bool holdsRecord(int row) const override;
     void cellLeft(int row, int column) override;
     void listChosen(int row, int column) override;
     QStringList listItems(int row, int column) const override;
 
-private:
+  private:
     // The post list last filled by a choice of category; it stays for rows whose category
     // has no list of its own.
     QStringList m_posts;

@@ -2,8 +2,8 @@
 
 namespace kav {
 
-PersonRecordGrid::PersonRecordGrid(Db& db, AppState& state, Notifier& notifier, const QString& noPersonMessage,
-                                   QWidget* parent)
+PersonRecordGrid::PersonRecordGrid(Db& db, AppState& state, Notifier& notifier,
+                                   const QString& noPersonMessage, QWidget* parent)
     : RecordGrid(db, notifier, parent), m_state(state), m_noPersonMessage(noPersonMessage) {}
 
 bool PersonRecordGrid::loadPerson(const QString& key) {
@@ -13,19 +13,37 @@ bool PersonRecordGrid::loadPerson(const QString& key) {
     return true;
 }
 
-void PersonRecordGrid::fill() {
-    setRows(m_personKey.isEmpty() ? QList<GridRow>{} : queryRows());
+bool PersonRecordGrid::fill() {
+    QList<GridRow> rows;
+    try {
+        if (!m_personKey.isEmpty()) rows = queryRows();
+        m_loadFailed = false;
+    } catch (const DbError& e) {
+        // The rows of the person before must not stay on screen under this person's key.
+        m_loadFailed = true;
+        setRows({});
+        showError(e);
+        return false;
+    }
+    setRows(rows);
+    return true;
 }
 
-void PersonRecordGrid::reloadAfterDelete() { fill(); }
+void PersonRecordGrid::reloadAfterDelete() {
+    fill();
+}
 
 bool PersonRecordGrid::mayAddRow() {
     // A record needs a stored person: a staff row that was added in the staff grid but not yet
     // saved has no records to hold.
+    // Records that could not be read cannot be added to either: a duplicate would go unseen.
+    if (m_loadFailed && !fill()) return false;
     bool stored = false;
     if (!m_personKey.isEmpty()) {
         try {
-            stored = db().scalar(QStringLiteral("select count(*) from dab where 序号=?"), {m_personKey}).toInt() > 0;
+            stored =
+                db().scalar(QStringLiteral("select count(*) from dab where 序号=?"), {m_personKey}).toInt() >
+                0;
         } catch (const DbError& e) {
             showError(e);
             return false;
@@ -42,11 +60,11 @@ bool PersonRecordGrid::newKeyIsFree(int row, int column, const QString& table, c
     if (mark(row) != RowMark::New) return true;
     try {
         const QString key = text(row, column).trimmed();
-        const bool taken =
-            !key.isEmpty() &&
-            db().scalar(QStringLiteral("select count(*) from %1 where 序号=? and trim(%2)=?").arg(table, keyColumn),
-                        {personKey(), key})
-                    .toInt() > 0;
+        const bool taken = !key.isEmpty() &&
+                           db().scalar(QStringLiteral("select count(*) from %1 where 序号=? and trim(%2)=?")
+                                           .arg(table, keyColumn),
+                                       {personKey(), key})
+                                   .toInt() > 0;
         if (taken) {
             notifier().notice(QStringLiteral("无效的数据请检查！"));
             setText(row, column, QString());

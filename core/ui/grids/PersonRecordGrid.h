@@ -10,18 +10,20 @@ namespace kav {
 
 class PersonRecordGrid : public RecordGrid {
     Q_OBJECT
-public:
+  public:
     PersonRecordGrid(Db& db, AppState& state, Notifier& notifier, const QString& noPersonMessage,
                      QWidget* parent = nullptr);
 
     // Shows the records of a person (empty key: no person). A pending edit is saved first;
-    // when that save fails the grid keeps its rows and the result is false.
+    // when that save fails the grid keeps its rows and the result is false. When the records
+    // cannot be read the error is shown and the grid shows none (it reads them again before a
+    // record is added).
     bool loadPerson(const QString& key);
     // Loads the same person again.
     bool reload() { return loadPerson(m_personKey); }
     QString personKey() const { return m_personKey; }
 
-protected:
+  protected:
     // The rows of the current person, in the grid's order.
     virtual QList<GridRow> queryRows() = 0;
 
@@ -33,17 +35,19 @@ protected:
     // while another unit is selected (after a name search) still belongs to the person's
     // unit; the current unit when the staff row is missing.
     std::pair<QString, QString> personUnit();
-    // Runs the grid's query and shows its rows.
-    void fill();
+    // Runs the grid's query and shows its rows; false (the error shown, no rows) when the
+    // query fails.
+    bool fill();
     // The check of a new row's key: a key the person already has in the table is refused with
     // "无效的数据请检查！" and the cell is emptied. The table and its key column come from the
     // grid's fixed names.
     bool newKeyIsFree(int row, int column, const QString& table, const QString& keyColumn);
 
-private:
+  private:
     AppState& m_state;
     QString m_noPersonMessage;
     QString m_personKey;
+    bool m_loadFailed = false;
 };
 
 // "是" when a check-box cell is ticked, else "否".

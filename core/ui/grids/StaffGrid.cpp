@@ -7,17 +7,32 @@
 namespace kav {
 
 namespace {
-enum Col { Count = 1, Key = 2, Name = 3, Sex = 4, Birth = 5, Placement = 6, Pay = 7, Allowance = 8, Total = 9 };
+enum Col {
+    Count = 1,
+    Key = 2,
+    Name = 3,
+    Sex = 4,
+    Birth = 5,
+    Placement = 6,
+    Pay = 7,
+    Allowance = 8,
+    Total = 9
+};
 
-const QString kColumns = QStringLiteral("序号, 姓名, 性别, 出生年月, 高套低套原因, 工资, 津贴, 合计, 任低一职, 所属单位");
+const QString kColumns =
+    QStringLiteral("序号, 姓名, 性别, 出生年月, 高套低套原因, 工资, 津贴, 合计, 任低一职, 所属单位");
 
 // The colours of the data-check marks a merge leaves on a person.
 void colourByCheckMark(GridRow& row, const QString& mark) {
     const QString m = mark.trimmed();
-    if (m == QLatin1String("1")) row.background = QColor(250, 235, 215);
-    else if (m == QLatin1String("2")) row.background = QColor(240, 255, 255);
-    else if (m == QLatin1String("3")) row.background = QColor(227, 23, 13);
-    else if (m == QLatin1String("4")) row.background = QColor(128, 138, 135);
+    if (m == QLatin1String("1"))
+        row.background = QColor(250, 235, 215);
+    else if (m == QLatin1String("2"))
+        row.background = QColor(240, 255, 255);
+    else if (m == QLatin1String("3"))
+        row.background = QColor(227, 23, 13);
+    else if (m == QLatin1String("4"))
+        row.background = QColor(128, 138, 135);
     // The two dark marks would swallow black text.
     if (m == QLatin1String("3") || m == QLatin1String("4")) row.foreground = Qt::white;
     row.colouredFrom = Key;
@@ -44,8 +59,8 @@ StaffGrid::StaffGrid(Db& db, AppState& state, Notifier& notifier, QWidget* paren
     GridColumn allowance = col("津贴合计", ColumnKind::Text, true);
     GridColumn total = col("合计工资", ColumnKind::Text, true);
     pay.alignment = allowance.alignment = total.alignment = right;
-    setColumns({col("人数", ColumnKind::Text, true), key, name, sex, col("出生年月", ColumnKind::Month), placement, pay,
-                allowance, total},
+    setColumns({col("人数", ColumnKind::Text, true), key, name, sex, col("出生年月", ColumnKind::Month),
+                placement, pay, allowance, total},
                2);
     setKeyColumn(Key);
     setEntryColumn(Name);
@@ -69,52 +84,72 @@ QString StaffGrid::unitName() {
 }
 
 bool StaffGrid::loadUnit(const QString& unitCode) {
-    if (!savePending()) return false;
+    if (!savePending() || !rowChangeAllowed()) return false;
     m_unitCode = unitCode.trimmed();
     list(Listing::Unit, QString(), QString());
     return true;
 }
 
 bool StaffGrid::setDutyFilter(const QString& duty) {
-    if (!savePending()) return false;
+    if (!savePending() || !rowChangeAllowed()) return false;
     list(Listing::Duty, duty.trimmed(), QString());
     return true;
 }
 
 bool StaffGrid::searchName(const QString& text) {
     if (text.trimmed().isEmpty()) return true;
-    if (!savePending()) return false;
+    if (!savePending() || !rowChangeAllowed()) return false;
     list(Listing::Search, text.trimmed(), QString());
     return true;
 }
 
 bool StaffGrid::reload() {
-    if (!savePending()) return false;
+    if (!savePending() || !rowChangeAllowed()) return false;
     list(m_listing, m_listing == Listing::Duty ? m_duty : m_searchText, m_personKey);
     return true;
 }
 
+RecordSet StaffGrid::query(Listing listing, const QString& argument) {
+    if (listing == Listing::Unit) {
+        if (m_unitCode.isEmpty()) return {};
+        // Persons without a place in the order take their key's value as their place. Only a
+        // unit that has such persons is written to: listing is reading, and must work while
+        // another program holds the write lock.
+        if (db().scalar(QStringLiteral("select exists(select 1 from dab where 单位编号=? and 排序 is null)"),
+                        {m_unitCode})
+                .toInt() != 0)
+            db().exec(QStringLiteral(
+                          "update dab set 排序=cast(val(序号) as integer) where 单位编号=? and 排序 is null"),
+                      {m_unitCode});
+        return db().query(QStringLiteral("select %1 from dab where 单位编号=? order by 排序").arg(kColumns),
+                          {m_unitCode});
+    }
+    if (listing == Listing::Duty) {
+        if (m_unitCode.isEmpty()) return {};
+        return db().query(
+            QStringLiteral("select %1 from dab where ifnull(职务,'')=? and 单位编号=? order by 排序")
+                .arg(kColumns),
+            {argument, m_unitCode});
+    }
+    // instr, not like: a name search takes % and _ literally.
+    return db().query(QStringLiteral("select %1 from dab where instr(姓名, ?) > 0").arg(kColumns),
+                      {argument});
+}
+
 void StaffGrid::list(Listing listing, const QString& argument, const QString& keepKey) {
     m_listing = listing;
+    if (listing == Listing::Duty) m_duty = argument;
+    if (listing == Listing::Search) m_searchText = argument;
     RecordSet rs;
-    if (listing == Listing::Unit) {
-        if (!m_unitCode.isEmpty()) {
-            // Persons without a place in the order take their key's value as their place.
-            db().exec(QStringLiteral("update dab set 排序=cast(val(序号) as integer) where 单位编号=? and 排序 is null"),
-                      {m_unitCode});
-            rs = db().query(QStringLiteral("select %1 from dab where 单位编号=? order by 排序").arg(kColumns),
-                            {m_unitCode});
-        }
-    } else if (listing == Listing::Duty) {
-        m_duty = argument;
-        if (!m_unitCode.isEmpty())
-            rs = db().query(
-                QStringLiteral("select %1 from dab where ifnull(职务,'')=? and 单位编号=? order by 排序").arg(kColumns),
-                {m_duty, m_unitCode});
-    } else {
-        m_searchText = argument;
-        // instr, not like: a name search takes % and _ literally.
-        rs = db().query(QStringLiteral("select %1 from dab where instr(姓名, ?) > 0").arg(kColumns), {m_searchText});
+    try {
+        rs = query(listing, argument);
+    } catch (const DbError& e) {
+        // An empty list and no person: nothing on screen belongs to a list that was not read.
+        showError(e);
+        setRows({});
+        m_placementRow = -1;
+        selectPerson(QString());
+        return;
     }
 
     QList<GridRow> rows;
@@ -125,10 +160,12 @@ void StaffGrid::list(Listing listing, const QString& argument, const QString& ke
         GridRow g;
         const QString key = r.text("序号").trimmed();
         if (!keepKey.isEmpty() && key == keepKey) keepRow = n;
-        g.cells = {QString::number(++n), key, r.text("姓名").trimmed(), r.text("性别").trimmed(),
+        g.cells = {QString::number(++n),         key,
+                   r.text("姓名").trimmed(),     r.text("性别").trimmed(),
                    r.text("出生年月").trimmed(), r.text("高套低套原因").trimmed()};
         if (listing == Listing::Unit) {
-            g.cells << FormatAmount(r.value("工资")) << FormatAmount(r.value("津贴")) << FormatAmount(r.value("合计"));
+            g.cells << FormatAmount(r.value("工资")) << FormatAmount(r.value("津贴"))
+                    << FormatAmount(r.value("合计"));
             colourByCheckMark(g, r.text("任低一职"));
         } else {
             g.cells << r.text("工资") << r.text("津贴") << r.text("合计");
@@ -157,10 +194,25 @@ void StaffGrid::selectPerson(const QString& key) {
 void StaffGrid::enterRow(int row) {
     const QString key = text(row, Key).trimmed();
     if (m_nameSearchActive && !key.isEmpty()) {
-        const RecordSet rs = db().query(QStringLiteral("select 所属单位 from dab where 序号=? limit 1"), {key});
-        if (!rs.isEmpty()) emit personUnitShown(rs.first().text("所属单位").trimmed());
+        try {
+            const RecordSet rs =
+                db().query(QStringLiteral("select 所属单位 from dab where 序号=? limit 1"), {key});
+            if (!rs.isEmpty()) emit personUnitShown(rs.first().text("所属单位").trimmed());
+        } catch (const DbError& e) {
+            // Only the highlight of the person's unit is missed; the person is selected.
+            showError(e);
+        }
     }
     selectPerson(key);
+}
+
+bool StaffGrid::rowChangeAllowed() {
+    return !m_personChangeGuard || m_personChangeGuard();
+}
+
+void StaffGrid::forgetPendingRowOf(const QString& key) {
+    const int row = pendingRow();
+    if (row >= 0 && row < rowCount() && text(row, Key).trimmed() == key.trimmed()) clearPending();
 }
 
 bool StaffGrid::checkRow(int row) {
@@ -172,6 +224,11 @@ bool StaffGrid::checkRow(int row) {
     };
     if (key.isEmpty()) return refuse("人员编号不能为空，请重新输入！");
     if (key.size() != 5) return refuse("人员代码必须输入5位字符，请重新输入！");
+    // A birth month the clerk typed that is no month is kept as typed and refused, so that
+    // it neither replaces the stored one nor is stored as empty.
+    const QString birth = text(row, Birth).trimmed();
+    if (birth != storedText(row, Birth).trimmed() && !birth.isEmpty() && NormalizeYearMonth(birth) != birth)
+        return refuse("出生年月输入错误，请重新输入！");
     if (mark(row) != RowMark::New) return true;
     try {
         if (db().scalar(QStringLiteral("select count(*) from dab where 序号=?"), {key}).toInt() > 0)
@@ -189,15 +246,16 @@ void StaffGrid::storeRow(int row, RowMark mark) {
     if (mark == RowMark::Edited) {
         // Only what the clerk can edit in a stored row is written: the salary columns belong
         // to the engine, and what the grid shows of them may be older than what it wrote.
-        db().exec(BuildUpdateSql(QStringLiteral("dab"), QStringLiteral("序号=?"), {storedText(row, Key).trimmed()},
-                                 QStringLiteral("性别,出生年月,高套低套原因"),
-                                 {cell(Sex), cell(Birth), cell(Placement)}));
+        db().exec(BuildUpdateSql(
+            QStringLiteral("dab"), QStringLiteral("序号=?"), {storedText(row, Key).trimmed()},
+            QStringLiteral("性别,出生年月,高套低套原因"), {cell(Sex), cell(Birth), cell(Placement)}));
         return;
     }
-    db().exec(BuildInsertSql(QStringLiteral("dab"),
-                             QStringLiteral("序号,姓名,性别,出生年月,高套低套原因,工资,津贴,合计,单位编号,所属单位,考核年起"),
-                             {cell(Key), cell(Name), cell(Sex), cell(Birth), cell(Placement), cell(Pay), cell(Allowance),
-                              cell(Total), m_unitCode, unitName(), QString("")}));
+    db().exec(BuildInsertSql(
+        QStringLiteral("dab"),
+        QStringLiteral("序号,姓名,性别,出生年月,高套低套原因,工资,津贴,合计,单位编号,所属单位,考核年起"),
+        {cell(Key), cell(Name), cell(Sex), cell(Birth), cell(Placement), cell(Pay), cell(Allowance),
+         cell(Total), m_unitCode, unitName(), QString("")}));
     m_personKey = text(row, Key).trimmed();
 }
 
@@ -228,6 +286,7 @@ void StaffGrid::deleteCurrentPerson() {
         notifier().notice(QStringLiteral("请选择要删除的记录！"));
         return;
     }
+    if (!rowChangeAllowed()) return;
     if (!notifier().confirm(deleteQuestion(row))) return;
     try {
         deleteRecord(row);
@@ -250,13 +309,18 @@ void StaffGrid::deleteRecord(int row) {
     t.commit();
 }
 
-void StaffGrid::reloadAfterDelete() { list(Listing::Unit, QString(), QString()); }
+void StaffGrid::reloadAfterDelete() {
+    list(Listing::Unit, QString(), QString());
+}
 
 void StaffGrid::cellLeft(int row, int column) {
-    // A birth month the clerk typed is brought into form; a stored one is left as stored.
+    // A birth month the clerk typed is brought into form; a stored one is left as stored, and
+    // so is typing that is no month (the row check refuses it).
     if (column != Birth) return;
     const QString t = text(row, Birth);
-    if (t != storedText(row, Birth)) setText(row, Birth, NormalizeYearMonth(t));
+    if (t == storedText(row, Birth)) return;
+    const QString month = NormalizeYearMonth(t);
+    if (!month.isEmpty() || t.trimmed().isEmpty()) setText(row, Birth, month);
 }
 
 void StaffGrid::buttonPressed(int row, int column) {
@@ -267,9 +331,13 @@ void StaffGrid::buttonPressed(int row, int column) {
     emit placementRequested(row);
 }
 
-void StaffGrid::upKeyHandled() { setColumnLocked(Key, true); }
+void StaffGrid::upKeyHandled() {
+    setColumnLocked(Key, true);
+}
 
-void StaffGrid::setPlacementDialogAvailable(bool available) { setColumnButtonEnabled(Placement, available); }
+void StaffGrid::setPlacementDialogAvailable(bool available) {
+    setColumnButtonEnabled(Placement, available);
+}
 
 void StaffGrid::applyPlacementResult(const QString& code) {
     const int row = m_placementRow;

@@ -6,11 +6,13 @@
 #include "AppState.h"
 #include "RecordGrid.h"
 
+#include <functional>
+
 namespace kav {
 
 class StaffGrid : public RecordGrid {
     Q_OBJECT
-public:
+  public:
     StaffGrid(Db& db, AppState& state, Notifier& notifier, QWidget* parent = nullptr);
 
     // The staff of a unit, in their order, amounts formatted and rows coloured by their
@@ -32,6 +34,13 @@ public:
     // A unit chosen in the tree ends the name search.
     void endNameSearch() { m_nameSearchActive = false; }
 
+    // Asked before another person is selected; false keeps the current one. The window makes
+    // sure here that the record grids can follow (their pending edits stored or given up).
+    void setPersonChangeGuard(std::function<bool()> guard) { m_personChangeGuard = std::move(guard); }
+    // Forgets the pending edit of a person whose records were deleted elsewhere, so that the
+    // reload does not store the row again.
+    void forgetPendingRowOf(const QString& key);
+
     // Asks and deletes the person of the active row with all the person's records, then
     // reloads the unit (the pop-up menu's 删除 does the same as the Delete key).
     void deleteCurrentPerson();
@@ -44,7 +53,7 @@ public:
     // the row is stored when it is left or the grid loses the focus.
     void applyPlacementResult(const QString& code);
 
-signals:
+  signals:
     // The person whose records the other grids show (empty: none).
     void currentPersonChanged(const QString& key);
     // The unit whose tree node should be highlighted while a name search is shown.
@@ -52,7 +61,7 @@ signals:
     // The placement dialog should open for the row (DialogTag and DialogValue are set).
     void placementRequested(int row);
 
-protected:
+  protected:
     bool checkRow(int row) override;
     void storeRow(int row, RowMark mark) override;
     bool mayAddRow() override;
@@ -64,10 +73,12 @@ protected:
     void enterRow(int row) override;
     void buttonPressed(int row, int column) override;
     void upKeyHandled() override;
+    bool rowChangeAllowed() override;
 
-private:
+  private:
     enum class Listing { Unit, Duty, Search };
     void list(Listing listing, const QString& argument, const QString& keepKey);
+    RecordSet query(Listing listing, const QString& argument);
     void selectPerson(const QString& key);
     QString unitName();
 
@@ -79,6 +90,7 @@ private:
     QString m_personKey;
     bool m_nameSearchActive = false;
     int m_placementRow = -1;
+    std::function<bool()> m_personChangeGuard;
 };
 
 } // namespace kav
