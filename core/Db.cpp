@@ -4,7 +4,14 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
 
 #include <sqlite3.h>
 
@@ -30,8 +37,7 @@ QString Row::text(const QString& column) const {
 namespace {
 
 DbError::Kind kindOf(const QString& message) {
-    if (message.startsWith(QLatin1String("no such table")))
-        return DbError::Kind::MissingTable;
+    if (message.startsWith(QLatin1String("no such table"))) return DbError::Kind::MissingTable;
     if (message.startsWith(QLatin1String("no such column")) ||
         message.contains(QLatin1String("has no column named")))
         return DbError::Kind::MissingColumn;
@@ -96,23 +102,129 @@ void Db::failStep(sqlite3_stmt* st, const QString& sql) {
     throw DbError(kindOf(msg), msg + QStringLiteral(" [") + sql + QLatin1Char(']'), code, extended);
 }
 
-void Db::open(const QString& path, const QString& key) { openImpl(path, key, Mode::ReadWrite); }
+namespace {
 
-void Db::openReadOnly(const QString& path, const QString& key) { openImpl(path, key, Mode::ReadOnly); }
+// What a failed open or copy means for the clerk, by SQLite's primary result code.
+QString causeOf(int rc) {
+    switch (rc & 0xff) {
+    case SQLITE_NOTADB:
+        return QStringLiteral("密码错误或不是本系统的数据库文件");
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("文件或它的日志文件打不开（文件夹不能写入，或文件被占用）");
+    case SQLITE_READONLY:
+        return QStringLiteral("文件或所在文件夹是只读的，不能写入");
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return QStringLiteral("没有访问这个文件的权限");
+    case SQLITE_FULL:
+        return QStringLiteral("磁盘已满");
+    case SQLITE_IOERR:
+        return QStringLiteral("读写磁盘时出错");
+    case SQLITE_CORRUPT:
+        return QStringLiteral("文件已损坏");
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("文件正被另一个程序使用");
+    case SQLITE_NOMEM:
+        return QStringLiteral("内存不足");
+    default:
+        return QStringLiteral("数据库出错");
+    }
+}
 
-void Db::create(const QString& path, const QString& key) { openImpl(path, key, Mode::Create); }
+// The clerk's sentence first; the database's own text only as the detail after it.
+QString withDetail(const QString& sentence, const QString& detail) {
+    if (detail.isEmpty()) return sentence;
+    return sentence + QStringLiteral("\n（详细信息：") + detail + QStringLiteral("）");
+}
+
+DbError openFailure(const QString& path, int rc, const QString& detail) {
+    const DbError::Kind kind =
+        (rc & 0xff) == SQLITE_NOTADB ? DbError::Kind::WrongKeyOrForeign : DbError::Kind::Other;
+    return DbError(kind, withDetail(QStringLiteral("不能打开数据库文件 %1：%2。").arg(path, causeOf(rc)), detail),
+                   rc & 0xff, rc);
+}
+
+QStringList tablesOf(sqlite3* db) {
+    QStringList names;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "select name from sqlite_master where type='table'", -1, &st, nullptr) ==
+        SQLITE_OK)
+        while (sqlite3_step(st) == SQLITE_ROW)
+            names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    return names;
+}
+
+} // namespace
+
+const QStringList& CoreTables() {
+    static const QStringList tables = {QStringLiteral("dab"), QStringLiteral("dwmc"), QStringLiteral("jlb"),
+                                       QStringLiteral("xlb"), QStringLiteral("khb"),  QStringLiteral("gzbd"),
+                                       QStringLiteral("czy")};
+    return tables;
+}
+
+void Db::open(const QString& path, const QString& key) {
+    openImpl(path, key, Mode::ReadWrite);
+}
+
+void Db::openLocked(const QString& path, const QString& key) {
+    if (m_db) close();
+    auto lock = std::make_unique<QLockFile>(path + QStringLiteral(".lock"));
+    // The lock stays as long as the program runs; only a holder that is gone makes it stale.
+    lock->setStaleLockTime(std::chrono::milliseconds(0));
+    if (!lock->tryLock(std::chrono::milliseconds(0))) {
+        if (lock->error() == QLockFile::LockFailedError) {
+            qint64 pid = 0;
+            QString host, app;
+            lock->getLockInfo(&pid, &host, &app);
+            throw DbError(DbError::Kind::InUse,
+                          QStringLiteral("数据库文件 %1 正由另一个工资程序使用（计算机 %2，进程 %3），"
+                                         "两个程序不能同时打开同一个数据库文件。请先退出那个程序。")
+                              .arg(path, host.isEmpty() ? QStringLiteral("本机") : host)
+                              .arg(pid));
+        }
+        throw DbError(DbError::Kind::Other,
+                      QStringLiteral("不能打开数据库文件 %1：不能在它所在的文件夹中建立锁文件"
+                                     "（文件夹不能写入，或磁盘已满）。")
+                          .arg(path));
+    }
+    openImpl(path, key, Mode::ReadWrite);
+    m_lock = std::move(lock);
+}
+
+void Db::openReadOnly(const QString& path, const QString& key) {
+    openImpl(path, key, Mode::ReadOnly);
+}
+
+void Db::create(const QString& path, const QString& key) {
+    openImpl(path, key, Mode::Create);
+}
 
 void Db::openImpl(const QString& path, const QString& key, Mode mode) {
     const bool create = mode == Mode::Create;
     if (m_db) close();
     const QFileInfo fi(path);
-    if (create && fi.exists())
-        throw DbError(DbError::Kind::Other, QStringLiteral("文件已存在：") + path);
+    if (create && fi.exists()) throw DbError(DbError::Kind::Other, QStringLiteral("文件已存在：") + path);
     if (!create && !fi.isFile())
         throw DbError(DbError::Kind::Other, QStringLiteral("数据库文件不存在：") + path);
+    if (mode == Mode::ReadWrite) {
+        // SQLite would fall back to reading, or fail later on its log file with a text that
+        // names neither cause.
+        if (!fi.isWritable())
+            throw DbError(DbError::Kind::Other,
+                          QStringLiteral("不能打开数据库文件 %1：文件是只读的，不能写入。").arg(path));
+        if (!QFileInfo(fi.absolutePath()).isWritable())
+            throw DbError(
+                DbError::Kind::Other,
+                QStringLiteral(
+                    "不能打开数据库文件 %1：它所在的文件夹不能写入（程序要在文件旁边建立日志文件）。")
+                    .arg(path));
+    }
 
     sqlite3* db = nullptr;
-    const int flags = create                      ? (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)
+    const int flags = create                   ? (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)
                       : mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY
                                                : SQLITE_OPEN_READWRITE;
     const QByteArray p = path.toUtf8();
@@ -120,39 +232,64 @@ void Db::openImpl(const QString& path, const QString& key, Mode mode) {
         const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
         const int extended = db ? sqlite3_extended_errcode(db) : rc;
         sqlite3_close(db);
-        throw DbError(DbError::Kind::Other, QStringLiteral("不能打开数据库文件：") + msg, rc, extended);
+        throw openFailure(path, extended, msg);
     }
     const QByteArray k = key.toUtf8();
     if (const int rc = sqlite3_key(db, k.constData(), int(k.size())); rc != SQLITE_OK) {
         const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
         const int extended = sqlite3_extended_errcode(db);
         sqlite3_close(db);
-        throw DbError(DbError::Kind::Other, QStringLiteral("不能设置数据库密码：") + msg, rc, extended);
+        throw DbError(DbError::Kind::Other, withDetail(QStringLiteral("不能设置数据库文件的密码。"), msg), rc,
+                      extended);
     }
+    sqlite3_busy_timeout(db, 5000);
     // Reading the catalogue is the first read of the file: with a wrong key or a file that
-    // is not ours it fails here, before anything could be written.
+    // is not ours it fails here, and a file without the core tables is refused next, both
+    // before anything could be written. An empty file reads as an empty database.
     char* err = nullptr;
     if (const int rc = sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, &err);
         rc != SQLITE_OK) {
         const QString msg = QString::fromUtf8(err ? err : sqlite3_errmsg(db));
-        const int extended = sqlite3_extended_errcode(db);
         sqlite3_free(err);
+        const int code = sqlite3_extended_errcode(db);
         sqlite3_close(db);
-        throw DbError(DbError::Kind::WrongKeyOrForeign,
-                      QStringLiteral("数据库文件无法读取（密码错误或不是本系统的数据库文件）：") + msg, rc,
-                      extended);
+        throw openFailure(path, code ? code : rc, msg);
     }
-    sqlite3_busy_timeout(db, 5000);
+    if (!create) {
+        const QStringList present = tablesOf(db);
+        QStringList missing;
+        for (const QString& t : CoreTables())
+            if (!present.contains(t)) missing << t;
+        if (!missing.isEmpty()) {
+            sqlite3_close(db);
+            throw DbError(
+                DbError::Kind::WrongKeyOrForeign,
+                QStringLiteral("不能打开数据库文件 %1：文件中没有数据表 %2，不是本系统的数据库文件。")
+                    .arg(path, missing.join(QStringLiteral("、"))));
+        }
+    }
     m_db = db;
     m_path = path;
-    if (mode != Mode::ReadOnly) {
-        exec(QStringLiteral("pragma journal_mode=WAL"));
-        exec(QStringLiteral("pragma synchronous=NORMAL"));
+    try {
+        if (mode != Mode::ReadOnly) {
+            exec(QStringLiteral("pragma journal_mode=WAL"));
+            // A committed action survives a power loss: the log is synced at every commit.
+            exec(QStringLiteral("pragma synchronous=FULL"));
+        }
+        // A province's file is a few hundred megabytes at most; keeping up to 64 MB of decrypted
+        // pages spares re-reading and decrypting them during a unit run.
+        exec(QStringLiteral("pragma cache_size=-65536"));
+    } catch (const DbError& e) {
+        const int code = sqlite3_extended_errcode(m_db);
+        finalizeAll();
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+        m_path.clear();
+        throw openFailure(path, code, e.text());
     }
-    // A province's file is a few hundred megabytes at most; keeping up to 64 MB of decrypted pages
-    // spares re-reading and decrypting them during a unit run.
-    exec(QStringLiteral("pragma cache_size=-65536"));
     registerFunctions();
+    m_dirty = false;
+    m_checkpointedChanges = sqlite3_total_changes(m_db);
 }
 
 void Db::registerFunctions() {
@@ -161,19 +298,40 @@ void Db::registerFunctions() {
 }
 
 void Db::finalizeAll() {
-    for (const Prepared& p : std::as_const(m_cache)) sqlite3_finalize(p.stmt);
+    for (const Prepared& p : std::as_const(m_cache))
+        sqlite3_finalize(p.stmt);
     m_cache.clear();
 }
 
 void Db::close() {
-    if (!m_db) return;
-    while (m_depth > 0) rollback();
+    if (!m_db) {
+        m_lock.reset();
+        return;
+    }
+    while (m_depth > 0)
+        rollback();
     finalizeAll();
     if (!sqlite3_db_readonly(m_db, "main"))
         sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_path.clear();
+    m_dirty = false;
+    // Released only after the connection is gone: the next program finds a complete file.
+    m_lock.reset();
+}
+
+bool Db::checkpointIfChanged() {
+    if (!m_db || m_depth > 0) return false;
+    const qint64 total = sqlite3_total_changes(m_db);
+    if (!m_dirty && total == m_checkpointedChanges) return false;
+    if (sqlite3_db_readonly(m_db, "main") == 1) return false;
+    // TRUNCATE also empties the log, so a hand copy of the file with or without it is whole.
+    const int rc = sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    if (rc != SQLITE_OK) return false; // tried again at the next idle moment
+    m_dirty = false;
+    m_checkpointedChanges = total;
+    return true;
 }
 
 const Db::Prepared& Db::prepare(const QString& sql) {
@@ -244,7 +402,9 @@ void Db::bindAll(sqlite3_stmt* st, const QString& sql, const QVariantList& value
     }
 }
 
-void Db::exec(const Statement& st) { exec(st.sql, st.values); }
+void Db::exec(const Statement& st) {
+    exec(st.sql, st.values);
+}
 
 void Db::exec(const QString& sql, const QVariantList& values) {
     sqlite3_stmt* st = prepare(sql).stmt;
@@ -253,6 +413,7 @@ void Db::exec(const QString& sql, const QVariantList& values) {
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
     }
+    if (!sqlite3_stmt_readonly(st)) m_dirty = true;
     if (rc != SQLITE_DONE) failStep(st, sql);
     sqlite3_reset(st);
     // A changed schema changes what "select *" gives: the kept statements and their column
@@ -264,6 +425,7 @@ void Db::execScript(const QString& script) {
     if (!m_db) throw DbError(DbError::Kind::NotOpen, QStringLiteral("数据库没有打开"));
     char* err = nullptr;
     const QByteArray s = script.toUtf8();
+    m_dirty = true;
     if (const int rc = sqlite3_exec(m_db, s.constData(), nullptr, nullptr, &err); rc != SQLITE_OK) {
         const QString msg = QString::fromUtf8(err ? err : "");
         const int extended = sqlite3_extended_errcode(m_db);
@@ -317,9 +479,13 @@ QVariant Db::scalar(const QString& sql, const QVariantList& values) {
     return rs.first().at(0);
 }
 
-qint64 Db::changes() const { return m_db ? sqlite3_changes(m_db) : 0; }
+qint64 Db::changes() const {
+    return m_db ? sqlite3_changes(m_db) : 0;
+}
 
-qint64 Db::lastInsertRowId() const { return m_db ? sqlite3_last_insert_rowid(m_db) : 0; }
+qint64 Db::lastInsertRowId() const {
+    return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
+}
 
 bool Db::tableExists(const QString& table) {
     return !query(QStringLiteral("select name from sqlite_master where type='table' and name=?"), {table})
@@ -366,7 +532,9 @@ void Db::rollback() {
     }
 }
 
-Transaction::Transaction(Db& db) : m_db(db) { m_db.begin(); }
+Transaction::Transaction(Db& db) : m_db(db) {
+    m_db.begin();
+}
 
 Transaction::~Transaction() {
     if (!m_done) m_db.rollback();
@@ -378,6 +546,123 @@ void Transaction::commit() {
     if (m_done) throw DbError(DbError::Kind::Other, QStringLiteral("事务已经提交，不能再次提交"));
     m_db.commit();
     m_done = true;
+}
+
+namespace {
+
+// The files SQLite keeps beside a database and replays into it at the next open.
+const char* const kCompanions[] = {"-wal", "-shm", "-journal"};
+
+void removeWithCompanions(const QString& path) {
+    QFile::remove(path);
+    for (const char* c : kCompanions)
+        QFile::remove(path + QLatin1String(c));
+}
+
+DbError copyFailure(const QString& target, const QString& cause, const QString& detail = QString()) {
+    return DbError(DbError::Kind::Other,
+                   withDetail(QStringLiteral("不能把数据库复制为 %1：%2。").arg(target, cause), detail));
+}
+
+bool renameFile(const QString& from, const QString& to) {
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// Backs the source up into a new file at `temp` with the key.
+void backupInto(Db& source, const QString& temp, const QString& key, const QString& target) {
+    sqlite3* out = nullptr;
+    const QByteArray t = temp.toUtf8();
+    int rc = sqlite3_open_v2(t.constData(), &out, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const QByteArray k = key.toUtf8();
+    if (rc == SQLITE_OK) rc = sqlite3_key(out, k.constData(), int(k.size()));
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(out, 5000);
+        if (sqlite3_backup* b = sqlite3_backup_init(out, "main", source.handle(), "main")) {
+            rc = sqlite3_backup_step(b, -1);
+            const int finish = sqlite3_backup_finish(b);
+            if (rc == SQLITE_DONE) rc = finish;
+        } else {
+            rc = sqlite3_extended_errcode(out);
+            if (rc == SQLITE_OK) rc = SQLITE_ERROR;
+        }
+    }
+    const QString detail = out ? QString::fromUtf8(sqlite3_errmsg(out)) : QString();
+    sqlite3_close_v2(out);
+    if (rc != SQLITE_OK && rc != SQLITE_DONE) throw copyFailure(target, causeOf(rc), detail);
+}
+
+// Opens the copy as the program will and compares it with the source.
+void checkCopy(Db& source, const QString& temp, const QString& key, const QString& target) {
+    Db copy;
+    try {
+        copy.open(temp, key);
+        const QString check = copy.scalar(QStringLiteral("pragma quick_check")).toString();
+        if (check != QLatin1String("ok"))
+            throw copyFailure(target, QStringLiteral("复制出的文件没有通过完整性检查"), check);
+        for (const QString& table : CoreTables()) {
+            const QString count = QStringLiteral("select count(*) from \"%1\"").arg(table);
+            if (copy.scalar(count).toLongLong() != source.scalar(count).toLongLong())
+                throw copyFailure(target,
+                                  QStringLiteral("复制出的文件中数据表 %1 的行数与原文件不同").arg(table));
+        }
+        copy.close();
+    } catch (const DbError& e) {
+        if (e.text().startsWith(QStringLiteral("不能把数据库复制为"))) throw;
+        throw copyFailure(target, QStringLiteral("复制出的文件不能正常打开"), e.text());
+    }
+}
+
+} // namespace
+
+void PlaceDatabaseCopy(Db& source, const QString& target, const QString& key) {
+    if (!source.isOpen()) throw DbError(DbError::Kind::NotOpen, QStringLiteral("数据库没有打开"));
+    const QFileInfo to(target);
+    const QFileInfo from(source.path());
+    if (to.absoluteFilePath() == from.absoluteFilePath() ||
+        (to.exists() && to.canonicalFilePath() == from.canonicalFilePath()))
+        throw copyFailure(target, QStringLiteral("源文件与目标文件是同一个文件"));
+    if (to.isDir()) throw copyFailure(target, QStringLiteral("目标位置是一个文件夹"));
+    const QString dst = to.absoluteFilePath();
+    const QString temp = dst + QStringLiteral(".copying");
+    removeWithCompanions(temp);
+    try {
+        backupInto(source, temp, key, target);
+        checkCopy(source, temp, key, target);
+    } catch (...) {
+        removeWithCompanions(temp);
+        throw;
+    }
+    // The checked copy has no log of its own any more; whatever is left at its temporary name
+    // is empty.
+    for (const char* c : kCompanions)
+        QFile::remove(temp + QLatin1String(c));
+
+    // The old file's companions step aside together with the rename, and come back if the
+    // rename fails; after it they would be replayed into the new file, so they go.
+    QStringList moved;
+    for (const char* c : kCompanions) {
+        const QString companion = dst + QLatin1String(c);
+        if (!QFileInfo::exists(companion)) continue;
+        const QString aside = companion + QStringLiteral(".replaced");
+        QFile::remove(aside);
+        if (!renameFile(companion, aside)) {
+            for (const QString& m : std::as_const(moved))
+                renameFile(m + QStringLiteral(".replaced"), m);
+            removeWithCompanions(temp);
+            throw copyFailure(target, QStringLiteral("不能移走旧文件旁边的日志文件 %1").arg(companion));
+        }
+        moved << companion;
+    }
+    if (!renameFile(temp, dst)) {
+        const int error = errno;
+        for (const QString& m : std::as_const(moved))
+            renameFile(m + QStringLiteral(".replaced"), m);
+        removeWithCompanions(temp);
+        throw copyFailure(target, QStringLiteral("不能替换目标文件"),
+                          QString::fromLocal8Bit(std::strerror(error)));
+    }
+    for (const QString& m : std::as_const(moved))
+        QFile::remove(m + QStringLiteral(".replaced"));
 }
 
 } // namespace kav

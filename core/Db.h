@@ -17,12 +17,13 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+class QLockFile;
 
 namespace kav {
 
 class DbError : public std::runtime_error {
-public:
-    enum class Kind { MissingTable, MissingColumn, NotOpen, WrongKeyOrForeign, Empty, Other };
+  public:
+    enum class Kind { MissingTable, MissingColumn, NotOpen, WrongKeyOrForeign, Empty, InUse, Other };
     // The codes are SQLite's primary and extended result codes as they stood when the error was
     // raised (a later rollback resets the connection's own); 0 for an error SQLite did not report.
     DbError(Kind kind, const QString& text, int resultCode = 0, int extendedCode = 0);
@@ -47,11 +48,13 @@ struct Statement {
 };
 
 // The NULL value, spelled out where it is meant.
-inline QVariant Null() { return QVariant(); }
+inline QVariant Null() {
+    return QVariant();
+}
 
 // One row of a snapshot; columns are read by name.
 class Row {
-public:
+  public:
     Row() = default;
     Row(std::shared_ptr<const QHash<QString, int>> cols, std::vector<QVariant> values)
         : m_cols(std::move(cols)), m_values(std::move(values)) {}
@@ -64,14 +67,14 @@ public:
     int size() const { return int(m_values.size()); }
     const QVariant& at(int i) const { return m_values.at(size_t(i)); }
 
-private:
+  private:
     std::shared_ptr<const QHash<QString, int>> m_cols;
     std::vector<QVariant> m_values;
 };
 
 // A static snapshot of a query: row count known, rows read by column name.
 class RecordSet {
-public:
+  public:
     int size() const { return int(m_rows.size()); }
     bool isEmpty() const { return m_rows.empty(); }
     const Row& at(int i) const { return m_rows.at(size_t(i)); }
@@ -81,22 +84,28 @@ public:
     auto begin() const { return m_rows.begin(); }
     auto end() const { return m_rows.end(); }
 
-private:
+  private:
     friend class Db;
     QStringList m_columnNames;
     std::vector<Row> m_rows;
 };
 
 class Db {
-public:
+  public:
     Db();
     ~Db();
     Db(const Db&) = delete;
     Db& operator=(const Db&) = delete;
 
     // Opens an existing file with its key and reads sqlite_master at once, so a wrong key,
-    // a foreign or damaged file fails here. A missing file is refused, never created.
+    // a foreign or damaged file fails here, and so does a file without the core tables: all of
+    // this before anything is written to it. A missing file is refused, never created. Every
+    // message says its cause in Chinese, the database's own text only after it.
     void open(const QString& path, const QString& key);
+    // The same for the program's own file, held by one program at a time: a lock file beside it
+    // (path + ".lock") is taken first and kept until close(). Raises DbError of kind InUse when
+    // another program holds it.
+    void openLocked(const QString& path, const QString& key);
     // Opens a file only to read it (checking a file before it is taken over): nothing, not even
     // the journal mode, is written to it.
     void openReadOnly(const QString& path, const QString& key);
@@ -104,6 +113,10 @@ public:
     void create(const QString& path, const QString& key);
     // Closes the connection after checkpointing the write-ahead log into the file.
     void close();
+    // Copies the write-ahead log into the file when anything was written since the last time
+    // and no transaction is open, so that the file alone holds every committed change. Meant
+    // for the moments the program is idle; never throws. True when a checkpoint was made.
+    bool checkpointIfChanged();
     bool isOpen() const { return m_db != nullptr; }
     QString path() const { return m_path; }
 
@@ -127,7 +140,7 @@ public:
     int transactionDepth() const { return m_depth; }
     sqlite3* handle() const { return m_db; }
 
-private:
+  private:
     friend class Transaction;
     // A prepared statement with the names of its result columns, kept by its text.
     struct Prepared {
@@ -151,21 +164,38 @@ private:
 
     sqlite3* m_db = nullptr;
     QString m_path;
+    std::unique_ptr<QLockFile> m_lock;
+    // Written since the last checkpoint: by a statement that is not read-only, or seen in the
+    // connection's change count.
+    bool m_dirty = false;
+    qint64 m_checkpointedChanges = 0;
     QHash<QString, Prepared> m_cache;
     int m_depth = 0;
     quint64 m_statementCount = 0;
 };
 
+// The tables without which a file is not one of ours: nothing can be shown or computed.
+const QStringList& CoreTables();
+
+// Puts a copy of the database open in `source` at `target`: through SQLite's online backup
+// (so committed pages still in the source's write-ahead log come along) into a temporary file
+// beside the target, keyed with `key`, whose content is checked (integrity, core tables, row
+// counts equal to the source's) before it is renamed over the target. A -wal, -shm or -journal
+// left beside the target belongs to the file being replaced and goes with it, never to be
+// replayed into the copy. On failure the target is as it was and DbError says why in Chinese.
+// The source and the target are never the same file.
+void PlaceDatabaseCopy(Db& source, const QString& target, const QString& key);
+
 // RAII guard: rolled back unless committed; nested guards use savepoints.
 class Transaction {
-public:
+  public:
     explicit Transaction(Db& db);
     ~Transaction();
     void commit();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
 
-private:
+  private:
     Db& m_db;
     bool m_done = false;
 };

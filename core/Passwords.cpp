@@ -5,6 +5,9 @@
 #include <QRandomGenerator>
 #include <QStringList>
 
+#include <cmath>
+#include <cstring>
+
 namespace kav {
 
 namespace {
@@ -16,7 +19,9 @@ constexpr int kHashBytes = 32;
 // able to stall the login.
 constexpr int kMaxIterations = 5'000'000;
 
-QByteArray toBytes(const QString& password) { return password.trimmed().toUtf8(); }
+QByteArray toBytes(const QString& password) {
+    return password.trimmed().toUtf8();
+}
 
 struct ParsedHash {
     int iterations = 0;
@@ -30,8 +35,10 @@ bool parse(const QString& stored, ParsedHash& out) {
     bool ok = false;
     const int iterations = parts[1].toInt(&ok);
     if (!ok || iterations < 1 || iterations > kMaxIterations) return false;
-    const auto salt = QByteArray::fromBase64Encoding(parts[2].toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    const auto hash = QByteArray::fromBase64Encoding(parts[3].toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const auto salt =
+        QByteArray::fromBase64Encoding(parts[2].toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const auto hash =
+        QByteArray::fromBase64Encoding(parts[3].toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!salt || !hash || salt.decoded.isEmpty() || hash.decoded.size() != kHashBytes) return false;
     out.iterations = iterations;
     out.salt = salt.decoded;
@@ -43,11 +50,71 @@ bool parse(const QString& stored, ParsedHash& out) {
 bool equalConstantTime(const QByteArray& a, const QByteArray& b) {
     if (a.size() != b.size()) return false;
     unsigned char diff = 0;
-    for (qsizetype i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+    for (qsizetype i = 0; i < a.size(); ++i)
+        diff |= static_cast<unsigned char>(a[i] ^ b[i]);
     return diff == 0;
 }
 
+// The Basic runtime's generator: a 24-bit linear congruential sequence, re-seeded the way its
+// "Rnd -1" and "Randomize n" re-seed it, so the same seed gives the same draws as it gave there.
+class BasicRandom {
+  public:
+    // Rnd with a negative argument: the state comes from the bits of the single-precision value.
+    void resetWith(float negative) {
+        quint32 bits = 0;
+        std::memcpy(&bits, &negative, sizeof bits);
+        m_state = ((bits >> 24) + bits) & 0xffffff;
+        step();
+    }
+    // Randomize n: the upper half of the double's bits is folded into the middle of the state.
+    void randomize(double n) {
+        quint64 bits = 0;
+        std::memcpy(&bits, &n, sizeof bits);
+        const auto high = quint32(bits >> 32);
+        m_state = (((high & 0xffff) << 8) ^ ((high >> 8) & 0xffff00)) | (m_state & 0xff0000ffu);
+    }
+    // Rnd: the next value in [0, 1).
+    double next() {
+        step();
+        return double(m_state) / 16777216.0;
+    }
+
+  private:
+    void step() { m_state = (m_state * 0xfd43fdu + 0xc39ec3u) & 0xffffff; }
+    quint32 m_state = 0x50000;
+};
+
 } // namespace
+
+QString ScramblePassword(const QString& text, int seed) {
+    BasicRandom rnd;
+    rnd.resetWith(-1.0f);
+    rnd.randomize(std::abs(double(seed)));
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        int a = 0;
+        do {
+            a = int(rnd.next() * 256.0);
+        } while (a < 1 || a > 31);
+        out.append(QChar(char16_t(c.unicode() ^ a)));
+    }
+    return out;
+}
+
+PasswordMatch CheckPassword(const QString& password, const QString& stored) {
+    ParsedHash p;
+    if (parse(stored, p)) {
+        const QByteArray candidate = Pbkdf2Sha256(toBytes(password), p.salt, p.iterations, kHashBytes);
+        if (!equalConstantTime(candidate, p.hash)) return PasswordMatch::No;
+        return p.iterations < kPasswordIterations ? PasswordMatch::YesReplace : PasswordMatch::Yes;
+    }
+    // An emptied field would otherwise let anyone in with an empty password.
+    if (stored.isEmpty()) return PasswordMatch::No;
+    const QString scrambled = ScramblePassword(password.trimmed());
+    return equalConstantTime(scrambled.toUtf8(), stored.toUtf8()) ? PasswordMatch::YesReplace
+                                                                  : PasswordMatch::No;
+}
 
 QByteArray Pbkdf2Sha256(const QByteArray& password, const QByteArray& salt, int iterations, int length) {
     if (iterations < 1 || length < 1) return {};
@@ -68,7 +135,8 @@ QByteArray Pbkdf2Sha256(const QByteArray& password, const QByteArray& salt, int 
             mac.reset();
             mac.addData(u);
             u = mac.result();
-            for (qsizetype j = 0; j < t.size(); ++j) t[j] = char(t[j] ^ u[j]);
+            for (qsizetype j = 0; j < t.size(); ++j)
+                t[j] = char(t[j] ^ u[j]);
         }
         out += t;
     }

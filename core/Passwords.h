@@ -31,4 +31,21 @@ bool VerifyPassword(const QString& password, const QString& stored);
 // Whether the text has the shape of a stored hash.
 bool IsPasswordHash(const QString& stored);
 
+// The form in which earlier installations kept operator passwords: every character's code
+// XOR a number drawn from the Basic runtime's generator (Rnd after Rnd -1 and Randomize of
+// the seed), drawn again until it falls in 1..31. Only read now, to let those operators in once.
+inline constexpr int kScrambleSeed = 7315;
+QString ScramblePassword(const QString& text, int seed = kScrambleSeed);
+
+enum class PasswordMatch {
+    No,
+    Yes,
+    // Right, but stored in the old scrambled form or with fewer iterations than new hashes get:
+    // the caller stores HashPassword of it in place of the old text.
+    YesReplace,
+};
+// Checks a typed password against a stored text of either form. An empty stored text never
+// matches.
+PasswordMatch CheckPassword(const QString& password, const QString& stored);
+
 } // namespace kav

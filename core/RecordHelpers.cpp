@@ -7,28 +7,49 @@ namespace kav {
 
 namespace {
 
-// The candidate key of one table: the largest key's value plus one. The largest is taken by
-// value, not by text, so that a key past 99999 can never make the next key repeat one.
-qint64 nextKeyValue(Db& db, const QString& table) {
-    const QVariant max = db.scalar(QStringLiteral("select max(val(序号)) from %1").arg(table));
-    if (!max.isValid()) return 1;
-    return Amount::fromValue(max).wholePart() + 1;
+// Keys are five digits: stored files, the key repair at start-up and the text order of every
+// person query depend on it. A key of another shape (a hand-edited or damaged row) is neither
+// counted nor handed out again.
+const QString kFiveDigitKeys =
+    QStringLiteral("select 序号 as k from dab where 序号 glob '[0-9][0-9][0-9][0-9][0-9]' "
+                   "union select 序号 from txb where 序号 glob '[0-9][0-9][0-9][0-9][0-9]'");
+
+constexpr int kLargestKey = 99999;
+
+QString keyText(int v) {
+    return QStringLiteral("%1").arg(v, 5, 10, QLatin1Char('0'));
 }
 
 } // namespace
 
 QString NextPersonKey(Db& db) {
-    const qint64 v = std::max(nextKeyValue(db, QStringLiteral("dab")), nextKeyValue(db, QStringLiteral("txb")));
-    return QStringLiteral("%1").arg(v, 5, 10, QLatin1Char('0'));
+    // Five-digit texts order as their numbers, so the text maximum is the largest key.
+    const QVariant max =
+        db.scalar(QStringLiteral("select max(k) from (") + kFiveDigitKeys + QLatin1Char(')'));
+    const int largest = max.isValid() ? max.toString().toInt() : 0;
+    if (largest < kLargestKey) return keyText(largest + 1);
+    // The top key is taken: the lowest key that no serving or retired person holds.
+    int expected = 1;
+    for (const Row& r : db.query(kFiveDigitKeys + QStringLiteral(" order by k"))) {
+        const int k = r.text(QStringLiteral("k")).toInt();
+        if (k < expected) continue; // 00000
+        if (k > expected) return keyText(expected);
+        ++expected;
+    }
+    if (expected <= kLargestKey) return keyText(expected);
+    throw DbError(DbError::Kind::Other,
+                  QStringLiteral("人员代码已用完：00001至99999都已有人使用，不能再增加人员！"));
 }
 
 RecordSet SalaryRowsInOrder(Db& db, const QString& personKey) {
-    return db.query(QStringLiteral("select * from gzbd where 序号=? order by 执行年月, val(合计), rowid"), {personKey});
+    return db.query(QStringLiteral("select * from gzbd where 序号=? order by 执行年月, val(合计), rowid"),
+                    {personKey});
 }
 
 std::optional<Row> NewestSalaryRow(Db& db, const QString& personKey) {
     const RecordSet rs = db.query(
-        QStringLiteral("select * from gzbd where 序号=? order by 执行年月 desc, val(合计) desc, rowid desc limit 1"),
+        QStringLiteral(
+            "select * from gzbd where 序号=? order by 执行年月 desc, val(合计) desc, rowid desc limit 1"),
         {personKey});
     if (rs.isEmpty()) return std::nullopt;
     return rs.first();
@@ -66,7 +87,8 @@ void RefreshPromotionYears(Db& db, const QString& personKey) {
     const RecordSet steps = db.query(
         QStringLiteral("select 执行年月 from gzbd where 序号=? and 变化原因='正常晋档' order by 执行年月"),
         {personKey});
-    const QString stepYear = steps.isEmpty() ? QStringLiteral(" ") : steps.last().text(QStringLiteral("执行年月")).left(4);
+    const QString stepYear =
+        steps.isEmpty() ? QStringLiteral(" ") : steps.last().text(QStringLiteral("执行年月")).left(4);
     // Written directly: the builder would cut the single blank that marks "no step raise".
     db.exec(QStringLiteral("update dab set 考核年起=? where 序号=?"), {stepYear, personKey});
     const RecordSet grades = db.query(

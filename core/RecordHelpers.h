@@ -8,7 +8,9 @@
 
 namespace kav {
 
-// One above the largest person key of serving and retired staff, five digits at least.
+// The next five-digit person key, shared by serving and retired staff: one above the largest,
+// or, once 99999 is taken, the lowest key nobody holds. Raises DbError with the clerk's message
+// when every key is taken.
 QString NextPersonKey(Db& db);
 
 // Copies the person's current salary-change row into the staff row's salary columns.

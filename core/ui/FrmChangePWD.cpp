@@ -12,7 +12,8 @@
 namespace kav {
 
 FrmChangePWD::FrmChangePWD(UiContext& ctx, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint),
       m_ctx(ctx) {
     setWindowTitle(QStringLiteral("更改口令"));
     setModal(true);
@@ -68,11 +69,16 @@ bool FrmChangePWD::save() {
         m_ctx.notifier.notice(QStringLiteral("您输入的新口令不一样，请重新输入！"));
         return false;
     }
+    if (newPwd.isEmpty()) {
+        m_ctx.notifier.notice(QStringLiteral("新口令不能为空，请重新输入！"));
+        return false;
+    }
     try {
-        const RecordSet rows = m_ctx.db.query(QStringLiteral("select 密码 from czy where 姓名 = ?"), {m_ctx.state.OperatorName});
+        const RecordSet rows =
+            m_ctx.db.query(QStringLiteral("select 密码 from czy where 姓名 = ?"), {m_ctx.state.OperatorName});
         QVariant matched;
         for (const Row& r : rows)
-            if (VerifyPassword(oldPwd, r.text(QStringLiteral("密码")))) {
+            if (CheckPassword(oldPwd, r.text(QStringLiteral("密码"))) != PasswordMatch::No) {
                 matched = r.value(QStringLiteral("密码"));
                 break;
             }
@@ -80,7 +86,7 @@ bool FrmChangePWD::save() {
             m_ctx.notifier.notice(QStringLiteral("口令不正确，请重新输入！"));
             return false;
         }
-        // The row is named by its old hash as well, so an operator of the same name with
+        // The row is named by its old stored text as well, so an operator of the same name with
         // another password keeps it.
         m_ctx.db.exec(QStringLiteral("update czy set 密码 = ? where 姓名 = ? and 密码 = ?"),
                       {HashPassword(newPwd), m_ctx.state.OperatorName, matched});

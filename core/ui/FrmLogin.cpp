@@ -70,7 +70,9 @@ FrmLogin::FrmLogin(UiContext& ctx, QWidget* parent)
 
 FrmLogin::~FrmLogin() = default;
 
-std::unique_ptr<FrmMain> FrmLogin::releaseMainWindow() { return std::move(m_main); }
+std::unique_ptr<FrmMain> FrmLogin::releaseMainWindow() {
+    return std::move(m_main);
+}
 
 void FrmLogin::fillOperators() {
     Combo1->clear();
@@ -83,11 +85,13 @@ bool FrmLogin::load() {
         if (m_ctx.db.scalar(QStringLiteral("select count(*) from czy")).toInt() == 0) {
             m_ctx.db.exec(BuildInsertSql(QStringLiteral("czy"), QStringLiteral("编号,姓名,密码,权限"),
                                          {QStringLiteral("01"), QStringLiteral("管理员"),
-                                          HashPassword(m_ctx.settings.defaultAdminPassword()), QString(QLatin1String(""))}));
+                                          HashPassword(m_ctx.settings.defaultAdminPassword()),
+                                          QString(QLatin1String(""))}));
         }
         fillOperators();
         if (Combo1->count() == 0) {
-            m_ctx.notifier.message(QStringLiteral("系统提示"), QStringLiteral("操作员表中没有可以登录的用户，程序将退出！"),
+            m_ctx.notifier.message(QStringLiteral("系统提示"),
+                                   QStringLiteral("操作员表中没有可以登录的用户，程序将退出！"),
                                    MsgIcon::Warning);
             reject();
             return false;
@@ -107,16 +111,26 @@ bool FrmLogin::load() {
 bool FrmLogin::login() {
     const QString name = Combo1->currentText().trimmed();
     if (Combo1->currentIndex() < 0 || name.isEmpty()) {
-        m_ctx.notifier.message(QStringLiteral("错误提示"), QStringLiteral("请选择登陆用户！"), MsgIcon::Warning);
+        m_ctx.notifier.message(QStringLiteral("错误提示"), QStringLiteral("请选择登陆用户！"),
+                               MsgIcon::Warning);
         return false;
     }
     QString matched;
     try {
-        for (const Row& r : m_ctx.db.query(QStringLiteral("select 姓名, 密码 from czy where 姓名 = ?"), {name}))
-            if (VerifyPassword(text1->text(), r.text(QStringLiteral("密码")))) {
-                matched = r.text(QStringLiteral("姓名"));
-                break;
+        for (const Row& r :
+             m_ctx.db.query(QStringLiteral("select 姓名, 密码 from czy where 姓名 = ?"), {name})) {
+            const QString stored = r.text(QStringLiteral("密码"));
+            const PasswordMatch m = CheckPassword(text1->text(), stored);
+            if (m == PasswordMatch::No) continue;
+            if (m == PasswordMatch::YesReplace) {
+                // An operator of an earlier installation (or of a weaker hash) gets the current
+                // form now; the row is named by its old text, so a namesake keeps his own.
+                m_ctx.db.exec(QStringLiteral("update czy set 密码 = ? where 姓名 = ? and 密码 = ?"),
+                              {HashPassword(text1->text()), r.value(QStringLiteral("姓名")), stored});
             }
+            matched = r.text(QStringLiteral("姓名"));
+            break;
+        }
     } catch (const DbError& e) {
         m_ctx.notifier.message(QStringLiteral("系统提示"), e.text(), MsgIcon::Warning);
         return false;

@@ -14,29 +14,30 @@
 
 namespace kav {
 
+namespace {
+
+// Why a file cannot be taken over, said once: the open's own message already names the cause.
+QString refusalOf(const DbError& e) {
+    return QStringLiteral("所选文件不能迁移。") + e.text();
+}
+
+} // namespace
+
 QString CheckDatabaseFile(const QString& path, const QString& key) {
-    // Fixed list: without these the program cannot show or compute anyone.
-    static const QStringList required = {QStringLiteral("dab"), QStringLiteral("dwmc"), QStringLiteral("jlb"),
-                                         QStringLiteral("xlb"), QStringLiteral("khb"),  QStringLiteral("gzbd"),
-                                         QStringLiteral("czy")};
     Db db;
     try {
+        // The open checks the key and the core tables and writes nothing.
         db.openReadOnly(path, key);
-        QStringList missing;
-        for (const QString& t : required)
-            if (!db.tableExists(t)) missing << t;
         db.close();
-        if (!missing.isEmpty())
-            return QStringLiteral("所选文件缺少数据表（%1），不是工资系统的数据库文件，不能迁移！")
-                .arg(missing.join(QStringLiteral("、")));
     } catch (const DbError& e) {
-        return QStringLiteral("所选文件不能用本系统的密码打开，或不是工资系统的数据库文件，不能迁移！\n") + e.text();
+        return refusalOf(e);
     }
     return QString();
 }
 
 FrmSj::FrmSj(UiContext& ctx, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint),
       m_ctx(ctx) {
     setWindowTitle(QStringLiteral("数据库迁移"));
     setObjectName(QStringLiteral("frmsj"));
@@ -100,7 +101,8 @@ void FrmSj::setSourcePath(const QString& path) {
 bool FrmSj::startMigration() {
     const QString path = Text2->text();
     if (path.right(7) != QLatin1String("jbk.mdb")) {
-        m_ctx.notifier.message(QStringLiteral("系统提示"), QStringLiteral("文件名或路径有误"), MsgIcon::Information);
+        m_ctx.notifier.message(QStringLiteral("系统提示"), QStringLiteral("文件名或路径有误"),
+                               MsgIcon::Information);
         return false;
     }
     Label2->setText(QStringLiteral("正在迁移数据。。。"));
@@ -118,14 +120,25 @@ bool FrmSj::startMigration() {
     }
     // The file is opened with the key and its tables are looked at before anything lands in
     // the program folder: a foreign or damaged file would otherwise stop every later start.
-    const QString problem = CheckDatabaseFile(source, m_ctx.settings.databasePassword());
-    if (!problem.isEmpty()) {
-        m_ctx.notifier.notice(problem);
+    // The same connection is the copy's source, so the changes an earlier installation
+    // committed into its log but never into the file come along.
+    Db sourceDb;
+    try {
+        sourceDb.openReadOnly(source, m_ctx.settings.databasePassword());
+    } catch (const DbError& e) {
+        m_ctx.notifier.notice(refusalOf(e));
         return fail();
     }
-    // CopyFileOver writes a temporary file beside the target and renames it into place, and
-    // shows its own box when the copy fails; then nothing is reported as migrated.
-    if (!CopyFileOver(source, target, m_ctx.notifier)) return fail();
+    try {
+        PlaceDatabaseCopy(sourceDb, target, m_ctx.settings.databasePassword());
+    } catch (const DbError& e) {
+        sourceDb.close();
+        m_ctx.notifier.message(QStringLiteral("Errors detected"),
+                               e.text() + QStringLiteral("\n\n源文件：%1\n目标文件：%2").arg(source, target),
+                               MsgIcon::Information);
+        return fail();
+    }
+    sourceDb.close();
     m_ctx.notifier.notice(QStringLiteral("数据迁移完毕。。。"));
     startButton->setEnabled(false);
     accept();

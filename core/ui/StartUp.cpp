@@ -7,14 +7,16 @@
 #include "FrmSj.h"
 #include "Icons.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QEventLoop>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QTranslator>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTimer>
+#include <QTranslator>
 #include <QVBoxLayout>
 
 namespace kav {
@@ -27,7 +29,8 @@ FrmLoad::FrmLoad(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::Frame
     picture->setPixmap(LoadPicture(QStringLiteral("splash")));
     v->addWidget(picture);
     setFixedSize(picture->pixmap().size());
-    if (QScreen* s = QGuiApplication::primaryScreen()) move(s->availableGeometry().center() - rect().center());
+    if (QScreen* s = QGuiApplication::primaryScreen())
+        move(s->availableGeometry().center() - rect().center());
 }
 
 StartStep OpenProgramDatabase(UiContext& ctx) {
@@ -35,12 +38,19 @@ StartStep OpenProgramDatabase(UiContext& ctx) {
     if (!FileExists(path)) return StartStep::Migrate;
     try {
         if (ctx.db.isOpen()) ctx.db.close();
-        ctx.db.open(path, ctx.settings.databasePassword());
+        ctx.db.openLocked(path, ctx.settings.databasePassword());
     } catch (const DbError& e) {
         ctx.notifier.message(QStringLiteral("系统提示"), e.text(), MsgIcon::Critical);
         return StartStep::Stop;
     }
     return StartStep::Login;
+}
+
+QMetaObject::Connection InstallIdleCheckpoint(Db& db) {
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    if (!dispatcher) return {};
+    return QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher,
+                            [&db] { db.checkpointIfChanged(); });
 }
 
 int RunStartUp(QApplication& app, UiContext& ctx) {
@@ -64,6 +74,13 @@ int RunStartUp(QApplication& app, UiContext& ctx) {
         if (migration.exec() != QDialog::Accepted) return 0;
     }
 
+    // From here on every action that wrote is in the file itself once the program waits for
+    // the clerk again: clerks copy jbk.mdb by hand.
+    const QMetaObject::Connection idle = InstallIdleCheckpoint(ctx.db);
+    const auto done = qScopeGuard([&] {
+        QObject::disconnect(idle);
+        ctx.db.close();
+    });
     FrmLogin login(ctx);
     if (!login.load()) return 0;
     if (login.exec() != QDialog::Accepted) return 0;
@@ -73,7 +90,6 @@ int RunStartUp(QApplication& app, UiContext& ctx) {
     app.setQuitOnLastWindowClosed(true);
     const int code = app.exec();
     main.reset();
-    ctx.db.close();
     return code;
 }
 

@@ -5,6 +5,7 @@
 
 #include "UiContext.h"
 
+#include <QMetaObject>
 #include <QWidget>
 
 class QApplication;
@@ -14,7 +15,7 @@ namespace kav {
 // The splash window: a picture without a border, centred, not in the task bar.
 class FrmLoad : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit FrmLoad(QWidget* parent = nullptr);
 };
 
@@ -24,8 +25,13 @@ enum class StartStep {
     Stop,    // the file did not open; the reason has been shown
 };
 
-// The splash window's load: opens the program folder's jbk.mdb with the settings' key.
+// The splash window's load: opens the program folder's jbk.mdb with the settings' key, taking
+// the lock beside it (a second program on the same file is told so and stops).
 StartStep OpenProgramDatabase(UiContext& ctx);
+
+// Checkpoints the database whenever the event loop is about to wait and something was written
+// since the last checkpoint, so no window has to remember it.
+QMetaObject::Connection InstallIdleCheckpoint(Db& db);
 
 // From the splash window to the end of the run; the result is the program's exit code.
 int RunStartUp(QApplication& app, UiContext& ctx);

@@ -1,8 +1,10 @@
 #include "Db.h"
+#include "Schema.h"
 #include "TestDb.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -37,9 +39,12 @@ TEST(Db, ValFunctionReadsLeadingNumber) {
     struct Case {
         QVariant in;
         double out;
-    } cases[] = {{QString("12.50"), 12.5}, {QString(""), 0}, {Null(), 0}, {QString(" 1 2"), 12},
-                 {QString("850.00元"), 850}, {QString("abc"), 0}, {QString("-3.5"), -3.5}};
-    for (const Case& c : cases) EXPECT_DOUBLE_EQ(t->scalar("select val(?)", {c.in}).toDouble(), c.out) << c.in.toString().toStdString();
+    } cases[] = {{QString("12.50"), 12.5}, {QString(""), 0},           {Null(), 0},
+                 {QString(" 1 2"), 12},    {QString("850.00元"), 850}, {QString("abc"), 0},
+                 {QString("-3.5"), -3.5}};
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(t->scalar("select val(?)", {c.in}).toDouble(), c.out)
+            << c.in.toString().toStdString();
 }
 
 TEST(Db, OrdersByNumericTotalWithinAMonth) {
@@ -48,7 +53,8 @@ TEST(Db, OrdersByNumericTotalWithinAMonth) {
         t->exec("insert into gzbd (序号, 执行年月, 合计) values ('00001', '2006.07', ?)", {QString(total)});
     const RecordSet rs = t->query("select 合计 from gzbd order by 执行年月, val(合计)");
     QStringList order;
-    for (const Row& r : rs) order << r.text("合计");
+    for (const Row& r : rs)
+        order << r.text("合计");
     EXPECT_EQ(order, (QStringList{"", "980", "1200.00", "1300.5"}));
 }
 
@@ -209,7 +215,8 @@ TEST(Db, CloseAndReopenKeepsCommittedRows) {
 
 TEST(Db, CachedStatementsRebindEachRun) {
     TempDb t;
-    for (int i = 0; i < 3; ++i) t->exec("insert into dwmc (编号) values (?)", {QString::number(i)});
+    for (int i = 0; i < 3; ++i)
+        t->exec("insert into dwmc (编号) values (?)", {QString::number(i)});
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(t->query("select 编号 from dwmc where 编号=?", {QString::number(i)}).size(), 1);
 }
@@ -242,4 +249,244 @@ TEST(Db, ColumnsOfAKeptStatementFollowASchemaChange) {
     const RecordSet rs = t->query("select * from x");
     EXPECT_EQ(rs.columns(), (QStringList{"a", "b"}));
     EXPECT_TRUE(rs.first().isNull("b"));
+}
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The files SQLite would replay into a database at its next open.
+QStringList Companions(const QString& path) {
+    QStringList present;
+    for (const char* c : {"-wal", "-shm", "-journal"})
+        if (QFileInfo::exists(path + c)) present << QString::fromLatin1(c);
+    return present;
+}
+
+// A database whose rows stay in its write-ahead log: the state of a program that has not
+// checkpointed, or of one that crashed.
+void KeepInLog(Db& db) {
+    db.exec("pragma wal_autocheckpoint=0");
+}
+
+} // namespace
+
+TEST(Db, FileWithoutTheCoreTablesIsRefusedBeforeAnythingIsWritten) {
+    QTemporaryDir dir;
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> make;
+        QString missing; // a table the message names
+    };
+    const Case cases[] = {
+        {"empty file",
+         [](const QString& p) {
+             QFile f(p);
+             f.open(QIODevice::WriteOnly);
+         },
+         "czy"},
+        {"a database of other tables",
+         [](const QString& p) {
+             Db d;
+             d.create(p, kTestKey);
+             d.exec("create table notes (a text)");
+         },
+         "dab"},
+        {"operators missing",
+         [](const QString& p) {
+             Db d;
+             d.create(p, kTestKey);
+             d.execScript(SchemaScript());
+             d.exec("drop table czy");
+         },
+         "czy"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("f%1.mdb").arg(++n));
+        c.make(path);
+        const QByteArray before = ReadAll(path);
+        for (bool locked : {false, true}) {
+            Db db;
+            try {
+                locked ? db.openLocked(path, kTestKey) : db.open(path, kTestKey);
+                FAIL() << "opened";
+            } catch (const DbError& e) {
+                EXPECT_EQ(e.kind(), DbError::Kind::WrongKeyOrForeign);
+                EXPECT_TRUE(e.text().startsWith("不能打开数据库文件")) << e.text().toStdString();
+                EXPECT_TRUE(e.text().contains("不是本系统的数据库文件")) << e.text().toStdString();
+                EXPECT_TRUE(e.text().contains(c.missing)) << e.text().toStdString();
+            }
+            EXPECT_FALSE(db.isOpen());
+        }
+        EXPECT_EQ(ReadAll(path), before);
+        EXPECT_EQ(Companions(path), QStringList());
+        EXPECT_FALSE(QFileInfo::exists(path + ".lock"));
+    }
+}
+
+TEST(Db, OpenFailingForAnotherCauseSaysThatCause) {
+    TempDb t;
+    const QString path = t.path();
+    t->close();
+    // Something that cannot be the log file stands where it belongs.
+    ASSERT_TRUE(QDir().mkdir(path + "-wal"));
+    Db db;
+    try {
+        db.open(path, kTestKey);
+        FAIL() << "opened";
+    } catch (const DbError& e) {
+        EXPECT_NE(e.kind(), DbError::Kind::WrongKeyOrForeign);
+        EXPECT_FALSE(e.text().contains("密码错误")) << e.text().toStdString();
+        EXPECT_TRUE(e.text().startsWith("不能打开数据库文件")) << e.text().toStdString();
+        EXPECT_TRUE(e.text().contains("日志文件")) << e.text().toStdString();
+    }
+    EXPECT_FALSE(db.isOpen());
+}
+
+TEST(Db, IdleCheckpointPutsEveryWriteIntoTheFileItself) {
+    TempDb t;
+    KeepInLog(t.db());
+    t->checkpointIfChanged();
+    QTemporaryDir copies;
+    int n = 0;
+    // What a clerk gets who copies jbk.mdb alone.
+    auto copyAlone = [&] {
+        const QString copy = QDir(copies.path()).filePath(QStringLiteral("c%1.mdb").arg(++n));
+        EXPECT_TRUE(QFile::copy(t.path(), copy));
+        return copy;
+    };
+    auto units = [&](const QString& file) {
+        Db d;
+        d.openReadOnly(file, kTestKey);
+        return d.scalar("select count(*) from dwmc").toInt();
+    };
+    EXPECT_FALSE(t->checkpointIfChanged()) << "nothing was written";
+
+    t->exec("insert into dwmc (编号) values ('1')");
+    EXPECT_EQ(units(copyAlone()), 0) << "the write was in the file already; the check proves nothing";
+    EXPECT_TRUE(t->checkpointIfChanged());
+    EXPECT_EQ(units(copyAlone()), 1);
+    EXPECT_FALSE(t->checkpointIfChanged());
+
+    {
+        // Not while a transaction is open; at the first idle moment after it.
+        Transaction tx(t.db());
+        t->exec("insert into dwmc (编号) values ('2')");
+        EXPECT_FALSE(t->checkpointIfChanged());
+        tx.commit();
+    }
+    EXPECT_TRUE(t->checkpointIfChanged());
+    EXPECT_EQ(units(copyAlone()), 2);
+
+    // A change of the schema alone counts too.
+    t->exec("create table extra (a text)");
+    EXPECT_TRUE(t->checkpointIfChanged());
+    Db d;
+    d.openReadOnly(copyAlone(), kTestKey);
+    EXPECT_TRUE(d.tableExists("extra"));
+}
+
+TEST(Db, OneProgramAtATimeHoldsTheFile) {
+    TempDb t;
+    const QString path = t.path();
+    t->close();
+    Db first;
+    first.openLocked(path, kTestKey);
+    EXPECT_TRUE(QFileInfo::exists(path + ".lock"));
+    Db second;
+    try {
+        second.openLocked(path, kTestKey);
+        FAIL() << "a second program opened the file";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.kind(), DbError::Kind::InUse);
+        EXPECT_TRUE(e.text().contains("另一个工资程序")) << e.text().toStdString();
+    }
+    EXPECT_FALSE(second.isOpen());
+    EXPECT_TRUE(first.isOpen()) << "the refusal disturbed the holder";
+    first.close();
+    EXPECT_FALSE(QFileInfo::exists(path + ".lock"));
+    second.openLocked(path, kTestKey);
+    EXPECT_TRUE(second.isOpen());
+}
+
+TEST(PlaceDatabaseCopy, CopiesCommittedPagesStillInTheLog) {
+    TempDb src;
+    KeepInLog(src.db());
+    src->checkpointIfChanged();
+    for (int i = 0; i < 50; ++i)
+        InsertRow(src.db(), "dab", {{"序号", QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0'))}});
+    ASSERT_GT(QFileInfo(src.path() + "-wal").size(), 0);
+    QTemporaryDir dir;
+    const QString target = QDir(dir.path()).filePath("jbk.mdb");
+    PlaceDatabaseCopy(src.db(), target, kTestKey);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"jbk.mdb"});
+    Db copy;
+    copy.open(target, kTestKey);
+    EXPECT_EQ(copy.scalar("select count(*) from dab").toInt(), 50);
+    EXPECT_EQ(copy.scalar("pragma integrity_check").toString(), "ok");
+}
+
+TEST(PlaceDatabaseCopy, TheReplacedFilesLogIsNeverReplayedIntoTheCopy) {
+    QTemporaryDir dir;
+    const QString target = QDir(dir.path()).filePath("jbk.mdb");
+    {
+        // A crashed file with committed pages in its log, about to be replaced.
+        Db old;
+        old.create(target, kTestKey);
+        old.execScript(SchemaScript());
+        old.close();
+        old.open(target, kTestKey);
+        KeepInLog(old);
+        for (int i = 0; i < 200; ++i)
+            InsertRow(old, "gzbd",
+                      {{"序号", "00001"}, {"合计", QString::number(i)}, {"执行年月", "2006.07"}});
+        QFile::copy(target + "-wal", target + "-wal.saved");
+        QFile::copy(target + "-shm", target + "-shm.saved");
+    }
+    QFile::remove(target + "-wal");
+    QFile::remove(target + "-shm");
+    QFile::rename(target + "-wal.saved", target + "-wal");
+    QFile::rename(target + "-shm.saved", target + "-shm");
+    ASSERT_GT(QFileInfo(target + "-wal").size(), 0);
+
+    TempDb src;
+    InsertRow(src.db(), "dab", {{"序号", "00042"}, {"姓名", "新文件"}});
+    PlaceDatabaseCopy(src.db(), target, kTestKey);
+    EXPECT_EQ(Companions(target), QStringList());
+    Db copy;
+    copy.open(target, kTestKey);
+    EXPECT_EQ(copy.scalar("pragma integrity_check").toString(), "ok");
+    EXPECT_EQ(copy.scalar("select 姓名 from dab where 序号='00042'").toString(), "新文件");
+    EXPECT_EQ(copy.scalar("select count(*) from gzbd").toInt(), 0);
+}
+
+TEST(PlaceDatabaseCopy, RefusalsLeaveTheTargetAsItWas) {
+    TempDb src;
+    InsertRow(src.db(), "dab", {{"序号", "00001"}});
+    QTemporaryDir dir;
+    {
+        SCOPED_TRACE("the live file onto itself");
+        const QByteArray before = ReadAll(src.path());
+        EXPECT_THROW(PlaceDatabaseCopy(src.db(), src.path(), kTestKey), DbError);
+        EXPECT_EQ(src->scalar("select count(*) from dab").toInt(), 1);
+        EXPECT_FALSE(QFileInfo::exists(src.path() + ".copying"));
+    }
+    {
+        SCOPED_TRACE("a folder where the file belongs");
+        const QString target = QDir(dir.path()).filePath("jbk.mdb");
+        ASSERT_TRUE(QDir().mkdir(target));
+        try {
+            PlaceDatabaseCopy(src.db(), target, kTestKey);
+            FAIL();
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.text().startsWith("不能把数据库复制为")) << e.text().toStdString();
+        }
+        EXPECT_TRUE(QFileInfo(target).isDir());
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
 }

@@ -108,7 +108,7 @@ TEST(VerifyPassword, MalformedStoredTextsNeverMatch) {
     const QStringList parts = good.split(QLatin1Char('$'));
     const QString bad[] = {
         QString(),
-        QStringLiteral("904"), // clear text from a hand-edited row
+        QStringLiteral("904"),          // clear text from a hand-edited row
         QStringLiteral("\x01\x02\x03"), // what an older scrambler left
         QStringLiteral("pbkdf2-sha1$%1$%2$%3").arg(parts[1], parts[2], parts[3]),
         QStringLiteral("pbkdf2-sha256$0$%1$%2").arg(parts[2], parts[3]),
@@ -118,7 +118,7 @@ TEST(VerifyPassword, MalformedStoredTextsNeverMatch) {
         QStringLiteral("pbkdf2-sha256$3$$%1").arg(parts[3]),
         QStringLiteral("pbkdf2-sha256$3$%1$").arg(parts[2]),
         QStringLiteral("pbkdf2-sha256$3$%1$%2").arg(parts[2], parts[3].left(20)), // short hash
-        QStringLiteral("pbkdf2-sha256$3$%1$%2!").arg(parts[2], parts[3]),       // not base64
+        QStringLiteral("pbkdf2-sha256$3$%1$%2!").arg(parts[2], parts[3]),         // not base64
         good + QStringLiteral("$extra"),
     };
     ASSERT_TRUE(VerifyPassword(QStringLiteral("904"), good));
@@ -136,7 +136,60 @@ TEST(VerifyPassword, AnyChangedByteOfTheHashIsNoticed) {
     for (int i : {0, 15, 31}) {
         QByteArray changed = hash;
         changed[i] = char(changed[i] ^ 0x01);
-        const QString stored = QStringList{parts[0], parts[1], parts[2], QString::fromLatin1(changed.toBase64())}.join('$');
+        const QString stored =
+            QStringList{parts[0], parts[1], parts[2], QString::fromLatin1(changed.toBase64())}.join('$');
         EXPECT_FALSE(VerifyPassword(QStringLiteral("secret"), stored)) << "byte " << i;
+    }
+}
+
+TEST(ScramblePassword, OldFormKeepsLengthAndFlipsOnlyLowBits) {
+    const QString texts[] = {QStringLiteral("904"), QStringLiteral("abcXYZ 09~"), QStringLiteral("开门123"),
+                             QStringLiteral("aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa")};
+    for (const QString& t : texts) {
+        SCOPED_TRACE(t.toStdString());
+        const QString s = ScramblePassword(t);
+        ASSERT_EQ(s.size(), t.size());
+        EXPECT_NE(s, t);
+        for (qsizetype i = 0; i < t.size(); ++i) {
+            const int a = t[i].unicode() ^ s[i].unicode();
+            EXPECT_GE(a, 1);
+            EXPECT_LE(a, 31);
+        }
+        // Every call starts the generator afresh: the same text gives the same form, and the
+        // XOR undoes itself.
+        EXPECT_EQ(ScramblePassword(t), s);
+        EXPECT_EQ(ScramblePassword(s), t);
+        EXPECT_NE(ScramblePassword(t, kScrambleSeed + 1), s);
+    }
+    EXPECT_EQ(ScramblePassword(QString()), QString());
+    // The draws are not one repeated number.
+    const QString zeros = ScramblePassword(QString(12, QChar(u'\0')));
+    EXPECT_GT(QSet<QChar>(zeros.begin(), zeros.end()).size(), 3);
+}
+
+TEST(CheckPassword, AcceptsEveryStoredFormAndAsksToReplaceTheWeakOnes) {
+    const QString current = HashPassword(QStringLiteral("904"));
+    const QString weak = HashPasswordWithSalt(QStringLiteral("904"), "salt", kPasswordIterations - 1);
+    const QString old = ScramblePassword(QStringLiteral("904"));
+    struct Case {
+        const char* name;
+        QString stored;
+        QString typed;
+        PasswordMatch expected;
+    };
+    const Case cases[] = {
+        {"current hash", current, " 904 ", PasswordMatch::Yes},
+        {"current hash, wrong", current, "905", PasswordMatch::No},
+        {"fewer iterations", weak, "904", PasswordMatch::YesReplace},
+        {"fewer iterations, wrong", weak, "90", PasswordMatch::No},
+        {"old scrambled form", old, "904 ", PasswordMatch::YesReplace},
+        {"old scrambled form, wrong", old, "9040", PasswordMatch::No},
+        {"old form is not clear text", "904", "904", PasswordMatch::No},
+        {"empty field", "", "", PasswordMatch::No},
+        {"empty field, blanks typed", "", "   ", PasswordMatch::No},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CheckPassword(c.typed, c.stored), c.expected);
     }
 }

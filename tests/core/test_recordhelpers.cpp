@@ -4,7 +4,7 @@
 using namespace kav;
 using namespace kav::test;
 
-TEST(NextPersonKey, OneAboveTheLargestOfStaffAndRetirees) {
+TEST(NextPersonKey, FiveDigitsOneAboveTheLargestOfStaffAndRetirees) {
     struct Case {
         QStringList staff;
         QStringList retirees;
@@ -15,15 +15,43 @@ TEST(NextPersonKey, OneAboveTheLargestOfStaffAndRetirees) {
         {{"00030"}, {}, "00031"},
         {{}, {"00007"}, "00008"},
         {{"00009", "00010"}, {"00010"}, "00011"},
-        {{"99999"}, {}, "100000"},
-        {{"99999", "100000"}, {}, "100001"}, // never repeats a key past 99999
+        // Past the top the lowest key nobody holds, never a sixth digit.
+        {{"00001", "00002", "00004", "99999"}, {}, "00003"},
+        {{"00002", "99999"}, {"00001"}, "00003"},
+        {{"99999"}, {}, "00001"},
+        {{"00000", "99999"}, {}, "00001"},
+        // Keys of another shape are neither counted nor a reason to leave five digits.
+        {{"00041", "100000"}, {}, "00042"},
+        {{"0042", "12a45", " 0007"}, {}, "00001"},
     };
     for (const Case& c : cases) {
         TempDb t(false);
-        for (const QString& k : c.staff) InsertRow(t.db(), "dab", {{"序号", k}});
-        for (const QString& k : c.retirees) InsertRow(t.db(), "txb", {{"序号", k}});
+        for (const QString& k : c.staff)
+            InsertRow(t.db(), "dab", {{"序号", k}});
+        for (const QString& k : c.retirees)
+            InsertRow(t.db(), "txb", {{"序号", k}});
         EXPECT_EQ(NextPersonKey(t.db()), c.next) << c.staff.join(",").toStdString();
     }
+}
+
+TEST(NextPersonKey, RefusesWhenEveryKeyIsTaken) {
+    TempDb t(false);
+    {
+        Transaction tx(t.db());
+        // Serving and retired staff share the range.
+        for (int k = 1; k <= 99999; ++k)
+            InsertRow(t.db(), k % 2 ? "dab" : "txb",
+                      {{"序号", QStringLiteral("%1").arg(k, 5, 10, QLatin1Char('0'))}});
+        tx.commit();
+    }
+    try {
+        NextPersonKey(t.db());
+        FAIL() << "a key was handed out";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.text().contains("人员代码已用完")) << e.text().toStdString();
+    }
+    t->exec("delete from txb where 序号 = '50000'");
+    EXPECT_EQ(NextPersonKey(t.db()), "50000");
 }
 
 TEST(SyncSalarySummary, CopiesTheCurrentRowComputingTheTotals) {
@@ -32,11 +60,22 @@ TEST(SyncSalarySummary, CopiesTheCurrentRowComputingTheTotals) {
         .category("公务员", "科员")
         .staff({{"工资", "1"}, {"津贴", "1"}, {"合计", "2"}, {"档次", "9"}})
         .salary("2006.07", "2006套改",
-                {{"职务类别", "公务员"}, {"职务", "科员"}, {"级别", "26"}, {"档次", "1"},
-                 {"岗位工资", "380.00"}, {"薪级工资", "320.00"}, {"合计", "700.00"}})
+                {{"职务类别", "公务员"},
+                 {"职务", "科员"},
+                 {"级别", "26"},
+                 {"档次", "1"},
+                 {"岗位工资", "380.00"},
+                 {"薪级工资", "320.00"},
+                 {"合计", "700.00"}})
         .salary("2007.01", "正常晋档",
-                {{"职务类别", "公务员"}, {"职务", "乡科级"}, {"级别", "24"}, {"档次", "2"},
-                 {"岗位工资", "850.00"}, {"薪级工资", "350.00"}, {"津贴补贴", "100.00"}, {"边远津贴", "20.50"},
+                {{"职务类别", "公务员"},
+                 {"职务", "乡科级"},
+                 {"级别", "24"},
+                 {"档次", "2"},
+                 {"岗位工资", "850.00"},
+                 {"薪级工资", "350.00"},
+                 {"津贴补贴", "100.00"},
+                 {"边远津贴", "20.50"},
                  {"合计", "1"}})
         // Same month, smaller total: not the current row.
         .salary("2007.01", "津贴补贴", {{"职务", "错"}, {"合计", "0.5"}})

@@ -22,7 +22,8 @@ using namespace kav::test;
 namespace {
 
 void AddOperator(Db& db, const QString& code, const QString& name, const QString& password) {
-    InsertRow(db, "czy", {{"编号", code}, {"姓名", name}, {"密码", HashPassword(password, 1000)}, {"权限", ""}});
+    InsertRow(db, "czy",
+              {{"编号", code}, {"姓名", name}, {"密码", HashPassword(password, 1000)}, {"权限", ""}});
 }
 
 QString StoredPassword(Db& db, const QString& name) {
@@ -137,8 +138,8 @@ TEST(Login, PasswordsAreTrimmedAndWrongOnesRefused) {
         bool ok;
     };
     const Case cases[] = {
-        {"904", true},   {"  904", true},  {"904  ", true}, {" 904 ", true},
-        {"9 04", false}, {"9040", false},  {"", false},     {"管理员", false},
+        {"904", true},   {"  904", true}, {"904  ", true}, {" 904 ", true},
+        {"9 04", false}, {"9040", false}, {"", false},     {"管理员", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
@@ -162,6 +163,62 @@ TEST(Login, PasswordsAreTrimmedAndWrongOnesRefused) {
             EXPECT_NE(login.result(), QDialog::Accepted);
         }
     }
+}
+
+TEST(Login, OldAndWeakStoredFormsLetInOnceAndAreReplacedByTheHash) {
+    struct Case {
+        const char* name;
+        QString stored;
+    };
+    const Case cases[] = {
+        {"scrambled by an earlier installation", ScramblePassword("旧口令1")},
+        {"hash with fewer iterations", HashPasswordWithSalt("旧口令1", "0123456789abcdef", 1000)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UiFixture f;
+        InsertRow(f.db(), "czy", {{"编号", "01"}, {"姓名", "管理员"}, {"密码", c.stored}, {"权限", ""}});
+        InsertRow(f.db(), "czy", {{"编号", "02"}, {"姓名", "王会计"}, {"密码", c.stored}, {"权限", ""}});
+        {
+            FrmLogin login(*f.ctx);
+            ASSERT_TRUE(login.load());
+            EXPECT_EQ(login.Combo1->count(), 2) << "the administrator was added beside the old operators";
+            login.text1->setText("旧口令");
+            EXPECT_FALSE(login.login());
+            EXPECT_EQ(StoredPassword(f.db(), "管理员"), c.stored)
+                << "a wrong password changed the stored one";
+            f.notifier.clear();
+            login.text1->setText(" 旧口令1 ");
+            ASSERT_TRUE(login.login());
+            EXPECT_TRUE(f.notifier.entries.isEmpty());
+            login.mainWindow()->close();
+        }
+        const QString replaced = StoredPassword(f.db(), "管理员");
+        EXPECT_EQ(CheckPassword("旧口令1", replaced), PasswordMatch::Yes);
+        EXPECT_TRUE(replaced.startsWith(QStringLiteral("pbkdf2-sha256$%1$").arg(kPasswordIterations)));
+        EXPECT_EQ(StoredPassword(f.db(), "王会计"), c.stored)
+            << "only the operator who logged in is rewritten";
+        // The next login reads the new form.
+        f.state.OperatorName.clear();
+        FrmLogin again(*f.ctx);
+        ASSERT_TRUE(again.load());
+        again.text1->setText("旧口令1");
+        EXPECT_TRUE(again.login());
+        EXPECT_EQ(StoredPassword(f.db(), "管理员"), replaced);
+        again.mainWindow()->close();
+    }
+}
+
+TEST(Login, AnEmptiedPasswordFieldLetsNobodyIn) {
+    UiFixture f;
+    InsertRow(f.db(), "czy", {{"编号", "01"}, {"姓名", "管理员"}, {"密码", ""}, {"权限", ""}});
+    FrmLogin login(*f.ctx);
+    ASSERT_TRUE(login.load());
+    for (const QString typed : {QString(), QStringLiteral("  "), QStringLiteral("904")}) {
+        login.text1->setText(typed);
+        EXPECT_FALSE(login.login());
+    }
+    EXPECT_EQ(f.state.OperatorName, "");
 }
 
 TEST(Login, WrongPasswordMayBeRetriedWithoutLimit) {
@@ -217,7 +274,7 @@ TEST(Login, ExitButtonLeavesWithoutLogin) {
 }
 
 class PasswordChange : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         AddOperator(f.db(), "01", "管理员", "old");
         AddOperator(f.db(), "02", "王会计", "other");
@@ -278,6 +335,8 @@ TEST_F(PasswordChange, RefusalsLeaveTheStoredPasswordAlone) {
         {"confirmation differs", "old", "new", "new2", "您输入的新口令不一样，请重新输入！"},
         {"wrong old password", "olds", "new", "new", "口令不正确，请重新输入！"},
         {"another operator's password", "other", "new", "new", "口令不正确，请重新输入！"},
+        {"empty new password", "old", "", "", "新口令不能为空，请重新输入！"},
+        {"blank new password", "old", "  ", " ", "新口令不能为空，请重新输入！"},
     };
     const QString before = StoredPassword(f.db(), "管理员");
     for (const Case& c : cases) {
@@ -290,6 +349,12 @@ TEST_F(PasswordChange, RefusalsLeaveTheStoredPasswordAlone) {
         EXPECT_EQ(f.notifier.entries[0].text, c.message);
         EXPECT_EQ(StoredPassword(f.db(), "管理员"), before);
     }
+}
+
+TEST_F(PasswordChange, OldScrambledPasswordServesAsTheOldOne) {
+    f.db().exec("update czy set 密码 = ? where 姓名 = '管理员'", {ScramblePassword("old")});
+    EXPECT_TRUE(Change("old", "new", "new"));
+    EXPECT_EQ(CheckPassword("new", StoredPassword(f.db(), "管理员")), PasswordMatch::Yes);
 }
 
 TEST_F(PasswordChange, EnterMovesToTheNextBox) {
@@ -310,6 +375,7 @@ TEST(Passwords, DerivationAgreesWithQtPasswordDigestor) {
     const QByteArray salts[] = {"salt", "0123456789abcdef", QByteArray(16, '\0')};
     for (const QByteArray& salt : salts)
         for (int iterations : {1, 7, 1000})
-            EXPECT_EQ(Pbkdf2Sha256("口令", salt, iterations, 32),
-                      QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, "口令", salt, iterations, 32));
+            EXPECT_EQ(
+                Pbkdf2Sha256("口令", salt, iterations, 32),
+                QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, "口令", salt, iterations, 32));
 }

@@ -6,11 +6,16 @@
 #include "UiFixture.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLockFile>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
 
 using namespace kav;
 using namespace kav::test;
@@ -22,12 +27,14 @@ struct ProgramFolder {
     ProgramFolder() {
         WriteSettings(dir.path(), {{"database/password", kTestKey}});
         settings = std::make_unique<Settings>(dir.path());
-        ctx = std::make_unique<UiContext>(UiContext{db, state, notifier, *settings, clock, launcher, dir.path()});
+        ctx = std::make_unique<UiContext>(
+            UiContext{db, state, notifier, *settings, clock, launcher, dir.path()});
     }
     QString target() const { return QDir(dir.path()).filePath("jbk.mdb"); }
     // Everything in the folder but the settings file.
     QStringList contents() const {
-        QStringList names = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        QStringList names =
+            QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
         names.removeAll("kavlor.ini");
         return names;
     }
@@ -49,8 +56,10 @@ QString MakeSourceFile(const QTemporaryDir& dir, const QString& key, const QStri
     Db db;
     db.create(path, key);
     db.execScript(SchemaScript());
-    for (const QString& t : skipTables) db.exec(QStringLiteral("drop table %1").arg(t));
-    if (db.tableExists("dab")) InsertRow(db, "dab", {{"序号", "00042"}, {"姓名", "旧数据"}, {"单位编号", "1"}});
+    for (const QString& t : skipTables)
+        db.exec(QStringLiteral("drop table %1").arg(t));
+    if (db.tableExists("dab"))
+        InsertRow(db, "dab", {{"序号", "00042"}, {"姓名", "旧数据"}, {"单位编号", "1"}});
     db.close();
     return path;
 }
@@ -88,8 +97,10 @@ TEST(OpenProgramDatabase, FollowsTheFileBesideTheProgram) {
         std::function<void(ProgramFolder&, QTemporaryDir&)> make;
     };
     const Bad bad[] = {
-        {"another key", [](ProgramFolder& p, QTemporaryDir& src) { QFile::copy(MakeSourceFile(src, "别的密码"), p.target()); }},
-        {"not a database", [](ProgramFolder& p, QTemporaryDir&) {
+        {"another key", [](ProgramFolder& p,
+                           QTemporaryDir& src) { QFile::copy(MakeSourceFile(src, "别的密码"), p.target()); }},
+        {"not a database",
+         [](ProgramFolder& p, QTemporaryDir&) {
              QTemporaryDir junk;
              QFile::copy(WriteJunk(junk, "x.mdb"), p.target());
          }},
@@ -115,7 +126,8 @@ TEST(CheckDatabaseFile, AcceptsOnlyOurFilesWithTheirTables) {
     for (const char* name : {"dab", "dwmc", "jlb", "xlb", "khb", "gzbd", "czy"}) {
         const QString table = QString::fromUtf8(name);
         SCOPED_TRACE(name);
-        const QString reason = CheckDatabaseFile(MakeSourceFile(src, kTestKey, {table}, table + ".mdb"), kTestKey);
+        const QString reason =
+            CheckDatabaseFile(MakeSourceFile(src, kTestKey, {table}, table + ".mdb"), kTestKey);
         EXPECT_TRUE(reason.contains(table)) << reason.toStdString();
     }
 }
@@ -155,15 +167,15 @@ TEST(Migration, RefusalsLeaveTheProgramFolderAsItWas) {
     struct Case {
         const char* name;
         std::function<QString(QTemporaryDir&)> source;
-        QString title;    // of the first box
-        QString message;  // empty: any text
+        QString title;   // of the first box
+        QString message; // empty: any text
         bool copyBox = false;
     };
     const Case cases[] = {
-        {"name in capitals", [](QTemporaryDir& d) { return MakeSourceFile(d, kTestKey, {}, "JBK.MDB"); }, "系统提示",
-         "文件名或路径有误"},
-        {"other file name", [](QTemporaryDir& d) { return MakeSourceFile(d, kTestKey, {}, "jbk.mdb.bak"); }, "系统提示",
-         "文件名或路径有误"},
+        {"name in capitals", [](QTemporaryDir& d) { return MakeSourceFile(d, kTestKey, {}, "JBK.MDB"); },
+         "系统提示", "文件名或路径有误"},
+        {"other file name", [](QTemporaryDir& d) { return MakeSourceFile(d, kTestKey, {}, "jbk.mdb.bak"); },
+         "系统提示", "文件名或路径有误"},
         {"empty path", [](QTemporaryDir&) { return QString(); }, "系统提示", "文件名或路径有误"},
         {"missing file", [](QTemporaryDir& d) { return QDir(d.path()).filePath("old/jbk.mdb"); }, "提示信息",
          "没有数据库文件，不能迁移，请检查！"},
@@ -171,7 +183,11 @@ TEST(Migration, RefusalsLeaveTheProgramFolderAsItWas) {
          "没有数据库文件，不能迁移，请检查！"},
         {"another key", [](QTemporaryDir& d) { return MakeSourceFile(d, "别的密码"); }, "提示信息", ""},
         {"not a database", [](QTemporaryDir& d) { return WriteJunk(d, "jbk.mdb"); }, "提示信息", ""},
-        {"tables missing", [](QTemporaryDir& d) { return MakeSourceFile(d, kTestKey, {"gzbd", "jlb"}); }, "提示信息", ""},
+        {"tables missing",
+         [](QTemporaryDir& d) {
+             return MakeSourceFile(d, kTestKey, {"gzbd", "jlb"});
+         },
+         "提示信息", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -209,4 +225,152 @@ TEST(Migration, FailedCopyIsNotReportedAsDone) {
     EXPECT_TRUE(w.startButton->isEnabled());
     EXPECT_EQ(p.contents(), QStringList{"jbk.mdb"});
     EXPECT_TRUE(QFileInfo(p.target()).isDir());
+}
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(OpenProgramDatabase, FileWithoutTablesIsRefusedAndLeftByteForByte) {
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> make;
+    };
+    const Case cases[] = {
+        {"empty file",
+         [](const QString& p) {
+             QFile f(p);
+             f.open(QIODevice::WriteOnly);
+         }},
+        {"no tables of ours",
+         [](const QString& p) {
+             Db d;
+             d.create(p, kTestKey);
+             d.exec("create table notes (a text)");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramFolder p;
+        c.make(p.target());
+        const QByteArray before = ReadAll(p.target());
+        EXPECT_EQ(OpenProgramDatabase(*p.ctx), StartStep::Stop);
+        EXPECT_FALSE(p.db.isOpen());
+        ASSERT_EQ(p.notifier.entries.size(), 1);
+        EXPECT_TRUE(p.notifier.entries[0].text.contains("不是本系统的数据库文件"))
+            << p.notifier.entries[0].text.toStdString();
+        EXPECT_EQ(ReadAll(p.target()), before);
+        EXPECT_EQ(p.contents(), QStringList{"jbk.mdb"});
+    }
+}
+
+TEST(OpenProgramDatabase, ASecondProgramOnTheSameFileIsToldAndStops) {
+    ProgramFolder p;
+    QTemporaryDir src;
+    QFile::copy(MakeSourceFile(src, kTestKey), p.target());
+    // The first program, as another process would hold it.
+    QLockFile other(p.target() + ".lock");
+    ASSERT_TRUE(other.tryLock(0));
+    EXPECT_EQ(OpenProgramDatabase(*p.ctx), StartStep::Stop);
+    EXPECT_FALSE(p.db.isOpen());
+    ASSERT_EQ(p.notifier.entries.size(), 1);
+    EXPECT_TRUE(p.notifier.entries[0].text.contains("另一个工资程序"))
+        << p.notifier.entries[0].text.toStdString();
+    other.unlock();
+
+    p.notifier.clear();
+    EXPECT_EQ(OpenProgramDatabase(*p.ctx), StartStep::Login);
+    EXPECT_TRUE(p.notifier.entries.isEmpty());
+    // Now this program holds it.
+    Db second;
+    EXPECT_THROW(second.openLocked(p.target(), kTestKey), DbError);
+    p.db.close();
+    EXPECT_EQ(p.contents(), QStringList{"jbk.mdb"});
+}
+
+TEST(OpenProgramDatabase, TheFileAloneIsCompleteWheneverTheProgramWaits) {
+    ProgramFolder p;
+    QTemporaryDir src;
+    QFile::copy(MakeSourceFile(src, kTestKey), p.target());
+    ASSERT_EQ(OpenProgramDatabase(*p.ctx), StartStep::Login);
+    const QMetaObject::Connection idle = InstallIdleCheckpoint(p.db);
+    p.db.exec("update dab set 姓名 = '改过的' where 序号 = '00042'");
+    QEventLoop wait;
+    QTimer::singleShot(30, &wait, &QEventLoop::quit);
+    wait.exec();
+    QObject::disconnect(idle);
+    // What a clerk copies by hand.
+    const QString copy = QDir(src.path()).filePath("copy.mdb");
+    ASSERT_TRUE(QFile::copy(p.target(), copy));
+    Db d;
+    d.openReadOnly(copy, kTestKey);
+    EXPECT_EQ(d.scalar("select 姓名 from dab where 序号 = '00042'").toString(), "改过的");
+}
+
+TEST(Migration, CommittedWorkStillInTheOldLogComesAlong) {
+    ProgramFolder p;
+    QTemporaryDir old;
+    QTemporaryDir crashed;
+    const QString source = MakeSourceFile(old, kTestKey);
+    {
+        // The earlier installation's program wrote, then ended without checkpointing: its
+        // folder holds the file and the log as they were at that moment.
+        Db running;
+        running.open(source, kTestKey);
+        running.exec("pragma wal_autocheckpoint=0");
+        for (int i = 0; i < 161; ++i)
+            InsertRow(running, "gzbd",
+                      {{"序号", "00042"}, {"执行年月", "2006.07"}, {"合计", QString::number(i)}});
+        for (const char* f : {"jbk.mdb", "jbk.mdb-wal", "jbk.mdb-shm"})
+            ASSERT_TRUE(QFile::copy(QDir(old.path()).filePath(f), QDir(crashed.path()).filePath(f))) << f;
+    }
+    FrmSj w(*p.ctx);
+    w.setSourcePath(QDir(crashed.path()).filePath("jbk.mdb"));
+    ASSERT_TRUE(w.startMigration()) << p.notifier.texts().join("\n").toStdString();
+    EXPECT_EQ(p.contents(), QStringList{"jbk.mdb"});
+    ASSERT_EQ(OpenProgramDatabase(*p.ctx), StartStep::Login);
+    EXPECT_EQ(p.db.scalar("select count(*) from gzbd").toInt(), 161);
+}
+
+TEST(Migration, ALeftoverLogBesideTheTargetIsNotReplayedIntoTheNewFile) {
+    ProgramFolder p;
+    {
+        // A crashed file's log stays behind after the file itself was removed.
+        QTemporaryDir other;
+        const QString gone = MakeSourceFile(other, kTestKey);
+        Db running;
+        running.open(gone, kTestKey);
+        running.exec("pragma wal_autocheckpoint=0");
+        for (int i = 0; i < 200; ++i)
+            InsertRow(running, "dab", {{"序号", QStringLiteral("1%1").arg(i, 4, 10, QLatin1Char('0'))}});
+        ASSERT_TRUE(QFile::copy(gone + "-wal", p.target() + "-wal"));
+        ASSERT_TRUE(QFile::copy(gone + "-shm", p.target() + "-shm"));
+    }
+    QTemporaryDir src;
+    FrmSj w(*p.ctx);
+    w.setSourcePath(MakeSourceFile(src, kTestKey));
+    ASSERT_TRUE(w.startMigration()) << p.notifier.texts().join("\n").toStdString();
+    EXPECT_EQ(p.contents(), QStringList{"jbk.mdb"});
+    ASSERT_EQ(OpenProgramDatabase(*p.ctx), StartStep::Login);
+    EXPECT_EQ(p.db.scalar("pragma integrity_check").toString(), "ok");
+    EXPECT_EQ(p.db.scalar("select count(*) from dab").toInt(), 1);
+    EXPECT_EQ(p.db.scalar("select 姓名 from dab where 序号 = '00042'").toString(), "旧数据");
+}
+
+TEST(Migration, ARefusalSaysItsCauseOnceAndInChinese) {
+    ProgramFolder p;
+    QTemporaryDir src;
+    FrmSj w(*p.ctx);
+    w.setSourcePath(MakeSourceFile(src, "别的密码"));
+    EXPECT_FALSE(w.startMigration());
+    ASSERT_EQ(p.notifier.entries.size(), 1);
+    const QString text = p.notifier.entries[0].text;
+    EXPECT_TRUE(text.startsWith("所选文件不能迁移")) << text.toStdString();
+    EXPECT_EQ(text.count("密码错误或不是本系统的数据库文件"), 1) << text.toStdString();
+    EXPECT_EQ(text.count("不能迁移"), 1) << text.toStdString();
 }
