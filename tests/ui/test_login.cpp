@@ -214,7 +214,7 @@ TEST(Login, AnEmptiedPasswordFieldLetsNobodyIn) {
     InsertRow(f.db(), "czy", {{"编号", "01"}, {"姓名", "管理员"}, {"密码", ""}, {"权限", ""}});
     FrmLogin login(*f.ctx);
     ASSERT_TRUE(login.load());
-    for (const QString typed : {QString(), QStringLiteral("  "), QStringLiteral("904")}) {
+    for (const QString& typed : {QString(), QStringLiteral("  "), QStringLiteral("904")}) {
         login.text1->setText(typed);
         EXPECT_FALSE(login.login());
     }
