@@ -1,5 +1,6 @@
 #pragma once
-// Moving a serving person into the retired staff.
+// Moving a serving person into the retired staff, and deleting one: the main window's two
+// commands over the staff and retiree records.
 
 #include "Clock.h"
 #include "Db.h"
@@ -20,7 +21,8 @@ void AddRetireeFromStaff(Db& db, const Clock& clock, const QString& personKey);
 // nothing has changed.
 void ConvertStaffToRetiree(Db& db, const Clock& clock, const QString& personKey);
 
-// Deletes a serving person with all records (dab, jlb, xlb, khb, gzbd) as one transaction.
+// Deletes a serving person with every record held under the key (the staff row, career events,
+// education, appraisals, salary-change rows) as one transaction.
 void DeletePersonRecords(Db& db, const QString& personKey);
 
 } // namespace kav

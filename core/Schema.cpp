@@ -1,5 +1,8 @@
 #include "Schema.h"
 
+#include "RetireeRecords.h"
+#include "StaffRecords.h"
+
 #include <QFile>
 #include <QHash>
 #include <QSet>
@@ -25,76 +28,82 @@ bool probeMisses(Db& db, const QString& probe, DbError::Kind awaited) {
     }
 }
 
-const QStringList kPersonTables = {"dab", "gzbd", "xlb", "khb", "jlb"};
+// Which rows a key repair moves: a serving person's records (the person tables), a retiree's row,
+// or both, so that a retiree keeps the link to the records stored under the key.
+struct KeyScope {
+    bool serving = false;
+    bool retired = false;
+};
 
 // Repairs person keys by a mapping from old key to new. A new key that another person already
-// holds, or that two old keys would share, is not given: those keys stay as they are.
-void applyKeyMap(Db& db, const QHash<QString, QString>& wanted, const QStringList& tables) {
+// holds, or that two old keys would share, is not given: those keys stay as they are. The whole
+// map is one transaction.
+void applyKeyMap(Db& db, const QHash<QString, QString>& wanted, KeyScope scope) {
     if (wanted.isEmpty()) return;
-    QSet<QString> held;
-    for (const QString& t : {QStringLiteral("dab"), QStringLiteral("txb")})
-        for (const Row& r : db.query(QStringLiteral("select distinct 序号 from %1").arg(t)))
-            held.insert(r.text(QStringLiteral("序号")));
+    records::StaffRecords staff(db);
+    records::RetireeRecords retirees(db);
+    QSet<QString> held = staff.keys();
+    if (db.tableExists(QStringLiteral("txb"))) held.unite(retirees.keys());
     QHash<QString, int> targetCount;
-    for (auto it = wanted.cbegin(); it != wanted.cend(); ++it) ++targetCount[it.value()];
+    for (auto it = wanted.cbegin(); it != wanted.cend(); ++it)
+        ++targetCount[it.value()];
     Transaction tx(db);
     for (auto it = wanted.cbegin(); it != wanted.cend(); ++it) {
         const QString& from = it.key();
         const QString& to = it.value();
         if (from == to) continue;
         if (targetCount.value(to) > 1 || held.contains(to)) continue;
-        for (const QString& t : tables)
-            db.exec(QStringLiteral("update %1 set 序号=? where 序号=?").arg(t), {to, from});
+        if (scope.serving) staff.changeKey(from, to);
+        if (scope.retired) retirees.changeKey(from, to);
     }
     tx.commit();
 }
 
-QSet<QString> keysOf(Db& db, const QStringList& tables) {
-    QSet<QString> keys;
-    for (const QString& t : tables) {
-        if (!db.tableExists(t)) continue;
-        for (const Row& r : db.query(QStringLiteral("select distinct 序号 from %1 where 序号 is not null").arg(t)))
-            keys.insert(r.text(QStringLiteral("序号")));
-    }
-    return keys;
-}
-
 void repairPersonKeys(Db& db) {
-    const RecordSet first = db.query(QStringLiteral("select 序号 from dab limit 1"));
-    if (first.isEmpty()) return;
-    const int len = first.first().text(QStringLiteral("序号")).trimmed().size();
+    records::StaffRecords staff(db);
+    const std::optional<QString> first = staff.firstKey();
+    if (!first) return;
     QHash<QString, QString> map;
-    if (len == 4) {
+    if (first->trimmed().size() == 4) {
         // Four-digit keys of an old file get a leading zero, the retirees' too, so that a
-        // retiree keeps the link to the records stored under the key.
-        QStringList tables = kPersonTables;
-        tables << QStringLiteral("txb");
-        for (const QString& k : keysOf(db, tables))
+        // retiree keeps the link to the records stored under the key. A file without the
+        // retiree table has no retiree to carry along.
+        const bool retirees = db.tableExists(QStringLiteral("txb"));
+        QSet<QString> keys = staff.keysWithRecords();
+        if (retirees) keys.unite(records::RetireeRecords(db).keys());
+        for (const QString& k : keys)
             if (k.size() == 4) map.insert(k, QLatin1Char('0') + k);
-        applyKeyMap(db, map, tables);
+        applyKeyMap(db, map, {.serving = true, .retired = retirees});
     } else {
-        for (const QString& k : keysOf(db, kPersonTables))
+        for (const QString& k : staff.keysWithRecords())
             if (k.size() > 5) map.insert(k, k.right(5));
-        applyKeyMap(db, map, kPersonTables);
+        applyKeyMap(db, map, {.serving = true});
     }
 }
 
 } // namespace
 
-QString SchemaScript() { return readResource(QStringLiteral(":/kavlor/schema.sql")); }
-QString IndexScript() { return readResource(QStringLiteral(":/kavlor/indexes.sql")); }
+QString SchemaScript() {
+    return readResource(QStringLiteral(":/kavlor/schema.sql"));
+}
+QString IndexScript() {
+    return readResource(QStringLiteral(":/kavlor/indexes.sql"));
+}
 
 void UpgradeSchema(Db& db) {
-    bool missingColumn = false;
     try {
         repairPersonKeys(db);
         db.query(QStringLiteral("select 排序 from dwmc  "));
         db.exec(QStringLiteral("update dwmc set 排序=编号  where  排序 is null"));
+        return;
     } catch (const DbError& e) {
+        // Only a missing column marks a file from before the sort columns, and only such a file
+        // gets them with the retiree tables. Any other failure ends this step quietly and the
+        // later steps still run, as each step answers only for its own absence: the key repair
+        // has rolled back whole and is tried again at the next start, and a file that is not
+        // ours was refused by the open already. What follows the awaited error is not trapped.
         if (e.kind() != DbError::Kind::MissingColumn) return;
-        missingColumn = true;
     }
-    if (!missingColumn) return;
     Transaction tx(db);
     db.exec(QStringLiteral("alter  table  dwmc add  排序 int"));
     db.exec(QStringLiteral("alter  table  dab add  排序 int"));
@@ -141,12 +150,13 @@ void EnsureAllowancePostColumn(Db& db) {
 }
 
 void EnsureServiceColumns(Db& db) {
-    if (!probeMisses(db, QStringLiteral("select * from dab where 扣减年限='' "), DbError::Kind::MissingColumn))
+    if (!probeMisses(db, QStringLiteral("select * from dab where 扣减年限='' "),
+                     DbError::Kind::MissingColumn))
         return;
     // SQLite adds one column per statement.
     Transaction tx(db);
-    for (const char* col : {"更改工龄 text(20)", "扣减年限 text(20)", "代理否 text(10)", "代转正时间 text(20)",
-                            "代工作时间 text(20)"})
+    for (const char* col : {"更改工龄 text(20)", "扣减年限 text(20)", "代理否 text(10)",
+                            "代转正时间 text(20)", "代工作时间 text(20)"})
         db.exec(QStringLiteral("alter  table  dab add  ") + QString::fromUtf8(col));
     tx.commit();
 }
@@ -171,7 +181,8 @@ void EnsureRemoteAllowanceDate(Db& db) {
 }
 
 void EnsureIdentityColumns(Db& db) {
-    if (!probeMisses(db, QStringLiteral("select * from dab where 身份证号='111' "), DbError::Kind::MissingColumn))
+    if (!probeMisses(db, QStringLiteral("select * from dab where 身份证号='111' "),
+                     DbError::Kind::MissingColumn))
         return;
     Transaction tx(db);
     db.exec(QStringLiteral("alter  table  dab add  身份证号 text(50)"));
@@ -208,10 +219,11 @@ void RunStartupUpgrade(Db& db) {
 }
 
 void CutRetireeKeys(Db& db) {
+    if (!db.tableExists(QStringLiteral("txb"))) return;
     QHash<QString, QString> map;
-    for (const QString& k : keysOf(db, {QStringLiteral("txb")}))
+    for (const QString& k : records::RetireeRecords(db).keys())
         if (k.size() > 5) map.insert(k, k.right(5));
-    applyKeyMap(db, map, {QStringLiteral("txb")});
+    applyKeyMap(db, map, {.retired = true});
 }
 
 } // namespace kav

@@ -22,15 +22,22 @@ class OperatorRecords {
 
     // The operators' names, trimmed, as entered.
     QStringList names();
-    // A file without operators gets the administrator (编号 01, 管理员) with the hash given.
-    // Nothing happens when an operator exists.
-    void ensureAdministrator(const QString& passwordHash);
-    // The stored hash of the first operator of the name whose hash the password matches, or
-    // nothing; operators may share a name.
+    // A file without operators gets the administrator (编号 01, 管理员) with the password given,
+    // hashed; the hash is only made when it is needed. Nothing happens when an operator exists.
+    void ensureAdministrator(const QString& password);
+    // The stored text of the first operator of the name whose password it is, in any form a
+    // password was ever stored in (CheckPassword), or nothing; operators may share a name.
     std::optional<QString> matchingHash(const QString& name, const QString& password);
     // Replaces the hash of the operator named by name and old hash, so an operator of the same
     // name with another password keeps it. False when no row matched.
     bool replaceHash(const QString& name, const QString& oldHash, const QString& newHash);
+
+    // A login: the name of the operator whose password it is, or nothing. A password stored in
+    // an older or weaker form is replaced by the current hash on the way in.
+    std::optional<QString> logIn(const QString& name, const QString& password);
+    // Gives the operator of the name and old password the new password. False, with nothing
+    // changed, when the old password is not the operator's.
+    bool changePassword(const QString& name, const QString& oldPassword, const QString& newPassword);
 
     void insert(const OperatorRow& row);
 

@@ -80,6 +80,17 @@ void RetireeRecords::convertFromStaff(const Clock& clock, const QString& key) {
     t.commit();
 }
 
+QSet<QString> RetireeRecords::keys() {
+    QSet<QString> keys;
+    for (const Row& r : m_db.query(u"select distinct 序号 from txb where 序号 is not null"_s))
+        keys.insert(r.text(u"序号"_s));
+    return keys;
+}
+
+void RetireeRecords::changeKey(const QString& from, const QString& to) {
+    m_db.exec(u"update txb set 序号=? where 序号=?"_s, {to, from});
+}
+
 void RetireeRecords::insert(const RetireeRow& row) {
     m_db.exec(BuildInsertSql(u"txb"_s, ColumnList(), RowValues(row, Columns())));
 }

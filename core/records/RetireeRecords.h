@@ -4,6 +4,8 @@
 #include "Clock.h"
 #include "RecordTable.h"
 
+#include <QSet>
+
 #include <optional>
 
 namespace kav::records {
@@ -44,6 +46,12 @@ class RetireeRecords {
     // The whole move as one transaction: the retiree row is inserted and the staff row deleted,
     // so a person is never both serving and retired. The other records stay.
     void convertFromStaff(const Clock& clock, const QString& key);
+
+    // The keys of the retiree rows (NULL keys left out).
+    QSet<QString> keys();
+    // Gives the retiree row of one key another key. The records a retiree left under the key
+    // while serving are the person tables' (StaffRecords::changeKey).
+    void changeKey(const QString& from, const QString& to);
 
     void insert(const RetireeRow& row);
 

@@ -161,6 +161,27 @@ void StaffRecords::changeKey(const QString& from, const QString& to) {
     t.commit();
 }
 
+QSet<QString> StaffRecords::keys() {
+    QSet<QString> keys;
+    for (const Row& r : m_db.query(u"select distinct 序号 from dab where 序号 is not null"_s))
+        keys.insert(r.text(u"序号"_s));
+    return keys;
+}
+
+QSet<QString> StaffRecords::keysWithRecords() {
+    QSet<QString> keys;
+    for (const QString& table : PersonTables())
+        for (const Row& r : m_db.query(u"select distinct 序号 from %1 where 序号 is not null"_s.arg(table)))
+            keys.insert(r.text(u"序号"_s));
+    return keys;
+}
+
+std::optional<QString> StaffRecords::firstKey() {
+    const RecordSet rs = m_db.query(u"select 序号 from dab limit 1"_s);
+    if (rs.isEmpty()) return std::nullopt;
+    return rs.first().text(u"序号"_s);
+}
+
 void StaffRecords::insert(const StaffRow& row) {
     QVariantList values = RowValues(row, Columns());
     values << (row.order ? QVariant(*row.order) : QVariant());

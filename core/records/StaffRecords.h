@@ -4,6 +4,8 @@
 
 #include "RecordTable.h"
 
+#include <QSet>
+
 #include <optional>
 #include <vector>
 
@@ -96,6 +98,14 @@ class StaffRecords {
     void deletePerson(const QString& key);
     // Moves a person's records from one key to another in every person table; one transaction.
     void changeKey(const QString& from, const QString& to);
+
+    // The keys of the staff rows (NULL keys left out).
+    QSet<QString> keys();
+    // Every key under which any person table holds a row, also one without a staff row.
+    QSet<QString> keysWithRecords();
+    // The key of the first staff row as the table gives it, untouched; nothing when there is
+    // no staff row. An old file's keys all have the length of this one.
+    std::optional<QString> firstKey();
 
     void insert(const StaffRow& row);
 

@@ -1,6 +1,8 @@
 #include "AppraisalRecords.h"
 #include "CareerEvents.h"
 #include "EducationRecords.h"
+#include "OperatorRecords.h"
+#include "Passwords.h"
 #include "RetireeRecords.h"
 #include "SalaryRows.h"
 #include "StaffRecords.h"
@@ -312,4 +314,91 @@ TEST(RetireeRecords, AConversionThatFindsNoStaffRowChangesNothing) {
     EXPECT_EQ(r->retiredMonth.text(), "2024.03");
     EXPECT_TRUE(r->post.isNull());
     EXPECT_FALSE(StaffRecords(t.db()).exists("00009"));
+}
+
+TEST(RetireeRecords, AKeyChangeMovesOnlyTheRetireeRow) {
+    TempDb t(false);
+    InsertRow(t.db(), "txb", {{"序号", "000456"}});
+    InsertRow(t.db(), "txb", {{"序号", QVariant()}});
+    InsertRow(t.db(), "gzbd", {{"序号", "000456"}});
+    RetireeRecords retirees(t.db());
+    EXPECT_EQ(retirees.keys(), QSet<QString>{"000456"});
+    retirees.changeKey("000456", "00456");
+    EXPECT_TRUE(retirees.exists("00456"));
+    EXPECT_EQ(t->scalar("select 序号 from gzbd").toString(), "000456");
+}
+
+TEST(StaffRecords, KeysOfStaffRowsAndOfEveryPersonTable) {
+    TempDb t(false);
+    StaffRecords staff(t.db());
+    EXPECT_FALSE(staff.firstKey().has_value());
+    InsertRow(t.db(), "dab", {{"序号", " 0012"}});
+    EXPECT_EQ(staff.firstKey(), std::optional<QString>(" 0012")); // as stored, blanks and all
+    InsertRow(t.db(), "dab", {{"序号", QVariant()}});
+    InsertRow(t.db(), "jlb", {{"序号", "00077"}}); // records left without a staff row
+    InsertRow(t.db(), "txb", {{"序号", "00099"}}); // a retiree is not a serving person
+    EXPECT_EQ(staff.keys(), QSet<QString>{" 0012"});
+    EXPECT_EQ(staff.keysWithRecords(), (QSet<QString>{" 0012", "00077"}));
+}
+
+TEST(OperatorRecords, TheAdministratorOnlyForAnEmptyTable) {
+    TempDb t(false);
+    t->exec("delete from czy");
+    OperatorRecords operators(t.db());
+    operators.ensureAdministrator("904");
+    operators.ensureAdministrator("other");
+    EXPECT_EQ(operators.names(), QStringList{"管理员"});
+    EXPECT_EQ(operators.logIn("管理员", "904"), std::optional<QString>("管理员"));
+    EXPECT_FALSE(operators.logIn("管理员", "other"));
+}
+
+TEST(OperatorRecords, NamesakesKeepTheirOwnPasswords) {
+    // Two operators of one name with passwords in the forms earlier installations kept; each
+    // login and change touches the row whose password was typed, and nothing on a wrong one.
+    const QString weakA = HashPasswordWithSalt("甲口令", "0123456789abcdef", 1000);
+    const QString scrambledB = ScramblePassword("乙口令");
+    struct Case {
+        const char* name;
+        std::function<bool(OperatorRecords&)> act;
+        bool result;
+        bool aChanged, bChanged;
+        const char* aNow; // the password that opens row A afterwards
+        const char* bNow;
+    };
+    auto in = [](const char* pw) {
+        return [pw](OperatorRecords& o) { return o.logIn("张三", pw).has_value(); };
+    };
+    auto change = [](const char* oldPw, const char* newPw) {
+        return [=](OperatorRecords& o) { return o.changePassword("张三", oldPw, newPw); };
+    };
+    const Case cases[] = {
+        {"login of A rewrites A only", in(" 甲口令 "), true, true, false, "甲口令", "乙口令"},
+        {"login of B rewrites B only", in("乙口令"), true, false, true, "甲口令", "乙口令"},
+        {"wrong password", in("丙口令"), false, false, false, "甲口令", "乙口令"},
+        {"another operator's name", [](OperatorRecords& o) { return o.logIn("李四", "甲口令").has_value(); },
+         false, false, false, "甲口令", "乙口令"},
+        {"change of B", change("乙口令", "新口令"), true, false, true, "甲口令", "新口令"},
+        {"change with a wrong old password", change("新口令", "x"), false, false, false, "甲口令", "乙口令"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDb t(false);
+        t->exec("delete from czy");
+        OperatorRecords operators(t.db());
+        operators.insert({"01", "张三", weakA, ""});
+        operators.insert({"02", "张三", scrambledB, ""});
+        EXPECT_EQ(c.act(operators), c.result);
+        const RecordSet rows = t->query("select 密码 from czy order by rowid");
+        const QString a = rows.at(0).text("密码"), b = rows.at(1).text("密码");
+        EXPECT_EQ(a != weakA, c.aChanged);
+        EXPECT_EQ(b != scrambledB, c.bChanged);
+        EXPECT_NE(CheckPassword(c.aNow, a), PasswordMatch::No);
+        EXPECT_NE(CheckPassword(c.bNow, b), PasswordMatch::No);
+        if (c.aChanged) {
+            EXPECT_EQ(CheckPassword(c.aNow, a), PasswordMatch::Yes);
+        }
+        if (c.bChanged) {
+            EXPECT_EQ(CheckPassword(c.bNow, b), PasswordMatch::Yes);
+        }
+    }
 }

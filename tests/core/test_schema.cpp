@@ -54,12 +54,15 @@ TEST(Upgrade, OldFileGetsEveryTableColumnAndIndex) {
     struct Col {
         const char* table;
         const char* column;
-    } cols[] = {{"dwmc", "排序"}, {"dab", "排序"}, {"jtbt", "岗位"}, {"dab", "扣减年限"}, {"dab", "代工作时间"},
-                {"hyjt", "岗位"}, {"hyjt", "执行年月"}, {"byjt", "执行日期"}, {"dab", "身份证号"}, {"dab", "银行账号"}};
-    for (const Col& c : cols) EXPECT_TRUE(db.columnExists(c.table, c.column)) << c.table << "." << c.column;
+    } cols[] = {{"dwmc", "排序"},      {"dab", "排序"},    {"jtbt", "岗位"},     {"dab", "扣减年限"},
+                {"dab", "代工作时间"}, {"hyjt", "岗位"},   {"hyjt", "执行年月"}, {"byjt", "执行日期"},
+                {"dab", "身份证号"},   {"dab", "银行账号"}};
+    for (const Col& c : cols)
+        EXPECT_TRUE(db.columnExists(c.table, c.column)) << c.table << "." << c.column;
     EXPECT_EQ(db.query("select * from dwmc where 排序 = val(编号)").size(), 2);
     EXPECT_EQ(db.scalar("select 执行日期 from byjt").toString(), "2006.07");
-    EXPECT_FALSE(db.query("select name from sqlite_master where type='index' and name='idx_gzbd_key_month'").isEmpty());
+    EXPECT_FALSE(db.query("select name from sqlite_master where type='index' and name='idx_gzbd_key_month'")
+                     .isEmpty());
     // tempjl's counter numbers the copies.
     db.exec("insert into tempjl (序号) values ('00001')");
     db.exec("insert into tempjl (序号) values ('00001')");
@@ -86,7 +89,8 @@ TEST(Upgrade, FourDigitKeysGetALeadingZero) {
     TempDb t(false);
     InsertRow(t.db(), "dab", {{"序号", "0012"}});
     InsertRow(t.db(), "dab", {{"序号", "00345"}});
-    for (const char* table : {"gzbd", "xlb", "khb", "jlb"}) InsertRow(t.db(), table, {{"序号", "0012"}});
+    for (const char* table : {"gzbd", "xlb", "khb", "jlb"})
+        InsertRow(t.db(), table, {{"序号", "0012"}});
     InsertRow(t.db(), "txb", {{"序号", "0099"}});
     InsertRow(t.db(), "gzbd", {{"序号", "0099"}});
     RunStartupUpgrade(t.db());
@@ -108,7 +112,8 @@ TEST(Upgrade, LongKeysAreCutButNeverOntoAnotherPersonsKey) {
     InsertRow(t.db(), "dab", {{"序号", "200888"}});
     RunStartupUpgrade(t.db());
     QStringList keys;
-    for (const Row& r : t->query("select 序号 from dab order by 序号")) keys << r.text("序号");
+    for (const Row& r : t->query("select 序号 from dab order by 序号"))
+        keys << r.text("序号");
     EXPECT_EQ(keys, (QStringList{"000777", "00456", "00777", "100888", "200888"}));
     EXPECT_EQ(t->scalar("select 序号 from gzbd").toString(), "00456");
 }
@@ -120,6 +125,23 @@ TEST(Upgrade, EmptyStaffTableLeavesKeysAlone) {
     EXPECT_EQ(t->scalar("select 序号 from gzbd").toString(), "000123");
 }
 
+TEST(Upgrade, AFileWithoutRetireesStillGetsItsKeysAndSortNumbers) {
+    // The retirees are carried along with the four-digit keys only where their table exists.
+    QTemporaryDir dir;
+    Db db;
+    db.create(dir.filePath("jbk.mdb"), kTestKey);
+    makeOldFile(db);
+    db.exec("drop table txb");
+    db.exec("insert into dwmc (编号, 单位名称) values ('3', '甲')");
+    db.exec("insert into dab (序号) values ('0012')");
+    db.exec("insert into jlb (序号) values ('0012')");
+    RunStartupUpgrade(db);
+    EXPECT_EQ(db.scalar("select 序号 from dab").toString(), "00012");
+    EXPECT_EQ(db.scalar("select 序号 from jlb").toString(), "00012");
+    EXPECT_EQ(db.scalar("select 排序 from dwmc").toInt(), 3);
+    CutRetireeKeys(db); // nothing to cut, and no failure
+}
+
 TEST(CutRetireeKeys, CutsToFiveUnlessTaken) {
     TempDb t(false);
     InsertRow(t.db(), "txb", {{"序号", "000456"}});
@@ -127,6 +149,7 @@ TEST(CutRetireeKeys, CutsToFiveUnlessTaken) {
     InsertRow(t.db(), "dab", {{"序号", "00111"}});
     CutRetireeKeys(t.db());
     QStringList keys;
-    for (const Row& r : t->query("select 序号 from txb order by 序号")) keys << r.text("序号");
+    for (const Row& r : t->query("select 序号 from txb order by 序号"))
+        keys << r.text("序号");
     EXPECT_EQ(keys, (QStringList{"000111", "00456"}));
 }
