@@ -1,7 +1,7 @@
 #include "FrmChangePWD.h"
 
 #include "EnterMovesFocus.h"
-#include "Passwords.h"
+#include "OperatorRecords.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -73,25 +73,15 @@ bool FrmChangePWD::save() {
         m_ctx.notifier.notice(QStringLiteral("新口令不能为空，请重新输入！"));
         return false;
     }
+    bool changed = false;
     try {
-        const RecordSet rows =
-            m_ctx.db.query(QStringLiteral("select 密码 from czy where 姓名 = ?"), {m_ctx.state.OperatorName});
-        QVariant matched;
-        for (const Row& r : rows)
-            if (CheckPassword(oldPwd, r.text(QStringLiteral("密码"))) != PasswordMatch::No) {
-                matched = r.value(QStringLiteral("密码"));
-                break;
-            }
-        if (!matched.isValid()) {
-            m_ctx.notifier.notice(QStringLiteral("口令不正确，请重新输入！"));
-            return false;
-        }
-        // The row is named by its old stored text as well, so an operator of the same name with
-        // another password keeps it.
-        m_ctx.db.exec(QStringLiteral("update czy set 密码 = ? where 姓名 = ? and 密码 = ?"),
-                      {HashPassword(newPwd), m_ctx.state.OperatorName, matched});
+        changed = records::OperatorRecords(m_ctx.db).changePassword(m_ctx.state.OperatorName, oldPwd, newPwd);
     } catch (const DbError& e) {
         m_ctx.notifier.message(QStringLiteral("提示信息"), e.text(), MsgIcon::Warning);
+        return false;
+    }
+    if (!changed) {
+        m_ctx.notifier.notice(QStringLiteral("口令不正确，请重新输入！"));
         return false;
     }
     cmdok->setEnabled(false);

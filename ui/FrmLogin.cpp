@@ -2,8 +2,7 @@
 
 #include "FrmMain.h"
 #include "Icons.h"
-#include "Passwords.h"
-#include "SqlBuild.h"
+#include "OperatorRecords.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -76,18 +75,12 @@ std::unique_ptr<FrmMain> FrmLogin::releaseMainWindow() {
 
 void FrmLogin::fillOperators() {
     Combo1->clear();
-    for (const Row& r : m_ctx.db.query(QStringLiteral("select 姓名 from czy order by rowid")))
-        Combo1->addItem(r.text(QStringLiteral("姓名")).trimmed());
+    Combo1->addItems(records::OperatorRecords(m_ctx.db).names());
 }
 
 bool FrmLogin::load() {
     try {
-        if (m_ctx.db.scalar(QStringLiteral("select count(*) from czy")).toInt() == 0) {
-            m_ctx.db.exec(BuildInsertSql(QStringLiteral("czy"), QStringLiteral("编号,姓名,密码,权限"),
-                                         {QStringLiteral("01"), QStringLiteral("管理员"),
-                                          HashPassword(m_ctx.settings.defaultAdminPassword()),
-                                          QString(QLatin1String(""))}));
-        }
+        records::OperatorRecords(m_ctx.db).ensureAdministrator(m_ctx.settings.defaultAdminPassword());
         fillOperators();
         if (Combo1->count() == 0) {
             m_ctx.notifier.message(QStringLiteral("系统提示"),
@@ -115,33 +108,20 @@ bool FrmLogin::login() {
                                MsgIcon::Warning);
         return false;
     }
-    QString matched;
+    std::optional<QString> matched;
     try {
-        for (const Row& r :
-             m_ctx.db.query(QStringLiteral("select 姓名, 密码 from czy where 姓名 = ?"), {name})) {
-            const QString stored = r.text(QStringLiteral("密码"));
-            const PasswordMatch m = CheckPassword(text1->text(), stored);
-            if (m == PasswordMatch::No) continue;
-            if (m == PasswordMatch::YesReplace) {
-                // An operator of an earlier installation (or of a weaker hash) gets the current
-                // form now; the row is named by its old text, so a namesake keeps his own.
-                m_ctx.db.exec(QStringLiteral("update czy set 密码 = ? where 姓名 = ? and 密码 = ?"),
-                              {HashPassword(text1->text()), r.value(QStringLiteral("姓名")), stored});
-            }
-            matched = r.text(QStringLiteral("姓名"));
-            break;
-        }
+        matched = records::OperatorRecords(m_ctx.db).logIn(name, text1->text());
     } catch (const DbError& e) {
         m_ctx.notifier.message(QStringLiteral("系统提示"), e.text(), MsgIcon::Warning);
         return false;
     }
-    if (matched.isNull()) {
+    if (!matched) {
         m_ctx.notifier.notice(QStringLiteral("口令不正确，请重新输入！"));
         text1->clear();
         text1->setFocus();
         return false;
     }
-    m_ctx.state.OperatorName = matched;
+    m_ctx.state.OperatorName = *matched;
     if (m_main) m_main->showOperator();
     accept();
     if (m_main) {
