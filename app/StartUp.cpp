@@ -2,36 +2,22 @@
 
 #include "BoxNotifier.h"
 #include "Files.h"
+#include "FormOutputs.h"
+#include "FrmLoad.h"
 #include "FrmLogin.h"
 #include "FrmMain.h"
 #include "FrmSj.h"
-#include "Icons.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QEventLoop>
-#include <QLabel>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QScopeGuard>
-#include <QScreen>
 #include <QTimer>
 #include <QTranslator>
-#include <QVBoxLayout>
 
 namespace kav {
-
-FrmLoad::FrmLoad(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint) {
-    setObjectName(QStringLiteral("frmload"));
-    auto* v = new QVBoxLayout(this);
-    v->setContentsMargins(0, 0, 0, 0);
-    auto* picture = new QLabel(this);
-    picture->setPixmap(LoadPicture(QStringLiteral("splash")));
-    v->addWidget(picture);
-    setFixedSize(picture->pixmap().size());
-    if (QScreen* s = QGuiApplication::primaryScreen())
-        move(s->availableGeometry().center() - rect().center());
-}
 
 StartStep OpenProgramDatabase(UiContext& ctx) {
     const QString path = ctx.databasePath();
@@ -107,6 +93,8 @@ int RunProgram(QApplication& app) {
     AppState state;
     Db db;
     UiContext ctx{db, state, notifier, settings, clock, launcher, folder};
+    PrinterFormOutput forms(notifier);
+    ctx.forms = &forms;
     return RunStartUp(app, ctx);
 }
 

@@ -1,23 +1,17 @@
 #pragma once
-// The road from the start of the program to the main window: the splash window opens the
-// database file beside the program (the migration window takes over an earlier installation's
-// file when there is none), then the login window lets an operator in.
+// The composition root: the program's objects (settings, clock, message boxes, the launcher, the
+// printed forms' output, the database connection and the shared values) made once and wired
+// together, and the road from the start of the program to the main window: the splash window
+// opens the database file beside the program (the migration window takes over an earlier
+// installation's file when there is none), then the login window lets an operator in.
 
 #include "UiContext.h"
 
 #include <QMetaObject>
-#include <QWidget>
 
 class QApplication;
 
 namespace kav {
-
-// The splash window: a picture without a border, centred, not in the task bar.
-class FrmLoad : public QWidget {
-    Q_OBJECT
-  public:
-    explicit FrmLoad(QWidget* parent = nullptr);
-};
 
 enum class StartStep {
     Login,   // the database is open: on to the login
@@ -36,8 +30,8 @@ QMetaObject::Connection InstallIdleCheckpoint(Db& db);
 // From the splash window to the end of the run; the result is the program's exit code.
 int RunStartUp(QApplication& app, UiContext& ctx);
 
-// The program: settings, clock, message boxes, the database connection and the shared values
-// live here for the whole run.
+// The program: settings, clock, message boxes, the form output, the database connection and the
+// shared values live here for the whole run.
 int RunProgram(QApplication& app);
 
 } // namespace kav
