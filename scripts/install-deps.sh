@@ -8,7 +8,8 @@ pkgs=(cmake ninja-build g++ pkg-config
       qt6-base-dev qt6-base-dev-tools qt6-svg-dev
       libsqlcipher-dev libxlsxwriter-dev libgsf-1-dev zlib1g-dev
       libgtest-dev googletest
-      fonts-noto-cjk xvfb xauth python3-xlwt python3-openpyxl poppler-utils)
+      fonts-noto-cjk xvfb xauth python3-xlwt python3-openpyxl poppler-utils
+      clang-format)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
