@@ -8,6 +8,8 @@
 #include <QMetaObject>
 #include <QWidget>
 
+#include <functional>
+
 class QApplication;
 
 namespace kav {
@@ -37,7 +39,8 @@ QMetaObject::Connection InstallIdleCheckpoint(Db& db);
 int RunStartUp(QApplication& app, UiContext& ctx);
 
 // The program: settings, clock, message boxes, the database connection and the shared values
-// live here for the whole run.
-int RunProgram(QApplication& app);
+// live here for the whole run. `compose` adds what the program links in above the windows of
+// this folder (the printed forms) to the context before the first window opens.
+int RunProgram(QApplication& app, const std::function<void(UiContext&)>& compose = {});
 
 } // namespace kav
