@@ -14,6 +14,7 @@
 #include "PagePlan.h"
 #include "PrintChoices.h"
 #include "PrintList.h"
+#include "Replays.h"
 #include "SalaryRows.h"
 #include "Settings.h"
 #include "SheetPainter.h"
@@ -62,6 +63,13 @@ struct Unit {
         name = db.scalar(QStringLiteral("select 单位名称 from dwmc where 编号=?"), {code}).toString();
         FixedClock clock(today);
         EngineContext ctx{db, clock, notifier, code, nullptr};
+        // The whole history of every person, then the unit run up to today.
+        for (const Row& r :
+             db.query(QStringLiteral("select 序号 from dab where 单位编号=? order by 序号"), {code})) {
+            ctx.CurrentUnitCode = code;
+            ReplayAll(ctx, r.text(QStringLiteral("序号")).trimmed());
+        }
+        ctx.CurrentUnitCode = code;
         CalcUnitSalaries(ctx);
     }
     QString from() const { return AddMonths(MakeMonth(today.year(), today.month()), -11); }
@@ -180,6 +188,11 @@ int Sample(const QString& folder) {
     for (PageKind kind : {PageKind::Organ, PageKind::Institution}) {
         const QString prefix = kind == PageKind::Organ ? QStringLiteral("jgdb") : QStringLiteral("sydb");
         const std::vector<Sheet> pages = Fill(u, kind);
+        std::printf("%s: %zu pages; salary rows %d, of the year %d\n", qPrintable(prefix), pages.size(),
+                    u.db.scalar(QStringLiteral("select count(*) from gzbd")).toInt(),
+                    u.db.scalar(QStringLiteral("select count(*) from gzbd where 执行年月 between ? and ?"),
+                                {u.from(), u.to()})
+                        .toInt());
         // A few pages of differing reasons are enough to look at.
         QStringList seen;
         int written = 0;

@@ -22,8 +22,9 @@ FrmRsdl::FrmRsdl(UiContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx),
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setHeaderLabels({u"序号"_s, u"姓名"_s, u"职务"_s, u"上报类别"_s});
     const int widths[] = {800, 1000, 1100, 1100};
+    // The first column holds the check box beside the key.
     for (int i = 0; i < 4; ++i)
-        m_list->setColumnWidth(i, Tw(widths[i]));
+        m_list->setColumnWidth(i, Tw(widths[i]) + (i == 0 ? 24 : 0));
     m_list->setMinimumWidth(Tw(4400));
     m_invert = new QPushButton(u"反向选择"_s, this);
     connect(m_invert, &QPushButton::clicked, this, [this] { invertTicks(); });

@@ -18,6 +18,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kRowId = Qt::UserRole;
+constexpr int kCheckBoxRoom = 24;
 
 } // namespace
 
@@ -36,8 +37,10 @@ PrintList::PrintList(UiContext& ctx, PageKind kind, const QStringList& reasons, 
     const int widths[] = {800, 1000, 1100, 1100};
     int listWidth = 0;
     for (int i = 0; i < 4; ++i) {
-        m_list->setColumnWidth(i, Tw(widths[i]));
-        listWidth += Tw(widths[i]);
+        // The first column holds the check box beside the key.
+        const int width = Tw(widths[i]) + (i == 0 ? kCheckBoxRoom : 0);
+        m_list->setColumnWidth(i, width);
+        listWidth += width;
     }
     m_list->setFixedWidth(listWidth + Tw(400));
     connect(m_list, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { showItem(item); });

@@ -7,12 +7,7 @@
 
 namespace kav {
 
-SheetPageView::SheetPageView(QWidget* parent) : QWidget(parent) {
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::white);
-    setPalette(p);
-}
+SheetPageView::SheetPageView(QWidget* parent) : QWidget(parent) {}
 
 void SheetPageView::setSheet(const Sheet& sheet) {
     m_sheet = sheet;
@@ -32,6 +27,7 @@ QSize SheetPageView::sizeHint() const {
 void SheetPageView::paintEvent(QPaintEvent*) {
     if (!m_hasPage) return;
     QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.translate(MillimetresToPixels(m_sheet.page.marginLeft),
                       MillimetresToPixels(m_sheet.page.marginTop));
