@@ -4,6 +4,7 @@
 #include "TemplateLoader.h"
 #include "TestDb.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -289,12 +290,18 @@ TEST_F(ReportFixture, TemplateProblemsNameTheFile) {
     const QList<Case> cases = {
         {"missing", {}, "jgdb.cel"},
         {"bad syntax", "form 1\ngrid 30 8\nnonsense here\n", "jgdb.cel"},
-        {"a written cell outside the grid", "form 1\ngrid 10 4\n", "jgdb.cel"},
+        {"a written cell outside the grid", "form 1\ngrid 10 4\n", "(5,4)"},
+        {"absurd sizes", "form 1\ngrid 100000 100000\n", "jgdb.cel"},
+        {"overlapping merges", "form 1\ngrid 30 8\nmerge 1 1 2 2\nmerge 2 2 3 3\n", "jgdb.cel"},
+        {"unreadable", "<a folder>", "jgdb.cel"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QFile::remove(dir.filePath("jgdb.cel"));
-        if (!c.content.isEmpty()) {
+        QDir(dir.path()).rmdir("jgdb.cel");
+        if (c.content == "<a folder>") {
+            ASSERT_TRUE(QDir(dir.path()).mkdir("jgdb.cel"));
+        } else if (!c.content.isEmpty()) {
             QFile f(dir.filePath("jgdb.cel"));
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(c.content);
@@ -305,7 +312,8 @@ TEST_F(ReportFixture, TemplateProblemsNameTheFile) {
             report.fillPage(s, rowOf("00001", "正常晋级", "2024.01"), "测试单位", kToday);
             ADD_FAILURE() << "no error";
         } catch (const FormError& e) {
-            EXPECT_TRUE(e.text().contains(c.mention)) << e.text().toStdString();
+            EXPECT_TRUE(e.text().contains("jgdb.cel") && e.text().contains(c.mention))
+                << e.text().toStdString();
         }
         EXPECT_EQ(s.rowCount(), 1) << "the sheet keeps what it held";
     }

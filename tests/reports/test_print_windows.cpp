@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardItemModel>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -156,6 +157,12 @@ TEST_F(PrintWindows, MonthBoxesCountsAndTheTickRule) {
 
 TEST_F(PrintWindows, KindListAndPerPage) {
     FrmPrint d(*f.ctx);
+    // Only the individual report is built; the other kinds are listed but cannot be picked.
+    auto* kinds = qobject_cast<QStandardItemModel*>(d.kindBox()->model());
+    ASSERT_NE(kinds, nullptr);
+    ASSERT_EQ(kinds->rowCount(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(kinds->item(i)->isEnabled(), i == 0) << kinds->item(i)->text().toStdString();
     d.kindBox()->setCurrentIndex(1);
     emit d.kindBox()->activated(1);
     EXPECT_FALSE(d.perPageLabel()->isHidden());
