@@ -3,6 +3,7 @@
 #include "BoxNotifier.h"
 #include "Files.h"
 #include "FormOutputs.h"
+#include "FrmPrint.h"
 #include "FrmLoad.h"
 #include "FrmLogin.h"
 #include "FrmMain.h"
@@ -79,7 +80,7 @@ int RunStartUp(QApplication& app, UiContext& ctx) {
     return code;
 }
 
-int RunProgram(QApplication& app) {
+int RunProgram(QApplication& app, const std::function<void(UiContext&)>& compose) {
     // Qt's own texts (the buttons of message boxes and file dialogs) in Chinese.
     QTranslator qtTexts;
     if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qt"), QStringLiteral("_"),
@@ -95,6 +96,10 @@ int RunProgram(QApplication& app) {
     UiContext ctx{db, state, notifier, settings, clock, launcher, folder};
     PrinterFormOutput forms(notifier);
     ctx.forms = &forms;
+    ctx.openPrintDialog = [&ctx](QWidget* parent) {
+        FrmPrint dialog(ctx, parent);
+        dialog.exec();
+    };
     return RunStartUp(app, ctx);
 }
 

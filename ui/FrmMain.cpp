@@ -239,7 +239,8 @@ void FrmMain::buildToolbar() {
         }
         auto* a = new QAction(LoadIcon(QString::fromLatin1(c.icon)), QString::fromUtf8(c.caption), this);
         a->setToolTip(QString::fromUtf8(c.tooltip));
-        a->setEnabled(commandAvailable(c.number));
+        a->setEnabled(commandAvailable(c.number) ||
+                      (c.number == CmdPrint && m_ctx.forms && m_ctx.openPrintDialog));
         const int n = c.number;
         connect(a, &QAction::triggered, this, [this, n] { runCommand(n); });
         tb->addAction(a);
@@ -618,6 +619,10 @@ void FrmMain::runCommand(int command) {
         break;
     case CmdUpgrade:
         openUpgrade();
+        break;
+    case CmdPrint:
+        // The forms read the stored records, so edits still pending in a grid go first.
+        if (savePendingEdits()) m_ctx.openPrintDialog(this);
         break;
     default:
         break; // not available yet: the picture is disabled

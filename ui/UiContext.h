@@ -13,6 +13,10 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
+
+class QWidget;
+
 namespace kav {
 
 // Starting something outside the program. The program uses the desktop and QProcess; tests
@@ -59,6 +63,9 @@ struct UiContext {
     QString folder;
     // Set by the program once the form output exists; printing commands stay off without it.
     FormOutput* forms = nullptr;
+    // Opens the print dialog above the window; set by the program where the printed forms are
+    // linked in. The print command stays off without it.
+    std::function<void(QWidget* parent)> openPrintDialog = {};
 
     QString databasePath() const;
 };

@@ -63,6 +63,16 @@ std::vector<SalaryRow> SalaryRows::inOrder(const QString& key) {
     return rows;
 }
 
+std::vector<std::pair<qint64, SalaryRow>> SalaryRows::inOrderWithIds(const QString& key) {
+    std::vector<std::pair<qint64, SalaryRow>> rows;
+    const RecordSet rs =
+        m_db.query(u"select rowid as 行号, * from gzbd where 序号=? order by "_s + kOrder, {key});
+    rows.reserve(size_t(rs.size()));
+    for (const Row& r : rs)
+        rows.emplace_back(r.value(u"行号"_s).toLongLong(), ReadRow(r, Columns()));
+    return rows;
+}
+
 std::optional<SalaryRow> SalaryRows::newest(const QString& key) {
     const RecordSet rs =
         m_db.query(u"select * from gzbd where 序号=? order by "_s + kNewestFirst + u" limit 1"_s, {key});

@@ -5,6 +5,7 @@
 #include "RecordTable.h"
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace kav::records {
@@ -40,6 +41,9 @@ class SalaryRows {
     // The person's rows from oldest to newest: by the trimmed 执行年月, then by the numeric 合计,
     // then as entered. The last is the current salary.
     std::vector<SalaryRow> inOrder(const QString& key);
+    // The same order, each row with its identity (rowid), so that two rows of one reason and
+    // month stay apart.
+    std::vector<std::pair<qint64, SalaryRow>> inOrderWithIds(const QString& key);
     // The current row (the last of that order), read alone.
     std::optional<SalaryRow> newest(const QString& key);
     // The greatest trimmed 执行年月 of the person's rows; empty without one.

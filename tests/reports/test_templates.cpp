@@ -1,5 +1,6 @@
 // Every template of cel/ loads, is sound, renders to PDF with an embedded Chinese face, and has
 // the cells its forms write where they write them.
+#include "IndividualReport.h"
 #include "SheetPainter.h"
 #include "TemplateLint.h"
 #include "TemplateLoader.h"
@@ -30,15 +31,11 @@ CellList Rows(int from, int to, std::initializer_list<int> cols) {
     return out;
 }
 
-// The cells each form writes. When a form's own map exists in the code, its entry here gives
-// way to that map.
+// The cells each form writes: the individual report's from its own layout, the retirees' forms
+// from this list until their forms exist.
 QList<QPair<QString, CellList>> FormCellMaps() {
-    CellList jgdb = {{4, 2}, {5, 2}, {5, 4}, {5, 6},  {6, 2},  {6, 4},  {6, 6},
-                     {7, 2}, {7, 4}, {7, 6}, {15, 2}, {19, 2}, {25, 2}, {20, 2}};
-    jgdb += Rows(8, 14, {3, 6});
-    CellList sydb = {{3, 2}, {4, 2}, {4, 4}, {4, 6},  {5, 2},  {5, 4},  {5, 6},
-                     {6, 2}, {6, 4}, {6, 6}, {15, 2}, {19, 2}, {24, 2}, {20, 2}};
-    sydb += Rows(7, 14, {3, 6});
+    const CellList jgdb = IndividualReportLayoutOf(PageKind::Organ).cells();
+    const CellList sydb = IndividualReportLayoutOf(PageKind::Institution).cells();
     CellList txtz = {{2, 6}, {3, 1}, {4, 1}, {5, 7}};
     txtz += Rows(7, 7, {1, 2, 3, 4, 5, 6, 7});
     txtz += Rows(9, 23, {1, 4, 5, 8});

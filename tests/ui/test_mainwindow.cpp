@@ -129,6 +129,23 @@ TEST_F(MainWindow, DisabledCommandsDoNothing) {
     EXPECT_TRUE(f.launcher.programs.isEmpty());
 }
 
+// Where the printed forms are linked in, picture 4 opens the print dialog above the window.
+TEST_F(MainWindow, PrintCommandOpensThePrintDialogWhenThereIsOne) {
+    struct NoOutput : FormOutput {
+        bool hasPrinter() override { return false; }
+        bool print(const Sheet&, QString*) override { return false; }
+        void preview(const Sheet&) override {}
+    } output;
+    QList<QWidget*> parents;
+    f.ctx->forms = &output;
+    f.ctx->openPrintDialog = [&](QWidget* parent) { parents << parent; };
+    auto main = std::make_unique<FrmMain>(*f.ctx);
+    main->load();
+    EXPECT_TRUE(main->commandAction(FrmMain::CmdPrint)->isEnabled());
+    main->runCommand(FrmMain::CmdPrint);
+    EXPECT_EQ(parents, QList<QWidget*>({main.get()}));
+}
+
 TEST_F(MainWindow, PopupItemsSeparatorsAndShortcuts) {
     struct Item {
         QString caption;

@@ -1,0 +1,266 @@
+// The individual report on a generated unit.
+//
+//   bench_forms               a unit of 2,000 persons, computed, one year of every reason printed
+//                             to PDF: fill / bare queries and painting / plain QPainter floor
+//   bench_forms --sample DIR  a unit of 20 persons: its organ and institution pages as PDF and the
+//                             print dialog, the list of records and the category window as PNG
+#include "Drivers.h"
+#include "EngineContext.h"
+#include "FormOutputs.h"
+#include "FrmPrint.h"
+#include "FrmRsdl.h"
+#include "Generator.h"
+#include "IndividualReport.h"
+#include "PagePlan.h"
+#include "PrintChoices.h"
+#include "PrintList.h"
+#include "Replays.h"
+#include "SalaryRows.h"
+#include "Settings.h"
+#include "SheetPainter.h"
+#include "Values.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <cstdio>
+
+using namespace kav;
+
+namespace {
+
+const QString kKey = QStringLiteral("bench-key");
+
+class SilentNotifier : public Notifier {
+  public:
+    void message(const QString&, const QString&, MsgIcon) override { ++messages; }
+    bool ask(const QString&, const QString&, MsgButtons, MsgIcon) override { return true; }
+    int messages = 0;
+};
+
+struct Unit {
+    QTemporaryDir dir;
+    Db db;
+    QString code, name;
+    QDate today;
+    SilentNotifier notifier;
+
+    explicit Unit(int persons) {
+        const QString path = dir.filePath(QStringLiteral("jbk.mdb"));
+        bench::ProvinceShape shape;
+        shape.persons = persons;
+        shape.firstUnitPersons = persons;
+        today = shape.today;
+        code = bench::GenerateProvince(path, kKey, shape).bigUnitCode;
+        db.open(path, kKey);
+        name = db.scalar(QStringLiteral("select 单位名称 from dwmc where 编号=?"), {code}).toString();
+        FixedClock clock(today);
+        EngineContext ctx{db, clock, notifier, code, nullptr};
+        // The whole history of every person, then the unit run up to today.
+        for (const Row& r :
+             db.query(QStringLiteral("select 序号 from dab where 单位编号=? order by 序号"), {code})) {
+            ctx.CurrentUnitCode = code;
+            ReplayAll(ctx, r.text(QStringLiteral("序号")).trimmed());
+        }
+        ctx.CurrentUnitCode = code;
+        CalcUnitSalaries(ctx);
+    }
+    QString from() const { return AddMonths(MakeMonth(today.year(), today.month()), -11); }
+    QString to() const { return MakeMonth(today.year(), today.month()); }
+};
+
+QString Cel() {
+    return QStringLiteral(KAVLOR_SOURCE_DIR "/cel");
+}
+
+double Ms(QElapsedTimer& t) {
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+// The pages of every reason for the year.
+std::vector<Sheet> Fill(Unit& u, PageKind kind) {
+    IndividualReport report(u.db, Cel(), kind);
+    std::vector<Sheet> pages;
+    for (const QString& reason : PrintReasonTexts())
+        for (const PrintItem& item : report.records(u.code, reason, u.from(), u.to())) {
+            Sheet s;
+            if (report.fillPage(s, item.rowId, u.name, u.today)) pages.push_back(std::move(s));
+        }
+    return pages;
+}
+
+// The floor of the fill: the same selection and one walk over each record's salary rows.
+int BareQueries(Unit& u) {
+    PrintRecords records(u.db);
+    records::SalaryRows rows(u.db);
+    int walked = 0;
+    for (const QString& reason : PrintReasonTexts())
+        for (const PrintItem& item : records.unitRecords(u.code, reason, u.from(), u.to())) {
+            const auto record = records.record(item.rowId);
+            walked += int(rows.inOrder(item.key).size()) + (record ? 1 : 0);
+        }
+    return walked;
+}
+
+bool PaintAll(const std::vector<Sheet>& pages, const QString& path) {
+    QPdfWriter writer(path);
+    writer.setResolution(600);
+    writer.setPageLayout(SheetPageLayout(pages.front()));
+    QPainter painter(&writer);
+    const PagePlan plan = PlanPages(pages.front());
+    for (size_t i = 0; i < pages.size(); ++i) {
+        if (i > 0) writer.newPage();
+        PaintSheetPage(painter, pages[i], plan, 0, writer.logicalDpiY());
+    }
+    return painter.end();
+}
+
+// The same texts and cell edges drawn straight, one font, no merges, titles or fitting.
+bool PaintFloor(const std::vector<Sheet>& pages, const QString& path) {
+    QPdfWriter writer(path);
+    writer.setResolution(600);
+    writer.setPageLayout(SheetPageLayout(pages.front()));
+    QPainter painter(&writer);
+    const double k = writer.logicalDpiY() / 96.0;
+    painter.setFont(ResolveFont(pages.front().defaultFont()));
+    for (size_t i = 0; i < pages.size(); ++i) {
+        if (i > 0) writer.newPage();
+        const Sheet& s = pages[i];
+        double y = 0;
+        for (int r = 1; r < s.rowCount(); ++r) {
+            double x = 0;
+            const double h = s.rowHeight(r) * k;
+            for (int c = 1; c < s.columnCount(); ++c) {
+                const double w = s.columnWidth(c) * k;
+                const QRectF rect(x, y, w, h);
+                painter.drawRect(rect);
+                const QString& text = s.cell(r, c).text;
+                if (!text.isEmpty()) painter.drawText(rect, Qt::AlignCenter | Qt::TextWordWrap, text);
+                x += w;
+            }
+            y += h;
+        }
+    }
+    return painter.end();
+}
+
+int Benchmark() {
+    QElapsedTimer t;
+    t.start();
+    Unit u(2000);
+    std::printf("unit of 2000 persons generated and computed in %.0f ms\n", Ms(t));
+    u.db.exec(QStringLiteral("update dwmc set 单位性质='机关工资' where 编号=?"), {u.code});
+
+    BareQueries(u); // warm the statement cache and the pages of the file alike for both
+    t.restart();
+    const int walked = BareQueries(u);
+    const double bare = Ms(t);
+    t.restart();
+    const std::vector<Sheet> pages = Fill(u, PageKind::Organ);
+    const double fill = Ms(t);
+    std::printf("pages %zu (one year, every reason), salary rows walked %d\n", pages.size(), walked);
+    std::printf("fill            %9.1f ms\nbare queries    %9.1f ms\nratio           %9.2f (target <= 3)\n",
+                fill, bare, fill / bare);
+    if (pages.empty()) return 0;
+
+    QTemporaryDir out;
+    t.restart();
+    PaintFloor(pages, out.filePath(QStringLiteral("floor.pdf")));
+    const double floor = Ms(t);
+    t.restart();
+    PaintAll(pages, out.filePath(QStringLiteral("forms.pdf")));
+    const double paint = Ms(t);
+    std::printf("painting        %9.1f ms\nQPainter floor  %9.1f ms\nratio           %9.2f (target <= 2)\n",
+                paint, floor, paint / floor);
+    return 0;
+}
+
+int Sample(const QString& folder) {
+    QDir().mkpath(folder);
+    Unit u(20);
+    for (PageKind kind : {PageKind::Organ, PageKind::Institution}) {
+        const QString prefix = kind == PageKind::Organ ? QStringLiteral("jgdb") : QStringLiteral("sydb");
+        const std::vector<Sheet> pages = Fill(u, kind);
+        std::printf("%s: %zu pages; salary rows %d, of the year %d\n", qPrintable(prefix), pages.size(),
+                    u.db.scalar(QStringLiteral("select count(*) from gzbd")).toInt(),
+                    u.db.scalar(QStringLiteral("select count(*) from gzbd where 执行年月 between ? and ?"),
+                                {u.from(), u.to()})
+                        .toInt());
+        // A few pages of differing reasons are enough to look at.
+        QStringList seen;
+        int written = 0;
+        for (const Sheet& s : pages) {
+            const QString reason = s.text(kind == PageKind::Organ ? 7 : 6, 2);
+            if (seen.contains(reason) || written >= 4) continue;
+            seen << reason;
+            const QString path =
+                QDir(folder).filePath(QStringLiteral("%1-%2.pdf").arg(prefix).arg(++written));
+            QString error;
+            if (!WriteSheetPdf(s, path, &error)) {
+                std::fprintf(stderr, "%s\n", qPrintable(error));
+                return 1;
+            }
+            std::printf("wrote %s (%s)\n", qPrintable(path), qPrintable(reason));
+        }
+    }
+
+    // The windows over the same unit.
+    AppState state;
+    state.CurrentUnitCode = u.code;
+    state.CurrentUnitName = u.name;
+    QTemporaryDir program;
+    Settings settings(program.path());
+    FixedClock clock(u.today);
+    SystemLauncher launcher;
+    RecordingFormOutput output;
+    UiContext ctx{u.db, state, u.notifier, settings, clock, launcher, QStringLiteral(KAVLOR_SOURCE_DIR)};
+    ctx.forms = &output;
+    const auto save = [&](QWidget& w, const QString& name) {
+        w.show();
+        QApplication::processEvents();
+        const QString path = QDir(folder).filePath(name);
+        w.grab().save(path);
+        std::printf("wrote %s\n", qPrintable(path));
+    };
+    {
+        FrmPrint dialog(ctx);
+        dialog.fromBox()->setText(u.from());
+        dialog.leaveFromBox();
+        dialog.toBox()->setText(u.to());
+        dialog.leaveToBox();
+        dialog.QueryReasonCounts();
+        for (int i = 0; i < 18; ++i)
+            dialog.reasonBox(i)->setChecked(true);
+        save(dialog, QStringLiteral("frmprint.png"));
+        QStringList reasons;
+        for (int i = 0; i < 18; ++i)
+            if (dialog.reasonBox(i)->isChecked()) reasons << PrintReasonTexts().at(i);
+        PrintList list(ctx, PageKind::Organ, reasons, u.from(), u.to());
+        list.setWindowState(Qt::WindowNoState);
+        list.resize(1360, 900);
+        if (list.list()->topLevelItemCount() > 1) list.list()->topLevelItem(1)->setCheckState(0, Qt::Checked);
+        save(list, QStringLiteral("printlist.png"));
+    }
+    FrmRsdl categories(ctx);
+    if (categories.list()->topLevelItemCount() > 0)
+        categories.list()->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    save(categories, QStringLiteral("frmrsdl.png"));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() >= 3 && args.at(1) == QLatin1String("--sample")) return Sample(args.at(2));
+    return Benchmark();
+}

@@ -1,0 +1,54 @@
+#pragma once
+// 多选打印显示窗口: the records of the individual report for the chosen reasons and months, one
+// page on view, and the ticked pages printed one each.
+
+#include "IndividualReport.h"
+#include "UiContext.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace kav {
+
+class SheetPageView;
+
+class PrintList : public QDialog {
+    Q_OBJECT
+  public:
+    // The page kind comes as its own value, the reasons in box order, the months as the dialog
+    // holds them.
+    PrintList(UiContext& ctx, PageKind kind, const QStringList& reasons, const QString& from,
+              const QString& to, QWidget* parent = nullptr);
+
+    QTreeWidget* list() const { return m_list; }
+    QCheckBox* selectAllBox() const { return m_selectAll; }
+    QPushButton* printButton() const { return m_print; }
+    SheetPageView* pageView() const { return m_view; }
+
+    // A click on an item: its page comes on view.
+    void showItem(QTreeWidgetItem* item);
+    // 打印: every ticked item's page in list order, one print each.
+    void printTicked();
+
+  private:
+    void load();
+    // Fills the record's page into the page view; false when the record is gone or its template
+    // cannot be used (said in a box).
+    bool showPage(qint64 rowId);
+
+    UiContext& m_ctx;
+    IndividualReport m_report;
+    QStringList m_reasons;
+    QString m_from, m_to;
+    QTreeWidget* m_list;
+    QCheckBox* m_selectAll;
+    QPushButton* m_print;
+    SheetPageView* m_view;
+    bool m_templateBroken = false;
+};
+
+} // namespace kav

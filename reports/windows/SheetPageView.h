@@ -1,0 +1,28 @@
+#pragma once
+// One page of a sheet drawn as it prints, at 96 dots per inch: the page view of the list of
+// individual reports. It only shows; nothing in it can be edited.
+
+#include "Sheet.h"
+
+#include <QWidget>
+
+namespace kav {
+
+class SheetPageView : public QWidget {
+    Q_OBJECT
+  public:
+    explicit SheetPageView(QWidget* parent = nullptr);
+    void setSheet(const Sheet& sheet);
+    const Sheet& sheet() const { return m_sheet; }
+    bool hasPage() const { return m_hasPage; }
+    QSize sizeHint() const override;
+
+  protected:
+    void paintEvent(QPaintEvent* e) override;
+
+  private:
+    Sheet m_sheet;
+    bool m_hasPage = false;
+};
+
+} // namespace kav
