@@ -80,7 +80,7 @@ int RunStartUp(QApplication& app, UiContext& ctx) {
     return code;
 }
 
-int RunProgram(QApplication& app, const std::function<void(UiContext&)>& compose) {
+int RunProgram(QApplication& app) {
     // Qt's own texts (the buttons of message boxes and file dialogs) in Chinese.
     QTranslator qtTexts;
     if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qt"), QStringLiteral("_"),
