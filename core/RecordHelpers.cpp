@@ -1,44 +1,13 @@
 #include "RecordHelpers.h"
 
 #include "SqlBuild.h"
+#include "StaffRecords.h"
 #include "Values.h"
 
 namespace kav {
 
-namespace {
-
-// Keys are five digits: stored files, the key repair at start-up and the text order of every
-// person query depend on it. A key of another shape (a hand-edited or damaged row) is neither
-// counted nor handed out again.
-const QString kFiveDigitKeys =
-    QStringLiteral("select 序号 as k from dab where 序号 glob '[0-9][0-9][0-9][0-9][0-9]' "
-                   "union select 序号 from txb where 序号 glob '[0-9][0-9][0-9][0-9][0-9]'");
-
-constexpr int kLargestKey = 99999;
-
-QString keyText(int v) {
-    return QStringLiteral("%1").arg(v, 5, 10, QLatin1Char('0'));
-}
-
-} // namespace
-
 QString NextPersonKey(Db& db) {
-    // Five-digit texts order as their numbers, so the text maximum is the largest key.
-    const QVariant max =
-        db.scalar(QStringLiteral("select max(k) from (") + kFiveDigitKeys + QLatin1Char(')'));
-    const int largest = max.isValid() ? max.toString().toInt() : 0;
-    if (largest < kLargestKey) return keyText(largest + 1);
-    // The top key is taken: the lowest key that no serving or retired person holds.
-    int expected = 1;
-    for (const Row& r : db.query(kFiveDigitKeys + QStringLiteral(" order by k"))) {
-        const int k = r.text(QStringLiteral("k")).toInt();
-        if (k < expected) continue; // 00000
-        if (k > expected) return keyText(expected);
-        ++expected;
-    }
-    if (expected <= kLargestKey) return keyText(expected);
-    throw DbError(DbError::Kind::Other,
-                  QStringLiteral("人员代码已用完：00001至99999都已有人使用，不能再增加人员！"));
+    return records::StaffRecords(db).nextPersonKey();
 }
 
 RecordSet SalaryRowsInOrder(Db& db, const QString& personKey) {

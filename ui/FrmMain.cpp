@@ -12,10 +12,12 @@
 #include "RetireeConversion.h"
 #include "SalaryGrid.h"
 #include "Schema.h"
-#include "SqlBuild.h"
 #include "StaffGrid.h"
+#include "StaffRecords.h"
+#include "UnitRecords.h"
 #include "UnitTree.h"
 #include "Values.h"
+#include "Vocabulary.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -44,34 +46,6 @@
 namespace kav {
 
 namespace {
-
-const QStringList kDuties = {QString(),
-                             QStringLiteral("办事员"),
-                             QStringLiteral("科员"),
-                             QStringLiteral("副乡科级"),
-                             QStringLiteral("乡科级"),
-                             QStringLiteral("副县处级"),
-                             QStringLiteral("县处级"),
-                             QStringLiteral("副厅局级"),
-                             QStringLiteral("厅局级"),
-                             QStringLiteral("初级工"),
-                             QStringLiteral("中级工"),
-                             QStringLiteral("高级工"),
-                             QStringLiteral("技师"),
-                             QStringLiteral("高级技师"),
-                             QStringLiteral("员级"),
-                             QStringLiteral("助理级"),
-                             QStringLiteral("中级"),
-                             QStringLiteral("副高级"),
-                             QStringLiteral("正高级"),
-                             QStringLiteral("普工"),
-                             QStringLiteral("三级警员"),
-                             QStringLiteral("二级警员"),
-                             QStringLiteral("一级警员"),
-                             QStringLiteral("四级警长"),
-                             QStringLiteral("三级警长"),
-                             QStringLiteral("二级警长"),
-                             QStringLiteral("一级警长")};
 
 struct CommandSpec {
     int number;
@@ -416,17 +390,9 @@ void FrmMain::load() {
     m_panels[0]->setText(windowCaption());
     showOperator();
     RunStartupUpgrade(m_ctx.db);
-    if (m_ctx.db.scalar(QStringLiteral("select count(*) from dwmc")).toInt() == 0) {
-        const QString empty;
-        m_ctx.db.exec(BuildInsertSql(
-            QStringLiteral("dwmc"),
-            QStringLiteral(
-                "编号,单位名称,层次,单位性质,经费来源,转正高定,边远津贴类别,可否浮动工资,上级单位"),
-            {QStringLiteral("1"), m_ctx.settings.firstUnitName(), QStringLiteral("一"), empty, empty, empty,
-             empty, empty, empty}));
-    }
+    records::UnitRecords(m_ctx.db).ensureFirstUnit(m_ctx.settings.firstUnitName());
     m_dutyCombo->clear();
-    m_dutyCombo->addItems(kDuties);
+    m_dutyCombo->addItems(vocab::DutyFilterPosts());
     m_dutyCombo->setCurrentIndex(-1);
     m_popupRequested = false;
     m_nameSearchActive = false;
@@ -526,21 +492,21 @@ void FrmMain::FindStaffByName(const QString& text) {
 }
 
 void FrmMain::highlightUnitOfPerson(const QString& key) {
-    QVariant unit;
+    std::optional<records::PersonUnit> unit;
     try {
-        unit = m_ctx.db.scalar(QStringLiteral("select 所属单位 from dab where 序号 = ?"), {key});
+        unit = records::StaffRecords(m_ctx.db).ownUnit(key);
     } catch (const DbError& e) {
         showDbError(e);
         return;
     }
-    if (!unit.isValid()) return;
+    if (!unit) return;
     // Only the highlight moves: the current unit stays the one chosen before the search.
-    if (QTreeWidgetItem* node = FindNodeByText(m_tree, unit.toString().trimmed())) selectNodeQuietly(node);
+    if (QTreeWidgetItem* node = FindNodeByText(m_tree, unit->name.trimmed())) selectNodeQuietly(node);
 }
 
 QString FrmMain::personName(const QString& key) {
     if (key.isEmpty()) return QString();
-    return m_ctx.db.scalar(QStringLiteral("select 姓名 from dab where 序号 = ?"), {key}).toString().trimmed();
+    return records::StaffRecords(m_ctx.db).nameOf(key);
 }
 
 void FrmMain::onPersonChanged(const QString& key) {
@@ -660,7 +626,7 @@ void FrmMain::deleteSelectedPerson() {
     if (!resolveRecordGrids()) return;
     if (!m_ctx.notifier.confirm(QStringLiteral("您确认删除“%1”吗?").arg(m_selectedPersonName))) return;
     try {
-        DeletePersonRecords(m_ctx.db, m_selectedPersonKey);
+        records::StaffRecords(m_ctx.db).deletePerson(m_selectedPersonKey);
     } catch (const DbError& e) {
         m_ctx.notifier.message(QStringLiteral("提示信息"), e.text(), MsgIcon::Warning);
         return;
@@ -687,9 +653,7 @@ void FrmMain::convertSelectedToRetiree() {
 QString FrmMain::personUnitCode(const QString& key) {
     // New salary rows carry the person's own unit, also when the person was found by name in
     // another unit than the one chosen in the tree.
-    const QString code =
-        NzText(m_ctx.db.scalar(QStringLiteral("select 单位编号 from dab where 序号=?"), {key})).trimmed();
-    return code.isEmpty() ? m_ctx.state.CurrentUnitCode : code;
+    return records::StaffRecords(m_ctx.db).ownUnitCodeOr(key, m_ctx.state.CurrentUnitCode);
 }
 
 void FrmMain::showEngineError(const DbError& e) {

@@ -1,206 +1,17 @@
 #include "RecordGrid.h"
 
-#include <sqlite3.h>
+#include "RecordGridDelegate.h"
+#include "RecordGridView.h"
 
-#include <QAbstractTableModel>
 #include <QApplication>
-#include <QComboBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
-#include <QKeyEvent>
-#include <QLineEdit>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
-#include <QPointer>
-#include <QRegularExpressionValidator>
-#include <QStyledItemDelegate>
-#include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
 
 namespace kav {
-
-QString RowMarkText(RowMark mark) {
-    switch (mark) {
-    case RowMark::Loaded:
-        return QStringLiteral("U");
-    case RowMark::Edited:
-        return QStringLiteral("E");
-    case RowMark::New:
-        return QStringLiteral("N");
-    case RowMark::None:
-        break;
-    }
-    return QString();
-}
-
-// ---------------------------------------------------------------------------------------------
-// The model: owns the rows, their marks and the texts they had when loaded or last saved.
-
-class RecordGridModel : public QAbstractTableModel {
-  public:
-    struct RowData {
-        QStringList cells; // indexed by column, entry 0 unused
-        QStringList stored;
-        RowMark mark = RowMark::None;
-        QColor background;
-        QColor foreground;
-        int colouredFrom = 1;
-    };
-
-    explicit RecordGridModel(RecordGrid* grid) : QAbstractTableModel(grid), m_grid(grid) {}
-
-    int rowCount(const QModelIndex& parent = {}) const override {
-        return parent.isValid() ? 0 : int(rows.size());
-    }
-    int columnCount(const QModelIndex& parent = {}) const override {
-        return parent.isValid() ? 0 : int(columns.size());
-    }
-
-    QVariant data(const QModelIndex& index, int role) const override {
-        if (!index.isValid()) return {};
-        const RowData& r = rows.at(index.row());
-        const int c = index.column();
-        if (role == RecordGrid::MarkRole) return RowMarkText(r.mark);
-        if (c == 0) return {};
-        const GridColumn& col = columns.at(c);
-        const QString& text = r.cells.at(c);
-        switch (role) {
-        case Qt::DisplayRole:
-            return col.kind == ColumnKind::Check ? QVariant() : QVariant(text);
-        case Qt::EditRole:
-            return text;
-        case Qt::CheckStateRole:
-            if (col.kind != ColumnKind::Check) return {};
-            if (text == QLatin1String("1")) return int(Qt::Checked);
-            if (text == QLatin1String("0")) return int(Qt::Unchecked);
-            return {};
-        case Qt::TextAlignmentRole:
-            return int(col.alignment);
-        case Qt::BackgroundRole:
-            if (r.background.isValid() && c >= r.colouredFrom) return r.background;
-            return {};
-        case Qt::ForegroundRole:
-            if (r.foreground.isValid() && c >= r.colouredFrom) return r.foreground;
-            return {};
-        default:
-            return {};
-        }
-    }
-
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < columns.size())
-            return columns.at(section).header;
-        return {};
-    }
-
-    Qt::ItemFlags flags(const QModelIndex& index) const override {
-        if (!index.isValid()) return Qt::NoItemFlags;
-        Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-        if (index.column() == 0) return f;
-        const bool editable = m_grid->isCellEditable(index.row(), index.column());
-        if (columns.at(index.column()).kind == ColumnKind::Check) {
-            if (editable) f |= Qt::ItemIsUserCheckable;
-        } else if (editable) {
-            f |= Qt::ItemIsEditable;
-        }
-        return f;
-    }
-
-    bool setData(const QModelIndex& index, const QVariant& value, int role) override {
-        if (!index.isValid() || index.column() == 0) return false;
-        QString text;
-        if (role == Qt::CheckStateRole) {
-            text = value.toInt() == int(Qt::Checked) ? QStringLiteral("1") : QStringLiteral("0");
-        } else if (role == Qt::EditRole) {
-            text = value.toString();
-        } else {
-            return false;
-        }
-        if (!m_grid->isCellEditable(index.row(), index.column())) return false;
-        QString& cell = rows[index.row()].cells[index.column()];
-        if (cell == text) return true;
-        cell = text;
-        emit dataChanged(index, index);
-        m_grid->userEdited(index.row(), index.column());
-        return true;
-    }
-
-    // The grid's own writes: no mark, no pending row.
-    void setCell(int row, int column, const QString& text) {
-        QString& cell = rows[row].cells[column];
-        if (cell == text) return;
-        cell = text;
-        const QModelIndex i = index(row, column);
-        emit dataChanged(i, i);
-    }
-
-    void setMark(int row, RowMark mark) {
-        rows[row].mark = mark;
-        // The mark decides which cells are editable; let the view ask again.
-        emit dataChanged(index(row, 0), index(row, int(columns.size()) - 1));
-    }
-
-    void reset(const QList<GridRow>& in, RowMark mark) {
-        beginResetModel();
-        rows.clear();
-        rows.reserve(qMax<qsizetype>(in.size(), 1));
-        for (const GridRow& g : in) {
-            RowData r;
-            r.cells.reserve(columns.size());
-            r.cells.append(QString());
-            for (int c = 1; c < columns.size(); ++c)
-                r.cells.append(c - 1 < g.cells.size() ? g.cells.at(c - 1) : QString());
-            r.stored = r.cells;
-            r.mark = mark;
-            r.background = g.background;
-            r.foreground = g.foreground;
-            r.colouredFrom = g.colouredFrom;
-            rows.append(std::move(r));
-        }
-        if (rows.isEmpty()) rows.append(emptyRow());
-        endResetModel();
-    }
-
-    RowData emptyRow() const {
-        RowData r;
-        for (int c = 0; c < columns.size(); ++c)
-            r.cells.append(QString());
-        r.stored = r.cells;
-        return r;
-    }
-
-    int append() {
-        const int row = int(rows.size());
-        beginInsertRows({}, row, row);
-        rows.append(emptyRow());
-        endInsertRows();
-        return row;
-    }
-
-    void remove(int row) {
-        beginRemoveRows({}, row, row);
-        rows.removeAt(row);
-        endRemoveRows();
-    }
-
-    void setColumns(const QList<GridColumn>& cols) {
-        beginResetModel();
-        columns = cols;
-        rows.clear();
-        rows.append(emptyRow());
-        endResetModel();
-    }
-
-    QList<GridColumn> columns;
-    QList<RowData> rows;
-
-  private:
-    RecordGrid* m_grid;
-};
 
 // ---------------------------------------------------------------------------------------------
 // The selection model asks the grid before the active cell moves, so that a row whose check
@@ -252,270 +63,12 @@ class RecordGridSelection : public QItemSelectionModel {
     RecordGrid* m_grid;
 };
 
-// ---------------------------------------------------------------------------------------------
-// The pencil that marks the active row, drawn once.
-
-static const QPixmap& pencilIcon() {
-    static const QPixmap icon = [] {
-        QPixmap pm(16, 16);
-        pm.fill(Qt::transparent);
-        QPainter p(&pm);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.translate(8, 8);
-        p.rotate(-45);
-        // body
-        p.setPen(QPen(QColor(90, 70, 20), 0.8));
-        p.setBrush(QColor(245, 190, 40));
-        p.drawRect(QRectF(-4.5, -2.2, 9, 4.4));
-        // eraser and ferrule
-        p.setBrush(QColor(230, 120, 140));
-        p.drawRect(QRectF(-7.5, -2.2, 2.2, 4.4));
-        p.setBrush(QColor(170, 170, 170));
-        p.drawRect(QRectF(-5.3, -2.2, 0.8, 4.4));
-        // sharpened wood and lead
-        QPainterPath tip;
-        tip.moveTo(4.5, -2.2);
-        tip.lineTo(8.0, 0);
-        tip.lineTo(4.5, 2.2);
-        tip.closeSubpath();
-        p.setBrush(QColor(235, 205, 160));
-        p.drawPath(tip);
-        QPainterPath lead;
-        lead.moveTo(6.8, -0.7);
-        lead.lineTo(8.0, 0);
-        lead.lineTo(6.8, 0.7);
-        lead.closeSubpath();
-        p.setBrush(QColor(40, 40, 40));
-        p.drawPath(lead);
-        return pm;
-    }();
-    return icon;
-}
-
-// ---------------------------------------------------------------------------------------------
-// The delegate: editors by column kind, the pencil, and the cell button.
-
-class RecordGridDelegate : public QStyledItemDelegate {
-  public:
-    explicit RecordGridDelegate(RecordGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
-
-    static constexpr int ButtonWidth = 18;
-
-    QWidget* openEditor() const { return m_editor; }
-
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                          const QModelIndex& index) const override {
-        const GridColumn& col = m_grid->column(index.column());
-        QWidget* editor = nullptr;
-        switch (col.kind) {
-        case ColumnKind::List: {
-            auto* combo = new QComboBox(parent);
-            combo->addItems(m_grid->listItems(index.row(), index.column()));
-            combo->setEditable(!col.listOnly);
-            combo->setMaxVisibleItems(20);
-            QPersistentModelIndex at(index);
-            auto* self = const_cast<RecordGridDelegate*>(this);
-            connect(combo, &QComboBox::activated, combo, [self, combo, at](int) {
-                // A choice is stored at once, as typing and leaving the cell would.
-                emit self->commitData(combo);
-                if (at.isValid()) self->m_grid->choiceMade(at.row(), at.column());
-            });
-            editor = combo;
-            break;
-        }
-        case ColumnKind::Check:
-            return nullptr;
-        default: {
-            auto* line = new QLineEdit(parent);
-            line->setFrame(false);
-            if (col.kind == ColumnKind::Month)
-                line->setValidator(new QRegularExpressionValidator(
-                    QRegularExpression(QStringLiteral("[0-9]{0,4}(\\.[0-9]{0,2})?")), line));
-            else if (col.kind == ColumnKind::Year)
-                line->setValidator(
-                    new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), line));
-            editor = line;
-            break;
-        }
-        }
-        m_editor = editor;
-        return editor;
-    }
-
-    void destroyEditor(QWidget* editor, const QModelIndex& index) const override {
-        if (m_editor == editor) m_editor = nullptr;
-        QStyledItemDelegate::destroyEditor(editor, index);
-    }
-
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
-        const QString text = index.data(Qt::EditRole).toString();
-        if (auto* combo = qobject_cast<QComboBox*>(editor)) {
-            const int i = combo->findText(text);
-            if (combo->isEditable()) {
-                if (i >= 0) combo->setCurrentIndex(i);
-                combo->setEditText(text);
-            } else {
-                combo->setCurrentIndex(i);
-            }
-            return;
-        }
-        if (auto* line = qobject_cast<QLineEdit*>(editor)) {
-            line->setText(text);
-            return;
-        }
-        QStyledItemDelegate::setEditorData(editor, index);
-    }
-
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
-        if (auto* combo = qobject_cast<QComboBox*>(editor)) {
-            // A list that takes only its own items leaves a value it does not list alone
-            // until an item is chosen.
-            if (!combo->isEditable() && combo->currentIndex() < 0) return;
-            model->setData(index, combo->currentText(), Qt::EditRole);
-            return;
-        }
-        if (auto* line = qobject_cast<QLineEdit*>(editor)) {
-            model->setData(index, line->text(), Qt::EditRole);
-            return;
-        }
-        QStyledItemDelegate::setModelData(editor, model, index);
-    }
-
-    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
-                              const QModelIndex& index) const override {
-        QRect r = option.rect;
-        if (m_grid->column(index.column()).kind == ColumnKind::Button) r.setRight(r.right() - ButtonWidth);
-        editor->setGeometry(r);
-    }
-
-    static QRect buttonRect(const QRect& cell) {
-        return QRect(cell.right() - ButtonWidth + 1, cell.top() + 1, ButtonWidth - 1, cell.height() - 2);
-    }
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override {
-        if (index.column() == 0) {
-            // The marker column shows no text; the active row carries the pencil.
-            painter->fillRect(option.rect, option.palette.button());
-            if (m_grid->m_drawsPencil && index.row() == m_grid->currentRow()) {
-                const QRect r = option.rect;
-                const int x = int(std::lround(r.left() + (r.width() - 16) / 2.0));
-                const int y = int(std::lround(r.top() + (r.height() - 16) / 2.0));
-                painter->drawPixmap(x, y, pencilIcon());
-            }
-            return;
-        }
-        const GridColumn& col = m_grid->column(index.column());
-        if (col.kind != ColumnKind::Button) {
-            QStyledItemDelegate::paint(painter, option, index);
-            return;
-        }
-        QStyleOptionViewItem textOpt(option);
-        textOpt.rect.setRight(textOpt.rect.right() - ButtonWidth);
-        QStyledItemDelegate::paint(painter, textOpt, index);
-        QStyleOptionButton button;
-        button.rect = buttonRect(option.rect);
-        button.text = QStringLiteral("…");
-        button.state = QStyle::State_Raised;
-        if (col.buttonEnabled) button.state |= QStyle::State_Enabled;
-        const QWidget* w = option.widget;
-        QStyle* style = w ? w->style() : QApplication::style();
-        style->drawControl(QStyle::CE_PushButton, &button, painter, w);
-    }
-
-    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
-                     const QModelIndex& index) override {
-        if (index.column() > 0 && m_grid->column(index.column()).kind == ColumnKind::Button &&
-            (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseButtonPress ||
-             event->type() == QEvent::MouseButtonDblClick)) {
-            auto* me = static_cast<QMouseEvent*>(event);
-            if (buttonRect(option.rect).contains(me->position().toPoint())) {
-                if (event->type() == QEvent::MouseButtonRelease &&
-                    m_grid->column(index.column()).buttonEnabled)
-                    m_grid->buttonPressed(index.row(), index.column());
-                return true;
-            }
-        }
-        return QStyledItemDelegate::editorEvent(event, model, option, index);
-    }
-
-  private:
-    RecordGrid* m_grid;
-    mutable QPointer<QWidget> m_editor;
-};
-
-// ---------------------------------------------------------------------------------------------
-// The view: the grid's own keys first, then the table's.
-
-class RecordGridView : public QTableView {
-  public:
-    RecordGridView(RecordGrid* grid) : QTableView(grid), m_grid(grid) {}
-
-    void commitOpenEditor() {
-        if (QWidget* e = m_grid->m_delegate->openEditor()) commitData(e);
-    }
-    // Closes the open editor without taking its text.
-    void dropOpenEditor() {
-        if (QWidget* e = m_grid->m_delegate->openEditor()) closeEditor(e, QAbstractItemDelegate::NoHint);
-    }
-
-  protected:
-    void keyPressEvent(QKeyEvent* event) override {
-        if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
-            if (m_grid->handleKey(event->key())) {
-                event->accept();
-                return;
-            }
-        }
-        QTableView::keyPressEvent(event);
-    }
-
-  private:
-    RecordGrid* m_grid;
-};
-
-// A header of one or two text lines whose captions wrap inside their column.
-class WrapHeader : public QHeaderView {
-  public:
-    explicit WrapHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
-        setSectionsClickable(false);
-        setHighlightSections(false);
-    }
-    void setLines(int lines) {
-        m_lines = lines;
-        setFixedHeight(m_lines * fontMetrics().lineSpacing() + 10);
-    }
-
-  protected:
-    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override {
-        if (!rect.isValid()) return;
-        QStyleOptionHeader opt;
-        initStyleOption(&opt);
-        opt.rect = rect;
-        opt.section = logicalIndex;
-        opt.text.clear();
-        // The style may leave the painter clipped; each step keeps its own state.
-        painter->save();
-        style()->drawControl(QStyle::CE_Header, &opt, painter, this);
-        painter->restore();
-        const QString text =
-            model() ? model()->headerData(logicalIndex, Qt::Horizontal).toString() : QString();
-        painter->save();
-        painter->setClipRect(rect);
-        painter->setPen(palette().color(QPalette::ButtonText));
-        painter->drawText(rect.adjusted(2, 2, -2, -2), Qt::AlignCenter | Qt::TextWrapAnywhere, text);
-        painter->restore();
-    }
-
-  private:
-    int m_lines = 1;
-};
-
-// ---------------------------------------------------------------------------------------------
-
-RecordGrid::RecordGrid(Db& db, Notifier& notifier, QWidget* parent)
-    : QWidget(parent), m_db(db), m_notifier(notifier) {
+RecordGrid::RecordGrid(std::unique_ptr<gridlogic::GridSource> source, Notifier& notifier, QWidget* parent)
+    : QWidget(parent), m_source(std::move(source)), m_notifier(notifier) {
     m_model = new RecordGridModel(this);
+    m_model->setSource(m_source.get());
+    m_model->setItemsProvider([this](int row, int column) { return listItems(row, column); });
+    connect(m_model, &RecordGridModel::edited, this, [this] { ++m_revision; });
     m_view = new RecordGridView(this);
     m_view->setModel(m_model);
     QItemSelectionModel* old = m_view->selectionModel();
@@ -523,8 +76,12 @@ RecordGrid::RecordGrid(Db& db, Notifier& notifier, QWidget* parent)
     m_view->setSelectionModel(m_selection);
     delete old;
     m_delegate = new RecordGridDelegate(this);
-    m_view->setItemDelegate(m_delegate);
-    m_view->setHorizontalHeader(new WrapHeader(m_view));
+    m_view->setGridDelegate(m_delegate);
+    m_view->setKeyHandler([this](int key) { return handleKey(key); });
+    connect(m_delegate, &RecordGridDelegate::choiceMade, this,
+            [this](const QModelIndex& at) { listChosen(at.row(), at.column()); });
+    connect(m_delegate, &RecordGridDelegate::buttonPressed, this,
+            [this](const QModelIndex& at) { buttonPressed(at.row(), at.column()); });
     m_view->verticalHeader()->hide();
     m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().lineSpacing() + 8);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -563,57 +120,53 @@ void RecordGrid::setColumns(const QList<GridColumn>& columns, int headerLines) {
     m_model->setColumns(all);
     for (int c = 0; c < all.size(); ++c)
         m_view->setColumnHidden(c, all.at(c).hidden);
-    static_cast<WrapHeader*>(m_view->horizontalHeader())->setLines(headerLines);
+    m_view->setHeaderLines(headerLines);
     m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_view->horizontalHeader()->setMinimumSectionSize(0);
 }
 
 int RecordGrid::columnCount() const {
-    return int(m_model->columns.size());
+    return m_model->columnCount();
 }
 const GridColumn& RecordGrid::column(int column) const {
-    return m_model->columns.at(column);
+    return m_model->column(column);
 }
 void RecordGrid::setKeyColumn(int column) {
-    m_keyColumn = column;
+    m_model->setKeyColumn(column);
+}
+int RecordGrid::keyColumn() const {
+    return m_model->keyColumn();
 }
 void RecordGrid::setEntryColumn(int column) {
     m_entryColumn = column;
 }
 void RecordGrid::setDrawsPencil(bool draws) {
-    m_drawsPencil = draws;
+    m_delegate->setDrawsPencil(draws);
 }
 void RecordGrid::setEditingPattern(bool on) {
     m_editingPattern = on;
 }
 void RecordGrid::setDropsEmptyNewRow(bool on) {
-    m_dropsEmptyNewRow = on;
+    m_model->setDropsEmptyNewRow(on);
 }
 
 void RecordGrid::setColumnLocked(int column, bool locked) {
-    m_model->columns[column].locked = locked;
+    m_model->column(column).locked = locked;
     m_view->viewport()->update();
 }
 bool RecordGrid::isColumnLocked(int column) const {
-    return m_model->columns.at(column).locked;
+    return m_model->column(column).locked;
 }
 void RecordGrid::setColumnItems(int column, const QStringList& items) {
-    m_model->columns[column].items = items;
+    m_model->column(column).items = items;
 }
 void RecordGrid::setColumnButtonEnabled(int column, bool enabled) {
-    m_model->columns[column].buttonEnabled = enabled;
+    m_model->column(column).buttonEnabled = enabled;
     m_view->viewport()->update();
 }
 
 bool RecordGrid::isCellEditable(int row, int column) const {
-    if (column <= 0 || column >= columnCount() || row < 0 || row >= rowCount()) return false;
-    const GridColumn& col = m_model->columns.at(column);
-    if (col.locked) return false;
-    const RowMark m = mark(row);
-    // The placeholder row of an empty list holds no record to edit until Down makes it new.
-    if (m == RowMark::None) return false;
-    if (col.newRowOnly && m != RowMark::New) return false;
-    return true;
+    return m_model->isCellEditable(row, column);
 }
 
 void RecordGrid::setWidths(const ColumnWidths& atSetup, const ColumnWidths& atResize) {
@@ -632,7 +185,7 @@ void RecordGrid::applyWidths(const ColumnWidths& w) {
     const double twips = width() * twipsPerPixel;
     m_view->setColumnWidth(0, w.markerWidth);
     for (int c = 1; c < columnCount() && c < w.weights.size(); ++c) {
-        if (m_model->columns.at(c).hidden) continue;
+        if (m_model->column(c).hidden) continue;
         const double weight = w.weights.at(c);
         if (weight < 0) continue; // this sizing leaves the column as it is
         m_view->setColumnWidth(c, int(std::lround(twips / w.base * weight / w.divisor)));
@@ -651,55 +204,60 @@ void RecordGrid::setRows(const QList<GridRow>& rows, RowMark mark) {
     ++m_quiet;
     m_model->reset(rows, rows.isEmpty() ? RowMark::None : mark);
     --m_quiet;
-    m_pendingRow = -1;
     ++m_revision;
     m_failedRevision = quint64(-1);
     int first = 1;
-    while (first < columnCount() - 1 && m_model->columns.at(first).hidden)
+    while (first < columnCount() - 1 && m_model->column(first).hidden)
         ++first;
     setCurrentCell(0, first);
 }
 
 int RecordGrid::rowCount() const {
-    return int(m_model->rows.size());
+    return m_model->rowCount();
 }
 
 QString RecordGrid::text(int row, int column) const {
-    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount()) return QString();
-    return m_model->rows.at(row).cells.at(column);
+    return m_model->text(row, column);
 }
 
 QString RecordGrid::storedText(int row, int column) const {
-    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount()) return QString();
-    return m_model->rows.at(row).stored.at(column);
+    return m_model->storedText(row, column);
 }
 
 void RecordGrid::setText(int row, int column, const QString& text) {
     if (row < 0 || row >= rowCount() || column <= 0 || column >= columnCount()) return;
-    if (m_model->rows.at(row).cells.at(column) == text) return;
+    if (m_model->text(row, column) == text) return;
     m_model->setCell(row, column, text);
     ++m_revision;
 }
 
 void RecordGrid::editText(int row, int column, const QString& text) {
     if (row < 0 || row >= rowCount() || column <= 0 || column >= columnCount()) return;
-    if (m_model->rows.at(row).cells.at(column) == text) return;
-    m_model->setCell(row, column, text);
-    userEdited(row, column);
+    m_model->editCell(row, column, text);
 }
 
 RowMark RecordGrid::mark(int row) const {
-    if (row < 0 || row >= rowCount()) return RowMark::None;
-    return m_model->rows.at(row).mark;
+    return m_model->mark(row);
 }
 
 void RecordGrid::setMark(int row, RowMark mark) {
-    if (row < 0 || row >= rowCount()) return;
     m_model->setMark(row, mark);
 }
 
 bool RecordGrid::isKeyEmpty(int row) const {
-    return text(row, m_keyColumn).trimmed().isEmpty();
+    return m_model->isKeyEmpty(row);
+}
+
+int RecordGrid::pendingRow() const {
+    return m_model->pendingRow();
+}
+
+void RecordGrid::setPendingRow(int row) {
+    m_model->setPendingRow(row);
+}
+
+void RecordGrid::clearPending() {
+    m_model->setPendingRow(-1);
 }
 
 int RecordGrid::appendEmptyRow() {
@@ -720,10 +278,6 @@ void RecordGrid::removeRow(int row) {
         m_selection->setCurrentIndex(m_model->index(qMin(row, rowCount() - 1), col),
                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     --m_quiet;
-    if (m_pendingRow == row)
-        m_pendingRow = -1;
-    else if (m_pendingRow > row)
-        --m_pendingRow;
     ++m_revision;
     m_view->viewport()->update();
 }
@@ -777,7 +331,7 @@ bool RecordGrid::leaveRow(int row) {
     bool ok = checkRow(row);
     // The save acts on the pending row; when that is not the row being left (a grid's own
     // write, such as a dialog's result), it is checked too before it is stored.
-    if (ok && m_pendingRow != row && isDirty(m_pendingRow)) ok = checkRow(m_pendingRow);
+    if (ok && pendingRow() != row && isDirty(pendingRow())) ok = checkRow(pendingRow());
     ok = ok && saveRow();
     m_busy = false;
     if (!ok) refusalSaid();
@@ -785,14 +339,13 @@ bool RecordGrid::leaveRow(int row) {
 }
 
 bool RecordGrid::isDirty(int row) const {
-    const RowMark m = mark(row);
-    return m == RowMark::Edited || m == RowMark::New;
+    return m_model->isDirty(row);
 }
 
 bool RecordGrid::hasPendingEdit() {
     if (!m_editingPattern) return false;
     if (!m_busy) m_view->commitOpenEditor();
-    return isDirty(m_pendingRow);
+    return isDirty(pendingRow());
 }
 
 void RecordGrid::refusalSaid() {
@@ -803,39 +356,64 @@ void RecordGrid::refusalSaid() {
 }
 
 bool RecordGrid::saveRow() {
-    const int row = m_pendingRow;
-    if (row < 0 || row >= rowCount()) return true;
-    const RowMark m = mark(row);
-    if (m != RowMark::Edited && m != RowMark::New) return true;
-    if (m == RowMark::New && m_dropsEmptyNewRow && isKeyEmpty(row)) {
+    const int row = pendingRow();
+    if (!isDirty(row)) return true;
+    if (m_model->pendingIsDroppedWhenSaved()) {
         removeRow(row);
         return true;
     }
+    const RowMark m = mark(row);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        storeRow(row, m);
+        m_model->storePending();
     } catch (const DbError& e) {
         QApplication::restoreOverrideCursor();
         showError(e);
         return false;
     }
-    m_model->rows[row].stored = m_model->rows.at(row).cells;
-    m_model->setMark(row, RowMark::Loaded);
     QApplication::restoreOverrideCursor();
+    rowStored(row, m);
     return true;
 }
 
-void RecordGrid::showError(const DbError& error) {
-    int number = m_db.handle() ? sqlite3_extended_errcode(m_db.handle()) : 0;
+bool RecordGrid::checkRow(int row) {
+    if (row < 0 || row >= rowCount()) return false;
+    gridlogic::Verdict verdict;
+    try {
+        verdict = m_source->check(m_model->rowTexts(row));
+    } catch (const DbError& e) {
+        // The row stays, and the clerk is told why it cannot be left.
+        showError(e);
+        return false;
+    }
+    if (verdict.passed()) return true;
+    // A refusal without a text has been explained already.
+    if (verdict.text.isEmpty()) {
+    } else if (verdict.kind == gridlogic::Verdict::Kind::Warning) {
+        m_notifier.message(QString(), verdict.text, MsgIcon::Warning);
+    } else {
+        m_notifier.notice(verdict.text);
+    }
+    if (verdict.clearColumn > 0) setText(row, verdict.clearColumn, QString());
+    return false;
+}
+
+QString DbErrorTitle(const DbError& error) {
+    // A statement that never reached the database (an empty statement, a closed file) has no
+    // code of the database's own and is named by its kind.
     if (error.kind() == DbError::Kind::Empty || error.kind() == DbError::Kind::NotOpen)
-        number = int(error.kind()) + 1000;
-    m_notifier.message(QStringLiteral("Error: ") + QString::number(number), error.text(), MsgIcon::Warning);
+        return QStringLiteral("Error: ") + QString::number(int(error.kind()) + 1000);
+    return QStringLiteral("Error: ") + QString::number(error.extendedCode());
+}
+
+void RecordGrid::showError(const DbError& error) {
+    m_notifier.message(DbErrorTitle(error), error.text(), MsgIcon::Warning);
 }
 
 bool RecordGrid::savePending() {
     if (!m_editingPattern || m_busy) return true;
     m_view->commitOpenEditor();
-    const int row = m_pendingRow;
+    const int row = pendingRow();
     if (!isDirty(row)) return true;
     // Refused a moment ago within this same action and unchanged since: the clerk has just
     // been told why.
@@ -845,17 +423,15 @@ bool RecordGrid::savePending() {
 }
 
 void RecordGrid::discardPending() {
-    const int row = m_pendingRow;
-    m_pendingRow = -1;
+    const int row = pendingRow();
+    clearPending();
     m_failedRevision = quint64(-1);
     if (row < 0 || row >= rowCount()) return;
     // What is typed in an open cell belongs to the edit being given up.
     m_view->dropOpenEditor();
     const bool activeRowGoes = mark(row) == RowMark::New && currentRow() == row;
     if (mark(row) == RowMark::Edited) {
-        for (int c = 1; c < columnCount(); ++c)
-            m_model->setCell(row, c, m_model->rows.at(row).stored.at(c));
-        m_model->setMark(row, RowMark::Loaded);
+        m_model->restoreStored(row);
     } else if (mark(row) == RowMark::New) {
         if (rowCount() > 1) {
             removeRow(row);
@@ -865,22 +441,12 @@ void RecordGrid::discardPending() {
             m_model->setMark(row, RowMark::None);
         }
     }
-    m_pendingRow = -1;
+    clearPending();
     ++m_revision;
     // The new row the clerk stood in is gone: the row now active is entered, so that what it
     // selects (the staff grid's person) follows.
     if (activeRowGoes && currentRow() >= 0) afterMove(-1, currentRow());
     m_view->viewport()->update();
-}
-
-void RecordGrid::userEdited(int row, int column) {
-    if (mark(row) != RowMark::New) m_model->setMark(row, RowMark::Edited);
-    m_pendingRow = row;
-    ++m_revision;
-}
-
-void RecordGrid::choiceMade(int row, int column) {
-    listChosen(row, column);
 }
 
 bool RecordGrid::handleKey(int key) {
@@ -976,13 +542,8 @@ void RecordGrid::keyDelete() {
     // The reload after the delete replaces the rows.
     if (!rowChangeAllowed()) return;
     if (!m_notifier.confirm(question)) return;
-    try {
-        deleteRecord(row);
-    } catch (const DbError& e) {
-        showError(e);
-        return;
-    }
-    m_pendingRow = -1;
+    if (!deleteRecord(row)) return;
+    clearPending();
     reloadAfterDelete();
 }
 
@@ -990,7 +551,7 @@ void RecordGrid::keyEscape() {
     const int row = currentRow();
     // Giving up a new row enters another row.
     if (mark(row) == RowMark::New && !rowChangeAllowed()) return;
-    m_pendingRow = row;
+    setPendingRow(row);
     discardPending();
 }
 
@@ -1009,18 +570,25 @@ void RecordGrid::onFocusChanged(QWidget* old, QWidget* now) {
     const int r = currentRow();
     if (r >= 0 && currentColumn() > 0) cellLeft(r, currentColumn());
     bool ok = true;
-    const int row = m_pendingRow;
+    const int row = pendingRow();
     if (isDirty(row)) ok = checkRow(row) && saveRow();
     m_busy = false;
     if (!ok) refusalSaid();
 }
 
-// ---- default hooks ----
-
-bool RecordGrid::checkRow(int) {
+bool RecordGrid::deleteRecord(int row) {
+    try {
+        m_source->remove(m_model->rowTexts(row));
+    } catch (const DbError& e) {
+        showError(e);
+        return false;
+    }
     return true;
 }
-void RecordGrid::storeRow(int, RowMark) {}
+
+// ---- default hooks ----
+
+void RecordGrid::rowStored(int, RowMark) {}
 bool RecordGrid::mayAddRow() {
     return true;
 }
@@ -1028,14 +596,13 @@ void RecordGrid::prepareNewRow(int) {}
 QString RecordGrid::deleteQuestion(int) const {
     return QString();
 }
-void RecordGrid::deleteRecord(int) {}
 void RecordGrid::reloadAfterDelete() {}
 void RecordGrid::cellLeft(int, int) {}
 void RecordGrid::enterRow(int) {}
 void RecordGrid::listChosen(int, int) {}
 void RecordGrid::buttonPressed(int, int) {}
 QStringList RecordGrid::listItems(int, int column) const {
-    return m_model->columns.at(column).items;
+    return m_model->column(column).items;
 }
 void RecordGrid::upKeyHandled() {}
 bool RecordGrid::rowChangeAllowed() {

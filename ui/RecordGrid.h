@@ -7,52 +7,24 @@
 // or new and not yet stored ("N"). An edit marks its row and makes it the pending row; leaving
 // the row runs the grid's check and, when it passes, saves the pending row; losing the focus
 // saves it as well. Down appends a new row, Up drops an empty last row, Delete deletes the
-// record after a question, Esc gives up the edits of the active row. A grid supplies its
-// columns, its load, its check, its save and its delete by overriding the protected hooks.
+// record after a question, Esc gives up the edits of the active row. A grid supplies its columns
+// and the hooks of its cells; its source loads, checks, stores and deletes.
 
 #include "Db.h"
+#include "GridSource.h"
 #include "Notifier.h"
+#include "RecordGridModel.h"
 
-#include <QColor>
 #include <QList>
 #include <QStringList>
 #include <QWidget>
+
+#include <memory>
 
 class QTableView;
 class QAbstractItemModel;
 
 namespace kav {
-
-enum class RowMark { None, Loaded, Edited, New };
-// The marker text of a row: "", "U", "E" or "N".
-QString RowMarkText(RowMark mark);
-
-enum class ColumnKind {
-    Text,   // plain text
-    Month,  // 'YYYY.MM' typed as digits and a point
-    Year,   // 'YYYY' typed as digits
-    List,   // drop-down list
-    Check,  // check box: text "1" ticked, "0" not
-    Button, // text with a button at the right edge
-};
-
-struct GridColumn {
-    GridColumn(const QString& header = QString(), ColumnKind kind = ColumnKind::Text)
-        : header(header), kind(kind) {}
-    QString header;
-    ColumnKind kind = ColumnKind::Text;
-    // Never editable.
-    bool locked = false;
-    // Editable only in a row that waits to be inserted (mark "N").
-    bool newRowOnly = false;
-    // Drop-down items, and whether only these may be chosen.
-    QStringList items;
-    bool listOnly = true;
-    // A button column whose button does nothing yet is drawn disabled.
-    bool buttonEnabled = true;
-    bool hidden = false;
-    Qt::Alignment alignment = Qt::AlignCenter;
-};
 
 // Proportional widths: a column's width in pixels is the grid's width in twips / base x weight
 // / divisor. weights is indexed by column (entry 0 is ignored: the marker column has its own
@@ -64,16 +36,10 @@ struct ColumnWidths {
     int markerWidth = 0;
 };
 
-// One row as a load hands it over: the texts of columns 1 onward and its colours.
-struct GridRow {
-    GridRow(const QStringList& cells = {}) : cells(cells) {}
-    QStringList cells;
-    QColor background; // invalid: the grid's own colour
-    QColor foreground;
-    int colouredFrom = 1; // the first column that takes the colours
-};
+// The title of the message that shows a failing statement: the database's own extended result
+// code as it stood when the error was raised.
+QString DbErrorTitle(const DbError& error);
 
-class RecordGridModel;
 class RecordGridView;
 class RecordGridDelegate;
 class RecordGridSelection;
@@ -82,9 +48,10 @@ class RecordGrid : public QWidget {
     Q_OBJECT
   public:
     // The model role that holds a row's mark text in column 0.
-    static constexpr int MarkRole = Qt::UserRole + 1;
+    static constexpr int MarkRole = RecordGridModel::MarkRole;
 
-    RecordGrid(Db& db, Notifier& notifier, QWidget* parent = nullptr);
+    // The grid loads, checks, stores and deletes through its source, which it keeps.
+    RecordGrid(std::unique_ptr<gridlogic::GridSource> source, Notifier& notifier, QWidget* parent = nullptr);
     ~RecordGrid() override;
 
     // ---- layout ----
@@ -94,7 +61,7 @@ class RecordGrid : public QWidget {
     const GridColumn& column(int column) const;
     // The column whose text identifies the record; a row is empty when it is empty.
     void setKeyColumn(int column);
-    int keyColumn() const { return m_keyColumn; }
+    int keyColumn() const;
     // The column that Down makes active in a new row.
     void setEntryColumn(int column);
     void setDrawsPencil(bool draws);
@@ -130,8 +97,8 @@ class RecordGrid : public QWidget {
     void removeRow(int row);
 
     // The row that saving acts on; -1 for none.
-    int pendingRow() const { return m_pendingRow; }
-    void setPendingRow(int row) { m_pendingRow = row; }
+    int pendingRow() const;
+    void setPendingRow(int row);
     int currentRow() const;
     int currentColumn() const;
     // Moves the active cell without checks and without entering the row (loads use it).
@@ -147,7 +114,7 @@ class RecordGrid : public QWidget {
     // said each time, unless it was said a moment ago within the same action of the clerk.
     bool savePending();
     // Forgets the pending row (after its record was deleted elsewhere).
-    void clearPending() { m_pendingRow = -1; }
+    void clearPending();
     // Gives up the pending row's changes on purpose: an edited row shows its stored texts
     // again, a new row goes away (and the row that becomes active is entered).
     void discardPending();
@@ -159,21 +126,17 @@ class RecordGrid : public QWidget {
     void rowEntered(int row);
 
   protected:
-    Db& db() const { return m_db; }
+    gridlogic::GridSource& source() const { return *m_source; }
     Notifier& notifier() const { return m_notifier; }
 
-    // The row check run when a row is left; it shows its own messages.
-    virtual bool checkRow(int row);
-    // Stores the row: an update for "E", an insert for "N". Throws DbError on failure.
-    virtual void storeRow(int row, RowMark mark);
+    // Called after a row was stored (mark "E" or "N" as it was before the store).
+    virtual void rowStored(int row, RowMark mark);
     // The precondition of Down; shows its own message when it refuses.
     virtual bool mayAddRow();
     // Fills a row that Down has just made new.
     virtual void prepareNewRow(int row);
     // The question before deleting the record of a row; empty: Delete does nothing.
     virtual QString deleteQuestion(int row) const;
-    // Runs the delete statements of the row's record. Throws DbError on failure.
-    virtual void deleteRecord(int row);
     // Reloads after a delete.
     virtual void reloadAfterDelete();
     virtual void cellLeft(int row, int column);
@@ -192,13 +155,14 @@ class RecordGrid : public QWidget {
 
     // Shows a failing statement as the grid saves report it.
     void showError(const DbError& error);
+    // The source's delete of a row's record; false (the error shown) when it failed.
+    bool deleteRecord(int row);
 
   private:
-    friend class RecordGridModel;
-    friend class RecordGridView;
-    friend class RecordGridDelegate;
     friend class RecordGridSelection;
 
+    // The source's check of a row, its refusal shown; false when refused or unreadable.
+    bool checkRow(int row);
     // Called by the selection model before the active cell moves; false refuses the move.
     bool beforeMove(int fromRow, int fromColumn, int toRow, int toColumn);
     void afterMove(int fromRow, int toRow);
@@ -213,11 +177,9 @@ class RecordGrid : public QWidget {
     void refusalSaid();
     void onFocusChanged(QWidget* old, QWidget* now);
     bool holds(QWidget* w) const;
-    void userEdited(int row, int column);
-    void choiceMade(int row, int column);
     void applyWidths(const ColumnWidths& widths);
 
-    Db& m_db;
+    std::unique_ptr<gridlogic::GridSource> m_source;
     Notifier& m_notifier;
     RecordGridModel* m_model = nullptr;
     RecordGridView* m_view = nullptr;
@@ -226,12 +188,8 @@ class RecordGrid : public QWidget {
     ColumnWidths m_setupWidths;
     ColumnWidths m_resizeWidths;
     bool m_resized = false;
-    int m_keyColumn = 1;
     int m_entryColumn = 1;
     bool m_editingPattern = true;
-    bool m_drawsPencil = false;
-    bool m_dropsEmptyNewRow = true;
-    int m_pendingRow = -1;
     // Moves made by the grid itself skip the checks.
     int m_quiet = 0;
     // A check or save is running (its message box must not trigger another save).

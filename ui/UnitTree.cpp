@@ -1,6 +1,7 @@
 #include "UnitTree.h"
 
 #include "Icons.h"
+#include "UnitRecords.h"
 
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -11,18 +12,19 @@ namespace {
 
 enum Role { KeyRole = Qt::UserRole + 1, IndexRole, LevelRole };
 
-const QString kLevelNames[] = {QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三"), QStringLiteral("四")};
+const QString kLevelNames[] = {QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三"),
+                               QStringLiteral("四")};
 const QChar kLevelLetters[] = {QLatin1Char('A'), QLatin1Char('B'), QLatin1Char('C'), QLatin1Char('D')};
 
 struct Builder {
-    Db& db;
+    records::UnitRecords units;
     QTreeWidget* tree;
     int nextIndex = 1;
 
-    QTreeWidgetItem* addNode(QTreeWidgetItem* parent, int level, const Row& r) {
+    QTreeWidgetItem* addNode(QTreeWidgetItem* parent, int level, const records::UnitRow& r) {
         auto* node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
-        node->setText(0, r.text(QStringLiteral("单位名称")));
-        node->setData(0, KeyRole, QString(kLevelLetters[level - 1]) + r.text(QStringLiteral("编号")));
+        node->setText(0, r.name.text());
+        node->setData(0, KeyRole, QString(kLevelLetters[level - 1]) + r.code.text());
         node->setData(0, IndexRole, nextIndex++);
         node->setData(0, LevelRole, level);
         node->setIcon(0, LoadIcon(QStringLiteral("level%1").arg(level)));
@@ -32,17 +34,11 @@ struct Builder {
     // The units of one level below the named parent (none for level 一), each followed at once
     // by its own subtree, so the indexes count in the order the operator reads the tree.
     void addLevel(QTreeWidgetItem* parent, int level, const QString& parentName) {
-        RecordSet rows;
-        if (level == 1)
-            rows = db.query(QStringLiteral("select 编号, 单位名称 from dwmc where 层次 = ? order by 排序, rowid"),
-                            {kLevelNames[0]});
-        else
-            rows = db.query(QStringLiteral("select 编号, 单位名称 from dwmc where 层次 = ? and 上级单位 = ? "
-                                           "order by 排序, rowid"),
-                            {kLevelNames[level - 1], parentName});
-        for (const Row& r : rows) {
+        const std::vector<records::UnitRow> rows =
+            level == 1 ? units.topLevel() : units.childrenOf(kLevelNames[level - 1], parentName);
+        for (const records::UnitRow& r : rows) {
             QTreeWidgetItem* node = addNode(parent, level, r);
-            if (level < 4) addLevel(node, level + 1, r.text(QStringLiteral("单位名称")).trimmed());
+            if (level < 4) addLevel(node, level + 1, r.name.trimmed());
         }
     }
 };
@@ -54,16 +50,24 @@ void FillUnitTree(Db& db, QTreeWidget* tree) {
     tree->clear();
     tree->setColumnCount(1);
     tree->setHeaderHidden(true);
-    Builder b{db, tree};
+    Builder b{records::UnitRecords(db), tree};
     b.addLevel(nullptr, 1, QString());
     tree->expandAll();
     tree->blockSignals(blocked);
 }
 
-QString NodeKey(const QTreeWidgetItem* node) { return node ? node->data(0, KeyRole).toString() : QString(); }
-QString NodeUnitCode(const QTreeWidgetItem* node) { return NodeKey(node).mid(1); }
-int NodeIndex(const QTreeWidgetItem* node) { return node ? node->data(0, IndexRole).toInt() : 0; }
-int NodeLevel(const QTreeWidgetItem* node) { return node ? node->data(0, LevelRole).toInt() : 0; }
+QString NodeKey(const QTreeWidgetItem* node) {
+    return node ? node->data(0, KeyRole).toString() : QString();
+}
+QString NodeUnitCode(const QTreeWidgetItem* node) {
+    return NodeKey(node).mid(1);
+}
+int NodeIndex(const QTreeWidgetItem* node) {
+    return node ? node->data(0, IndexRole).toInt() : 0;
+}
+int NodeLevel(const QTreeWidgetItem* node) {
+    return node ? node->data(0, LevelRole).toInt() : 0;
+}
 
 QTreeWidgetItem* FindNodeByIndex(QTreeWidget* tree, int index) {
     for (QTreeWidgetItemIterator it(tree); *it; ++it)
@@ -86,7 +90,8 @@ QTreeWidgetItem* FindNodeByText(QTreeWidget* tree, const QString& text) {
 
 int NodeCount(QTreeWidget* tree) {
     int n = 0;
-    for (QTreeWidgetItemIterator it(tree); *it; ++it) ++n;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        ++n;
     return n;
 }
 

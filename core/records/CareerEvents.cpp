@@ -51,6 +51,16 @@ std::vector<CareerEventRow> CareerEvents::inOrder(const QString& key) {
     return readAll(m_db.query(u"select * from jlb where 序号=? order by "_s + OldestFirst(kMonth), {key}));
 }
 
+std::vector<NumberedCareerEvent> CareerEvents::inOrderNumbered(const QString& key) {
+    const RecordSet rs =
+        m_db.query(u"select rowid as 行号, * from jlb where 序号=? order by "_s + OldestFirst(kMonth), {key});
+    std::vector<NumberedCareerEvent> rows;
+    rows.reserve(size_t(rs.size()));
+    for (const Row& r : rs)
+        rows.push_back({r.value(u"行号"_s).toLongLong(), ReadRow(r, Columns())});
+    return rows;
+}
+
 std::optional<CareerEventRow> CareerEvents::newest(const QString& key) {
     const RecordSet rs = m_db.query(
         u"select * from jlb where 序号=? order by "_s + NewestFirst(kMonth) + u" limit 1"_s, {key});
@@ -109,11 +119,22 @@ void CareerEvents::deleteEvent(const QString& key, const QString& storedMonth) {
     if (stored.isEmpty()) return;
     Transaction t(m_db);
     m_db.exec(u"delete from jlb where 序号=? and trim(变化年月)=?"_s, {key, stored});
+    clearStepYearAfterLastEvent(key);
+    t.commit();
+}
+
+void CareerEvents::deleteEventByRowId(const QString& key, qint64 rowId) {
+    Transaction t(m_db);
+    m_db.exec(u"delete from jlb where 序号=? and rowid=?"_s, {key, rowId});
+    clearStepYearAfterLastEvent(key);
+    t.commit();
+}
+
+void CareerEvents::clearStepYearAfterLastEvent(const QString& key) {
     const QVariant since = m_db.scalar(u"select 考核年起 from dab where 序号=?"_s, {key});
     const std::optional<CareerEventRow> last = newest(key);
     if (!last || Val(last->month.trimmed().left(4)) < Val(since))
         m_db.exec(u"update dab set 考核年起=? where 序号=?"_s, {u""_s, key});
-    t.commit();
 }
 
 void CareerEvents::markProcessed(const QString& key, const QString& month) {

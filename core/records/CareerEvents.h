@@ -28,6 +28,12 @@ struct CareerEventInput {
     QString month, reason, category, post, postGrade, nonLeader, specialPost;
 };
 
+// An event with the rowid that names it when it has no month.
+struct NumberedCareerEvent {
+    qint64 rowId = 0;
+    CareerEventRow row;
+};
+
 class CareerEvents {
   public:
     explicit CareerEvents(Db& db) : m_db(db) {}
@@ -37,6 +43,8 @@ class CareerEvents {
 
     // The person's events from oldest to newest: by the trimmed 变化年月, then as entered.
     std::vector<CareerEventRow> inOrder(const QString& key);
+    // The same order, each event with its rowid.
+    std::vector<NumberedCareerEvent> inOrderNumbered(const QString& key);
     // The newest event of that order, read alone.
     std::optional<CareerEventRow> newest(const QString& key);
     // The two newest, newest first (fewer when the person has fewer).
@@ -59,6 +67,9 @@ class CareerEvents {
     // the person's last event: a 考核年起 later than the newest remaining event's year (or any,
     // without events) is emptied. One transaction.
     void deleteEvent(const QString& key, const QString& storedMonth);
+    // The same for an event named by its rowid: an event stored without a month has no other
+    // name, and deleting it is how it goes.
+    void deleteEventByRowId(const QString& key, qint64 rowId);
 
     // Marks the events of the month as priced; a month stored with blanks or as NULL is matched
     // by its trimmed text.
@@ -67,6 +78,7 @@ class CareerEvents {
     void insert(const CareerEventRow& row);
 
   private:
+    void clearStepYearAfterLastEvent(const QString& key);
     Db& m_db;
 };
 

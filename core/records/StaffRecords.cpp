@@ -45,12 +45,16 @@ constexpr std::array<Column<R>, 27> kColumns{{
 const QString kListColumns =
     u"序号, 姓名, 性别, 出生年月, 高套低套原因, 工资, 津贴, 合计, 任低一职, 所属单位"_s;
 
-// The candidate key of one table: the largest key's value plus one. The largest is taken by
-// value, not by text, so that a key past 99999 can never make the next key repeat one.
-qint64 nextKeyValue(Db& db, const QString& table) {
-    const QVariant max = db.scalar(u"select max(val(序号)) from %1"_s.arg(table));
-    if (!max.isValid()) return 1;
-    return Amount::fromValue(max).wholePart() + 1;
+// Keys are five digits: stored files, the key repair at start-up and the text order of every
+// person query depend on it. A key of another shape (a hand-edited or damaged row) is neither
+// counted nor handed out again.
+const QString kFiveDigitKeys = u"select 序号 as k from dab where 序号 glob '[0-9][0-9][0-9][0-9][0-9]' "
+                               u"union select 序号 from txb where 序号 glob '[0-9][0-9][0-9][0-9][0-9]'"_s;
+
+constexpr int kLargestKey = 99999;
+
+QString keyText(int v) {
+    return u"%1"_s.arg(v, 5, 10, QLatin1Char('0'));
 }
 
 } // namespace
@@ -93,8 +97,20 @@ QString StaffRecords::ownUnitCodeOr(const QString& key, const QString& fallbackC
 }
 
 QString StaffRecords::nextPersonKey() {
-    const qint64 v = std::max(nextKeyValue(m_db, u"dab"_s), nextKeyValue(m_db, u"txb"_s));
-    return u"%1"_s.arg(v, 5, 10, QLatin1Char('0'));
+    // Five-digit texts order as their numbers, so the text maximum is the largest key.
+    const QVariant max = m_db.scalar(u"select max(k) from ("_s + kFiveDigitKeys + u")"_s);
+    const int largest = max.isValid() ? max.toString().toInt() : 0;
+    if (largest < kLargestKey) return keyText(largest + 1);
+    // The top key is taken: the lowest key that no serving or retired person holds.
+    int expected = 1;
+    for (const Row& r : m_db.query(kFiveDigitKeys + u" order by k"_s)) {
+        const int k = r.text(u"k"_s).toInt();
+        if (k < expected) continue; // 00000
+        if (k > expected) return keyText(expected);
+        ++expected;
+    }
+    if (expected <= kLargestKey) return keyText(expected);
+    throw DbError(DbError::Kind::Other, u"人员代码已用完：00001至99999都已有人使用，不能再增加人员！"_s);
 }
 
 std::vector<StaffListRow> StaffRecords::list(const QString& sql, const QVariantList& values) {
@@ -119,8 +135,12 @@ std::vector<StaffListRow> StaffRecords::list(const QString& sql, const QVariantL
 }
 
 std::vector<StaffListRow> StaffRecords::listUnit(const QString& unitCode) {
-    m_db.exec(u"update dab set 排序=cast(val(序号) as integer) where 单位编号=? and 排序 is null"_s,
-              {unitCode});
+    // Only a unit that has such persons is written to: listing is reading, and must work while
+    // another program holds the write lock.
+    if (m_db.scalar(u"select exists(select 1 from dab where 单位编号=? and 排序 is null)"_s, {unitCode})
+            .toInt() != 0)
+        m_db.exec(u"update dab set 排序=cast(val(序号) as integer) where 单位编号=? and 排序 is null"_s,
+                  {unitCode});
     return list(u"select %1 from dab where 单位编号=? order by 排序"_s.arg(kListColumns), {unitCode});
 }
 

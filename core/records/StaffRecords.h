@@ -75,11 +75,14 @@ class StaffRecords {
     // The person's 单位编号 trimmed, or the fallback when it is empty or the row is missing.
     QString ownUnitCodeOr(const QString& key, const QString& fallbackCode);
 
-    // One above the largest person key of serving and retired staff, five digits at least.
+    // The next five-digit person key, shared by serving and retired staff: one above the largest,
+    // or, once 99999 is taken, the lowest key nobody holds. Raises DbError with the clerk's
+    // message when every key is taken.
     QString nextPersonKey();
 
     // The staff list of a unit by 排序. Persons without a place in the order first take their
-    // key's value as their place (written), so the list is stable from then on.
+    // key's value as their place (written only when there are such persons), so the list is
+    // stable from then on.
     std::vector<StaffListRow> listUnit(const QString& unitCode);
     // The persons of the unit holding the post (NULL read as empty), by 排序.
     std::vector<StaffListRow> listPost(const QString& unitCode, const QString& post);

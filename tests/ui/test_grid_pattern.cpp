@@ -12,9 +12,35 @@ using namespace kav::test;
 
 namespace {
 
-class ProbeGrid : public RecordGrid {
+// What the probe's source was asked to store and delete.
+struct ProbeLog {
+    QStringList stored;
+    QStringList deleted;
+    bool failSave = false;
+};
+
+class ProbeSource : public gridlogic::GridSource {
   public:
-    ProbeGrid(Db& db, Notifier& n) : RecordGrid(db, n) {
+    explicit ProbeSource(ProbeLog& log) : m_log(log) {}
+    std::vector<gridlogic::LoadedRow> load() override { return {}; }
+    gridlogic::Verdict check(const gridlogic::RowTexts& row) override {
+        if (row.text(2) != QStringLiteral("坏")) return gridlogic::Verdict::pass();
+        return gridlogic::Verdict::warning(QString());
+    }
+    void store(const gridlogic::RowTexts& row) override {
+        if (m_log.failSave) throw DbError(DbError::Kind::Other, QStringLiteral("disk I/O error"), 10, 4874);
+        m_log.stored << RowMarkText(row.mark) + ":" + row.text(1) + ":" + row.text(2);
+    }
+    void remove(const gridlogic::RowTexts& row) override { m_log.deleted << row.storedText(1); }
+
+  private:
+    ProbeLog& m_log;
+};
+
+// The log is a base so that it exists before the grid hands it to its source.
+class ProbeGrid : public ProbeLog, public RecordGrid {
+  public:
+    explicit ProbeGrid(Notifier& n) : RecordGrid(std::make_unique<ProbeSource>(*this), n) {
         GridColumn key("键", ColumnKind::Month);
         key.newRowOnly = true;
         GridColumn note("备注");
@@ -33,26 +59,17 @@ class ProbeGrid : public RecordGrid {
             g.append(GridRow(r));
         setRows(g);
     }
-    QStringList stored;
-    QStringList deleted;
-    bool failSave = false;
     int reloads = 0;
 
   protected:
-    bool checkRow(int row) override { return text(row, 2) != QStringLiteral("坏"); }
-    void storeRow(int row, RowMark mark) override {
-        if (failSave) throw DbError(DbError::Kind::Other, QStringLiteral("disk I/O error"));
-        stored << RowMarkText(mark) + ":" + text(row, 1) + ":" + text(row, 2);
-    }
     QString deleteQuestion(int) const override { return QStringLiteral("删吗?"); }
-    void deleteRecord(int row) override { deleted << storedText(row, 1); }
     void reloadAfterDelete() override { ++reloads; }
 };
 
 class GridPattern : public ::testing::Test {
   protected:
     void SetUp() override {
-        grid = new ProbeGrid(t.db(), notifier);
+        grid = new ProbeGrid(notifier);
         host.add(grid);
         host.show();
         grid->load({{"2001.01", "一", "甲", "0", "x"},
@@ -268,7 +285,8 @@ TEST_F(GridPattern, AFailingSaveShowsTheErrorAndKeepsTheMarkForTheNextTry) {
     Type(*grid, 0, 2, "败");
     Press(*grid, Qt::Key_Down);
     ASSERT_EQ(notifier.entries.size(), 1);
-    EXPECT_TRUE(notifier.entries[0].title.startsWith("Error: "));
+    // The title carries the extended code the error was raised with.
+    EXPECT_EQ(notifier.entries[0].title, "Error: 4874");
     EXPECT_EQ(notifier.entries[0].text, "disk I/O error");
     EXPECT_EQ(notifier.entries[0].icon, MsgIcon::Warning);
     EXPECT_EQ(grid->mark(0), RowMark::Edited);

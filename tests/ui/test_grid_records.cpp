@@ -179,14 +179,6 @@ TEST_F(RecordGrids, ChoosingAnotherPersonStoresThePendingEditFirst) {
 
 // ---- appraisals ----
 
-TEST(AppraisalYear, TwoDigitYearsAreCompleted) {
-    const QList<QPair<QString, QString>> cases = {
-        {"5", "2005"},  {"0", "2000"}, {"", "2000"}, {"29", "2029"},   {"86", "1986"},  {"30", "30"},
-        {"100", "100"}, {"150", ""},   {"1929", ""}, {"1930", "1930"}, {"2019", "2019"}};
-    for (const auto& [typed, shown] : cases)
-        EXPECT_EQ(AppraisalGrid::ExpandYear(typed), shown) << typed.toStdString();
-}
-
 TEST_F(RecordGrids, ANewAppraisalTakesTheCompletedYearAndThePersonsUnit) {
     auto* g = make<AppraisalGrid>();
     g->loadPerson("00001");
@@ -278,9 +270,24 @@ TEST_F(RecordGrids, ACareerSaveThatFailsHalfwayLeavesNothingChanged) {
     Type(*g, 1, 5, "9");
     host.leaveGrid();
     ASSERT_EQ(notifier.entries.size(), 1);
-    EXPECT_TRUE(notifier.entries[0].title.startsWith("Error: "));
+    EXPECT_EQ(notifier.entries[0].title, "Error: 1"); // no such table
     EXPECT_EQ(g->mark(1), RowMark::Edited);
     EXPECT_EQ(t->scalar("select 岗位等级 from jlb where 序号='00001' and 变化年月='2010.01'").toString(), "");
+}
+
+TEST_F(RecordGrids, AFailedSaveIsTitledWithTheCodeTheStatementFailedWith) {
+    // The rollback that follows the failure resets the connection's own code; the title keeps
+    // the one the statement raised (SQLITE_CONSTRAINT_TRIGGER).
+    auto* g = make<CareerGrid>();
+    g->loadPerson("00001");
+    t->exec("create trigger refuse before update on jlb begin select raise(abort, '不许改'); end");
+    Type(*g, 1, 5, "9");
+    host.leaveGrid();
+    ASSERT_EQ(notifier.entries.size(), 1);
+    EXPECT_EQ(notifier.entries[0].title, "Error: 1811");
+    EXPECT_TRUE(notifier.entries[0].text.startsWith("不许改")) << notifier.entries[0].text.toStdString();
+    EXPECT_EQ(notifier.entries[0].icon, MsgIcon::Warning);
+    EXPECT_EQ(g->mark(1), RowMark::Edited);
 }
 
 TEST_F(RecordGrids, ACareerRowWithoutCategoryCannotBeLeft) {

@@ -8,19 +8,11 @@ namespace kav {
 
 class AppraisalGrid : public PersonRecordGrid {
     Q_OBJECT
-public:
+  public:
     AppraisalGrid(Db& db, AppState& state, Notifier& notifier, QWidget* parent = nullptr);
 
-    static const QStringList& Results();
-    // A typed year as the grid completes it: 5 -> 2005, 86 -> 1986, 150 -> empty, 30 stays.
-    static QString ExpandYear(const QString& typed);
-
-protected:
-    QList<GridRow> queryRows() override;
-    bool checkRow(int row) override;
-    void storeRow(int row, RowMark mark) override;
+  protected:
     QString deleteQuestion(int row) const override;
-    void deleteRecord(int row) override;
     void cellLeft(int row, int column) override;
 };
 

@@ -12,19 +12,9 @@ class CareerGrid : public PersonRecordGrid {
   public:
     CareerGrid(Db& db, AppState& state, Notifier& notifier, QWidget* parent = nullptr);
 
-    static const QStringList& Reasons();
-    static const QStringList& Categories();
-    static const QStringList& SpecialPosts();
-    // The posts of a staff category; empty for a category the grid does not know.
-    static QStringList PostsOf(const QString& category);
-
   protected:
-    QList<GridRow> queryRows() override;
-    bool checkRow(int row) override;
-    void storeRow(int row, RowMark mark) override;
     void prepareNewRow(int row) override;
     QString deleteQuestion(int row) const override;
-    void deleteRecord(int row) override;
     bool holdsRecord(int row) const override;
     void cellLeft(int row, int column) override;
     void listChosen(int row, int column) override;

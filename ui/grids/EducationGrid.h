@@ -8,18 +8,12 @@ namespace kav {
 
 class EducationGrid : public PersonRecordGrid {
     Q_OBJECT
-public:
+  public:
     EducationGrid(Db& db, AppState& state, Notifier& notifier, QWidget* parent = nullptr);
 
-    static const QStringList& Levels();
-
-protected:
-    QList<GridRow> queryRows() override;
-    bool checkRow(int row) override;
-    void storeRow(int row, RowMark mark) override;
+  protected:
     void prepareNewRow(int row) override;
     QString deleteQuestion(int row) const override;
-    void deleteRecord(int row) override;
     void cellLeft(int row, int column) override;
 };
 

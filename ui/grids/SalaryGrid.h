@@ -9,17 +9,15 @@ namespace kav {
 
 class SalaryGrid : public PersonRecordGrid {
     Q_OBJECT
-public:
+  public:
     SalaryGrid(Db& db, AppState& state, Notifier& notifier, QWidget* parent = nullptr);
 
-signals:
+  signals:
     // A record was deleted and the person's staff row now holds another salary.
     void summaryChanged(const QString& personKey);
 
-protected:
-    QList<GridRow> queryRows() override;
+  protected:
     QString deleteQuestion(int row) const override;
-    void deleteRecord(int row) override;
     void reloadAfterDelete() override;
     void cellLeft(int row, int column) override;
 };

@@ -5,6 +5,7 @@
 
 #include "AppState.h"
 #include "RecordGrid.h"
+#include "StaffSource.h"
 
 #include <functional>
 
@@ -27,7 +28,7 @@ class StaffGrid : public RecordGrid {
     // is still listed.
     bool reload();
 
-    QString unitCode() const { return m_unitCode; }
+    QString unitCode() const;
     QString currentPersonKey() const { return m_personKey; }
     QString currentPersonName() const;
     bool isNameSearchActive() const { return m_nameSearchActive; }
@@ -62,12 +63,10 @@ class StaffGrid : public RecordGrid {
     void placementRequested(int row);
 
   protected:
-    bool checkRow(int row) override;
-    void storeRow(int row, RowMark mark) override;
+    void rowStored(int row, RowMark mark) override;
     bool mayAddRow() override;
     void prepareNewRow(int row) override;
     QString deleteQuestion(int row) const override;
-    void deleteRecord(int row) override;
     void reloadAfterDelete() override;
     void cellLeft(int row, int column) override;
     void enterRow(int row) override;
@@ -76,17 +75,11 @@ class StaffGrid : public RecordGrid {
     bool rowChangeAllowed() override;
 
   private:
-    enum class Listing { Unit, Duty, Search };
-    void list(Listing listing, const QString& argument, const QString& keepKey);
-    RecordSet query(Listing listing, const QString& argument);
+    void list(gridlogic::StaffSource::Listing listing, const QString& argument, const QString& keepKey);
     void selectPerson(const QString& key);
-    QString unitName();
 
+    gridlogic::StaffSource* m_source;
     AppState& m_state;
-    Listing m_listing = Listing::Unit;
-    QString m_unitCode;
-    QString m_duty;
-    QString m_searchText;
     QString m_personKey;
     bool m_nameSearchActive = false;
     int m_placementRow = -1;

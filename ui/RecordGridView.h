@@ -1,0 +1,48 @@
+#pragma once
+// The record grid's view: a table that offers each key to the grid's editing pattern before its
+// own handling, and a header whose captions wrap over one or two lines.
+
+#include <QHeaderView>
+#include <QTableView>
+
+#include <functional>
+
+namespace kav {
+
+class RecordGridDelegate;
+
+class RecordGridView : public QTableView {
+    Q_OBJECT
+  public:
+    explicit RecordGridView(QWidget* parent = nullptr);
+
+    // Asked first for every key pressed without modifiers; true when it was handled.
+    void setKeyHandler(std::function<bool(int key)> handler) { m_keyHandler = std::move(handler); }
+    void setGridDelegate(RecordGridDelegate* delegate);
+    void setHeaderLines(int lines);
+
+    // Writes what is typed in the open editor to the model.
+    void commitOpenEditor();
+    // Closes the open editor without taking its text.
+    void dropOpenEditor();
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    RecordGridDelegate* m_delegate = nullptr;
+    std::function<bool(int)> m_keyHandler;
+};
+
+// A header of one or two text lines whose captions wrap inside their column.
+class WrapHeader : public QHeaderView {
+    Q_OBJECT
+  public:
+    explicit WrapHeader(QWidget* parent);
+    void setLines(int lines);
+
+  protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+};
+
+} // namespace kav
