@@ -46,6 +46,9 @@ class RetireeRecords {
     void convertFromStaff(const Clock& clock, const QString& key);
 
     void insert(const RetireeRow& row);
+    // Empties the retirees, their pay changes and the yearly retiree adjustments (txb, txbd,
+    // txtz), as one transaction.
+    void deleteAll();
 
   private:
     Db& m_db;
