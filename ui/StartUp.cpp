@@ -93,7 +93,7 @@ int RunStartUp(QApplication& app, UiContext& ctx) {
     return code;
 }
 
-int RunProgram(QApplication& app) {
+int RunProgram(QApplication& app, const std::function<void(UiContext&)>& addWindows) {
     // Qt's own texts (the buttons of message boxes and file dialogs) in Chinese.
     QTranslator qtTexts;
     if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qt"), QStringLiteral("_"),
@@ -107,6 +107,7 @@ int RunProgram(QApplication& app) {
     AppState state;
     Db db;
     UiContext ctx{db, state, notifier, settings, clock, launcher, folder};
+    if (addWindows) addWindows(ctx);
     return RunStartUp(app, ctx);
 }
 

@@ -37,7 +37,8 @@ QMetaObject::Connection InstallIdleCheckpoint(Db& db);
 int RunStartUp(QApplication& app, UiContext& ctx);
 
 // The program: settings, clock, message boxes, the database connection and the shared values
-// live here for the whole run.
-int RunProgram(QApplication& app);
+// live here for the whole run. `addWindows` hands the windows of the subsystems to the shared
+// context before the first window opens.
+int RunProgram(QApplication& app, const std::function<void(UiContext&)>& addWindows = {});
 
 } // namespace kav

@@ -13,6 +13,10 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
+
+class QWidget;
+
 namespace kav {
 
 // Starting something outside the program. The program uses the desktop and QProcess; tests
@@ -59,6 +63,11 @@ struct UiContext {
     QString folder;
     // Set by the program once the form output exists; printing commands stay off without it.
     FormOutput* forms = nullptr;
+    // The windows of the subsystems, which stand above this library: the program sets each one
+    // it has; a command whose window is not set stays disabled. Each opens its window modally.
+    struct SubsystemWindows {
+        std::function<void(QWidget* parent)> statistics;
+    } windows = {};
 
     QString databasePath() const;
 };
