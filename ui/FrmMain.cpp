@@ -92,7 +92,8 @@ const CommandSpec kCommands[] = {
 
 // The windows and the engine behind these commands are not part of the program yet; their
 // pictures are shown but cannot be clicked.
-bool commandAvailable(int n) {
+bool commandAvailable(const UiContext& ctx, int n) {
+    if (n == FrmMain::CmdStatistics) return bool(ctx.windows.statistics);
     return n == FrmMain::CmdComputeUnit || n == FrmMain::CmdSettings || n == FrmMain::CmdHelp ||
            n == FrmMain::CmdExit || n == FrmMain::CmdUpgrade;
 }
@@ -239,7 +240,7 @@ void FrmMain::buildToolbar() {
         }
         auto* a = new QAction(LoadIcon(QString::fromLatin1(c.icon)), QString::fromUtf8(c.caption), this);
         a->setToolTip(QString::fromUtf8(c.tooltip));
-        a->setEnabled(commandAvailable(c.number));
+        a->setEnabled(commandAvailable(m_ctx, c.number));
         const int n = c.number;
         connect(a, &QAction::triggered, this, [this, n] { runCommand(n); });
         tb->addAction(a);
@@ -618,6 +619,12 @@ void FrmMain::runCommand(int command) {
         break;
     case CmdUpgrade:
         openUpgrade();
+        break;
+    case CmdStatistics:
+        // Edits still pending in the grids are stored first, so none is written after a
+        // deletion made in the window.
+        if (!savePendingEdits()) return;
+        m_ctx.windows.statistics(this);
         break;
     default:
         break; // not available yet: the picture is disabled
