@@ -1,7 +1,8 @@
 // The statistics of the serving staff over a generated province (all units), each against the
 // bare statements that read the same facts; the grid fill of statistic 0 against the statistic;
 // its export against writing the same cells with libxlsxwriter directly; the two deletions
-// against the bare deletes. Usage: bench_stats [PERSONS]  (default 100000)
+// against the bare deletes. Usage: bench_stats [PERSONS]  (default 99999, the most five-digit keys allow), or
+// bench_stats --screenshot FOLDER
 
 #include "FrmSjdc.h"
 #include "Generator.h"
@@ -11,8 +12,10 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include <xlsxwriter.h>
@@ -102,10 +105,55 @@ bool writeDirect(const QString& path, const SheetTable& table) {
 
 } // namespace
 
+// Draws the window over a small generated province: statistic 0, statistic 3 scrolled to its
+// steps, statistic 4, each to a PNG in the folder; the workbook of statistic 0 is written there.
+int screenshots(const QString& folder) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("jbk.mdb"));
+    bench::ProvinceShape shape;
+    shape.persons = 600;
+    bench::GenerateProvince(path, kKey, shape);
+    Db db;
+    db.open(path, kKey);
+    bench::AddPayHistories(db, 7);
+    const FixedClock clock(QDate(2026, 12, 1));
+    AppState state;
+    RecordingNotifier notifier;
+    Settings settings(dir.path());
+    struct NoLauncher : Launcher {
+        bool openUrl(const QUrl&) override { return false; }
+        bool startDetached(const QString&, const QStringList&, const QString&) override { return false; }
+    } launcher;
+    UiContext ctx{db, state, notifier, settings, clock, launcher, dir.path()};
+    FrmSjdc w(ctx);
+    w.resize(1600, 1000);
+    w.show();
+    w.setAllUnits(true);
+    const auto shoot = [&](const QString& name) {
+        QApplication::processEvents();
+        w.grab().save(QDir(folder).filePath(name));
+    };
+    w.start();
+    shoot(QStringLiteral("stat0.png"));
+    w.chooseExportFile = [&] { return QDir(folder).filePath(QStringLiteral("stat0.xlsx")); };
+    w.exportGrid();
+    w.chooseStatistic(3);
+    w.start();
+    w.grid()->scrollTo(w.gridModel()->index(0, 40));
+    shoot(QStringLiteral("stat3.png"));
+    w.chooseStatistic(4);
+    w.start();
+    shoot(QStringLiteral("stat4.png"));
+    return 0;
+}
+
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int persons = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
+    if (argc > 2 && QString::fromLocal8Bit(argv[1]) == QStringLiteral("--screenshot"))
+        return screenshots(QString::fromLocal8Bit(argv[2]));
+    const int persons = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : bench::kMaxPersons;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("jbk.mdb"));
     bench::ProvinceShape shape;
