@@ -559,24 +559,54 @@ StatTable Statistics::postSummary(const StatScope& scope) {
 StatTable Statistics::gradeSteps(const StatScope& scope) {
     StatTable t = GradeStepHeader();
     const std::vector<Person> persons = Load(m_db, m_method, scope);
+    using Group = std::vector<const Person*>;
+
+    // The persons by category, and within a category by the column a post row matches, so each
+    // row counts its own persons only: a province has hundreds of rows.
+    QHash<QString, Group> byCategory;
+    for (const Person& p : persons)
+        if (!p.category.isNull()) byCategory[p.category.text()].push_back(&p);
+    const auto of = [&](std::initializer_list<const char16_t*> categories) {
+        Group group;
+        for (const char16_t* c : categories) {
+            const Group& g = byCategory[QString::fromUtf16(c)];
+            group.insert(group.end(), g.begin(), g.end());
+        }
+        return group;
+    };
+    const auto where = [](const Group& group, auto&& member) {
+        Group out;
+        for (const Person* p : group)
+            if (member(*p)) out.push_back(p);
+        return out;
+    };
+    // A NULL column matches no post.
+    const auto bucket = [](const Group& group, auto&& key) {
+        QHash<QString, Group> buckets;
+        for (const Person* p : group)
+            if (const std::optional<QString> k = key(*p)) buckets[*k].push_back(p);
+        return buckets;
+    };
+    const auto column = [](const DbText& text) {
+        return text.isNull() ? std::nullopt : std::optional<QString>(text.text());
+    };
 
     enum class Total { Blank, Plain };
     // One row: the three label cells, 合计, the optional leader split and n step cells.
-    const auto addRow = [&](const QString& c1, const QString& c2, const QString& c3, auto&& member,
+    const auto addRow = [&](const QString& c1, const QString& c2, const QString& c3, const Group& group,
                             Total total, bool leaderSplit, int steps) {
-        qsizetype n = 0, leaders = 0, others = 0;
+        qsizetype leaders = 0, others = 0;
         std::vector<qsizetype> perStep(size_t(steps) + 1, 0);
-        for (const Person& p : persons) {
-            if (!member(p)) continue;
-            ++n;
-            if (leaderSplit && p.record) {
-                if (Is(p.record->nonLeader, u"否"_s))
+        for (const Person* p : group) {
+            if (leaderSplit && p->record) {
+                if (Is(p->record->nonLeader, u"否"_s))
                     ++leaders;
                 else
                     ++others;
             }
-            if (const auto k = PlainWhole(p.step); k && *k <= steps) ++perStep[size_t(*k)];
+            if (const auto k = PlainWhole(p->step); k && *k <= steps) ++perStep[size_t(*k)];
         }
+        const qsizetype n = qsizetype(group.size());
         QStringList line = {c1, c2, c3, total == Total::Plain ? QString::number(n) : CountText(n)};
         if (steps > 0 || leaderSplit) {
             line << (leaderSplit ? CountText(leaders) : QString())
@@ -586,14 +616,15 @@ StatTable Statistics::gradeSteps(const StatScope& scope) {
         }
         t.rows << line;
     };
-    const auto in = [](const Person& p, std::initializer_list<const char16_t*> categories) {
-        for (const char16_t* c : categories)
-            if (Is(p.category, QString::fromUtf16(c))) return true;
-        return false;
-    };
+    const auto emptyPost = [](const Person& p) { return IsEmptyText(p.post); };
+    const auto emptyStep = [](const Person& p) { return IsEmptyText(p.step); };
 
-    addRow(
-        u"公务员"_s, {}, {}, [&](const Person& p) { return in(p, {u"公务员"}); }, Total::Plain, true, 14);
+    const Group civil = of({u"公务员"});
+    addRow(u"公务员"_s, {}, {}, civil, Total::Plain, true, 14);
+    const auto civilByGrade = bucket(civil, [](const Person& p) -> std::optional<QString> {
+        if (p.post.isNull() || p.level.isNull()) return std::nullopt;
+        return p.post.text() + QChar(0x1f) + p.level.text();
+    });
     for (const Row& post :
          m_db.query(u"select 职务, 级别起, 级别止 from gwyqd order by val(编号), 编号, rowid"_s)) {
         const QString name = post.text(u"职务"_s);
@@ -601,79 +632,43 @@ StatTable Statistics::gradeSteps(const StatScope& scope) {
         const qint64 to = Val(post.text(u"级别起"_s)).wholePart();
         for (qint64 g = from; g <= to; ++g) {
             const QString grade = QString::number(g);
-            addRow(
-                {}, name, grade,
-                [&](const Person& p) { return in(p, {u"公务员"}) && Is(p.post, name) && Is(p.level, grade); },
-                Total::Blank, true, 14);
+            addRow({}, name, grade, civilByGrade.value(name + QChar(0x1f) + grade), Total::Blank, true, 14);
         }
     }
-    addRow(
-        {}, u"见习"_s, {}, [&](const Person& p) { return in(p, {u"公务员"}) && IsEmptyText(p.post); },
-        Total::Blank, false, 0);
+    addRow({}, u"见习"_s, {}, where(civil, emptyPost), Total::Blank, false, 0);
 
-    addRow(
-        u"机关工人"_s, {}, {},
-        [&](const Person& p) {
-            return in(p, {u"机关技工", u"机关普工"});
-        },
-        Total::Blank, false, 19);
+    const Group organ = of({u"机关技工", u"机关普工"});
+    addRow(u"机关工人"_s, {}, {}, organ, Total::Blank, false, 19);
+    const auto skilledByGrade = bucket(of({u"机关技工"}), [&](const Person& p) { return column(p.post); });
     for (const QString& grade : StandardColumn(m_db, u"jggrzw"_s, u"技术等级"_s))
-        addRow(
-            {}, grade, {}, [&](const Person& p) { return in(p, {u"机关技工"}) && Is(p.post, grade); },
-            Total::Blank, false, 19);
-    addRow(
-        u"机关普工"_s, {}, {}, [&](const Person& p) { return in(p, {u"机关普工"}); }, Total::Plain, false,
-        19);
-    addRow(
-        {}, u"学徒(熟练)"_s, {},
-        [&](const Person& p) {
-            return in(p, {u"机关技工", u"机关普工"}) && IsEmptyText(p.step);
-        },
-        Total::Blank, false, 0);
+        addRow({}, grade, {}, skilledByGrade.value(grade), Total::Blank, false, 19);
+    addRow(u"机关普工"_s, {}, {}, of({u"机关普工"}), Total::Plain, false, 19);
+    addRow({}, u"学徒(熟练)"_s, {}, where(organ, emptyStep), Total::Blank, false, 0);
 
-    addRow(
-        u"事业管理"_s, {}, {}, [&](const Person& p) { return in(p, {u"事业管理"}); }, Total::Blank, false,
-        65);
+    const Group managers = of({u"事业管理"});
+    addRow(u"事业管理"_s, {}, {}, managers, Total::Blank, false, 65);
+    const auto managersByPost = bucket(managers, [&](const Person& p) { return column(p.post); });
     for (const QString& post : StandardColumn(m_db, u"syglgw"_s, u"岗位"_s))
-        addRow(
-            {}, post, {}, [&](const Person& p) { return in(p, {u"事业管理"}) && Is(p.post, post); },
-            Total::Blank, false, 65);
-    addRow(
-        {}, u" 见习 "_s, {}, [&](const Person& p) { return in(p, {u"事业管理"}) && IsEmptyText(p.post); },
-        Total::Blank, false, 0);
+        addRow({}, post, {}, managersByPost.value(post), Total::Blank, false, 65);
+    addRow({}, u" 见习 "_s, {}, where(managers, emptyPost), Total::Blank, false, 0);
 
-    addRow(
-        u"事业专技"_s, {}, {}, [&](const Person& p) { return in(p, {u"事业专技"}); }, Total::Blank, false,
-        65);
+    const Group professionals = of({u"事业专技"});
+    addRow(u"事业专技"_s, {}, {}, professionals, Total::Blank, false, 65);
+    const auto professionalsByLevel = bucket(professionals, [&](const Person& p) { return column(p.level); });
     for (const QString& post : StandardColumn(m_db, u"syzjgw"_s, u"岗位"_s))
-        addRow(
-            {}, post, {}, [&](const Person& p) { return in(p, {u"事业专技"}) && Is(p.level, post); },
-            Total::Blank, false, 65);
-    addRow(
-        {}, u"见习"_s, {}, [&](const Person& p) { return in(p, {u"事业专技"}) && IsEmptyText(p.level); },
-        Total::Blank, false, 0);
+        addRow({}, post, {}, professionalsByLevel.value(post), Total::Blank, false, 65);
+    addRow({}, u"见习"_s, {}, where(professionals, [](const Person& p) { return IsEmptyText(p.level); }),
+           Total::Blank, false, 0);
 
     // The category row counts the pay scale to 40 like its post rows: a worker at 薪级 20 or
     // above must not vanish from it.
-    addRow(
-        u"事业技工"_s, {}, {},
-        [&](const Person& p) {
-            return in(p, {u"事业技工", u"事业普工"});
-        },
-        Total::Plain, false, 40);
+    const Group workers = of({u"事业技工", u"事业普工"});
+    addRow(u"事业技工"_s, {}, {}, workers, Total::Plain, false, 40);
+    const auto skilledByPost = bucket(of({u"事业技工"}), [&](const Person& p) { return column(p.post); });
     for (const QString& post : StandardColumn(m_db, u"syjggw"_s, u"岗位"_s))
-        addRow(
-            {}, post, {}, [&](const Person& p) { return in(p, {u"事业技工"}) && Is(p.post, post); },
-            Total::Blank, false, 40);
-    addRow(
-        u"事业普工"_s, {}, {}, [&](const Person& p) { return in(p, {u"事业普工"}); }, Total::Blank, false,
-        40);
-    addRow(
-        {}, u"学徒(熟练)"_s, {},
-        [&](const Person& p) {
-            return in(p, {u"事业技工", u"事业普工"}) && IsEmptyText(p.step);
-        },
-        Total::Blank, false, 0);
+        addRow({}, post, {}, skilledByPost.value(post), Total::Blank, false, 40);
+    addRow(u"事业普工"_s, {}, {}, of({u"事业普工"}), Total::Blank, false, 40);
+    addRow({}, u"学徒(熟练)"_s, {}, where(workers, emptyStep), Total::Blank, false, 0);
     return t;
 }
 
