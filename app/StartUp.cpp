@@ -4,6 +4,7 @@
 #include "Files.h"
 #include "FormOutputs.h"
 #include "FrmPrint.h"
+#include "FrmSjdc.h"
 #include "FrmLoad.h"
 #include "FrmLogin.h"
 #include "FrmMain.h"
@@ -96,10 +97,11 @@ int RunProgram(QApplication& app) {
     UiContext ctx{db, state, notifier, settings, clock, launcher, folder};
     PrinterFormOutput forms(notifier);
     ctx.forms = &forms;
-    ctx.openPrintDialog = [&ctx](QWidget* parent) {
+    ctx.windows.print = [&ctx](QWidget* parent) {
         FrmPrint dialog(ctx, parent);
         dialog.exec();
     };
+    RegisterExchangeWindows(ctx);
     return RunStartUp(app, ctx);
 }
 

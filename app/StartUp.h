@@ -30,7 +30,7 @@ QMetaObject::Connection InstallIdleCheckpoint(Db& db);
 // From the splash window to the end of the run; the result is the program's exit code.
 int RunStartUp(QApplication& app, UiContext& ctx);
 
-// The program: settings, clock, message boxes, the form output and the print dialog, the
+// The program: settings, clock, message boxes, the form output, the subsystem windows, the
 // database connection and the shared values live here for the whole run.
 int RunProgram(QApplication& app);
 

@@ -4,6 +4,7 @@
 #include "Values.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 
 #include <random>
 #include <stdexcept>
@@ -205,6 +206,89 @@ ProvinceSummary FillProvince(Db& db, const ProvinceShape& shape) {
     }
     tx.commit();
     return sum;
+}
+
+int AddPayHistories(Db& db, quint32 seed) {
+    QRandomGenerator rng(seed);
+    const auto pick = [&](int low, int high) { return low + int(rng.bounded(high - low + 1)); };
+    // The posts of each category as the standard tables list them, with the grade ranges of
+    // the civil servants.
+    struct Post {
+        QString name;
+        int gradeLow = 0, gradeHigh = 0;
+    };
+    const auto posts = [&](const QString& sql) {
+        std::vector<Post> out;
+        for (const Row& r : db.query(sql))
+            out.push_back({r.text(QStringLiteral("p")), int(Val(r.text(QStringLiteral("lo"))).wholePart()),
+                           int(Val(r.text(QStringLiteral("hi"))).wholePart())});
+        return out;
+    };
+    const std::vector<Post> civil =
+        posts(QStringLiteral("select 职务 as p, 级别止 as lo, 级别起 as hi from gwyqd"));
+    const std::vector<Post> organ =
+        posts(QStringLiteral("select 技术等级 as p, 0 as lo, 0 as hi from jggrzw"));
+    const std::vector<Post> manage = posts(QStringLiteral("select 岗位 as p, 0 as lo, 0 as hi from syglgw"));
+    const std::vector<Post> prof = posts(QStringLiteral("select 岗位 as p, 0 as lo, 0 as hi from syzjgw"));
+    const std::vector<Post> worker = posts(QStringLiteral("select 岗位 as p, 0 as lo, 0 as hi from syjggw"));
+
+    const RecordSet staff =
+        db.query(QStringLiteral("select 序号, 单位编号, 所属单位, 职务类别 from dab order by rowid"));
+    int rows = 0;
+    Transaction t(db);
+    for (const Row& person : staff) {
+        const QString key = person.text(QStringLiteral("序号"));
+        const QString category = person.text(QStringLiteral("职务类别"));
+        QString post, level;
+        int steps = 40;
+        if (category == QStringLiteral("公务员")) {
+            const Post& p = civil[size_t(pick(0, int(civil.size()) - 1))];
+            post = p.name;
+            level = QString::number(pick(p.gradeLow, std::max(p.gradeLow, p.gradeHigh)));
+            steps = 14;
+        } else if (category == QStringLiteral("机关技工") || category == QStringLiteral("机关普工")) {
+            post = category == QStringLiteral("机关普工")
+                       ? QString()
+                       : organ[size_t(pick(0, int(organ.size()) - 1))].name;
+            steps = 19;
+        } else if (category == QStringLiteral("事业管理")) {
+            post = manage[size_t(pick(0, int(manage.size()) - 1))].name;
+            steps = 65;
+        } else if (category == QStringLiteral("事业专技")) {
+            level = prof[size_t(pick(0, int(prof.size()) - 1))].name;
+            post = QStringLiteral("专业技术人员");
+            steps = 65;
+        } else if (category == QStringLiteral("事业技工")) {
+            post = worker[size_t(pick(0, int(worker.size()) - 1))].name;
+        } else {
+            post = QStringLiteral("普工");
+        }
+        const QString step = QString::number(pick(1, steps));
+        db.exec(QStringLiteral("update dab set 职务=?, 级别=?, 档次=? where 序号=?"),
+                {post, level, step, key});
+        const int later = pick(2, 8);
+        Amount scale = Amount::fromInt(pick(300, 900));
+        for (int i = 0; i <= later; ++i) {
+            // Every third row shares the month of the row before it: the larger total is current.
+            const int year = 2006 + (i - i / 3);
+            const QString month = i == 0 ? QStringLiteral("2006.07") : QStringLiteral("%1.01").arg(year);
+            scale += Amount::fromCents(pick(1000, 5000));
+            const Amount postWage = Amount::fromInt(pick(400, 1500));
+            const Amount total = postWage + scale + Amount::fromCents(31050);
+            db.exec(QStringLiteral(
+                        "insert into gzbd (序号,单位编号,所属单位,变化原因,执行年月,职务类别,职务,非领导,"
+                        "级别,档次,岗位工资,薪级工资,津贴补贴,房贴,合计,月增资) "
+                        "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                    {key, person.value(QStringLiteral("单位编号")), person.value(QStringLiteral("所属单位")),
+                     i == 0 ? QStringLiteral("2006套改") : QStringLiteral("正常晋档"), month, category, post,
+                     pick(0, 2) ? QStringLiteral("否") : QStringLiteral("是"), level, step,
+                     postWage.toFixed2(), scale.toFixed2(), QStringLiteral("310.50"), QStringLiteral("12.25"),
+                     total.toFixed2(), QStringLiteral("37.00")});
+            ++rows;
+        }
+    }
+    t.commit();
+    return rows;
 }
 
 } // namespace kav::bench

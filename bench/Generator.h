@@ -41,4 +41,10 @@ ProvinceSummary GenerateProvince(const QString& path, const QString& key, const 
 // Fills an open database that already has the schema (throws like GenerateProvince).
 ProvinceSummary FillProvince(Db& db, const ProvinceShape& shape);
 
+// Gives every person of the staff table a grade and step inside the standard tables of the
+// person's category and post (公务员 within the post's range in gwyqd), and a salary history:
+// the 2006 reform row and 2 to 8 later rows, some of them in the same month, with 非领导 是 or
+// 否, so that no count of the statistics stays empty. Returns the number of salary rows.
+int AddPayHistories(Db& db, quint32 seed);
+
 } // namespace kav::bench

@@ -66,7 +66,9 @@ const CommandSpec kCommands[] = {
 
 // The windows and the engine behind these commands are not part of the program yet; their
 // pictures are shown but cannot be clicked.
-bool commandAvailable(int n) {
+bool commandAvailable(const UiContext& ctx, int n) {
+    if (n == FrmMain::CmdStatistics) return bool(ctx.windows.statistics);
+    if (n == FrmMain::CmdPrint) return ctx.forms && ctx.windows.print;
     return n == FrmMain::CmdComputeUnit || n == FrmMain::CmdSettings || n == FrmMain::CmdHelp ||
            n == FrmMain::CmdExit || n == FrmMain::CmdUpgrade;
 }
@@ -213,8 +215,7 @@ void FrmMain::buildToolbar() {
         }
         auto* a = new QAction(LoadIcon(QString::fromLatin1(c.icon)), QString::fromUtf8(c.caption), this);
         a->setToolTip(QString::fromUtf8(c.tooltip));
-        a->setEnabled(commandAvailable(c.number) ||
-                      (c.number == CmdPrint && m_ctx.forms && m_ctx.openPrintDialog));
+        a->setEnabled(commandAvailable(m_ctx, c.number));
         const int n = c.number;
         connect(a, &QAction::triggered, this, [this, n] { runCommand(n); });
         tb->addAction(a);
@@ -588,7 +589,13 @@ void FrmMain::runCommand(int command) {
         break;
     case CmdPrint:
         // The forms read the stored records, so edits still pending in a grid go first.
-        if (savePendingEdits()) m_ctx.openPrintDialog(this);
+        if (savePendingEdits()) m_ctx.windows.print(this);
+        break;
+    case CmdStatistics:
+        // Edits still pending in the grids are stored first, so none is written after a
+        // deletion made in the window.
+        if (!savePendingEdits()) return;
+        m_ctx.windows.statistics(this);
         break;
     default:
         break; // not available yet: the picture is disabled

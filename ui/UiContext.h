@@ -63,9 +63,12 @@ struct UiContext {
     QString folder;
     // Set by the program once the form output exists; printing commands stay off without it.
     FormOutput* forms = nullptr;
-    // Opens the print dialog above the window; set by the program where the printed forms are
-    // linked in. The print command stays off without it.
-    std::function<void(QWidget* parent)> openPrintDialog = {};
+    // The windows of the subsystems, which stand above this library: the program sets each one
+    // it has; a command whose window is not set stays disabled. Each opens its window modally.
+    struct SubsystemWindows {
+        std::function<void(QWidget* parent)> print;
+        std::function<void(QWidget* parent)> statistics;
+    } windows = {};
 
     QString databasePath() const;
 };

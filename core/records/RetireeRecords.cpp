@@ -95,4 +95,11 @@ void RetireeRecords::insert(const RetireeRow& row) {
     m_db.exec(BuildInsertSql(u"txb"_s, ColumnList(), RowValues(row, Columns())));
 }
 
+void RetireeRecords::deleteAll() {
+    Transaction t(m_db);
+    for (const char16_t* table : {u"txb", u"txbd", u"txtz"})
+        m_db.exec(u"delete from "_s + QString::fromUtf16(table));
+    t.commit();
+}
+
 } // namespace kav::records

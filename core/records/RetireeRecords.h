@@ -54,6 +54,9 @@ class RetireeRecords {
     void changeKey(const QString& from, const QString& to);
 
     void insert(const RetireeRow& row);
+    // Empties the retirees, their pay changes and the yearly retiree adjustments (txb, txbd,
+    // txtz), as one transaction.
+    void deleteAll();
 
   private:
     Db& m_db;

@@ -50,6 +50,10 @@ std::span<const Column<SalaryRow>> SalaryRows::Columns() {
     return kColumns;
 }
 
+QString SalaryRows::NewestFirstOrder() {
+    return kNewestFirst;
+}
+
 QString SalaryRows::ColumnList() {
     return records::ColumnList(Columns());
 }

@@ -38,6 +38,10 @@ class SalaryRows {
     // "序号,单位编号,...,审批年月", the insert's column list.
     static QString ColumnList();
 
+    // The order clause that puts a person's newest row first (the reverse of inOrder), for
+    // queries that rank the rows of many persons at once.
+    static QString NewestFirstOrder();
+
     // The person's rows from oldest to newest: by the trimmed 执行年月, then by the numeric 合计,
     // then as entered. The last is the current salary.
     std::vector<SalaryRow> inOrder(const QString& key);

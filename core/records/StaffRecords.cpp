@@ -174,6 +174,24 @@ void StaffRecords::deletePerson(const QString& key) {
     t.commit();
 }
 
+void StaffRecords::deleteUnitStaff(const QString& unitCode) {
+    Transaction t(m_db);
+    // The staff rows go last: the other tables find the unit's persons through them.
+    const QString persons = u"序号 in (select 序号 from dab where 单位编号=?)"_s;
+    for (const QString& table : PersonTables())
+        if (table != u"dab"_s) m_db.exec(u"delete from %1 where %2"_s.arg(table, persons), {unitCode});
+    m_db.exec(u"delete from txb where "_s + persons, {unitCode});
+    m_db.exec(u"delete from dab where 单位编号=?"_s, {unitCode});
+    t.commit();
+}
+
+void StaffRecords::deleteAllStaff() {
+    Transaction t(m_db);
+    for (const QString& table : PersonTables())
+        m_db.exec(u"delete from %1"_s.arg(table));
+    t.commit();
+}
+
 void StaffRecords::changeKey(const QString& from, const QString& to) {
     Transaction t(m_db);
     for (const QString& table : PersonTables())

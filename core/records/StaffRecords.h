@@ -99,6 +99,11 @@ class StaffRecords {
 
     // Deletes the person and every record held under the key, as one transaction.
     void deletePerson(const QString& key);
+    // Deletes the staff of one unit (its own persons, not those of units below it) with their
+    // records and any retiree row under their keys, as one transaction.
+    void deleteUnitStaff(const QString& unitCode);
+    // Empties the staff and record tables (dab, jlb, xlb, khb, gzbd), as one transaction.
+    void deleteAllStaff();
     // Moves a person's records from one key to another in every person table; one transaction.
     void changeKey(const QString& from, const QString& to);
 

@@ -79,4 +79,8 @@ void UnitRecords::insert(const UnitRow& row) {
     m_db.exec(BuildInsertSql(u"dwmc"_s, records::ColumnList(Columns()) + u",排序"_s, values));
 }
 
+void UnitRecords::deleteAll() {
+    m_db.exec(u"delete from dwmc"_s);
+}
+
 } // namespace kav::records

@@ -42,6 +42,8 @@ class UnitRecords {
     QString extraStepsOf(const QString& unitName);
 
     void insert(const UnitRow& row);
+    // Removes every unit.
+    void deleteAll();
 
   private:
     std::vector<UnitRow> read(const RecordSet& rs);

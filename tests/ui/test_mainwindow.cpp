@@ -138,7 +138,7 @@ TEST_F(MainWindow, PrintCommandOpensThePrintDialogWhenThereIsOne) {
     } output;
     QList<QWidget*> parents;
     f.ctx->forms = &output;
-    f.ctx->openPrintDialog = [&](QWidget* parent) { parents << parent; };
+    f.ctx->windows.print = [&](QWidget* parent) { parents << parent; };
     auto main = std::make_unique<FrmMain>(*f.ctx);
     main->load();
     EXPECT_TRUE(main->commandAction(FrmMain::CmdPrint)->isEnabled());

@@ -1,0 +1,210 @@
+// The statistics window, headless: ticks and scope, the start refusal, the export, the two
+// deletions, and its opening from the main window.
+
+#include "FrmMain.h"
+#include "FrmSjdc.h"
+#include "UiFixture.h"
+#include "UnitTree.h"
+
+#include <QAbstractTableModel>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableView>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace kav {
+namespace {
+
+using namespace kav::test;
+
+class StatsWindow : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        // 1 财政局 with 2 预算科 and 3 国库科 below it; 4 教育局 beside it.
+        AddUnit(f.db(), "1", "财政局");
+        AddUnit(f.db(), "2", "预算科", "二", "财政局");
+        AddUnit(f.db(), "3", "国库科", "二", "财政局");
+        AddUnit(f.db(), "4", "教育局");
+        for (const QString unit : {"1", "2", "3", "4"})
+            PersonBuilder(f.db(), "0000" + unit)
+                .unit(unit, "x")
+                .name("人" + unit)
+                .salary("2020.01", "正常晋档", {{"合计", "100.00"}})
+                .save();
+        w = std::make_unique<FrmSjdc>(*f.ctx);
+    }
+    QTreeWidgetItem* node(const QString& code) { return FindNodeByUnitCode(w->tree(), code); }
+    int lines() { return w->gridModel()->rowCount(); }
+    qint64 rows(const QString& table) { return f.db().scalar("select count(*) from " + table).toLongLong(); }
+
+    UiFixture f;
+    std::unique_ptr<FrmSjdc> w;
+};
+
+TEST_F(StatsWindow, TicksReachTheNodesBelowAndUntickingOnlyTheNode) {
+    EXPECT_EQ(w->tickedLabel()->text(), "");
+    w->tickNode(node("1"), true);
+    EXPECT_EQ(w->unitFilter(), QStringList({"1", "2", "3"}));
+    EXPECT_EQ(w->tickedLabel()->text(), "3");
+    w->tickNode(node("1"), false);
+    EXPECT_EQ(w->unitFilter(), QStringList({"2", "3"}));
+    EXPECT_EQ(w->tickedLabel()->text(), "2");
+    w->start();
+    EXPECT_EQ(lines(), 2); // the children's staff stay in scope
+    // A tick through the tree's own check box works the same way.
+    node("4")->setCheckState(0, Qt::Checked);
+    EXPECT_EQ(w->unitFilter(), QStringList({"2", "3", "4"}));
+}
+
+TEST_F(StatsWindow, AllUnitsCoversEverybodyWhateverIsUnticked) {
+    w->setAllUnits(true);
+    EXPECT_EQ(w->tickedLabel()->text(), "4");
+    w->tickNode(node("2"), false);
+    w->tickNode(node("4"), false);
+    EXPECT_EQ(w->tickedLabel()->text(), "2");
+    w->start();
+    EXPECT_EQ(lines(), 4);
+    w->setAllUnits(false);
+    EXPECT_EQ(w->tickedLabel()->text(), "");
+    EXPECT_EQ(w->tickedUnitCount(), 0);
+}
+
+TEST_F(StatsWindow, AClickIsNoTick) {
+    w->clickNode(node("2"));
+    EXPECT_EQ(f.state.CurrentUnitCode, "2");
+    EXPECT_EQ(f.state.CurrentUnitName, "预算科");
+    EXPECT_EQ(f.state.SelectedNodeIndex, 2);
+    w->start();
+    ASSERT_EQ(f.notifier.entries.size(), 1);
+    EXPECT_EQ(f.notifier.entries[0].text, "请勾选一个要统计的单位！");
+    EXPECT_EQ(f.notifier.entries[0].title, "提示信息");
+    EXPECT_EQ(lines(), 0);
+}
+
+TEST_F(StatsWindow, GridsOfTheStatistics) {
+    QTableView* grid = w->grid();
+    EXPECT_EQ(w->gridModel()->columnCount(), 25);
+    EXPECT_TRUE(grid->isColumnHidden(0));
+    const int twoRows = grid->horizontalHeader()->height();
+    w->setAllUnits(true);
+    w->start();
+    // Statistic 0 can be typed into, and the check box shows 非领导.
+    const QModelIndex name = w->gridModel()->index(0, 2);
+    EXPECT_TRUE(w->gridModel()->flags(name) & Qt::ItemIsEditable);
+    EXPECT_TRUE(w->gridModel()->setData(name, "改过", Qt::EditRole));
+    EXPECT_EQ(w->gridModel()->data(name, Qt::DisplayRole).toString(), "改过");
+    EXPECT_TRUE(w->gridModel()->data(w->gridModel()->index(0, 9), Qt::CheckStateRole).isValid());
+    w->chooseStatistic(3);
+    w->start();
+    EXPECT_EQ(w->gridModel()->columnCount(), 73);
+    EXPECT_FALSE(w->gridModel()->flags(w->gridModel()->index(0, 1)) & Qt::ItemIsEditable);
+    EXPECT_LT(grid->horizontalHeader()->height(), twoRows);
+    EXPECT_EQ(w->gridModel()->headerData(72, Qt::Horizontal, Qt::DisplayRole).toString(), "试用期");
+}
+
+TEST_F(StatsWindow, ExportWritesTheGridOrSaysWhyNot) {
+    const QString path = f.t.folder() + "/统计.xlsx";
+    w->chooseExportFile = [&] { return path; };
+    w->exportGrid(); // the header alone
+    ASSERT_EQ(f.notifier.texts(), QStringList({"导出数据完毕！"}));
+    EXPECT_TRUE(QFile::exists(path));
+    const QByteArray before = [&] {
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }();
+    f.notifier.clear();
+    w->chooseExportFile = [&] { return f.t.folder() + "/没有的文件夹/统计.xlsx"; };
+    w->exportGrid();
+    ASSERT_EQ(f.notifier.entries.size(), 1);
+    EXPECT_EQ(f.notifier.entries[0].title, "系统提示");
+    f.notifier.clear();
+    w->chooseExportFile = [] { return QString(); }; // cancelled
+    w->exportGrid();
+    EXPECT_TRUE(f.notifier.entries.isEmpty());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+}
+
+TEST_F(StatsWindow, DeletingAUnitActsOnTheClickedUnitOnly) {
+    w->tickNode(node("4"), true);
+    w->clickNode(node("2"));
+    f.notifier.answers = {false};
+    w->deleteUnitStaff();
+    EXPECT_EQ(f.notifier.entries.last().text, "您确认删除预算科所有数据吗，请注意删除后无法恢复！");
+    EXPECT_EQ(rows("dab"), 4);
+    EXPECT_FALSE(f.state.RefreshFlag);
+    f.notifier.clear();
+    w->deleteUnitStaff();
+    EXPECT_EQ(f.notifier.texts(),
+              QStringList({"您确认删除预算科所有数据吗，请注意删除后无法恢复！", "已清空！"}));
+    EXPECT_EQ(rows("dab"), 3);
+    EXPECT_EQ(f.db().scalar("select count(*) from dab where 单位编号 = '2'").toInt(), 0);
+    EXPECT_EQ(rows("gzbd"), 3);
+    EXPECT_TRUE(f.state.RefreshFlag);
+    EXPECT_EQ(lines(), 1); // statistic 0 of the ticked unit 4
+}
+
+TEST_F(StatsWindow, DeletingWithoutAUnitDoesNothing) {
+    f.state.CurrentUnitName.clear();
+    w->deleteUnitStaff();
+    EXPECT_TRUE(f.notifier.entries.isEmpty());
+    EXPECT_EQ(rows("dab"), 4);
+}
+
+TEST_F(StatsWindow, AFailedDeletionSaysWhyAndKeepsEverything) {
+    f.db().exec("create trigger refuse before delete on dwmc begin select raise(abort, 'refused'); end");
+    w->deleteAllData();
+    ASSERT_EQ(f.notifier.entries.size(), 2);
+    EXPECT_EQ(f.notifier.entries[1].title, "系统提示");
+    EXPECT_EQ(rows("dab"), 4);
+    EXPECT_EQ(rows("gzbd"), 4);
+    EXPECT_FALSE(f.state.RefreshFlag);
+}
+
+TEST_F(StatsWindow, TheTreeReselectsTheCurrentUnitByItsCode) {
+    f.state.CurrentUnitCode = "4";
+    f.state.CurrentUnitName = "教育局";
+    f.state.SelectedNodeIndex = 2; // a stale index
+    FrmSjdc again(*f.ctx);
+    EXPECT_EQ(NodeUnitCode(again.tree()->currentItem()), "4");
+    f.state.CurrentUnitCode = "99";
+    FrmSjdc gone(*f.ctx);
+    EXPECT_EQ(NodeUnitCode(gone.tree()->currentItem()), "1");
+    EXPECT_EQ(f.state.CurrentUnitName, "财政局");
+}
+
+TEST_F(StatsWindow, TheMainWindowOpensItAndForgetsTheDeletedUnits) {
+    RegisterExchangeWindows(*f.ctx);
+    FrmMain main(*f.ctx);
+    main.load();
+    main.LoadUnitTree();
+    ASSERT_TRUE(main.commandAction(FrmMain::CmdStatistics)->isEnabled());
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        auto* window = qobject_cast<FrmSjdc*>(QApplication::activeModalWidget());
+        opened = window != nullptr;
+        if (!window) return;
+        EXPECT_EQ(window->windowTitle(), "统计报表");
+        EXPECT_TRUE(window->isMaximized());
+        window->deleteAllData();
+        window->close();
+    });
+    main.runCommand(FrmMain::CmdStatistics);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(rows("dwmc"), 0);
+    main.activated();
+    EXPECT_EQ(main.unitTree()->topLevelItemCount(), 0);
+}
+
+} // namespace
+} // namespace kav
