@@ -97,6 +97,27 @@ QString StaffRecords::nextPersonKey() {
     return u"%1"_s.arg(v, 5, 10, QLatin1Char('0'));
 }
 
+std::vector<StaffRow> StaffRecords::inUnitByKey(const QString& unitCode) {
+    std::vector<StaffRow> rows;
+    const RecordSet rs = m_db.query(u"select * from dab where 单位编号=? order by 序号"_s, {unitCode});
+    rows.reserve(size_t(rs.size()));
+    for (const Row& r : rs) {
+        StaffRow row = ReadRow(r, Columns());
+        const QVariant order = r.value(u"排序"_s);
+        if (order.isValid()) row.order = order.toLongLong();
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+void StaffRecords::setTenureYear(const QString& key, const QString& year) {
+    m_db.exec(u"update dab set 任职时间=? where 序号=?"_s, {year, key});
+}
+
+void StaffRecords::setStepYear(const QString& key, const QString& year) {
+    m_db.exec(u"update dab set 考核年起=? where 序号=?"_s, {year, key});
+}
+
 std::vector<StaffListRow> StaffRecords::list(const QString& sql, const QVariantList& values) {
     std::vector<StaffListRow> rows;
     const RecordSet rs = m_db.query(sql, values);

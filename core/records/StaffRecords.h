@@ -76,6 +76,12 @@ class StaffRecords {
     // One above the largest person key of serving and retired staff, five digits at least.
     QString nextPersonKey();
 
+    // The staff rows of a unit in the order of their keys: the order of the computing runs.
+    std::vector<StaffRow> inUnitByKey(const QString& unitCode);
+    // The years the yearly progression keeps in the staff row: 任职时间 and 考核年起.
+    void setTenureYear(const QString& key, const QString& year);
+    void setStepYear(const QString& key, const QString& year);
+
     // The staff list of a unit by 排序. Persons without a place in the order first take their
     // key's value as their place (written), so the list is stable from then on.
     std::vector<StaffListRow> listUnit(const QString& unitCode);

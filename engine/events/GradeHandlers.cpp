@@ -18,19 +18,19 @@ enum class Group { CivilServant, OrganWorker, Institution, InstitutionWorker, Ot
 
 // 事业普工 is split off because demotion and removal leave it out of the 事业 group.
 Group groupOf(const QString& category) {
-    switch (ParseStaffCategory(category)) {
-    case StaffCategory::CivilServant:
+    switch (vocab::ParseStaffCategory(category)) {
+    case vocab::StaffCategory::CivilServant:
         return Group::CivilServant;
-    case StaffCategory::OrganSkilledWorker:
-    case StaffCategory::OrganGeneralWorker:
+    case vocab::StaffCategory::OrganSkilledWorker:
+    case vocab::StaffCategory::OrganGeneralWorker:
         return Group::OrganWorker;
-    case StaffCategory::InstitutionManagement:
-    case StaffCategory::InstitutionProfessional:
-    case StaffCategory::InstitutionSkilledWorker:
+    case vocab::StaffCategory::InstitutionManagement:
+    case vocab::StaffCategory::InstitutionProfessional:
+    case vocab::StaffCategory::InstitutionSkilledWorker:
         return Group::Institution;
-    case StaffCategory::InstitutionGeneralWorker:
+    case vocab::StaffCategory::InstitutionGeneralWorker:
         return Group::InstitutionWorker;
-    case StaffCategory::Unknown:
+    case vocab::StaffCategory::Unknown:
         break;
     }
     return Group::Other;

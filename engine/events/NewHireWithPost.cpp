@@ -13,11 +13,11 @@
 namespace kav {
 
 int NewHireAllowanceDelay(const QString& category) {
-    switch (ParseStaffCategory(category)) {
-    case StaffCategory::OrganSkilledWorker:
-    case StaffCategory::InstitutionSkilledWorker:
+    switch (vocab::ParseStaffCategory(category)) {
+    case vocab::StaffCategory::OrganSkilledWorker:
+    case vocab::StaffCategory::InstitutionSkilledWorker:
         return 24;
-    case StaffCategory::Unknown:
+    case vocab::StaffCategory::Unknown:
         return 0;
     default:
         return 12;
@@ -50,11 +50,11 @@ void PlaceNewHireWithPost(EngineContext& ctx, const QString& key) {
     const QString gradeWage = GetGradeWage(db, category, post, grade);
     const Amount pay = Val(postWage) + Val(gradeWage);
 
-    SalaryChangeRow row;
+    records::SalaryRow row;
     row.key = key;
     row.unitCode = ctx.CurrentUnitCode;
     row.unitName = unitName;
-    row.reason = QStringLiteral("转正定级");
+    row.reason = vocab::SalaryReasonText(vocab::SalaryReason::Confirmation);
     row.month = hireMonth;
     row.category = category;
     row.post = post;
@@ -66,23 +66,24 @@ void PlaceNewHireWithPost(EngineContext& ctx, const QString& key) {
     row.gradeWage = gradeWage;
     row.teacherNurse =
         EarnsTeacherNurseAllowance(db, key) ? TeacherNurseAmount(Val(postWage), Val(gradeWage)) : QString();
+    row.housing = row.special1 = row.special2 = QString();
     // The allowance standard applies only after the probation the hire skips.
     row.allowance = GetAllowanceAmount(db, key, category, post, GetProfessionalPostLevel(db, key),
                                        AddMonths(hireMonth, NewHireAllowanceDelay(category)));
     row.special3 = GetSpecialPostAllowance(db, key, postWage, gradeWage, grade, hireMonth);
     // The remote-area standard is that of the post a new entrant of this education takes.
     row.remote = GetRemoteAreaAllowance(db, category, GetEntryPost(category, startEducation), hireMonth);
-    const Amount allowances =
-        Val(row.teacherNurse) + Val(row.allowance) + Val(row.special3) + Val(row.remote);
+    const Amount allowances = Val(row.teacherNurse.text()) + Val(row.allowance.text()) +
+                              Val(row.special3.text()) + Val(row.remote.text());
     row.total = (pay + allowances).toFixed2();
     row.increase = row.total; // there is no earlier row
     row.approvalMonth = QString("");
-    InsertSalaryChangeRow(db, row);
+    records::SalaryRows(db).insert(row);
 
     db.exec(BuildUpdateSql(QStringLiteral("dab"), QStringLiteral("序号=?"), {key},
                            QStringLiteral("职务类别,职务,档次,级别,工资,津贴,合计"),
-                           {category, post, row.step, row.level, pay.toPlain(), allowances.toFixed2(),
-                            (pay + allowances).toFixed2()}));
+                           {category, post, row.step.toValue(), row.level.toValue(), pay.toPlain(),
+                            allowances.toFixed2(), (pay + allowances).toFixed2()}));
 }
 
 } // namespace kav

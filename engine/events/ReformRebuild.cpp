@@ -3,8 +3,8 @@
 #include "AllowanceLookups.h"
 #include "EntryPosts.h"
 #include "GradeKey.h"
-#include "GradeScale.h"
 #include "GradeReconstruction.h"
+#include "GradeScale.h"
 #include "NewHirePlacement.h"
 #include "PlacementCodes.h"
 #include "RecordHelpers.h"
@@ -23,7 +23,6 @@ namespace {
 
 const QString kReform = QStringLiteral("2006.07");
 const QString kReformYear = QStringLiteral("2006");
-const QString kReformRowReason = QStringLiteral("2006套改");
 const QString kNewHire = QStringLiteral("新参加工作");
 const QString kJuniorWorker = QStringLiteral("初级工");
 
@@ -143,10 +142,10 @@ QString settleOther(const ReformGradeInputs& in, const GradeWageLookup& lookup) 
 } // namespace
 
 QString SettleReformGrade(const ReformGradeInputs& in, const GradeWageLookup& gradeWage) {
-    switch (ParseStaffCategory(in.category)) {
-    case StaffCategory::CivilServant:
+    switch (vocab::ParseStaffCategory(in.category)) {
+    case vocab::StaffCategory::CivilServant:
         return settleCivilServant(in, gradeWage);
-    case StaffCategory::OrganSkilledWorker:
+    case vocab::StaffCategory::OrganSkilledWorker:
         return settleOrganTechnician(in, gradeWage);
     default:
         return settleOther(in, gradeWage);
@@ -215,7 +214,7 @@ void RebuildReformPlacement(EngineContext& ctx, const QString& key) {
 
     QString G = SettleReformGrade(
         in, [&](const QString& post, const QString& grade) { return GetGradeWage(db, C, post, grade); });
-    const bool civilServant = ParseStaffCategory(C) == StaffCategory::CivilServant;
+    const bool civilServant = vocab::ParseStaffCategory(C) == vocab::StaffCategory::CivilServant;
     // A civil servant's grade without a "." has no 级别 for the placement code to move.
     if (!civilServant || SplitGradeKey(G).hasDot)
         G = ApplyPlacementAdjustment(G, GetHighPlacementRaise(db, key), GetLowPlacementCut(db, key));
@@ -225,7 +224,8 @@ void RebuildReformPlacement(EngineContext& ctx, const QString& key) {
     QString level;
     QString step;
     const GradeKeyParts parts = SplitGradeKey(G);
-    if (civilServant || (parts.hasDot && ParseStaffCategory(C) != StaffCategory::OrganSkilledWorker)) {
+    if (civilServant ||
+        (parts.hasDot && vocab::ParseStaffCategory(C) != vocab::StaffCategory::OrganSkilledWorker)) {
         level = parts.level;
         step = parts.step;
     } else {
@@ -239,10 +239,11 @@ void RebuildReformPlacement(EngineContext& ctx, const QString& key) {
     // carry it forward and as the allowance standards, the review sheets and the statistics
     // match it. The look-ups leave a 事业专技 post as its level number (级别 holds that level),
     // a 事业管理 or 事业技工 one as its name.
-    const bool professional = ParseStaffCategory(C) == StaffCategory::InstitutionProfessional;
+    const bool professional = vocab::ParseStaffCategory(C) == vocab::StaffCategory::InstitutionProfessional;
     const QString postName = professional ? recordedPost : P;
     QString postWritten = postName;
-    if (!civilServant && ParseStaffCategory(C) != StaffCategory::OrganSkilledWorker && P.isEmpty())
+    if (!civilServant && vocab::ParseStaffCategory(C) != vocab::StaffCategory::OrganSkilledWorker &&
+        P.isEmpty())
         postWritten = GetEntryPost(C, educationAtReform);
 
     const Amount pay = Val(postWage) + Val(gradeWage);
@@ -253,11 +254,11 @@ void RebuildReformPlacement(EngineContext& ctx, const QString& key) {
     const Amount allowances = Val(teacherNurse) + Val(remote);
     const Amount sum = pay + allowances;
 
-    SalaryChangeRow row;
+    records::SalaryRow row;
     row.key = key;
     row.unitCode = ctx.CurrentUnitCode;
     row.unitName = unitName;
-    row.reason = kReformRowReason;
+    row.reason = vocab::SalaryReasonText(vocab::SalaryReason::Reform);
     row.month = kReform;
     row.category = storedCategory;
     row.post = postWritten;
@@ -268,10 +269,13 @@ void RebuildReformPlacement(EngineContext& ctx, const QString& key) {
     row.postWage = postWage;
     row.gradeWage = gradeWage;
     row.teacherNurse = teacherNurse;
+    // Nothing is carried into the reform row: the other allowances start empty.
+    row.housing = row.allowance = row.special1 = row.special2 = row.special3 = QString();
     row.remote = remote;
+    row.approvalMonth = QString();
     row.total = civilServant ? sum.toPlain() : sum.toFixed2();
     row.increase = (sum - formerPay).toFixed2();
-    InsertSalaryChangeRow(db, row);
+    records::SalaryRows(db).insert(row);
 
     db.exec(BuildUpdateSql(
         QStringLiteral("dab"), QStringLiteral("序号=?"), {key},

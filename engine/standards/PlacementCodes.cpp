@@ -71,19 +71,19 @@ PlacementTenths LowPlacementCutOf(const QString& code, const QString& category) 
     static const int organSkilled[10] = {0, 0, 0, 0, 2, 3, 4, 4, 4, 0};
     static const int organGeneral[10] = {0, 0, 0, 0, 2, 3, 0, 0, 0, 0};
     static const int institution[10] = {0, 0, 1, 2, 2, 3, 4, 4, 4, 0};
-    switch (ParseStaffCategory(category)) {
-    case StaffCategory::CivilServant:
+    switch (vocab::ParseStaffCategory(category)) {
+    case vocab::StaffCategory::CivilServant:
         return PlacementTenths{civil[d6]};
-    case StaffCategory::OrganSkilledWorker:
+    case vocab::StaffCategory::OrganSkilledWorker:
         return PlacementTenths{organSkilled[d6]};
-    case StaffCategory::OrganGeneralWorker:
+    case vocab::StaffCategory::OrganGeneralWorker:
         return PlacementTenths{organGeneral[d6]};
-    case StaffCategory::InstitutionManagement:
-    case StaffCategory::InstitutionProfessional:
-    case StaffCategory::InstitutionSkilledWorker:
-    case StaffCategory::InstitutionGeneralWorker:
+    case vocab::StaffCategory::InstitutionManagement:
+    case vocab::StaffCategory::InstitutionProfessional:
+    case vocab::StaffCategory::InstitutionSkilledWorker:
+    case vocab::StaffCategory::InstitutionGeneralWorker:
         return PlacementTenths{institution[d6]};
-    case StaffCategory::Unknown:
+    case vocab::StaffCategory::Unknown:
         break;
     }
     return PlacementTenths{};

@@ -53,21 +53,6 @@ int EducationRung(const QString& education) {
     return rungs.value(education.trimmed(), 0);
 }
 
-bool IsWeakAppraisal(const QString& result) {
-    static const QStringList weak = {u"不称职"_s, u"不合格"_s, u"不定等次"_s, u"基本称职"_s, u"基本合格"_s};
-    return weak.contains(result.trimmed());
-}
-
-bool IsPassedAppraisal(const QString& result) {
-    static const QStringList passed = {u"优秀"_s, u"称职"_s, u"合格"_s};
-    return passed.contains(result.trimmed());
-}
-
-bool IsFailedStartYearAppraisal(const QString& result) {
-    static const QStringList failed = {u"不合格"_s, u"不称职"_s, u"不定等次"_s};
-    return failed.contains(result.trimmed());
-}
-
 QString GetLatestEducation(Db& db, const QString& personKey) {
     return educationOrFirstSchool(db.query(
         u"select 学历 from xlb where 序号 = ? order by 毕业年月 desc, rowid desc limit 1"_s, {personKey}));
@@ -163,14 +148,6 @@ bool HasCategoryChanged(Db& db, const QString& personKey) {
 
 QString GetLastChangeMonth(Db& db, const QString& personKey) {
     return NzText(db.scalar(u"select max(执行年月) from gzbd where 序号 = ?"_s, {personKey})).trimmed();
-}
-
-int CeilInt(const Amount& value) {
-    return int(value.rounded(0, Rounding::Ceiling).wholePart());
-}
-
-int CeilInt(const QString& value) {
-    return CeilInt(Val(value));
 }
 
 QString BlankIfZero(const QString& value) {
