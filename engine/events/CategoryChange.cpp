@@ -22,7 +22,7 @@ void ApplyCategoryChange(EngineContext& ctx, const QString& key) {
 
     SalaryRowParams p;
     p.key = key;
-    p.reason = QStringLiteral("岗位变动");
+    p.reason = vocab::SalaryReasonText(vocab::SalaryReason::PostMove);
     p.category = event.category;
     p.teacherNurseMode = TeacherNurseMode::Recompute;
     p.special3Form = AmountForm::AsGiven;

@@ -16,7 +16,7 @@ namespace kav {
 
 namespace {
 
-const QString kReason = QStringLiteral("转正定级");
+const QString kReason = vocab::SalaryReasonText(vocab::SalaryReason::Confirmation);
 
 // Service years that index the reform table at the confirmation year. Without a 新参加工作
 // record the start year reads 0 and the years run large, so the table's last rows apply.

@@ -10,6 +10,7 @@
 #include "SqlBuild.h"
 #include "StandardLookups.h"
 #include "Values.h"
+#include "records/StaffRecords.h"
 
 #include <optional>
 
@@ -220,7 +221,8 @@ Placement PlaceNewHireCivilServant(NewHireFacts& f, Window window) {
 
 // 事业管理 and 事业专技. 级别 holds the post level, 档次 the 薪级.
 Placement PlaceNewHireInstitutionStaff(NewHireFacts& f, Window window) {
-    const bool management = f.category == QStringLiteral("事业管理");
+    const bool management =
+        f.category == vocab::StaffCategoryText(vocab::StaffCategory::InstitutionManagement);
     Placement p;
     switch (window) {
     case Window::Early: {
@@ -303,7 +305,9 @@ Placement PlaceNewHireInstitutionStaff(NewHireFacts& f, Window window) {
 
 // 机关技工, 事业技工 (enter as 初级工), 机关普工, 事业普工 (enter as 普工).
 Placement PlaceNewHireWorker(NewHireFacts& f, Window window) {
-    const bool skilled = f.category == QStringLiteral("机关技工") || f.category == QStringLiteral("事业技工");
+    const bool skilled =
+        f.category == vocab::StaffCategoryText(vocab::StaffCategory::OrganSkilledWorker) ||
+        f.category == vocab::StaffCategoryText(vocab::StaffCategory::InstitutionSkilledWorker);
     // The entry post does not depend on the education.
     const QString post = f.entryPost(f.educationAtReform());
     Placement p;
@@ -361,10 +365,10 @@ Placement PlaceNewHireWorker(NewHireFacts& f, Window window) {
 void PlaceNewHire(EngineContext& ctx, const QString& personKey, const QString& category,
                   const QString& startMonth, const QString& education) {
     Db& db = ctx.db;
-    const RecordSet staff = db.query(QStringLiteral("select 所属单位 from dab where 序号=?"), {personKey});
-    if (staff.isEmpty())
+    const std::optional<records::PersonUnit> unit = records::StaffRecords(db).ownUnit(personKey);
+    if (!unit)
         throw DbError(DbError::Kind::Other, QStringLiteral("人员档案中没有序号为 %1 的人员").arg(personKey));
-    const QString unitName = staff.first().text(QStringLiteral("所属单位")).trimmed();
+    const QString unitName = unit->name.trimmed();
 
     const vocab::StaffCategory kind = vocab::ParseStaffCategory(category);
     if (kind == vocab::StaffCategory::Unknown) return;

@@ -9,6 +9,7 @@
 #include "SqlBuild.h"
 #include "StandardLookups.h"
 #include "Values.h"
+#include "records/StaffRecords.h"
 
 namespace kav {
 
@@ -26,8 +27,8 @@ int NewHireAllowanceDelay(const QString& category) {
 
 void PlaceNewHireWithPost(EngineContext& ctx, const QString& key) {
     Db& db = ctx.db;
-    const RecordSet staff = db.query(QStringLiteral("select 所属单位 from dab where 序号=?"), {key});
-    const QString unitName = staff.isEmpty() ? QString() : staff.first().text(QStringLiteral("所属单位"));
+    const std::optional<records::PersonUnit> unit = records::StaffRecords(db).ownUnit(key);
+    const QString unitName = unit ? unit->name : QString();
 
     const QString startMonth = GetStartWorkMonth(db, key);
     const QString startEducation = GetEducationAt(db, key, startMonth);

@@ -61,7 +61,7 @@ PostChangeCase ApplyPostChangeInInstitution(Db& db, const QString& key, vocab::S
     const bool raised = paysMore && Val(start) > Val(prev.step);
 
     PostChangeCase c;
-    c.reason = QStringLiteral("聘用岗位");
+    c.reason = vocab::SalaryReasonText(vocab::SalaryReason::Hired);
     c.level = level;
     c.postWage = newWage;
     c.summaryLevel = true;
@@ -146,7 +146,7 @@ PostChangeCase ApplyPostChangeOfOrganTechnician(Db& db, const QString& key, cons
     }
 
     PostChangeCase c;
-    c.reason = QStringLiteral("职务变动");
+    c.reason = vocab::SalaryReasonText(vocab::SalaryReason::PostChange);
     c.teacherNurse = prev.teacherNurse;
     if (newStep) {
         c.level = event.post;
@@ -196,7 +196,7 @@ PostChangeCase ApplyPostChangeOfCivilServant(Db& db, const QString& key, const Q
         !newStartText.trimmed().isEmpty() && prevStart > newStart && Val(newWage) > Val(prev.postWage);
 
     PostChangeCase c;
-    c.reason = QStringLiteral("职务变动");
+    c.reason = vocab::SalaryReasonText(vocab::SalaryReason::PostChange);
     c.teacherNurse = prev.teacherNurse;
     c.postWage = newWage;
     if (!promotion) {

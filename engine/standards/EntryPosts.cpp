@@ -3,6 +3,7 @@
 #include "GradeKey.h"
 #include "RecordQueries.h"
 #include "Values.h"
+#include "records/StaffRecords.h"
 
 namespace kav {
 
@@ -113,10 +114,9 @@ QString GetConfirmationExtraSteps(Db& db, const QString& personKey, const QStrin
 }
 
 QString GetConfirmationGrade(Db& db, const QString& personKey, QString& month, QString& education) {
-    const RecordSet staff =
-        db.query(u"select 职务类别, 所属单位 from dab where 序号 = ? limit 1"_s, {personKey});
-    const QString category = staff.isEmpty() ? QString() : staff.first().text(u"职务类别"_s).trimmed();
-    const QString unitName = staff.isEmpty() ? QString() : staff.first().text(u"所属单位"_s).trimmed();
+    const std::optional<records::StaffRow> staff = records::StaffRecords(db).find(personKey);
+    const QString category = staff ? staff->category.trimmed() : QString();
+    const QString unitName = staff ? staff->unitName.trimmed() : QString();
     if (month.isEmpty()) month = GetStartWorkMonth(db, personKey);
     education = GetEducationAt(db, personKey, month);
     const int extra = unitExtraSteps(db, unitName);

@@ -3,6 +3,8 @@
 #include "EntryPosts.h"
 #include "RecordQueries.h"
 #include "Values.h"
+#include "Vocabulary.h"
+#include "records/CareerEvents.h"
 
 #include <optional>
 
@@ -260,17 +262,17 @@ QString GetStepIncrement(Db& db, const QString& category, const QString& levelOr
 }
 
 QString GetProfessionalPostLevel(Db& db, const QString& personKey) {
-    const RecordSet rs = db.query(
-        u"select 职务类别, 职务, 岗位等级 from jlb where 序号 = ? order by 变化年月 desc, rowid desc limit 1"_s,
-        {personKey});
-    if (rs.isEmpty()) return QString();
-    const Row& newest = rs.first();
-    if (newest.text(u"职务类别"_s).trimmed() != u"事业专技"_s) return QString();
-    const QString level = newest.text(u"岗位等级"_s);
+    const std::optional<records::CareerEventRow> newest = records::CareerEvents(db).newest(personKey);
+    if (!newest) return QString();
+    const QString professional = vocab::StaffCategoryText(vocab::StaffCategory::InstitutionProfessional);
+    if (vocab::ParseStaffCategoryTrimmed(newest->category.text()) !=
+        vocab::StaffCategory::InstitutionProfessional)
+        return QString();
+    const QString level = newest->postGrade.text();
     if (!level.trimmed().isEmpty()) return level;
-    QString post = newest.text(u"职务"_s);
-    if (post.trimmed().isEmpty()) post = GetEntryPost(u"事业专技"_s, GetLatestEducation(db, personKey));
-    return GetPostLevel(u"事业专技"_s, post);
+    QString post = newest->post.text();
+    if (post.trimmed().isEmpty()) post = GetEntryPost(professional, GetLatestEducation(db, personKey));
+    return GetPostLevel(professional, post);
 }
 
 } // namespace kav
