@@ -118,6 +118,27 @@ void StaffRecords::setStepYear(const QString& key, const QString& year) {
     m_db.exec(u"update dab set 考核年起=? where 序号=?"_s, {year, key});
 }
 
+void StaffRecords::writeSalarySummary(const QString& key, const SalarySummary& s) {
+    const std::pair<const char16_t*, const std::optional<QVariant>*> columns[] = {
+        {u"工作时间", &s.workStart}, {u"职务类别", &s.category}, {u"职务", &s.post},
+        {u"档次", &s.step},          {u"级别", &s.level},        {u"工资", &s.pay},
+        {u"津贴", &s.allowance},     {u"合计", &s.total}};
+    QStringList names;
+    QVariantList values;
+    for (const auto& [name, value] : columns)
+        if (value->has_value()) {
+            names << QString::fromUtf16(name);
+            values << **value;
+        }
+    if (names.isEmpty()) return;
+    if (names.size() == 1) {
+        // The builder wants two columns; the name comes from the fixed list above.
+        m_db.exec(u"update dab set %1=? where 序号=?"_s.arg(names.first()), {BindValue(values.first()), key});
+        return;
+    }
+    m_db.exec(BuildUpdateSql(u"dab"_s, u"序号=?"_s, {key}, names.join(QLatin1Char(',')), values));
+}
+
 std::vector<StaffListRow> StaffRecords::list(const QString& sql, const QVariantList& values) {
     std::vector<StaffListRow> rows;
     const RecordSet rs = m_db.query(sql, values);

@@ -42,10 +42,11 @@ void ApplyConfirmation(EngineContext& ctx, const QString& key) {
 
     const PreviousSalaryRow kept = ReadPreviousSalaryRow(db, key);
     if (kept.exists) {
-        db.exec(BuildUpdateSql(QStringLiteral("dab"), QStringLiteral("序号=?"), {key},
-                               QStringLiteral("职务类别,职务,级别,档次,合计"),
-                               {kept.category.trimmed(), kept.post.trimmed(), kept.level.trimmed(),
-                                kept.step.trimmed(), kept.total.trimmed()}));
+        staff.writeSalarySummary(key, {.category = kept.category.trimmed(),
+                                       .post = kept.post.trimmed(),
+                                       .step = kept.step.trimmed(),
+                                       .level = kept.level.trimmed(),
+                                       .total = kept.total.trimmed()});
     }
     const std::optional<records::StaffRow> summary = staff.find(key);
     const Amount increaseBase = summary ? Val(summary->total.toValue()) : Amount();

@@ -67,10 +67,13 @@ void copyNewestRowWithSums(Db& db, const QString& key) {
     for (const records::DbText* column :
          {&r->teacherNurse, &r->housing, &r->allowance, &r->special1, &r->special2, &r->special3, &r->remote})
         allowances += Val(column->toValue());
-    db.exec(BuildUpdateSql(QStringLiteral("dab"), QStringLiteral("序号=?"), {key},
-                           QStringLiteral("职务类别,职务,档次,级别,工资,津贴,合计"),
-                           {r->category.toValue(), r->post.toValue(), r->step.toValue(), r->level.toValue(),
-                            pay.toPlain(), allowances.toPlain(), r->total.toValue()}));
+    records::StaffRecords(db).writeSalarySummary(key, {.category = r->category.toValue(),
+                                                       .post = r->post.toValue(),
+                                                       .step = r->step.toValue(),
+                                                       .level = r->level.toValue(),
+                                                       .pay = pay.toPlain(),
+                                                       .allowance = allowances.toPlain(),
+                                                       .total = r->total.toValue()});
 }
 
 } // namespace
@@ -78,10 +81,11 @@ void copyNewestRowWithSums(Db& db, const QString& key) {
 void CopyNewestSalaryRowToSummary(Db& db, const QString& key) {
     const std::optional<records::SalaryRow> r = records::SalaryRows(db).newest(key);
     if (!r) return;
-    db.exec(BuildUpdateSql(QStringLiteral("dab"), QStringLiteral("序号=?"), {key},
-                           QStringLiteral("职务类别,职务,级别,档次,合计"),
-                           {trimmedOrNull(r->category), r->post.trimmed(), r->level.trimmed(),
-                            r->step.trimmed(), trimmedOrNull(r->total)}));
+    records::StaffRecords(db).writeSalarySummary(key, {.category = trimmedOrNull(r->category),
+                                                       .post = r->post.trimmed(),
+                                                       .step = r->step.trimmed(),
+                                                       .level = r->level.trimmed(),
+                                                       .total = trimmedOrNull(r->total)});
 }
 
 namespace {

@@ -448,10 +448,14 @@ void PlaceNewHire(EngineContext& ctx, const QString& personKey, const QString& c
     row.approvalMonth = QString("");
     records::SalaryRows(db).insert(row);
 
-    db.exec(BuildUpdateSql(QStringLiteral("dab"), QStringLiteral("序号=?"), {personKey},
-                           QStringLiteral("工作时间,职务类别,职务,档次,级别,工资,津贴,合计"),
-                           {startMonth, category, p.summaryPost, p.summaryStep, p.summaryLevel, pay.toPlain(),
-                            allowances.toPlain(), sum.toPlain()}));
+    records::StaffRecords(db).writeSalarySummary(personKey, {.workStart = startMonth,
+                                                             .category = category,
+                                                             .post = p.summaryPost,
+                                                             .step = p.summaryStep,
+                                                             .level = p.summaryLevel,
+                                                             .pay = pay.toPlain(),
+                                                             .allowance = allowances.toPlain(),
+                                                             .total = sum.toPlain()});
 }
 
 } // namespace kav

@@ -81,10 +81,13 @@ void PlaceNewHireWithPost(EngineContext& ctx, const QString& key) {
     row.approvalMonth = QString("");
     records::SalaryRows(db).insert(row);
 
-    db.exec(BuildUpdateSql(QStringLiteral("dab"), QStringLiteral("序号=?"), {key},
-                           QStringLiteral("职务类别,职务,档次,级别,工资,津贴,合计"),
-                           {category, post, row.step.toValue(), row.level.toValue(), pay.toPlain(),
-                            allowances.toFixed2(), (pay + allowances).toFixed2()}));
+    records::StaffRecords(db).writeSalarySummary(key, {.category = category,
+                                                       .post = post,
+                                                       .step = row.step.toValue(),
+                                                       .level = row.level.toValue(),
+                                                       .pay = pay.toPlain(),
+                                                       .allowance = allowances.toFixed2(),
+                                                       .total = (pay + allowances).toFixed2()});
 }
 
 } // namespace kav

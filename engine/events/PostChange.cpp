@@ -353,20 +353,14 @@ void ApplyPostChange(EngineContext& ctx, const QString& personKey) {
         row.approvalMonth = QString("");
         salaryRows.insert(row);
 
-        QString columns = QStringLiteral("职务类别,职务");
-        QVariantList values{category, event.post};
-        if (c.summaryStep) {
-            columns += QStringLiteral(",档次");
-            values << c.step;
-        }
-        if (c.summaryLevel) {
-            columns += QStringLiteral(",级别");
-            values << c.level;
-        }
-        columns += QStringLiteral(",工资,津贴,合计");
-        values << pay.toPlain() << allowanceText << FormAmountText(sum, c.summarySumForm);
-        db.exec(
-            BuildUpdateSql(QStringLiteral("dab"), QStringLiteral("序号=?"), {personKey}, columns, values));
+        records::SalarySummary summary{.category = category,
+                                       .post = event.post,
+                                       .pay = pay.toPlain(),
+                                       .allowance = allowanceText,
+                                       .total = FormAmountText(sum, c.summarySumForm)};
+        if (c.summaryStep) summary.step = c.step;
+        if (c.summaryLevel) summary.level = c.level;
+        records::StaffRecords(db).writeSalarySummary(personKey, summary);
     }
 
     if (!c.tenureYear.isEmpty()) records::StaffRecords(db).setTenureYear(personKey, c.tenureYear);

@@ -275,10 +275,13 @@ void RebuildReformPlacement(EngineContext& ctx, const QString& key) {
     row.increase = (sum - formerPay).toFixed2();
     salaryRows.insert(row);
 
-    db.exec(BuildUpdateSql(
-        QStringLiteral("dab"), QStringLiteral("序号=?"), {key},
-        QStringLiteral("职务类别,职务,档次,级别,工资,津贴,合计"),
-        {storedCategory, postWritten, step, level, pay.toPlain(), allowances.toPlain(), sum.toFixed2()}));
+    records::StaffRecords(db).writeSalarySummary(key, {.category = storedCategory,
+                                                       .post = postWritten,
+                                                       .step = step,
+                                                       .level = level,
+                                                       .pay = pay.toPlain(),
+                                                       .allowance = allowances.toPlain(),
+                                                       .total = sum.toFixed2()});
 }
 
 } // namespace kav

@@ -119,8 +119,8 @@ void ApplyAllowanceStandards(EngineContext& ctx, const QString& personKey, const
         row.approvalMonth = QString();
         salaryRows.insert(row);
         // 工资 stays: neither the post nor the grade changed.
-        db.exec(BuildUpdateSql(QStringLiteral("dab"), QStringLiteral("序号=?"), {personKey},
-                               QStringLiteral("津贴,合计"), {allowances.toPlain(), sum.toPlain()}));
+        records::StaffRecords(db).writeSalarySummary(
+            personKey, {.allowance = allowances.toPlain(), .total = sum.toPlain()});
     }
 }
 

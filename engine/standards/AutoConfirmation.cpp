@@ -196,15 +196,21 @@ void ApplyApprenticeSecondYear(EngineContext& ctx, const QString& personKey) {
     row.approvalMonth = QString();
     salaryRows.insert(row);
     if (prev)
-        db.exec(BuildUpdateSql(
-            QStringLiteral("dab"), QStringLiteral("序号=?"), {personKey},
-            QStringLiteral("职务类别,职务,档次,级别,工资,津贴,合计"),
-            {category, QString(), QString(), QString(), summaryWage, summaryAllowance, summarySum}));
+        records::StaffRecords(db).writeSalarySummary(personKey, {.category = category,
+                                                                 .post = QString(),
+                                                                 .step = QString(),
+                                                                 .level = QString(),
+                                                                 .pay = summaryWage,
+                                                                 .allowance = summaryAllowance,
+                                                                 .total = summarySum});
     else
         // 津贴 stays as it was.
-        db.exec(BuildUpdateSql(QStringLiteral("dab"), QStringLiteral("序号=?"), {personKey},
-                               QStringLiteral("职务类别,职务,档次,级别,工资,合计"),
-                               {category, QString(), QString(), QString(), summaryWage, summarySum}));
+        records::StaffRecords(db).writeSalarySummary(personKey, {.category = category,
+                                                                 .post = QString(),
+                                                                 .step = QString(),
+                                                                 .level = QString(),
+                                                                 .pay = summaryWage,
+                                                                 .total = summarySum});
 }
 
 } // namespace kav

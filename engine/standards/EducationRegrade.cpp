@@ -282,10 +282,13 @@ void RegradeForNewEducation(EngineContext& ctx, const QString& personKey) {
         summarySum = sum.toFixed2();
     }
     salaryRows.insert(row);
-    db.exec(BuildUpdateSql(
-        QStringLiteral("dab"), QStringLiteral("序号=?"), {personKey},
-        QStringLiteral("职务类别,职务,档次,级别,工资,津贴,合计"),
-        {category, chosenPost, step, row.level.toValue(), wages.toPlain(), summaryAllowance, summarySum}));
+    staffRecords.writeSalarySummary(personKey, {.category = category,
+                                                .post = chosenPost,
+                                                .step = step,
+                                                .level = row.level.toValue(),
+                                                .pay = wages.toPlain(),
+                                                .allowance = summaryAllowance,
+                                                .total = summarySum});
 }
 
 } // namespace kav

@@ -9,12 +9,11 @@
 #include "Vocabulary.h"
 #include "records/CareerEvents.h"
 #include "records/SalaryRows.h"
+#include "records/StaffRecords.h"
 
 namespace kav {
 
 namespace {
-
-const QString kSummaryColumns = QStringLiteral("职务类别,职务,档次,级别,工资,津贴,合计");
 
 bool isInstitution(const QString& category) {
     return vocab::IsInstitution(vocab::ParseStaffCategory(category));
@@ -338,11 +337,14 @@ SalaryRowResult WriteSalaryChangeRow(EngineContext& ctx, const SalaryRowParams& 
     rows.insert(result.row);
     switch (p.summary) {
     case SummaryUpdate::Standard:
-        db.exec(BuildUpdateSql(QStringLiteral("dab"), QStringLiteral("序号=?"), {p.key}, kSummaryColumns,
-                               {result.row.category.toValue(), p.summaryPost.value_or(result.row.post.text()),
-                                result.row.step.toValue(), result.row.level.toValue(),
-                                FormAmountText(result.postWage + result.gradeWage, p.summaryWageForm),
-                                result.summaryAllowance, FormAmountText(result.sum, p.summarySumForm)}));
+        records::StaffRecords(db).writeSalarySummary(
+            p.key, {.category = result.row.category.toValue(),
+                    .post = p.summaryPost.value_or(result.row.post.text()),
+                    .step = result.row.step.toValue(),
+                    .level = result.row.level.toValue(),
+                    .pay = FormAmountText(result.postWage + result.gradeWage, p.summaryWageForm),
+                    .allowance = result.summaryAllowance,
+                    .total = FormAmountText(result.sum, p.summarySumForm)});
         break;
     case SummaryUpdate::Sync:
         rows.syncSalarySummary(p.key);

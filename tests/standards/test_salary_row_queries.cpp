@@ -94,3 +94,22 @@ TEST(SalaryRowQueries, AUnitsStaffInTheOrderOfTheirKeys) {
         keys << r.key.text();
     EXPECT_EQ(keys, QStringList({"00001", "00002", "00003"}));
 }
+
+TEST(SalaryRowQueries, TheSalarySummaryWritesOnlyItsSetColumnsNullKept) {
+    TempDb t;
+    PersonBuilder(t.db(), "00001")
+        .staff({{"职务", "科员"}, {"工资", "900"}, {"津贴", "100"}, {"合计", "1000"}})
+        .save();
+    StaffRecords staff(t.db());
+    auto column = [&](const char* name) {
+        return t->scalar(
+            QStringLiteral("select %1 from dab where 序号='00001'").arg(QString::fromUtf8(name)));
+    };
+    staff.writeSalarySummary("00001", {.allowance = u"120 "_s});
+    EXPECT_EQ(column("津贴").toString(), u"120"_s); // one column alone, trailing blank cut as ever
+    EXPECT_EQ(column("合计").toString(), u"1000"_s);
+    staff.writeSalarySummary("00001", {.post = QVariant(), .total = u"1020"_s});
+    EXPECT_TRUE(column("职务").isNull());
+    EXPECT_EQ(column("合计").toString(), u"1020"_s);
+    EXPECT_EQ(column("工资").toString(), u"900"_s);
+}
