@@ -105,6 +105,44 @@ bool SalaryRows::hasAny(const QString& key) {
     return m_db.scalar(u"select 1 from gzbd where 序号=? limit 1"_s, {key}).isValid();
 }
 
+std::optional<SalaryRow> SalaryRows::newestOfReason(const QString& key, const QString& reason) {
+    const RecordSet rs = m_db.query(u"select * from gzbd where 序号=? and trim(变化原因)=? order by "_s +
+                                        kNewestFirst + u" limit 1"_s,
+                                    {key, reason.trimmed()});
+    if (rs.isEmpty()) return std::nullopt;
+    return ReadRow(rs.first(), Columns());
+}
+
+bool SalaryRows::hasReasonInYear(const QString& key, const QString& reason, const QString& year) {
+    return m_db
+        .scalar(
+            u"select 1 from gzbd where 序号=? and trim(变化原因)=? and substr(trim(执行年月), 1, 4)=? limit 1"_s,
+            {key, reason.trimmed(), year.trimmed()})
+        .isValid();
+}
+
+bool SalaryRows::hasOtherReasonBy(const QString& key, const QString& reason, const QString& month) {
+    return m_db
+        .scalar(
+            u"select 1 from gzbd where 序号=? and trim(ifnull(变化原因, ''))<>? and trim(执行年月)<=? limit 1"_s,
+            {key, reason.trimmed(), month.trimmed()})
+        .isValid();
+}
+
+std::optional<SalaryRow> SalaryRows::firstOfReasons(const QString& key, const QStringList& reasons) {
+    if (reasons.isEmpty()) return std::nullopt;
+    QVariantList values{key};
+    for (const QString& r : reasons)
+        values << r.trimmed();
+    const QString marks = QStringList(reasons.size(), u"?"_s).join(QLatin1Char(','));
+    const RecordSet rs =
+        m_db.query(u"select * from gzbd where 序号=? and trim(变化原因) in (%1) order by "_s.arg(marks) +
+                       kOrder + u" limit 1"_s,
+                   values);
+    if (rs.isEmpty()) return std::nullopt;
+    return ReadRow(rs.first(), Columns());
+}
+
 void SalaryRows::insert(const SalaryRow& row) {
     m_db.exec(BuildInsertSql(u"gzbd"_s, ColumnList(), RowValues(row, Columns())));
 }
@@ -124,6 +162,10 @@ void SalaryRows::deleteAfter(const QString& key, const QString& month) {
 
 void SalaryRows::deleteAll(const QString& key) {
     m_db.exec(u"delete from gzbd where 序号=?"_s, {key});
+}
+
+void SalaryRows::deleteAllBut(const QString& key, const QString& reason) {
+    m_db.exec(u"delete from gzbd where 序号=? and trim(ifnull(变化原因, ''))<>?"_s, {key, reason.trimmed()});
 }
 
 void SalaryRows::syncSalarySummary(const QString& key) {

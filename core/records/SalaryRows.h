@@ -59,6 +59,15 @@ class SalaryRows {
     // Whether the person has any row of the reason (compared trimmed).
     bool hasReason(const QString& key, const QString& reason);
     bool hasAny(const QString& key);
+    // The newest row of the reason (compared trimmed), in the order of inOrder.
+    std::optional<SalaryRow> newestOfReason(const QString& key, const QString& reason);
+    // Whether the person has a row of the reason dated in the year ('YYYY'); both trimmed.
+    bool hasReasonInYear(const QString& key, const QString& reason, const QString& year);
+    // Whether the person has a row of another reason (trimmed; NULL as the empty text) dated on
+    // or before the month (trimmed).
+    bool hasOtherReasonBy(const QString& key, const QString& reason, const QString& month);
+    // The oldest row whose reason (trimmed) is one of the reasons.
+    std::optional<SalaryRow> firstOfReasons(const QString& key, const QStringList& reasons);
 
     // Inserts the row as the builders write values: trailing blanks cut, NULL kept.
     void insert(const SalaryRow& row);
@@ -69,6 +78,9 @@ class SalaryRows {
     // Deletes the person's rows dated after the month; every row.
     void deleteAfter(const QString& key, const QString& month);
     void deleteAll(const QString& key);
+    // Deletes the person's rows of every reason but the one (compared trimmed; NULL as the empty
+    // text).
+    void deleteAllBut(const QString& key, const QString& reason);
 
     // Copies the current row into the staff row: 职务类别, 职务, 档次, 级别 as stored, 工资 the two
     // wages, 津贴 the seven allowances (two decimals, half up), 合计 their sum. Without a row the

@@ -113,6 +113,48 @@ QString StaffRecords::nextPersonKey() {
     throw DbError(DbError::Kind::Other, u"人员代码已用完：00001至99999都已有人使用，不能再增加人员！"_s);
 }
 
+std::vector<StaffRow> StaffRecords::inUnitByKey(const QString& unitCode) {
+    std::vector<StaffRow> rows;
+    const RecordSet rs = m_db.query(u"select * from dab where 单位编号=? order by 序号"_s, {unitCode});
+    rows.reserve(size_t(rs.size()));
+    for (const Row& r : rs) {
+        StaffRow row = ReadRow(r, Columns());
+        const QVariant order = r.value(u"排序"_s);
+        if (order.isValid()) row.order = order.toLongLong();
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+void StaffRecords::setTenureYear(const QString& key, const QString& year) {
+    m_db.exec(u"update dab set 任职时间=? where 序号=?"_s, {year, key});
+}
+
+void StaffRecords::setStepYear(const QString& key, const QString& year) {
+    m_db.exec(u"update dab set 考核年起=? where 序号=?"_s, {year, key});
+}
+
+void StaffRecords::writeSalarySummary(const QString& key, const SalarySummary& s) {
+    const std::pair<const char16_t*, const std::optional<QVariant>*> columns[] = {
+        {u"工作时间", &s.workStart}, {u"职务类别", &s.category}, {u"职务", &s.post},
+        {u"档次", &s.step},          {u"级别", &s.level},        {u"工资", &s.pay},
+        {u"津贴", &s.allowance},     {u"合计", &s.total}};
+    QStringList names;
+    QVariantList values;
+    for (const auto& [name, value] : columns)
+        if (value->has_value()) {
+            names << QString::fromUtf16(name);
+            values << **value;
+        }
+    if (names.isEmpty()) return;
+    if (names.size() == 1) {
+        // The builder wants two columns; the name comes from the fixed list above.
+        m_db.exec(u"update dab set %1=? where 序号=?"_s.arg(names.first()), {BindValue(values.first()), key});
+        return;
+    }
+    m_db.exec(BuildUpdateSql(u"dab"_s, u"序号=?"_s, {key}, names.join(QLatin1Char(',')), values));
+}
+
 std::vector<StaffListRow> StaffRecords::list(const QString& sql, const QVariantList& values) {
     std::vector<StaffListRow> rows;
     const RecordSet rs = m_db.query(sql, values);

@@ -49,6 +49,19 @@ struct StaffListRow {
     QString checkMark, unitName;
 };
 
+// The columns of the staff row that copy a person's salary, as the engine writes them after a
+// salary row; an unset column is left as it is. The values are written as given (NULL kept).
+struct SalarySummary {
+    std::optional<QVariant> workStart = std::nullopt; // 工作时间
+    std::optional<QVariant> category = std::nullopt;  // 职务类别
+    std::optional<QVariant> post = std::nullopt;      // 职务
+    std::optional<QVariant> step = std::nullopt;      // 档次
+    std::optional<QVariant> level = std::nullopt;     // 级别
+    std::optional<QVariant> pay = std::nullopt;       // 工资
+    std::optional<QVariant> allowance = std::nullopt; // 津贴
+    std::optional<QVariant> total = std::nullopt;     // 合计
+};
+
 // A unit by code and name, as a person's records carry it.
 struct PersonUnit {
     QString code; // 单位编号
@@ -79,6 +92,14 @@ class StaffRecords {
     // or, once 99999 is taken, the lowest key nobody holds. Raises DbError with the clerk's
     // message when every key is taken.
     QString nextPersonKey();
+
+    // The staff rows of a unit in the order of their keys: the order of the computing runs.
+    std::vector<StaffRow> inUnitByKey(const QString& unitCode);
+    // The years the yearly progression keeps in the staff row: 任职时间 and 考核年起.
+    void setTenureYear(const QString& key, const QString& year);
+    void setStepYear(const QString& key, const QString& year);
+    // Writes the set columns of the summary, as the builders write values (trailing blanks cut).
+    void writeSalarySummary(const QString& key, const SalarySummary& summary);
 
     // The staff list of a unit by 排序. Persons without a place in the order first take their
     // key's value as their place (written only when there are such persons), so the list is

@@ -15,18 +15,18 @@ void ApplyCategoryChange(EngineContext& ctx, const QString& key) {
     const PreviousSalaryRow prev = ReadPreviousSalaryRow(ctx.db, key);
     if (!prev.exists) return;
     const CareerEvent event = ReadNewestCareerEvent(ctx.db, key);
-    const StaffCategory category = ParseStaffCategory(event.category);
+    const vocab::StaffCategory category = vocab::ParseStaffCategory(event.category);
     // A category outside the seven has no ladder to enter: pricing it would write a row of
     // empty wages that then stands as the person's current salary.
-    if (category == StaffCategory::Unknown) return;
+    if (category == vocab::StaffCategory::Unknown) return;
 
     SalaryRowParams p;
     p.key = key;
-    p.reason = QStringLiteral("岗位变动");
+    p.reason = vocab::SalaryReasonText(vocab::SalaryReason::PostMove);
     p.category = event.category;
     p.teacherNurseMode = TeacherNurseMode::Recompute;
     p.special3Form = AmountForm::AsGiven;
-    if (category == StaffCategory::CivilServant) {
+    if (category == vocab::StaffCategory::CivilServant) {
         const GradeKeyParts parts = SplitGradeKey(grade);
         p.newLevel = parts.hasDot ? parts.level : QString();
         p.newStep = parts.hasDot ? parts.step : QString();

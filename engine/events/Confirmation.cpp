@@ -4,54 +4,58 @@
 #include "GradeKey.h"
 #include "GradeReconstruction.h"
 #include "PlacementCodes.h"
-#include "RecordHelpers.h"
 #include "RecordQueries.h"
 #include "ReformPlacement.h"
 #include "SalaryRowWriter.h"
 #include "SqlBuild.h"
 #include "StandardLookups.h"
 #include "Values.h"
+#include "records/StaffRecords.h"
 
 namespace kav {
 
 namespace {
 
-const QString kReason = QStringLiteral("转正定级");
+const QString kReason = vocab::SalaryReasonText(vocab::SalaryReason::Confirmation);
 
 // Service years that index the reform table at the confirmation year. Without a 新参加工作
 // record the start year reads 0 and the years run large, so the table's last rows apply.
 int serviceYearsAt(Db& db, const QString& key, const QString& startMonth, int year) {
     const int startYear = GradeWholeNumber(startMonth.left(4));
-    return year - startYear + 1 + GetSchoolingAdjustment(db, key) - CountWeakAppraisalsBefore(db, key, QString::number(year));
+    return year - startYear + 1 + GetSchoolingAdjustment(db, key) -
+           CountWeakAppraisalsBefore(db, key, QString::number(year));
 }
 
 } // namespace
 
 void ApplyConfirmation(EngineContext& ctx, const QString& key) {
     Db& db = ctx.db;
-    const RecordSet staff = db.query(QStringLiteral("select 所属单位 from dab where 序号=?"), {key});
-    const QString unitName = staff.isEmpty() ? QString() : staff.first().text(QStringLiteral("所属单位")).trimmed();
+    records::StaffRecords staff(db);
+    records::SalaryRows salaryRows(db);
+    const std::optional<records::PersonUnit> unit = staff.ownUnit(key);
+    const QString unitName = unit ? unit->name.trimmed() : QString();
     const QString startMonth = ReadStartMonth(db, key);
 
     // The history restarts from the hire; a row without a reason is no hire row either.
-    db.exec(QStringLiteral("delete from gzbd where 序号=? and ifnull(变化原因,'')<>'新参加工作'"), {key});
-    RefreshPromotionYears(db, key);
+    salaryRows.deleteAllBut(key, vocab::SalaryReasonText(vocab::SalaryReason::NewHire));
+    salaryRows.refreshPromotionYears(key);
 
     const PreviousSalaryRow kept = ReadPreviousSalaryRow(db, key);
     if (kept.exists) {
-        db.exec(BuildUpdateSql(QStringLiteral("dab"), QStringLiteral("序号=?"), {key},
-                               QStringLiteral("职务类别,职务,级别,档次,合计"),
-                               {kept.category.trimmed(), kept.post.trimmed(), kept.level.trimmed(),
-                                kept.step.trimmed(), kept.total.trimmed()}));
+        staff.writeSalarySummary(key, {.category = kept.category.trimmed(),
+                                       .post = kept.post.trimmed(),
+                                       .step = kept.step.trimmed(),
+                                       .level = kept.level.trimmed(),
+                                       .total = kept.total.trimmed()});
     }
-    const RecordSet summary = db.query(QStringLiteral("select 合计 from dab where 序号=?"), {key});
-    const Amount increaseBase = summary.isEmpty() ? Amount() : Val(summary.first().value(QStringLiteral("合计")));
+    const std::optional<records::StaffRow> summary = staff.find(key);
+    const Amount increaseBase = summary ? Val(summary->total.toValue()) : Amount();
 
     const CareerEvent event = ReadNewestCareerEvent(db, key);
     // Without a month there is nothing to date the row by.
     if (!event.exists || !IsMonthText(event.month)) return;
     const QString& category = event.category;
-    const bool civilServant = ParseStaffCategory(category) == StaffCategory::CivilServant;
+    const bool civilServant = vocab::ParseStaffCategory(category) == vocab::StaffCategory::CivilServant;
     const QString post = event.post.trimmed();
 
     QString confirmationMonth = event.month;
@@ -60,8 +64,9 @@ void ApplyConfirmation(EngineContext& ctx, const QString& key) {
     QString placementPost = post;
     const QString placement = LookupReformPlacement(
         category, placementPost, 1, serviceYearsAt(db, key, startMonth, MonthYear(event.month)));
-    const QString grade = ApplyPlacementAdjustment(PickBetterGrade(category, placement, confirmationGrade),
-                                                   GetHighPlacementRaise(db, key), GetLowPlacementCut(db, key));
+    const QString grade =
+        ApplyPlacementAdjustment(PickBetterGrade(category, placement, confirmationGrade),
+                                 GetHighPlacementRaise(db, key), GetLowPlacementCut(db, key));
 
     SalaryRowParams p;
     p.key = key;

@@ -7,11 +7,14 @@
 #include "NewHireWithPost.h"
 #include "PostChange.h"
 #include "Progression.h"
-#include "RecordHelpers.h"
 #include "RecordQueries.h"
 #include "ReformRebuild.h"
 #include "SqlBuild.h"
 #include "Values.h"
+#include "Vocabulary.h"
+#include "records/CareerEvents.h"
+#include "records/SalaryRows.h"
+#include "records/StaffRecords.h"
 
 #include <array>
 #include <utility>
@@ -24,22 +27,6 @@ const QString kNoSalaryHistoryMessage =
 namespace {
 
 const QString kReformMonth = QStringLiteral("2006.07");
-const QString kPending = QStringLiteral("否");
-
-// The reasons with a handler of their own, in the order the dispatch tests them.
-const std::array<std::pair<ChangeReason, const char*>, 11> kReasonTexts{{
-    {ChangeReason::NewHire, "新参加工作"},
-    {ChangeReason::Confirmation, "转正定级"},
-    {ChangeReason::Detention, "拘役、缓刑"},
-    {ChangeReason::LabourReeducation, "劳动教养"},
-    {ChangeReason::Demotion, "降级降职"},
-    {ChangeReason::RemovalFromPost, "撤职"},
-    {ChangeReason::KeptOnProbation, "留用察看"},
-    {ChangeReason::Award, "奖励"},
-    {ChangeReason::HighFixed1, "高定固1"},
-    {ChangeReason::HighFixed2, "高定固2"},
-    {ChangeReason::FloatToFixed, "浮转固"},
-}};
 
 // The newest career event of a person, as the dispatch reads it.
 struct NewestEvent {
@@ -52,70 +39,53 @@ struct NewestEvent {
 };
 
 NewestEvent readNewestEvent(Db& db, const QString& key) {
-    // Among events of one month the one entered last is the newer, as everywhere in the engine.
-    const RecordSet rows = db.query(QStringLiteral("select 变化年月, 变化原因, 职务类别, 职务, 处理 from jlb "
-                                                   "where 序号=? order by 变化年月 desc, rowid desc limit 1"),
-                                    {key});
     NewestEvent e;
-    if (rows.isEmpty()) return e;
-    const Row& r = rows.first();
+    const std::optional<records::CareerEventRow> r = records::CareerEvents(db).newest(key);
+    if (!r) return e;
     e.exists = true;
-    e.month = r.text(QStringLiteral("变化年月")).trimmed();
-    e.reason = r.text(QStringLiteral("变化原因")).trimmed();
-    e.category = r.text(QStringLiteral("职务类别")).trimmed();
-    e.post = r.text(QStringLiteral("职务")).trimmed();
+    e.month = r->month.trimmed();
+    e.reason = r->reason.trimmed();
+    e.category = r->category.trimmed();
+    e.post = r->post.trimmed();
     // Only the word 否 waits; anything else, an empty or missing flag included, is processed.
-    e.pending = r.text(QStringLiteral("处理")).trimmed() == kPending;
+    e.pending = r->processed.trimmed() == vocab::NoText();
     return e;
 }
 
-bool hasStaffRow(Db& db, const QString& key) {
-    return db.scalar(QStringLiteral("select 1 from dab where 序号=? limit 1"), {key}).isValid();
-}
-
-bool hasSalaryRow(Db& db, const QString& key) {
-    return db.scalar(QStringLiteral("select 1 from gzbd where 序号=? limit 1"), {key}).isValid();
-}
-
-// The rows that an event makes obsolete: everything dated after its month.
-void deleteLaterRows(Db& db, const QString& key, const QString& month) {
-    db.exec(QStringLiteral("delete from gzbd where 序号=? and 执行年月>?"), {key, month});
+// A column of the newest row trimmed, NULL kept.
+QVariant trimmedOrNull(const records::DbText& v) {
+    return v.isNull() ? QVariant() : QVariant(v.trimmed());
 }
 
 // The post-change branch copies the newest row into the summary with the pay and allowance
 // sums worked out from its columns.
 void copyNewestRowWithSums(Db& db, const QString& key) {
-    const std::optional<Row> r = NewestSalaryRow(db, key);
+    const std::optional<records::SalaryRow> r = records::SalaryRows(db).newest(key);
     if (!r) return;
-    const Amount pay = Val(r->value(QStringLiteral("岗位工资"))) + Val(r->value(QStringLiteral("薪级工资")));
+    const Amount pay = Val(r->postWage.toValue()) + Val(r->gradeWage.toValue());
     Amount allowances;
-    for (const char* column : {"教护", "房贴", "津贴补贴", "特殊津贴1", "特殊津贴2", "特殊津贴3", "边远津贴"})
-        allowances += Val(r->value(QString::fromUtf8(column)));
-    db.exec(BuildUpdateSql(QStringLiteral("dab"), QStringLiteral("序号=?"), {key},
-                           QStringLiteral("职务类别,职务,档次,级别,工资,津贴,合计"),
-                           {r->value(QStringLiteral("职务类别")), r->value(QStringLiteral("职务")),
-                            r->value(QStringLiteral("档次")), r->value(QStringLiteral("级别")), pay.toPlain(),
-                            allowances.toPlain(), r->value(QStringLiteral("合计"))}));
-}
-
-QVariant trimmedOrNull(const QVariant& v) {
-    if (!v.isValid()) return v;
-    return v.toString().trimmed();
+    for (const records::DbText* column :
+         {&r->teacherNurse, &r->housing, &r->allowance, &r->special1, &r->special2, &r->special3, &r->remote})
+        allowances += Val(column->toValue());
+    records::StaffRecords(db).writeSalarySummary(key, {.category = r->category.toValue(),
+                                                       .post = r->post.toValue(),
+                                                       .step = r->step.toValue(),
+                                                       .level = r->level.toValue(),
+                                                       .pay = pay.toPlain(),
+                                                       .allowance = allowances.toPlain(),
+                                                       .total = r->total.toValue()});
 }
 
 } // namespace
 
 void CopyNewestSalaryRowToSummary(Db& db, const QString& key) {
-    const std::optional<Row> r = NewestSalaryRow(db, key);
+    const std::optional<records::SalaryRow> r = records::SalaryRows(db).newest(key);
     if (!r) return;
-    const QVariant empty = QString();
-    db.exec(BuildUpdateSql(QStringLiteral("dab"), QStringLiteral("序号=?"), {key},
-                           QStringLiteral("职务类别,职务,级别,档次,合计"),
-                           {trimmedOrNull(r->value(QStringLiteral("职务类别"))),
-                            trimmedOrNull(Nz(r->value(QStringLiteral("职务")), empty)),
-                            trimmedOrNull(Nz(r->value(QStringLiteral("级别")), empty)),
-                            trimmedOrNull(Nz(r->value(QStringLiteral("档次")), empty)),
-                            trimmedOrNull(r->value(QStringLiteral("合计")))}));
+    records::StaffRecords(db).writeSalarySummary(key, {.category = trimmedOrNull(r->category),
+                                                       .post = r->post.trimmed(),
+                                                       .step = r->step.trimmed(),
+                                                       .level = r->level.trimmed(),
+                                                       .total = trimmedOrNull(r->total)});
 }
 
 namespace {
@@ -134,7 +104,7 @@ Outcome postChangeBranch(EngineContext& ctx, const QString& key, const NewestEve
     }
     // Nothing to price the change from. The message waits until no transaction is open (a box
     // shown inside one would hold the write lock for as long as it stays open).
-    if (!hasSalaryRow(db, key)) return Outcome::NoSalaryHistory;
+    if (!records::SalaryRows(db).hasAny(key)) return Outcome::NoSalaryHistory;
     if (HasCategoryChanged(db, key))
         ApplyCategoryChange(ctx, key);
     else
@@ -144,46 +114,46 @@ Outcome postChangeBranch(EngineContext& ctx, const QString& key, const NewestEve
 
 Outcome dispatch(EngineContext& ctx, const QString& key, const NewestEvent& event) {
     Db& db = ctx.db;
-    switch (ParseChangeReason(event.reason)) {
-    case ChangeReason::NewHire:
-        db.exec(QStringLiteral("delete from gzbd where 序号=?"), {key});
+    switch (vocab::ParseChangeReason(event.reason)) {
+    case vocab::ChangeReason::NewHire:
+        records::SalaryRows(db).deleteAll(key);
         // A post left NULL names no post, like the empty text.
         if (event.post.isEmpty())
             PlaceNewHire(ctx, key, event.category, event.month, GetLatestEducation(db, key));
         else
             PlaceNewHireWithPost(ctx, key);
         return Outcome::Computed;
-    case ChangeReason::Confirmation:
+    case vocab::ChangeReason::Confirmation:
         ApplyConfirmation(ctx, key);
         return Outcome::Computed;
-    case ChangeReason::Detention:
+    case vocab::ChangeReason::Detention:
         ApplyDetention(ctx, key);
         return Outcome::Computed;
-    case ChangeReason::LabourReeducation:
+    case vocab::ChangeReason::LabourReeducation:
         ApplyLabourReeducation(ctx, key);
         return Outcome::Computed;
-    case ChangeReason::Demotion:
+    case vocab::ChangeReason::Demotion:
         ApplyDemotion(ctx, key);
         return Outcome::Computed;
-    case ChangeReason::RemovalFromPost:
+    case vocab::ChangeReason::RemovalFromPost:
         ApplyRemovalFromPost(ctx, key);
         return Outcome::Computed;
-    case ChangeReason::KeptOnProbation:
+    case vocab::ChangeReason::KeptOnProbation:
         ApplyKeptOnProbation(ctx, key);
         return Outcome::Computed;
-    case ChangeReason::Award:
+    case vocab::ChangeReason::Award:
         ApplyAward(ctx, key);
         return Outcome::Computed;
-    case ChangeReason::HighFixed1:
+    case vocab::ChangeReason::HighFixed1:
         ApplyHighFixed1(ctx, key);
         return Outcome::Computed;
-    case ChangeReason::HighFixed2:
+    case vocab::ChangeReason::HighFixed2:
         ApplyHighFixed2(ctx, key);
         return Outcome::Computed;
-    case ChangeReason::FloatToFixed:
+    case vocab::ChangeReason::FloatToFixed:
         ApplyFloatToFixed(ctx, key);
         return Outcome::Computed;
-    case ChangeReason::PostChange:
+    case vocab::ChangeReason::PostChange:
         return postChangeBranch(ctx, key, event);
     }
     return Outcome::Computed;
@@ -193,8 +163,7 @@ Outcome dispatch(EngineContext& ctx, const QString& key, const NewestEvent& even
 // month is marked, and a month stored with blanks or as NULL is matched by its trimmed text,
 // so a processed event never stays pending for a formatting reason.
 void markProcessed(Db& db, const QString& key, const QString& month) {
-    db.exec(QStringLiteral("update jlb set 处理='是' where 序号=? and trim(coalesce(变化年月,''))=?"),
-            {key, month});
+    records::CareerEvents(db).markProcessed(key, month);
 }
 
 enum class SummaryRefresh { Full, FiveColumns };
@@ -205,13 +174,15 @@ enum class SummaryRefresh { Full, FiveColumns };
 void computeEvent(EngineContext& ctx, const QString& key, const NewestEvent& event, SummaryRefresh refresh,
                   QStringList& missingHistory) {
     Db& db = ctx.db;
-    deleteLaterRows(db, key, event.month);
+    records::SalaryRows salaryRows(db);
+    // The rows that the event makes obsolete: everything dated after its month.
+    salaryRows.deleteAfter(key, event.month);
     if (refresh == SummaryRefresh::Full) {
-        SyncSalarySummary(db, key);
+        salaryRows.syncSalarySummary(key);
     } else {
         CopyNewestSalaryRowToSummary(db, key);
     }
-    RefreshPromotionYears(db, key);
+    salaryRows.refreshPromotionYears(key);
     if (dispatch(ctx, key, event) == Outcome::NoSalaryHistory) {
         if (!missingHistory.contains(key)) missingHistory << key;
         return;
@@ -220,28 +191,15 @@ void computeEvent(EngineContext& ctx, const QString& key, const NewestEvent& eve
 }
 
 QString personName(Db& db, const QString& key) {
-    return NzText(db.scalar(QStringLiteral("select 姓名 from dab where 序号=?"), {key})).trimmed();
+    return records::StaffRecords(db).nameOf(key);
 }
 
 } // namespace
 
-ChangeReason ParseChangeReason(const QString& text) {
-    const QString t = text.trimmed();
-    for (const auto& [reason, name] : kReasonTexts)
-        if (t == QString::fromUtf8(name)) return reason;
-    return ChangeReason::PostChange;
-}
-
-QString ChangeReasonText(ChangeReason reason) {
-    for (const auto& [r, name] : kReasonTexts)
-        if (r == reason) return QString::fromUtf8(name);
-    return QStringLiteral("职务变动");
-}
-
 void ComputePersonSalary(EngineContext& ctx, const QString& personKey, QStringList& missingHistory) {
     Db& db = ctx.db;
     Transaction tx(db);
-    if (hasStaffRow(db, personKey)) {
+    if (records::StaffRecords(db).exists(personKey)) {
         const NewestEvent event = readNewestEvent(db, personKey);
         if (event.exists && event.pending)
             computeEvent(ctx, personKey, event, SummaryRefresh::Full, missingHistory);
@@ -280,17 +238,16 @@ void ReportMissingSalaryHistory(EngineContext& ctx, const QStringList& personKey
 void CalcUnitSalaries(EngineContext& ctx) {
     Db& db = ctx.db;
     const QString unit = ctx.CurrentUnitCode;
-    const RecordSet staff =
-        db.query(QStringLiteral("select 序号 from dab where 单位编号=? order by 序号"), {unit});
-    if (!staff.isEmpty() && ctx.progress) {
-        ctx.progress->setRange(staff.size());
+    const std::vector<records::StaffRow> staff = records::StaffRecords(db).inUnitByKey(unit);
+    if (!staff.empty() && ctx.progress) {
+        ctx.progress->setRange(int(staff.size()));
         // Each pass counts from 0, so the value never lies beyond the new range.
         ctx.progress->setValue(0);
     }
     int done = 0;
     QStringList missingHistory;
-    for (const Row& row : staff) {
-        const QString key = row.text(QStringLiteral("序号")).trimmed();
+    for (const records::StaffRow& row : staff) {
+        const QString key = row.key.trimmed();
         {
             Transaction tx(db);
             const NewestEvent event = readNewestEvent(db, key);

@@ -14,35 +14,12 @@
 // computed before it keep their results.
 
 #include "EngineContext.h"
+#include "Vocabulary.h"
 
 #include <QString>
 #include <QStringList>
 
 namespace kav {
-
-// The values of 变化原因 on career events, in the order the dispatch tests them. Every text
-// that is none of the first eleven (职务变动, 聘用岗位, any other text, the empty text) is a
-// post change.
-enum class ChangeReason {
-    NewHire,           // 新参加工作
-    Confirmation,      // 转正定级
-    Detention,         // 拘役、缓刑
-    LabourReeducation, // 劳动教养
-    Demotion,          // 降级降职
-    RemovalFromPost,   // 撤职
-    KeptOnProbation,   // 留用察看
-    Award,             // 奖励
-    HighFixed1,        // 高定固1
-    HighFixed2,        // 高定固2
-    FloatToFixed,      // 浮转固
-    PostChange,        // 职务变动, 聘用岗位 and everything else
-};
-
-// The reason of a stored 变化原因 text, compared after trimming blanks.
-ChangeReason ParseChangeReason(const QString& text);
-
-// The text a career event carries for a reason; 职务变动 for PostChange.
-QString ChangeReasonText(ChangeReason reason);
 
 // The message shown when a post change arrives for a person who has no salary-change row yet.
 extern const QString kNoSalaryHistoryMessage;

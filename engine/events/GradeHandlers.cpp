@@ -12,25 +12,25 @@ namespace kav {
 
 namespace {
 
-const QString kCivilServant = QStringLiteral("公务员");
+const QString kCivilServant = vocab::StaffCategoryText(vocab::StaffCategory::CivilServant);
 
 enum class Group { CivilServant, OrganWorker, Institution, InstitutionWorker, Other };
 
 // 事业普工 is split off because demotion and removal leave it out of the 事业 group.
 Group groupOf(const QString& category) {
-    switch (ParseStaffCategory(category)) {
-    case StaffCategory::CivilServant:
+    switch (vocab::ParseStaffCategory(category)) {
+    case vocab::StaffCategory::CivilServant:
         return Group::CivilServant;
-    case StaffCategory::OrganSkilledWorker:
-    case StaffCategory::OrganGeneralWorker:
+    case vocab::StaffCategory::OrganSkilledWorker:
+    case vocab::StaffCategory::OrganGeneralWorker:
         return Group::OrganWorker;
-    case StaffCategory::InstitutionManagement:
-    case StaffCategory::InstitutionProfessional:
-    case StaffCategory::InstitutionSkilledWorker:
+    case vocab::StaffCategory::InstitutionManagement:
+    case vocab::StaffCategory::InstitutionProfessional:
+    case vocab::StaffCategory::InstitutionSkilledWorker:
         return Group::Institution;
-    case StaffCategory::InstitutionGeneralWorker:
+    case vocab::StaffCategory::InstitutionGeneralWorker:
         return Group::InstitutionWorker;
-    case StaffCategory::Unknown:
+    case vocab::StaffCategory::Unknown:
         break;
     }
     return Group::Other;
@@ -114,19 +114,19 @@ QString CutStep(const QString& base, int k, const std::optional<QString>& starti
 }
 
 void ApplyAward(EngineContext& ctx, const QString& key) {
-    raiseByEvent(ctx, key, QStringLiteral("奖励"), 1);
+    raiseByEvent(ctx, key, vocab::ChangeReasonText(vocab::ChangeReason::Award), 1);
 }
 
 void ApplyHighFixed1(EngineContext& ctx, const QString& key) {
-    raiseByEvent(ctx, key, QStringLiteral("高定固1"), 1);
+    raiseByEvent(ctx, key, vocab::ChangeReasonText(vocab::ChangeReason::HighFixed1), 1);
 }
 
 void ApplyHighFixed2(EngineContext& ctx, const QString& key) {
-    raiseByEvent(ctx, key, QStringLiteral("高定固2"), 2);
+    raiseByEvent(ctx, key, vocab::ChangeReasonText(vocab::ChangeReason::HighFixed2), 2);
 }
 
 void ApplyFloatToFixed(EngineContext& ctx, const QString& key) {
-    raiseByEvent(ctx, key, QStringLiteral("浮转固"), 1,
+    raiseByEvent(ctx, key, vocab::ChangeReasonText(vocab::ChangeReason::FloatToFixed), 1,
                  [&](SalaryRowParams& p, Group group, const PreviousSalaryRow& prev) {
                      // The allowance written is that of the event's category; the institutions
                      // count the one of the row's category.
@@ -140,7 +140,7 @@ void ApplyDetention(EngineContext& ctx, const QString& key) {
     const PreviousSalaryRow prev = ReadPreviousSalaryRow(ctx.db, key);
     if (!prev.exists) return;
     const Group group = groupOf(prev.category);
-    SalaryRowParams p = paramsFor(key, QStringLiteral("拘役、缓刑"));
+    SalaryRowParams p = paramsFor(key, vocab::ChangeReasonText(vocab::ChangeReason::Detention));
     p.sumForm = AmountForm::Fixed2;
     if (group == Group::OrganWorker) {
         p.newStep = CutStep(prev.step, 4, std::nullopt);
@@ -161,7 +161,7 @@ void ApplyKeptOnProbation(EngineContext& ctx, const QString& key) {
     const Group group = groupOf(prev.category);
     if (group != Group::OrganWorker && !isInstitution(group)) return;
     const QString base = reconstructedBase(ctx, key, prev, group).step;
-    SalaryRowParams p = paramsFor(key, QStringLiteral("留用察看"));
+    SalaryRowParams p = paramsFor(key, vocab::ChangeReasonText(vocab::ChangeReason::KeptOnProbation));
     if (group == Group::OrganWorker) {
         p.newStep = CutStep(base, 3, std::nullopt);
     } else {
@@ -178,7 +178,7 @@ void ApplyLabourReeducation(EngineContext& ctx, const QString& key) {
     const Group group = groupOf(prev.category);
     if (group == Group::Other) return;
     const CivilServantGrade base = reconstructedBase(ctx, key, prev, group);
-    SalaryRowParams p = paramsFor(key, QStringLiteral("劳动教养"));
+    SalaryRowParams p = paramsFor(key, vocab::ChangeReasonText(vocab::ChangeReason::LabourReeducation));
     if (group == Group::CivilServant) {
         const CareerEvent event = ReadNewestCareerEvent(ctx.db, key);
         const CivilServantGrade g = DemoteCivilServant(
@@ -198,7 +198,7 @@ void ApplyDemotion(EngineContext& ctx, const QString& key) {
     if (!prev.exists) return;
     const Group group = groupOf(prev.category);
     const CareerEvent event = ReadNewestCareerEvent(ctx.db, key);
-    SalaryRowParams p = paramsFor(key, QStringLiteral("降级降职"));
+    SalaryRowParams p = paramsFor(key, vocab::ChangeReasonText(vocab::ChangeReason::Demotion));
     if (group == Group::CivilServant) {
         const CivilServantGrade g = DemoteCivilServant(
             prev.level, prev.step, GetPostStartingGrade(ctx.db, kCivilServant, QString(event.post)));
@@ -219,7 +219,7 @@ void ApplyRemovalFromPost(EngineContext& ctx, const QString& key) {
     if (!prev.exists) return;
     const Group group = groupOf(prev.category);
     const CareerEvent event = ReadNewestCareerEvent(ctx.db, key);
-    SalaryRowParams p = paramsFor(key, QStringLiteral("撤职"));
+    SalaryRowParams p = paramsFor(key, vocab::ChangeReasonText(vocab::ChangeReason::RemovalFromPost));
     p.special3Form = AmountForm::AsGiven;
     if (group == Group::CivilServant) {
         // Removed to a post that pays less: one grade, and one more for every post (police ranks

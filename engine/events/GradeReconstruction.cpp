@@ -8,6 +8,9 @@
 #include "StandardLookups.h"
 #include "StepRaise.h"
 #include "Values.h"
+#include "Vocabulary.h"
+#include "records/CareerEvents.h"
+#include "records/StaffRecords.h"
 
 #include <algorithm>
 
@@ -15,17 +18,20 @@ namespace kav {
 
 namespace {
 
-const QString kCivilServant = QStringLiteral("公务员");
+const QString kCivilServant = vocab::StaffCategoryText(vocab::StaffCategory::CivilServant);
 const QString kReformYearText = QStringLiteral("2006");
 constexpr int kReformYear = 2006;
 
-bool isInstitution(StaffCategory c) {
-    return c == StaffCategory::InstitutionManagement || c == StaffCategory::InstitutionProfessional ||
-           c == StaffCategory::InstitutionSkilledWorker || c == StaffCategory::InstitutionGeneralWorker;
-}
-
-bool isOrganWorker(StaffCategory c) {
-    return c == StaffCategory::OrganSkilledWorker || c == StaffCategory::OrganGeneralWorker;
+// The month of the person's first event of the post (and of the category, when given) dated
+// before the month, all compared trimmed; empty without one.
+QString firstMonthOfPostBefore(Db& db, const QString& key, const QString& post, const QString* category,
+                               const QString& before) {
+    for (const records::CareerEventRow& r : records::CareerEvents(db).inOrder(key)) {
+        if (r.post.isNull() || r.post.text() != post) continue;
+        if (category && (r.category.isNull() || r.category.text() != *category)) continue;
+        if (!r.month.isNull() && r.month.trimmed() < before.trimmed()) return r.month.text();
+    }
+    return QString();
 }
 
 int yearOf(const QString& month) {
@@ -39,9 +45,9 @@ int yearsTo2006From(int firstYear) {
 
 // Staff who started after the window were still on probation at the reform and are graded by
 // education, not by the reform tables. An unknown start counts as an early one.
-bool placedByEducation(StaffCategory c, const QString& startMonth) {
+bool placedByEducation(vocab::StaffCategory c, const QString& startMonth) {
     const QString window =
-        (c == StaffCategory::OrganSkilledWorker || c == StaffCategory::InstitutionSkilledWorker)
+        (c == vocab::StaffCategory::OrganSkilledWorker || c == vocab::StaffCategory::InstitutionSkilledWorker)
             ? QStringLiteral("2004.07")
             : QStringLiteral("2005.07");
     return !startMonth.isEmpty() && startMonth > window;
@@ -53,7 +59,7 @@ struct History {
     int startYear = 0;
     int schooling = 0;
     CareerEvent event;
-    StaffCategory category = StaffCategory::Unknown;
+    vocab::StaffCategory category = vocab::StaffCategory::Unknown;
     int eventYear = 0;
 };
 
@@ -63,7 +69,7 @@ History readHistory(Db& db, const QString& key) {
     h.startYear = yearOf(h.startMonth);
     h.schooling = GetSchoolingAdjustment(db, key);
     h.event = ReadNewestCareerEvent(db, key);
-    h.category = ParseStaffCategory(h.event.category);
+    h.category = vocab::ParseStaffCategory(h.event.category);
     h.eventYear = yearOf(h.event.month);
     return h;
 }
@@ -97,7 +103,7 @@ bool professionalPlacementWins(Db& db, const QString& key, const History& h, con
 }
 
 void writeGradePromotionYear(Db& db, const QString& key, int year) {
-    db.exec(QStringLiteral("update dab set 任职时间=? where 序号=?"), {QString::number(year), key});
+    records::StaffRecords(db).setTenureYear(key, QString::number(year));
 }
 
 // A civil servant's yearly progression since the reform: a year that passed moves the 级别 one
@@ -153,7 +159,7 @@ QString organWorkerProgression(EngineContext& ctx, const QString& key, const His
                                const QString& post) {
     int step =
         GradeWholeNumber(grade) + CountPassedYearsSinceReform(ctx, key, QString::number(h.eventYear - 1)) / 2;
-    if (h.category == StaffCategory::OrganSkilledWorker)
+    if (h.category == vocab::StaffCategory::OrganSkilledWorker)
         step = std::max(1, step - organTechnicianOffset(post));
     return QString::number(step);
 }
@@ -180,7 +186,7 @@ PlacementTenths cutOf(Db& db, const QString& key) {
 } // namespace
 
 QString PickBetterGrade(const QString& category, const QString& placement, const QString& other) {
-    if (ParseStaffCategory(category) == StaffCategory::CivilServant) {
+    if (vocab::ParseStaffCategory(category) == vocab::StaffCategory::CivilServant) {
         const GradeKeyParts a = SplitGradeKey(placement);
         const GradeKeyParts b = SplitGradeKey(other);
         // A key without a dot is no 级别.档次 grade (an empty placement above all): reading its
@@ -219,11 +225,9 @@ QString ApplyPlacementAdjustment(const QString& gradeKey, PlacementTenths raise,
 }
 
 QString ReadStartMonth(Db& db, const QString& personKey) {
-    const RecordSet rows = db.query(
-        QStringLiteral(
-            "select 变化年月 from jlb where 序号=? and 变化原因='新参加工作' order by 变化年月, rowid"),
-        {personKey});
-    return rows.isEmpty() ? QString() : rows.first().text(QStringLiteral("变化年月")).trimmed();
+    const std::optional<records::CareerEventRow> hire = records::CareerEvents(db).firstOfReason(
+        personKey, vocab::ChangeReasonText(vocab::ChangeReason::NewHire));
+    return hire ? hire->month.trimmed() : QString();
 }
 
 int CountCivilServantPostsBetween(Db& db, const Amount& low, const Amount& high) {
@@ -240,18 +244,16 @@ int CountCivilServantPostsBetween(Db& db, const Amount& low, const Amount& high)
 QString ReconstructGrade(EngineContext& ctx, const QString& key) {
     Db& db = ctx.db;
     const History h = readHistory(db, key);
-    if (!h.event.exists || h.category == StaffCategory::Unknown) return {};
+    if (!h.event.exists || h.category == vocab::StaffCategory::Unknown) return {};
     const QString& category = h.event.category;
     const QString& post = h.event.post;
 
     // Years in post: from the first record of this post before the event (any category); a
     // post that is the entry post of the lowest education was held since the start.
     int yearsInPost = 1;
-    const RecordSet held = db.query(
-        QStringLiteral("select 变化年月 from jlb where 序号=? and 职务=? and 变化年月<? order by 变化年月"),
-        {key, post, h.event.month});
+    const QString held = firstMonthOfPostBefore(db, key, post, nullptr, h.event.month);
     if (!held.isEmpty())
-        yearsInPost = yearsTo2006From(yearOf(held.first().text(QStringLiteral("变化年月"))));
+        yearsInPost = yearsTo2006From(yearOf(held));
     else if (post == GetEntryPost(category, QStringLiteral("初中")))
         yearsInPost = yearsTo2006From(h.startYear);
 
@@ -259,7 +261,7 @@ QString ReconstructGrade(EngineContext& ctx, const QString& key) {
     QString grade;
     if (placedByEducation(h.category, h.startMonth)) {
         grade = startGrade;
-    } else if (h.category == StaffCategory::InstitutionProfessional) {
+    } else if (h.category == vocab::StaffCategory::InstitutionProfessional) {
         grade = professionalPlacementWins(db, key, h, post, yearsInPost, startGrade)
                     ? reformPlacement(category, post, yearsInPost, serviceYears(db, key, h, kReformYear))
                     : startGrade;
@@ -270,9 +272,9 @@ QString ReconstructGrade(EngineContext& ctx, const QString& key) {
     }
     grade = ApplyPlacementAdjustment(grade, raiseOf(db, key), cutOf(db, key));
 
-    if (h.category == StaffCategory::CivilServant)
+    if (h.category == vocab::StaffCategory::CivilServant)
         return civilServantProgression(ctx, key, h, grade, post, yearsInPost);
-    if (isInstitution(h.category))
+    if (vocab::IsInstitution(h.category))
         return notBelowStartingGrade(db, category, post,
                                      GradeWholeNumber(grade) + institutionPassedYears(ctx, key, h));
     return organWorkerProgression(ctx, key, h, grade, post);
@@ -281,45 +283,42 @@ QString ReconstructGrade(EngineContext& ctx, const QString& key) {
 QString GradeForNewCategory(EngineContext& ctx, const QString& key) {
     Db& db = ctx.db;
     const History h = readHistory(db, key);
-    if (!h.event.exists || h.category == StaffCategory::Unknown) return {};
+    if (!h.event.exists || h.category == vocab::StaffCategory::Unknown) return {};
     const QString& category = h.event.category;
     const QString& post = h.event.post;
     const QString education = GetLatestEducation(db, key);
 
     // The category of the record before the newest one.
     QString oldCategory;
-    const RecordSet careers =
-        db.query(QStringLiteral("select 职务类别 from jlb where 序号=? order by 变化年月, rowid"), {key});
-    if (careers.size() >= 2)
-        oldCategory = careers.at(careers.size() - 2).text(QStringLiteral("职务类别")).trimmed();
+    const std::vector<records::CareerEventRow> newestTwo = records::CareerEvents(db).newestTwo(key);
+    if (newestTwo.size() >= 2) oldCategory = newestTwo.at(1).category.trimmed();
 
     // The post the reform tables place the person by, and the years in it.
     QString placementPost = post;
     int yearsInPost = 1;
     bool postHeld = true;
-    const RecordSet held =
-        db.query(QStringLiteral("select 变化年月 from jlb where 序号=? and 职务=? and 职务类别=? "
-                                "and 变化年月<? order by 变化年月"),
-                 {key, post, category, h.event.month});
+    const QString held = firstMonthOfPostBefore(db, key, post, &category, h.event.month);
     const auto managerial = [](const QString& c) {
-        return c == kCivilServant || c == QStringLiteral("事业管理");
+        const vocab::StaffCategory kind = vocab::ParseStaffCategory(c);
+        return kind == vocab::StaffCategory::CivilServant ||
+               kind == vocab::StaffCategory::InstitutionManagement;
     };
     if (!held.isEmpty()) {
-        yearsInPost = yearsTo2006From(yearOf(held.first().text(QStringLiteral("变化年月"))));
+        yearsInPost = yearsTo2006From(yearOf(held));
     } else if (managerial(oldCategory) && managerial(category)) {
         // A move between the two managerial ladders keeps the post.
     } else {
         postHeld = false;
         switch (h.category) {
-        case StaffCategory::OrganSkilledWorker:
-        case StaffCategory::InstitutionSkilledWorker:
+        case vocab::StaffCategory::OrganSkilledWorker:
+        case vocab::StaffCategory::InstitutionSkilledWorker:
             placementPost = QStringLiteral("初级工");
             break;
-        case StaffCategory::OrganGeneralWorker:
-        case StaffCategory::InstitutionGeneralWorker:
+        case vocab::StaffCategory::OrganGeneralWorker:
+        case vocab::StaffCategory::InstitutionGeneralWorker:
             placementPost = QStringLiteral("普工");
             break;
-        case StaffCategory::InstitutionProfessional:
+        case vocab::StaffCategory::InstitutionProfessional:
             placementPost = QStringLiteral("员级");
             break;
         default: // 公务员, 事业管理
@@ -339,11 +338,11 @@ QString GradeForNewCategory(EngineContext& ctx, const QString& key) {
     QString grade;
     if (placedByEducation(h.category, h.startMonth)) {
         grade = startGrade;
-    } else if (h.category == StaffCategory::CivilServant) {
+    } else if (h.category == vocab::StaffCategory::CivilServant) {
         grade = PickBetterGrade(category, placement, startGrade);
-    } else if (h.category == StaffCategory::InstitutionManagement) {
+    } else if (h.category == vocab::StaffCategory::InstitutionManagement) {
         grade = largerPlacement(placement, startGrade);
-    } else if (h.category == StaffCategory::InstitutionProfessional) {
+    } else if (h.category == vocab::StaffCategory::InstitutionProfessional) {
         grade = professionalPlacementWins(db, key, h, placementPost, yearsInPost, startGrade)
                     ? reformPlacement(category, placementPost, 1, years2006)
                     : startGrade;
@@ -355,7 +354,7 @@ QString GradeForNewCategory(EngineContext& ctx, const QString& key) {
     }
     grade = ApplyPlacementAdjustment(grade, raiseOf(db, key), cutOf(db, key));
 
-    if (isInstitution(h.category)) {
+    if (vocab::IsInstitution(h.category)) {
         // An institution ladder carries the 薪级 the person already has.
         const PreviousSalaryRow prev = ReadPreviousSalaryRow(db, key);
         if (prev.exists) return prev.step;
@@ -364,16 +363,15 @@ QString GradeForNewCategory(EngineContext& ctx, const QString& key) {
             scale += institutionPassedYears(ctx, key, h);
         return notBelowStartingGrade(db, category, post, scale);
     }
-    if (isOrganWorker(h.category)) return organWorkerProgression(ctx, key, h, grade, post);
+    if (vocab::IsOrganWorker(h.category)) return organWorkerProgression(ctx, key, h, grade, post);
 
     // 公务员
     if (!postHeld) grade = civilServantProgression(ctx, key, h, grade, placementPost, yearsInPost);
     const GradeKeyParts parts = SplitGradeKey(grade);
     if (!parts.hasDot) return grade;
-    const Amount postWage =
-        Val(GetPostWage(db, kCivilServant, QString(post), QStringLiteral("否"), QString()));
+    const Amount postWage = Val(GetPostWage(db, kCivilServant, QString(post), vocab::NoText(), QString()));
     const Amount placedWage =
-        Val(GetPostWage(db, kCivilServant, QString(placementPost), QStringLiteral("否"), QString()));
+        Val(GetPostWage(db, kCivilServant, QString(placementPost), vocab::NoText(), QString()));
     if (postWage > placedWage) {
         // A post that pays more than the one placed by stands that many grades higher.
         const int n = 1 + CountCivilServantPostsBetween(db, placedWage, postWage);

@@ -10,6 +10,7 @@
 #include "SqlBuild.h"
 #include "StandardLookups.h"
 #include "Values.h"
+#include "records/StaffRecords.h"
 
 #include <optional>
 
@@ -150,7 +151,7 @@ Placement PlaceNewHireCivilServant(NewHireFacts& f, Window window) {
         // placement. Both parts are whole numbers: 25.10 is step 10 and lies above 25.2. An empty
         // reform placement reads as 级别 0 and so wins, to be looked up again below.
         const bool sameLevel = GradeLevelOf(reform) == GradeLevelOf(confirmation);
-        const int order = CompareGradeKeys(StaffCategory::CivilServant, reform, confirmation);
+        const int order = CompareGradeKeys(vocab::StaffCategory::CivilServant, reform, confirmation);
         QString grade, wagePost;
         if (!sameLevel && order > 0) {
             grade = f.reformPlacement(post, years);
@@ -220,7 +221,8 @@ Placement PlaceNewHireCivilServant(NewHireFacts& f, Window window) {
 
 // 事业管理 and 事业专技. 级别 holds the post level, 档次 the 薪级.
 Placement PlaceNewHireInstitutionStaff(NewHireFacts& f, Window window) {
-    const bool management = f.category == QStringLiteral("事业管理");
+    const bool management =
+        f.category == vocab::StaffCategoryText(vocab::StaffCategory::InstitutionManagement);
     Placement p;
     switch (window) {
     case Window::Early: {
@@ -303,7 +305,9 @@ Placement PlaceNewHireInstitutionStaff(NewHireFacts& f, Window window) {
 
 // 机关技工, 事业技工 (enter as 初级工), 机关普工, 事业普工 (enter as 普工).
 Placement PlaceNewHireWorker(NewHireFacts& f, Window window) {
-    const bool skilled = f.category == QStringLiteral("机关技工") || f.category == QStringLiteral("事业技工");
+    const bool skilled =
+        f.category == vocab::StaffCategoryText(vocab::StaffCategory::OrganSkilledWorker) ||
+        f.category == vocab::StaffCategoryText(vocab::StaffCategory::InstitutionSkilledWorker);
     // The entry post does not depend on the education.
     const QString post = f.entryPost(f.educationAtReform());
     Placement p;
@@ -361,29 +365,29 @@ Placement PlaceNewHireWorker(NewHireFacts& f, Window window) {
 void PlaceNewHire(EngineContext& ctx, const QString& personKey, const QString& category,
                   const QString& startMonth, const QString& education) {
     Db& db = ctx.db;
-    const RecordSet staff = db.query(QStringLiteral("select 所属单位 from dab where 序号=?"), {personKey});
-    if (staff.isEmpty())
+    const std::optional<records::PersonUnit> unit = records::StaffRecords(db).ownUnit(personKey);
+    if (!unit)
         throw DbError(DbError::Kind::Other, QStringLiteral("人员档案中没有序号为 %1 的人员").arg(personKey));
-    const QString unitName = staff.first().text(QStringLiteral("所属单位")).trimmed();
+    const QString unitName = unit->name.trimmed();
 
-    const StaffCategory kind = ParseStaffCategory(category);
-    if (kind == StaffCategory::Unknown) return;
+    const vocab::StaffCategory kind = vocab::ParseStaffCategory(category);
+    if (kind == vocab::StaffCategory::Unknown) return;
 
     // The entry-period post picks the allowance standard of a new entrant; the amount is looked
     // up once, at the start month, for every window.
     QString entryPeriodPost;
-    if (kind == StaffCategory::CivilServant)
+    if (kind == vocab::StaffCategory::CivilServant)
         entryPeriodPost = QStringLiteral("办事员");
-    else if (kind == StaffCategory::OrganSkilledWorker)
+    else if (kind == vocab::StaffCategory::OrganSkilledWorker)
         entryPeriodPost = QStringLiteral("学徒期");
-    else if (kind == StaffCategory::OrganGeneralWorker)
+    else if (kind == vocab::StaffCategory::OrganGeneralWorker)
         entryPeriodPost = QStringLiteral("熟练期");
     const QString allowance = GetAllowanceAmount(db, personKey, category, entryPeriodPost,
                                                  GetProfessionalPostLevel(db, personKey), startMonth);
 
     // Months compare as text; an empty start month lies before every month.
-    const bool skilled =
-        kind == StaffCategory::OrganSkilledWorker || kind == StaffCategory::InstitutionSkilledWorker;
+    const bool skilled = kind == vocab::StaffCategory::OrganSkilledWorker ||
+                         kind == vocab::StaffCategory::InstitutionSkilledWorker;
     const QString earlyLimit = skilled ? QStringLiteral("2004.07") : QStringLiteral("2005.07");
     Window window = Window::PostReform;
     if (startMonth <= earlyLimit)
@@ -394,11 +398,11 @@ void PlaceNewHire(EngineContext& ctx, const QString& personKey, const QString& c
     NewHireFacts facts(ctx, personKey, category, startMonth, education, unitName);
     Placement p;
     switch (kind) {
-    case StaffCategory::CivilServant:
+    case vocab::StaffCategory::CivilServant:
         p = PlaceNewHireCivilServant(facts, window);
         break;
-    case StaffCategory::InstitutionManagement:
-    case StaffCategory::InstitutionProfessional:
+    case vocab::StaffCategory::InstitutionManagement:
+    case vocab::StaffCategory::InstitutionProfessional:
         p = PlaceNewHireInstitutionStaff(facts, window);
         break;
     default:
@@ -409,18 +413,19 @@ void PlaceNewHire(EngineContext& ctx, const QString& personKey, const QString& c
     const QString month = WindowMonth(facts, window);
     const Amount pay = Val(p.postWage) + Val(p.gradeWage);
     QString teacherNurse("");
-    if (kind != StaffCategory::CivilServant && EarnsTeacherNurseAllowance(db, personKey))
+    if (kind != vocab::StaffCategory::CivilServant && EarnsTeacherNurseAllowance(db, personKey))
         teacherNurse = TeacherNurseAmount(Val(p.postWage), Val(p.gradeWage));
     // The remote-area standard of the post the handed-in education enters at.
     const QString remote = GetRemoteAreaAllowance(db, category, facts.entryPost(education), month);
     const Amount allowances = Val(teacherNurse) + Val(allowance) + Val(p.special3) + Val(remote);
     const Amount sum = pay + allowances;
 
-    SalaryChangeRow row;
+    records::SalaryRow row;
     row.key = personKey;
     row.unitCode = ctx.CurrentUnitCode;
     row.unitName = unitName;
-    row.reason = window == Window::PostReform ? QStringLiteral("新参加工作") : QStringLiteral("2006套改");
+    row.reason = vocab::SalaryReasonText(window == Window::PostReform ? vocab::SalaryReason::NewHire
+                                                                      : vocab::SalaryReason::Reform);
     row.month = month;
     row.category = category;
     row.post = p.post;
@@ -441,12 +446,16 @@ void PlaceNewHire(EngineContext& ctx, const QString& personKey, const QString& c
     row.total = sum.toPlain();
     row.increase = sum.toPlain();
     row.approvalMonth = QString("");
-    InsertSalaryChangeRow(db, row);
+    records::SalaryRows(db).insert(row);
 
-    db.exec(BuildUpdateSql(QStringLiteral("dab"), QStringLiteral("序号=?"), {personKey},
-                           QStringLiteral("工作时间,职务类别,职务,档次,级别,工资,津贴,合计"),
-                           {startMonth, category, p.summaryPost, p.summaryStep, p.summaryLevel, pay.toPlain(),
-                            allowances.toPlain(), sum.toPlain()}));
+    records::StaffRecords(db).writeSalarySummary(personKey, {.workStart = startMonth,
+                                                             .category = category,
+                                                             .post = p.summaryPost,
+                                                             .step = p.summaryStep,
+                                                             .level = p.summaryLevel,
+                                                             .pay = pay.toPlain(),
+                                                             .allowance = allowances.toPlain(),
+                                                             .total = sum.toPlain()});
 }
 
 } // namespace kav

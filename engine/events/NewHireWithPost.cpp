@@ -9,15 +9,16 @@
 #include "SqlBuild.h"
 #include "StandardLookups.h"
 #include "Values.h"
+#include "records/StaffRecords.h"
 
 namespace kav {
 
 int NewHireAllowanceDelay(const QString& category) {
-    switch (ParseStaffCategory(category)) {
-    case StaffCategory::OrganSkilledWorker:
-    case StaffCategory::InstitutionSkilledWorker:
+    switch (vocab::ParseStaffCategory(category)) {
+    case vocab::StaffCategory::OrganSkilledWorker:
+    case vocab::StaffCategory::InstitutionSkilledWorker:
         return 24;
-    case StaffCategory::Unknown:
+    case vocab::StaffCategory::Unknown:
         return 0;
     default:
         return 12;
@@ -26,8 +27,8 @@ int NewHireAllowanceDelay(const QString& category) {
 
 void PlaceNewHireWithPost(EngineContext& ctx, const QString& key) {
     Db& db = ctx.db;
-    const RecordSet staff = db.query(QStringLiteral("select 所属单位 from dab where 序号=?"), {key});
-    const QString unitName = staff.isEmpty() ? QString() : staff.first().text(QStringLiteral("所属单位"));
+    const std::optional<records::PersonUnit> unit = records::StaffRecords(db).ownUnit(key);
+    const QString unitName = unit ? unit->name : QString();
 
     const QString startMonth = GetStartWorkMonth(db, key);
     const QString startEducation = GetEducationAt(db, key, startMonth);
@@ -50,11 +51,11 @@ void PlaceNewHireWithPost(EngineContext& ctx, const QString& key) {
     const QString gradeWage = GetGradeWage(db, category, post, grade);
     const Amount pay = Val(postWage) + Val(gradeWage);
 
-    SalaryChangeRow row;
+    records::SalaryRow row;
     row.key = key;
     row.unitCode = ctx.CurrentUnitCode;
     row.unitName = unitName;
-    row.reason = QStringLiteral("转正定级");
+    row.reason = vocab::SalaryReasonText(vocab::SalaryReason::Confirmation);
     row.month = hireMonth;
     row.category = category;
     row.post = post;
@@ -66,23 +67,27 @@ void PlaceNewHireWithPost(EngineContext& ctx, const QString& key) {
     row.gradeWage = gradeWage;
     row.teacherNurse =
         EarnsTeacherNurseAllowance(db, key) ? TeacherNurseAmount(Val(postWage), Val(gradeWage)) : QString();
+    row.housing = row.special1 = row.special2 = QString();
     // The allowance standard applies only after the probation the hire skips.
     row.allowance = GetAllowanceAmount(db, key, category, post, GetProfessionalPostLevel(db, key),
                                        AddMonths(hireMonth, NewHireAllowanceDelay(category)));
     row.special3 = GetSpecialPostAllowance(db, key, postWage, gradeWage, grade, hireMonth);
     // The remote-area standard is that of the post a new entrant of this education takes.
     row.remote = GetRemoteAreaAllowance(db, category, GetEntryPost(category, startEducation), hireMonth);
-    const Amount allowances =
-        Val(row.teacherNurse) + Val(row.allowance) + Val(row.special3) + Val(row.remote);
+    const Amount allowances = Val(row.teacherNurse.text()) + Val(row.allowance.text()) +
+                              Val(row.special3.text()) + Val(row.remote.text());
     row.total = (pay + allowances).toFixed2();
     row.increase = row.total; // there is no earlier row
     row.approvalMonth = QString("");
-    InsertSalaryChangeRow(db, row);
+    records::SalaryRows(db).insert(row);
 
-    db.exec(BuildUpdateSql(QStringLiteral("dab"), QStringLiteral("序号=?"), {key},
-                           QStringLiteral("职务类别,职务,档次,级别,工资,津贴,合计"),
-                           {category, post, row.step, row.level, pay.toPlain(), allowances.toFixed2(),
-                            (pay + allowances).toFixed2()}));
+    records::StaffRecords(db).writeSalarySummary(key, {.category = category,
+                                                       .post = post,
+                                                       .step = row.step.toValue(),
+                                                       .level = row.level.toValue(),
+                                                       .pay = pay.toPlain(),
+                                                       .allowance = allowances.toFixed2(),
+                                                       .total = (pay + allowances).toFixed2()});
 }
 
 } // namespace kav

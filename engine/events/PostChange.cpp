@@ -9,6 +9,7 @@
 #include "SqlBuild.h"
 #include "StandardLookups.h"
 #include "Values.h"
+#include "records/StaffRecords.h"
 
 #include <vector>
 
@@ -39,15 +40,15 @@ QString LowerStep(const QString& step, int n) {
 
 // The step-raise wait counts again from the year of the change.
 void RestartStepRaiseYear(Db& db, const QString& key, const QString& changeMonth) {
-    db.exec(QStringLiteral("update dab set 考核年起=? where 序号=?"), {changeMonth.left(4), key});
+    records::StaffRecords(db).setStepYear(key, changeMonth.left(4));
 }
 
 // 事业管理, 事业专技 and 事业技工: 级别 becomes the new post's level; the 薪级 rises to the new
 // post's starting 薪级 when the new post pays more and starts above the person's 薪级.
-PostChangeCase ApplyPostChangeInInstitution(Db& db, const QString& key, StaffCategory kind,
+PostChangeCase ApplyPostChangeInInstitution(Db& db, const QString& key, vocab::StaffCategory kind,
                                             const QString& category, const PreviousSalaryRow& prev,
                                             const CareerEvent& event) {
-    const bool professional = kind == StaffCategory::InstitutionProfessional;
+    const bool professional = kind == vocab::StaffCategory::InstitutionProfessional;
     // Professional staff are paid by the post level when one is entered.
     const std::optional<QString> given = professional ? event.givenPostGrade() : std::nullopt;
     const QString newPost = given.value_or(event.post);
@@ -60,7 +61,7 @@ PostChangeCase ApplyPostChangeInInstitution(Db& db, const QString& key, StaffCat
     const bool raised = paysMore && Val(start) > Val(prev.step);
 
     PostChangeCase c;
-    c.reason = QStringLiteral("聘用岗位");
+    c.reason = vocab::SalaryReasonText(vocab::SalaryReason::Hired);
     c.level = level;
     c.postWage = newWage;
     c.summaryLevel = true;
@@ -77,7 +78,7 @@ PostChangeCase ApplyPostChangeInInstitution(Db& db, const QString& key, StaffCat
                          ? TeacherNurseAmount(Val(c.postWage), Val(c.gradeWage))
                          : QString("");
     c.sumForm = (professional && raised) ? AmountForm::Fixed2 : AmountForm::Plain;
-    c.summarySumForm = (kind == StaffCategory::InstitutionSkilledWorker && !raised && paysMore)
+    c.summarySumForm = (kind == vocab::StaffCategory::InstitutionSkilledWorker && !raised && paysMore)
                            ? AmountForm::Plain
                            : AmountForm::Fixed2;
     return c;
@@ -145,7 +146,7 @@ PostChangeCase ApplyPostChangeOfOrganTechnician(Db& db, const QString& key, cons
     }
 
     PostChangeCase c;
-    c.reason = QStringLiteral("职务变动");
+    c.reason = vocab::SalaryReasonText(vocab::SalaryReason::PostChange);
     c.teacherNurse = prev.teacherNurse;
     if (newStep) {
         c.level = event.post;
@@ -195,7 +196,7 @@ PostChangeCase ApplyPostChangeOfCivilServant(Db& db, const QString& key, const Q
         !newStartText.trimmed().isEmpty() && prevStart > newStart && Val(newWage) > Val(prev.postWage);
 
     PostChangeCase c;
-    c.reason = QStringLiteral("职务变动");
+    c.reason = vocab::SalaryReasonText(vocab::SalaryReason::PostChange);
     c.teacherNurse = prev.teacherNurse;
     c.postWage = newWage;
     if (!promotion) {
@@ -290,13 +291,13 @@ void ApplyPostChange(EngineContext& ctx, const QString& personKey) {
     }
 
     const QString category = prev.category.trimmed();
-    const StaffCategory kind = ParseStaffCategory(category);
+    const vocab::StaffCategory kind = vocab::ParseStaffCategory(category);
     switch (kind) {
-    case StaffCategory::CivilServant:
-    case StaffCategory::OrganSkilledWorker:
-    case StaffCategory::InstitutionManagement:
-    case StaffCategory::InstitutionProfessional:
-    case StaffCategory::InstitutionSkilledWorker:
+    case vocab::StaffCategory::CivilServant:
+    case vocab::StaffCategory::OrganSkilledWorker:
+    case vocab::StaffCategory::InstitutionManagement:
+    case vocab::StaffCategory::InstitutionProfessional:
+    case vocab::StaffCategory::InstitutionSkilledWorker:
         break;
     default:
         return;
@@ -308,15 +309,16 @@ void ApplyPostChange(EngineContext& ctx, const QString& personKey) {
     if (rowMonth.isEmpty()) return;
 
     PostChangeCase c;
-    if (kind == StaffCategory::CivilServant)
+    if (kind == vocab::StaffCategory::CivilServant)
         c = ApplyPostChangeOfCivilServant(db, personKey, category, prev, event, changeMonth);
-    else if (kind == StaffCategory::OrganSkilledWorker)
+    else if (kind == vocab::StaffCategory::OrganSkilledWorker)
         c = ApplyPostChangeOfOrganTechnician(db, personKey, category, prev, event, changeMonth);
     else
         c = ApplyPostChangeInInstitution(db, personKey, kind, category, prev, event);
 
-    if (!HasSalaryRowAt(db, personKey, c.reason, rowMonth)) {
-        SalaryChangeRow row;
+    records::SalaryRows salaryRows(db);
+    if (!salaryRows.hasRowAt(personKey, c.reason, rowMonth)) {
+        records::SalaryRow row;
         row.key = personKey;
         row.unitCode = ctx.CurrentUnitCode;
         row.unitName = prev.unitName;
@@ -340,35 +342,28 @@ void ApplyPostChange(EngineContext& ctx, const QString& personKey) {
         row.remote = GetRemoteAreaAllowance(db, category, QString(event.post), rowMonth);
 
         Amount allowances;
-        for (const QString* part : {&row.teacherNurse, &row.housing, &row.allowance, &row.special1,
-                                    &row.special2, &row.special3, &row.remote})
-            allowances += Val(*part);
+        for (const records::DbText* part : {&row.teacherNurse, &row.housing, &row.allowance, &row.special1,
+                                            &row.special2, &row.special3, &row.remote})
+            allowances += Val(part->text());
         const QString allowanceText = FormAmountText(allowances, c.allowanceTotalForm);
         const Amount pay = Val(c.postWage) + Val(c.gradeWage);
         const Amount sum = pay + Val(allowanceText);
         row.total = FormAmountText(sum, c.sumForm);
         row.increase = (sum - Val(prev.total)).toFixed2();
         row.approvalMonth = QString("");
-        InsertSalaryChangeRow(db, row);
+        salaryRows.insert(row);
 
-        QString columns = QStringLiteral("职务类别,职务");
-        QVariantList values{category, event.post};
-        if (c.summaryStep) {
-            columns += QStringLiteral(",档次");
-            values << c.step;
-        }
-        if (c.summaryLevel) {
-            columns += QStringLiteral(",级别");
-            values << c.level;
-        }
-        columns += QStringLiteral(",工资,津贴,合计");
-        values << pay.toPlain() << allowanceText << FormAmountText(sum, c.summarySumForm);
-        db.exec(
-            BuildUpdateSql(QStringLiteral("dab"), QStringLiteral("序号=?"), {personKey}, columns, values));
+        records::SalarySummary summary{.category = category,
+                                       .post = event.post,
+                                       .pay = pay.toPlain(),
+                                       .allowance = allowanceText,
+                                       .total = FormAmountText(sum, c.summarySumForm)};
+        if (c.summaryStep) summary.step = c.step;
+        if (c.summaryLevel) summary.level = c.level;
+        records::StaffRecords(db).writeSalarySummary(personKey, summary);
     }
 
-    if (!c.tenureYear.isEmpty())
-        db.exec(QStringLiteral("update dab set 任职时间=? where 序号=?"), {c.tenureYear, personKey});
+    if (!c.tenureYear.isEmpty()) records::StaffRecords(db).setTenureYear(personKey, c.tenureYear);
 }
 
 } // namespace kav

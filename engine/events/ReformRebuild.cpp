@@ -3,17 +3,19 @@
 #include "AllowanceLookups.h"
 #include "EntryPosts.h"
 #include "GradeKey.h"
-#include "GradeScale.h"
 #include "GradeReconstruction.h"
+#include "GradeScale.h"
 #include "NewHirePlacement.h"
 #include "PlacementCodes.h"
-#include "RecordHelpers.h"
 #include "RecordQueries.h"
 #include "ReformPlacement.h"
 #include "SalaryRowWriter.h"
 #include "SqlBuild.h"
 #include "StandardLookups.h"
 #include "Values.h"
+#include "records/CareerEvents.h"
+#include "records/EducationRecords.h"
+#include "records/StaffRecords.h"
 
 #include <algorithm>
 
@@ -23,8 +25,6 @@ namespace {
 
 const QString kReform = QStringLiteral("2006.07");
 const QString kReformYear = QStringLiteral("2006");
-const QString kReformRowReason = QStringLiteral("2006套改");
-const QString kNewHire = QStringLiteral("新参加工作");
 const QString kJuniorWorker = QStringLiteral("初级工");
 
 int wholeNumber(const QString& text) {
@@ -143,10 +143,10 @@ QString settleOther(const ReformGradeInputs& in, const GradeWageLookup& lookup) 
 } // namespace
 
 QString SettleReformGrade(const ReformGradeInputs& in, const GradeWageLookup& gradeWage) {
-    switch (ParseStaffCategory(in.category)) {
-    case StaffCategory::CivilServant:
+    switch (vocab::ParseStaffCategory(in.category)) {
+    case vocab::StaffCategory::CivilServant:
         return settleCivilServant(in, gradeWage);
-    case StaffCategory::OrganSkilledWorker:
+    case vocab::StaffCategory::OrganSkilledWorker:
         return settleOrganTechnician(in, gradeWage);
     default:
         return settleOther(in, gradeWage);
@@ -155,34 +155,31 @@ QString SettleReformGrade(const ReformGradeInputs& in, const GradeWageLookup& gr
 
 void RebuildReformPlacement(EngineContext& ctx, const QString& key) {
     Db& db = ctx.db;
-    const RecordSet staff =
-        db.query(QStringLiteral("select 所属单位, 原工资 from dab where 序号=? limit 1"), {key});
-    if (staff.isEmpty()) return;
-    const RecordSet events =
-        db.query(QStringLiteral("select 变化年月, 变化原因, 职务类别, 职务, 非领导, 特殊岗位 "
-                                "from jlb where 序号=? and 变化年月<? and trim(变化年月)<>'' "
-                                "order by 变化年月, rowid"),
-                 {key, kReform});
-    // Nothing to place from (an event without a month says nothing about the post held at the
-    // reform): the history stays as it is rather than being thrown away.
-    if (events.isEmpty()) return;
+    const std::optional<records::StaffRow> staff = records::StaffRecords(db).find(key);
+    if (!staff) return;
+    // The events before the reform that have a month: an event without one says nothing about
+    // the post held at the reform.
+    std::vector<records::CareerEventRow> events;
+    for (records::CareerEventRow& r : records::CareerEvents(db).inOrder(key))
+        if (!r.month.trimmed().isEmpty() && r.month.trimmed() < kReform) events.push_back(std::move(r));
+    // Nothing to place from: the history stays as it is rather than being thrown away.
+    if (events.empty()) return;
 
-    RefreshPromotionYears(db, key);
-    const QString unitName = staff.first().text(QStringLiteral("所属单位"));
-    const Amount formerPay = Val(staff.first().value(QStringLiteral("原工资")));
-    const QString preReformEducation =
-        NzText(db.scalar(QStringLiteral("select 学历 from xlb where 序号=? and 毕业年月<? "
-                                        "order by 毕业年月 desc, rowid desc limit 1"),
-                         {key, kReform}))
-            .trimmed();
+    records::SalaryRows salaryRows(db);
+    salaryRows.refreshPromotionYears(key);
+    const QString unitName = staff->unitName.text();
+    const Amount formerPay = Val(staff->formerPay.toValue());
+    QString preReformEducation;
+    for (const records::EducationRow& r : records::EducationRecords(db).inOrder(key))
+        if (!r.graduated.isNull() && r.graduated.trimmed() < kReform) preReformEducation = r.level.trimmed();
 
-    db.exec(QStringLiteral("delete from gzbd where 序号=?"), {key});
+    salaryRows.deleteAll(key);
 
-    const Row& e1 = events.last();
-    const QString storedCategory = e1.text(QStringLiteral("职务类别"));
+    const records::CareerEventRow& e1 = events.back();
+    const QString storedCategory = e1.category.text();
     const QString C = storedCategory.trimmed();
-    const QString e1Month = e1.text(QStringLiteral("变化年月")).trimmed();
-    if (e1.text(QStringLiteral("变化原因")).trimmed() == kNewHire) {
+    const QString e1Month = e1.month.trimmed();
+    if (vocab::ParseChangeReason(e1.reason.text()) == vocab::ChangeReason::NewHire) {
         PlaceNewHire(ctx, key, C, e1Month, preReformEducation);
         return;
     }
@@ -190,7 +187,7 @@ void RebuildReformPlacement(EngineContext& ctx, const QString& key) {
     const int S = wholeNumber(GetCreditedServiceYears(db, key, kReformYear));
     // The post as the event names it; the look-ups below take P in-out and may leave a level
     // number in it.
-    const QString recordedPost = e1.text(QStringLiteral("职务")).trimmed();
+    const QString recordedPost = e1.post.trimmed();
     QString P = recordedPost;
     const QString R = LookupReformPlacement(C, P, yearsInPostBy2006(e1Month), S);
 
@@ -198,11 +195,11 @@ void RebuildReformPlacement(EngineContext& ctx, const QString& key) {
     in.category = C;
     in.placement = R;
     if (events.size() >= 2) {
-        const Row& e0 = events.at(events.size() - 2);
-        const QString e0Month = e0.text(QStringLiteral("变化年月")).trimmed();
-        QString P0 = e0.text(QStringLiteral("职务")).trimmed();
-        if (e0.text(QStringLiteral("变化原因")).trimmed() != kNewHire && !e0Month.isEmpty() &&
-            !P0.isEmpty()) {
+        const records::CareerEventRow& e0 = events.at(events.size() - 2);
+        const QString e0Month = e0.month.trimmed();
+        QString P0 = e0.post.trimmed();
+        if (vocab::ParseChangeReason(e0.reason.text()) != vocab::ChangeReason::NewHire &&
+            !e0Month.isEmpty() && !P0.isEmpty()) {
             in.hasPrevious = true;
             in.previousPlacement = LookupReformPlacement(C, P0, yearsInPostBy2006(e0Month), S);
             in.previousPost = P0;
@@ -215,7 +212,7 @@ void RebuildReformPlacement(EngineContext& ctx, const QString& key) {
 
     QString G = SettleReformGrade(
         in, [&](const QString& post, const QString& grade) { return GetGradeWage(db, C, post, grade); });
-    const bool civilServant = ParseStaffCategory(C) == StaffCategory::CivilServant;
+    const bool civilServant = vocab::ParseStaffCategory(C) == vocab::StaffCategory::CivilServant;
     // A civil servant's grade without a "." has no 级别 for the placement code to move.
     if (!civilServant || SplitGradeKey(G).hasDot)
         G = ApplyPlacementAdjustment(G, GetHighPlacementRaise(db, key), GetLowPlacementCut(db, key));
@@ -225,7 +222,8 @@ void RebuildReformPlacement(EngineContext& ctx, const QString& key) {
     QString level;
     QString step;
     const GradeKeyParts parts = SplitGradeKey(G);
-    if (civilServant || (parts.hasDot && ParseStaffCategory(C) != StaffCategory::OrganSkilledWorker)) {
+    if (civilServant ||
+        (parts.hasDot && vocab::ParseStaffCategory(C) != vocab::StaffCategory::OrganSkilledWorker)) {
         level = parts.level;
         step = parts.step;
     } else {
@@ -233,16 +231,17 @@ void RebuildReformPlacement(EngineContext& ctx, const QString& key) {
         step = G;
     }
 
-    const QString postWage = GetPostWage(db, C, P, e1.text(QStringLiteral("非领导")), educationAtReform);
+    const QString postWage = GetPostWage(db, C, P, e1.nonLeader.text(), educationAtReform);
     const QString gradeWage = GetGradeWage(db, C, P, civilServant ? G : step);
     // A person's rows name the post one way: by its name, as the handlers and the yearly rows
     // carry it forward and as the allowance standards, the review sheets and the statistics
     // match it. The look-ups leave a 事业专技 post as its level number (级别 holds that level),
     // a 事业管理 or 事业技工 one as its name.
-    const bool professional = ParseStaffCategory(C) == StaffCategory::InstitutionProfessional;
+    const bool professional = vocab::ParseStaffCategory(C) == vocab::StaffCategory::InstitutionProfessional;
     const QString postName = professional ? recordedPost : P;
     QString postWritten = postName;
-    if (!civilServant && ParseStaffCategory(C) != StaffCategory::OrganSkilledWorker && P.isEmpty())
+    if (!civilServant && vocab::ParseStaffCategory(C) != vocab::StaffCategory::OrganSkilledWorker &&
+        P.isEmpty())
         postWritten = GetEntryPost(C, educationAtReform);
 
     const Amount pay = Val(postWage) + Val(gradeWage);
@@ -253,30 +252,36 @@ void RebuildReformPlacement(EngineContext& ctx, const QString& key) {
     const Amount allowances = Val(teacherNurse) + Val(remote);
     const Amount sum = pay + allowances;
 
-    SalaryChangeRow row;
+    records::SalaryRow row;
     row.key = key;
     row.unitCode = ctx.CurrentUnitCode;
     row.unitName = unitName;
-    row.reason = kReformRowReason;
+    row.reason = vocab::SalaryReasonText(vocab::SalaryReason::Reform);
     row.month = kReform;
     row.category = storedCategory;
     row.post = postWritten;
-    row.nonLeader = e1.text(QStringLiteral("非领导"));
-    row.specialPost = e1.text(QStringLiteral("特殊岗位"));
+    row.nonLeader = e1.nonLeader.text();
+    row.specialPost = e1.specialPost.text();
     row.level = level;
     row.step = step;
     row.postWage = postWage;
     row.gradeWage = gradeWage;
     row.teacherNurse = teacherNurse;
+    // Nothing is carried into the reform row: the other allowances start empty.
+    row.housing = row.allowance = row.special1 = row.special2 = row.special3 = QString();
     row.remote = remote;
+    row.approvalMonth = QString();
     row.total = civilServant ? sum.toPlain() : sum.toFixed2();
     row.increase = (sum - formerPay).toFixed2();
-    InsertSalaryChangeRow(db, row);
+    salaryRows.insert(row);
 
-    db.exec(BuildUpdateSql(
-        QStringLiteral("dab"), QStringLiteral("序号=?"), {key},
-        QStringLiteral("职务类别,职务,档次,级别,工资,津贴,合计"),
-        {storedCategory, postWritten, step, level, pay.toPlain(), allowances.toPlain(), sum.toFixed2()}));
+    records::StaffRecords(db).writeSalarySummary(key, {.category = storedCategory,
+                                                       .post = postWritten,
+                                                       .step = step,
+                                                       .level = level,
+                                                       .pay = pay.toPlain(),
+                                                       .allowance = allowances.toPlain(),
+                                                       .total = sum.toFixed2()});
 }
 
 } // namespace kav

@@ -2,10 +2,12 @@
 
 #include "Drivers.h"
 #include "Progression.h"
-#include "RecordHelpers.h"
 #include "ReformRebuild.h"
 #include "SqlBuild.h"
 #include "Values.h"
+#include "Vocabulary.h"
+#include "records/CareerEvents.h"
+#include "records/SalaryRows.h"
 
 #include <QRegularExpression>
 
@@ -14,15 +16,13 @@ namespace kav {
 namespace {
 
 const QString kReform = QStringLiteral("2006.07");
-const QString kNewHire = QStringLiteral("新参加工作");
 
 // The columns an event is copied out and put back with, in the order of the put-back insert.
 const QString kEventColumns =
     QStringLiteral("序号,变化年月,变化原因,职务类别,职务,岗位等级,非领导,特殊岗位,单位编号,所属单位");
 
-bool hasRow(Db& db, const QString& table, const QString& key) {
-    // table comes from the fixed names below only.
-    return db.scalar(QStringLiteral("select 1 from %1 where 序号=? limit 1").arg(table), {key}).isValid();
+bool hasEvents(Db& db, const QString& key) {
+    return records::CareerEvents(db).newest(key).has_value();
 }
 
 // Copies the person's events into the emptied scratch table and takes them out of jlb; with
@@ -40,11 +40,10 @@ void takeEventsOut(Db& db, const QString& key, const QString& afterMonth) {
 }
 
 void putEventBack(Db& db, const Row& event, const QString& processed) {
-    QVariantList values;
-    for (const QString& column : kEventColumns.split(QLatin1Char(',')))
-        values << event.value(column);
-    values << processed;
-    db.exec(BuildInsertSql(QStringLiteral("jlb"), kEventColumns + QStringLiteral(",处理"), values));
+    // The scratch table has the columns of jlb.
+    records::CareerEventRow row = records::ReadRow(event, records::CareerEvents::Columns());
+    row.processed = processed;
+    records::CareerEvents(db).insert(row);
 }
 
 // Puts the events of the scratch table back one at a time, in month order; each event that is
@@ -61,18 +60,18 @@ void putEventsBack(EngineContext& ctx, const QString& key, QStringList& missingH
     for (const Row& event : events) {
         const QString month = event.text(QStringLiteral("变化年月"));
         if (!IsReplayedAsPending(month, event.text(QStringLiteral("变化原因")))) {
-            putEventBack(db, event, QStringLiteral("是"));
+            putEventBack(db, event, vocab::YesText());
             continue;
         }
         // The first event after the reform of a history that has none yet: the reform
         // placement is built from the events put back so far. A start of work in 2006.07 is
         // placed by its own computation instead.
         if (ClassifyReplayMonth(month) == ReplayMonthKind::AfterReform &&
-            !hasRow(db, QStringLiteral("gzbd"), key) && hasRow(db, QStringLiteral("jlb"), key)) {
+            !records::SalaryRows(db).hasAny(key) && hasEvents(db, key)) {
             RebuildReformPlacement(ctx, key);
             ComputePersonSalary(ctx, key, missingHistory);
         }
-        putEventBack(db, event, QStringLiteral("否"));
+        putEventBack(db, event, vocab::NoText());
         ComputePersonSalary(ctx, key, missingHistory);
         computedAny = true;
     }
@@ -97,7 +96,8 @@ bool IsReplayedAsPending(const QString& month, const QString& reason) {
     case ReplayMonthKind::AfterReform:
         return true;
     case ReplayMonthKind::NotAfter:
-        return reason.trimmed() == kNewHire && Val(month.trimmed()) == Val(kReform);
+        return vocab::ParseChangeReason(reason) == vocab::ChangeReason::NewHire &&
+               Val(month.trimmed()) == Val(kReform);
     case ReplayMonthKind::NotANumber:
         return false;
     }
@@ -108,9 +108,10 @@ void ReplayAfterReform(EngineContext& ctx, const QString& key) {
     Db& db = ctx.db;
     Transaction tx(db);
     takeEventsOut(db, key, kReform);
-    db.exec(QStringLiteral("delete from gzbd where 序号=? and 执行年月>?"), {key, kReform});
-    RefreshPromotionYears(db, key);
-    if (hasRow(db, QStringLiteral("gzbd"), key)) {
+    records::SalaryRows salaryRows(db);
+    salaryRows.deleteAfter(key, kReform);
+    salaryRows.refreshPromotionYears(key);
+    if (salaryRows.hasAny(key)) {
         CopyNewestSalaryRowToSummary(db, key);
         // The yearly rows from 2007 on, as if nothing had happened after the reform.
         RunPersonProgression(ctx, key);
@@ -125,8 +126,9 @@ void ReplayAll(EngineContext& ctx, const QString& key) {
     Db& db = ctx.db;
     Transaction tx(db);
     takeEventsOut(db, key, QString());
-    db.exec(QStringLiteral("delete from gzbd where 序号=?"), {key});
-    RefreshPromotionYears(db, key);
+    records::SalaryRows salaryRows(db);
+    salaryRows.deleteAll(key);
+    salaryRows.refreshPromotionYears(key);
     QStringList missingHistory;
     putEventsBack(ctx, key, missingHistory);
     tx.commit();

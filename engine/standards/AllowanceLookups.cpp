@@ -3,6 +3,7 @@
 #include "EntryPosts.h"
 #include "GradeKey.h"
 #include "StandardLookups.h"
+#include "records/CareerEvents.h"
 
 namespace kav {
 
@@ -19,15 +20,13 @@ struct NewestCareer {
 
 // The person's newest career record (last by 变化年月, the later entered among equal months).
 NewestCareer newestCareer(Db& db, const QString& personKey) {
-    const RecordSet rs = db.query(
-        u"select 职务类别, 职务, 特殊岗位 from jlb where 序号 = ? order by 变化年月 desc, rowid desc limit 1"_s,
-        {personKey});
+    const std::optional<records::CareerEventRow> newest = records::CareerEvents(db).newest(personKey);
     NewestCareer c;
-    if (rs.isEmpty()) return c;
+    if (!newest) return c;
     c.found = true;
-    c.category = rs.first().text(u"职务类别"_s).trimmed();
-    c.post = rs.first().text(u"职务"_s);
-    c.specialPost = rs.first().text(u"特殊岗位"_s);
+    c.category = newest->category.trimmed();
+    c.post = newest->post.text();
+    c.specialPost = newest->specialPost.text();
     return c;
 }
 
@@ -48,7 +47,7 @@ QString GetAllowanceAmount(Db& db, const QString& personKey, const QString& cate
     bool matchLevel = false;
     if (!postLevel.trimmed().isEmpty()) {
         matchLevel = true;
-    } else if (category == u"事业专技"_s) {
+    } else if (category == vocab::StaffCategoryText(vocab::StaffCategory::InstitutionProfessional)) {
         // The level of the post as entered, before any police-rank mapping.
         postLevel = GetPostLevel(category, post);
         matchLevel = true;
@@ -150,7 +149,8 @@ bool EarnsTeacherNurseAllowance(Db& db, const QString& personKey) {
     case SpecialPostKind::TeacherNurse:
         return true;
     case SpecialPostKind::SpecialEducation:
-        return c.category != u"事业技工"_s && c.category != u"事业普工"_s;
+        return c.category != vocab::StaffCategoryText(vocab::StaffCategory::InstitutionSkilledWorker) &&
+               c.category != vocab::StaffCategoryText(vocab::StaffCategory::InstitutionGeneralWorker);
     default:
         break;
     }

@@ -4,38 +4,41 @@
 #include "AllowanceLookups.h"
 #include "EntryPosts.h"
 #include "GradeKey.h"
-#include "Progression.h"
-#include "RecordHelpers.h"
 #include "RecordQueries.h"
 #include "SalaryRowWriter.h"
 #include "SqlBuild.h"
 #include "Values.h"
+#include "Vocabulary.h"
+#include "YearlySteps.h"
+#include "records/CareerEvents.h"
+#include "records/SalaryRows.h"
+#include "records/StaffRecords.h"
 
 namespace kav {
 
 using namespace prog;
 
 ProbationTerms ProbationTermsOf(const QString& category, const QString& education) {
-    const QString c = category.trimmed();
+    const vocab::StaffCategory c = vocab::ParseStaffCategoryTrimmed(category);
     const QString e = education.trimmed();
     auto among = [&](std::initializer_list<const char*> list) {
         for (const char* s : list)
             if (e == QString::fromUtf8(s)) return true;
         return false;
     };
-    if (c == QStringLiteral("公务员")) return {12, QString()}; // the 级别 comes from the grade
-    if (c == QStringLiteral("机关技工")) return {24, QStringLiteral("初级工")};
-    if (c == QStringLiteral("机关普工")) return {12, QStringLiteral("普工")};
-    if (c == QStringLiteral("事业技工")) return {24, QString()};
-    if (c == QStringLiteral("事业普工")) return {12, QString()};
-    if (c == QStringLiteral("事业管理")) {
+    if (c == vocab::StaffCategory::CivilServant) return {12, QString()}; // the 级别 comes from the grade
+    if (c == vocab::StaffCategory::OrganSkilledWorker) return {24, QStringLiteral("初级工")};
+    if (c == vocab::StaffCategory::OrganGeneralWorker) return {12, QStringLiteral("普工")};
+    if (c == vocab::StaffCategory::InstitutionSkilledWorker) return {24, QString()};
+    if (c == vocab::StaffCategory::InstitutionGeneralWorker) return {12, QString()};
+    if (c == vocab::StaffCategory::InstitutionManagement) {
         if (among({"初中", "高中", "中专", "专科", "大学专科"})) return {12, QStringLiteral("10")};
         if (among({"本科", "大学本科", "双学士", "研究生班"})) return {12, QStringLiteral("9")};
         if (among({"硕士研究生", "硕士", "研究生"})) return {12, QStringLiteral("8")};
         if (among({"博士研究生", "博士"})) return {12, QStringLiteral("7")};
         return {};
     }
-    if (c == QStringLiteral("事业专技")) {
+    if (c == vocab::StaffCategory::InstitutionProfessional) {
         if (among({"初中", "高中", "中专", "专科", "大学专科"})) return {12, QStringLiteral("13")};
         if (among({"本科", "大学本科", "双学士", "研究生班", "硕士研究生", "硕士", "研究生"}))
             return {12, QStringLiteral("12")};
@@ -47,10 +50,12 @@ ProbationTerms ProbationTermsOf(const QString& category, const QString& educatio
 
 void ConfirmAfterProbation(EngineContext& ctx, const QString& personKey) {
     Db& db = ctx.db;
-    std::optional<Row> summary = ReadStaff(db, personKey);
+    records::StaffRecords staff(db);
+    records::SalaryRows salaryRows(db);
+    std::optional<records::StaffRow> summary = staff.find(personKey);
     if (!summary) return;
-    const QString category = summary->text(QStringLiteral("职务类别")).trimmed();
-    if (!IsKnownStaffCategory(category)) return;
+    const QString category = summary->category.trimmed();
+    if (!vocab::IsKnown(vocab::ParseStaffCategoryTrimmed(category))) return;
     // Without a leading 新参加工作 record there is no probation to end.
     const QString start = GetStartWorkMonth(db, personKey);
     if (!IsMonthText(start)) return;
@@ -64,7 +69,8 @@ void ConfirmAfterProbation(EngineContext& ctx, const QString& personKey) {
         step = parts.step;
     }
     const QString currentMonth = ctx.clock.currentMonth();
-    const bool confirmed = HasSalaryRowOfReason(db, personKey, kReasonConfirmation);
+    const QString confirmationReason = vocab::SalaryReasonText(vocab::SalaryReason::Confirmation);
+    const bool confirmed = salaryRows.hasReason(personKey, confirmationReason);
 
     // The apprentice year belongs to an apprentice only: a skilled worker hired into a post was
     // confirmed at hire and never serves one.
@@ -73,7 +79,7 @@ void ConfirmAfterProbation(EngineContext& ctx, const QString& personKey) {
         ApplyApprenticeSecondYear(ctx, personKey);
     if (confirmation > currentMonth) return;
 
-    summary = ReadStaff(db, personKey);
+    summary = staff.find(personKey);
     if (!summary) return;
     if (GetLastAllowanceStandardMonth(db) < confirmation)
         ApplyAllowanceStandards(ctx, personKey, GetLastChangeMonth(db, personKey), confirmation);
@@ -81,23 +87,23 @@ void ConfirmAfterProbation(EngineContext& ctx, const QString& personKey) {
     if (confirmation <= kReformMonth) return;
 
     const QString post = GetEntryPost(category, education);
-    const QString nonLeader = category == QStringLiteral("公务员") && post != QStringLiteral("办事员") &&
-                                      post != QStringLiteral("科员")
-                                  ? QStringLiteral("是")
+    const QString nonLeader = vocab::ParseStaffCategory(category) == vocab::StaffCategory::CivilServant &&
+                                      post != QStringLiteral("办事员") && post != QStringLiteral("科员")
+                                  ? vocab::YesText()
                                   : QString();
-    if (HasSalaryRowOfReason(db, personKey, kReasonConfirmation)) return;
-    const RecordSet career = CareerRows(ctx, personKey);
-    if (career.isEmpty()) return;
-    const Row& newest = career.last();
-    const QString rowMonth = AddMonths(newest.text(QStringLiteral("变化年月")).trimmed(), terms.months);
+    if (salaryRows.hasReason(personKey, confirmationReason)) return;
+    const std::vector<records::CareerEventRow> career = CareerRows(ctx, personKey);
+    if (career.empty()) return;
+    const records::CareerEventRow& newest = career.back();
+    const QString rowMonth = AddMonths(newest.month.trimmed(), terms.months);
     if (rowMonth.isEmpty()) return;
 
-    const bool hasRows = NewestSalaryRow(db, personKey).has_value();
+    const bool hasRows = salaryRows.hasAny(personKey);
     ProgressionRow row;
     row.key = personKey;
-    row.reason = kReasonConfirmation;
-    row.category = summary->text(QStringLiteral("职务类别"));
-    row.unitName = summary->text(QStringLiteral("所属单位"));
+    row.reason = confirmationReason;
+    row.category = summary->category.text();
+    row.unitName = summary->unitName.text();
     row.month = row.allowanceMonth = rowMonth;
     row.post = row.wagePost = post;
     row.nonLeader = nonLeader;
@@ -108,94 +114,103 @@ void ConfirmAfterProbation(EngineContext& ctx, const QString& personKey) {
     row.wageEducation = GetLatestEducation(db, personKey);
     row.recomputeTeacherNurse = true;
     row.lookUpAllowance = true;
-    row.allowanceCategory = newest.text(QStringLiteral("职务类别"));
-    row.increaseBase = hasRows ? Val(summary->value(QStringLiteral("合计"))) : Amount();
+    row.allowanceCategory = newest.category.text();
+    row.increaseBase = hasRows ? Val(summary->total.toValue()) : Amount();
     row.writeWithoutPreviousRow = true;
     WriteProgressionRow(ctx, row);
 }
 
 void ApplyApprenticeSecondYear(EngineContext& ctx, const QString& personKey) {
     Db& db = ctx.db;
-    const std::optional<Row> summary = ReadStaff(db, personKey);
+    const std::optional<records::StaffRow> summary = records::StaffRecords(db).find(personKey);
     if (!summary) return;
-    ctx.CurrentUnitCode = summary->text(QStringLiteral("单位编号")).trimmed();
+    ctx.CurrentUnitCode = summary->unitCode.trimmed();
     const QString latestEducation = GetLatestEducation(db, personKey);
     const QString wage = GetApprenticeSecondYearWage(latestEducation);
-    const RecordSet hires = db.query(
-        QStringLiteral(
-            "select * from jlb where 序号=? and trim(变化原因)='新参加工作' order by 变化年月, rowid"),
-        {personKey});
-    if (hires.isEmpty()) return;
-    const Row& hire = hires.first();
-    const QString month = AddMonths(hire.text(QStringLiteral("变化年月")).trimmed(), 12);
+    const std::optional<records::CareerEventRow> hire = records::CareerEvents(db).firstOfReason(
+        personKey, vocab::ChangeReasonText(vocab::ChangeReason::NewHire));
+    if (!hire) return;
+    const QString month = AddMonths(hire->month.trimmed(), 12);
     if (month.isEmpty()) return;
 
-    const std::optional<Row> prev = NewestSalaryRow(db, personKey);
-    if (prev && HasSalaryRowOfReason(db, personKey, kReasonApprentice)) return;
-    auto carried = [&](const char* col) {
-        return prev ? prev->value(QString::fromUtf8(col)) : QVariant(QString());
+    records::SalaryRows salaryRows(db);
+    const std::optional<records::SalaryRow> prev = salaryRows.newest(personKey);
+    if (prev &&
+        salaryRows.hasReason(personKey, vocab::SalaryReasonText(vocab::SalaryReason::ApprenticeSecondYear)))
+        return;
+    const records::SalaryRow carried = prev.value_or(records::SalaryRow{});
+    auto carriedOrEmpty = [&](const records::DbText& value) {
+        return prev ? value : records::DbText(QString());
     };
 
-    const QVariant teacherNurse =
-        EarnsTeacherNurseAllowance(db, personKey) ? QVariant(TeacherNurseAmount(Val(wage))) : carried("教护");
-    const QString category = summary->text(QStringLiteral("职务类别"));
+    const records::DbText teacherNurse = EarnsTeacherNurseAllowance(db, personKey)
+                                             ? records::DbText(TeacherNurseAmount(Val(wage)))
+                                             : carriedOrEmpty(carried.teacherNurse);
+    const QString category = summary->category.text();
     const QString post = GetEntryPost(category.trimmed(), latestEducation);
-    const QVariant specialPost =
-        prev ? prev->value(QStringLiteral("特殊岗位")) : QVariant(hire.text(QStringLiteral("特殊岗位")));
+    const records::DbText specialPost = prev ? prev->specialPost : records::DbText(hire->specialPost.text());
 
     QString sum, increase, summaryWage, summarySum;
     QString summaryAllowance;
     if (prev) {
-        Amount allowances = Val(teacherNurse);
-        for (const char* col : {"房贴", "津贴补贴", "特殊津贴1", "特殊津贴2", "特殊津贴3", "边远津贴"})
-            allowances += Val(carried(col));
+        Amount allowances = Val(teacherNurse.toValue());
+        for (const records::DbText* c : {&carried.housing, &carried.allowance, &carried.special1,
+                                         &carried.special2, &carried.special3, &carried.remote})
+            allowances += Val(c->toValue());
         const QString total = allowances.toFixed2();
         const Amount s = Val(wage) + Val(total);
         sum = s.toFixed2();
-        increase = (s - Val(summary->value(QStringLiteral("合计")))).toFixed2();
+        increase = (s - Val(summary->total.toValue())).toFixed2();
         summaryWage = Val(wage).toPlain();
         summaryAllowance = total;
         summarySum = sum;
     } else {
-        const Amount s = Val(wage) + Val(teacherNurse);
+        const Amount s = Val(wage) + Val(teacherNurse.toValue());
         sum = increase = s.toPlain();
         summaryWage = s.toFixed2();
-        summarySum = (s + Val(summary->value(QStringLiteral("津贴")))).toFixed2();
+        summarySum = (s + Val(summary->allowance.toValue())).toFixed2();
     }
-    db.exec(BuildInsertSql(QStringLiteral("gzbd"), SalaryColumns(),
-                           {personKey,
-                            ctx.CurrentUnitCode,
-                            summary->value(QStringLiteral("所属单位")),
-                            kReasonApprentice,
-                            month,
-                            category,
-                            post,
-                            QString(),
-                            specialPost,
-                            QString(),
-                            QString(),
-                            wage,
-                            QString(),
-                            teacherNurse,
-                            carried("房贴"),
-                            carried("津贴补贴"),
-                            carried("特殊津贴1"),
-                            carried("特殊津贴2"),
-                            carried("特殊津贴3"),
-                            carried("边远津贴"),
-                            sum,
-                            increase,
-                            QString()}));
+    records::SalaryRow row;
+    row.key = personKey;
+    row.unitCode = ctx.CurrentUnitCode;
+    row.unitName = summary->unitName;
+    row.reason = vocab::SalaryReasonText(vocab::SalaryReason::ApprenticeSecondYear);
+    row.month = month;
+    row.category = category;
+    row.post = post;
+    row.nonLeader = QString();
+    row.specialPost = specialPost;
+    row.level = QString();
+    row.step = QString();
+    row.postWage = wage;
+    row.gradeWage = QString();
+    row.teacherNurse = teacherNurse;
+    row.housing = carriedOrEmpty(carried.housing);
+    row.allowance = carriedOrEmpty(carried.allowance);
+    row.special1 = carriedOrEmpty(carried.special1);
+    row.special2 = carriedOrEmpty(carried.special2);
+    row.special3 = carriedOrEmpty(carried.special3);
+    row.remote = carriedOrEmpty(carried.remote);
+    row.total = sum;
+    row.increase = increase;
+    row.approvalMonth = QString();
+    salaryRows.insert(row);
     if (prev)
-        db.exec(BuildUpdateSql(
-            QStringLiteral("dab"), QStringLiteral("序号=?"), {personKey},
-            QStringLiteral("职务类别,职务,档次,级别,工资,津贴,合计"),
-            {category, QString(), QString(), QString(), summaryWage, summaryAllowance, summarySum}));
+        records::StaffRecords(db).writeSalarySummary(personKey, {.category = category,
+                                                                 .post = QString(),
+                                                                 .step = QString(),
+                                                                 .level = QString(),
+                                                                 .pay = summaryWage,
+                                                                 .allowance = summaryAllowance,
+                                                                 .total = summarySum});
     else
         // 津贴 stays as it was.
-        db.exec(BuildUpdateSql(QStringLiteral("dab"), QStringLiteral("序号=?"), {personKey},
-                               QStringLiteral("职务类别,职务,档次,级别,工资,合计"),
-                               {category, QString(), QString(), QString(), summaryWage, summarySum}));
+        records::StaffRecords(db).writeSalarySummary(personKey, {.category = category,
+                                                                 .post = QString(),
+                                                                 .step = QString(),
+                                                                 .level = QString(),
+                                                                 .pay = summaryWage,
+                                                                 .total = summarySum});
 }
 
 } // namespace kav

@@ -5,13 +5,17 @@
 #include "EntryPosts.h"
 #include "GradeKey.h"
 #include "GradeScale.h"
-#include "Progression.h"
-#include "RecordHelpers.h"
 #include "RecordQueries.h"
 #include "SalaryRowWriter.h"
 #include "SqlBuild.h"
 #include "StandardLookups.h"
 #include "Values.h"
+#include "Vocabulary.h"
+#include "YearlySteps.h"
+#include "records/CareerEvents.h"
+#include "records/EducationRecords.h"
+#include "records/SalaryRows.h"
+#include "records/StaffRecords.h"
 
 namespace kav {
 
@@ -19,7 +23,7 @@ using namespace prog;
 
 namespace {
 
-const QString kCivilServant = QStringLiteral("公务员");
+const QString kCivilServant = vocab::StaffCategoryText(vocab::StaffCategory::CivilServant);
 
 Amount postWageOf(Db& db, const QString& category, const QString& post, const QString& flag,
                   const QString& education) {
@@ -31,49 +35,44 @@ Amount gradeWageOf(Db& db, const QString& category, const QString& post, const Q
 }
 
 // The newest salary-change row dated before the month, or nothing.
-std::optional<Row> newestRowBefore(Db& db, const QString& key, const QString& month) {
-    const RecordSet rs = db.query(
-        QStringLiteral("select * from gzbd where 序号=? and 执行年月<? order by 执行年月, val(合计)"),
-        {key, month});
-    if (rs.isEmpty()) return std::nullopt;
-    return rs.last();
+std::optional<records::SalaryRow> newestRowBefore(Db& db, const QString& key, const QString& month) {
+    std::optional<records::SalaryRow> newest;
+    for (records::SalaryRow& r : records::SalaryRows(db).inOrder(key))
+        if (!r.month.isNull() && r.month.trimmed() < month) newest = std::move(r);
+    return newest;
 }
 
 // The career record in force at the month: the newest dated on or before it.
-std::optional<Row> careerAt(Db& db, const QString& key, const QString& month) {
-    const RecordSet rs =
-        db.query(QStringLiteral("select * from jlb where 序号=? and 变化年月<=? order by 变化年月, rowid"),
-                 {key, month});
-    if (rs.isEmpty()) return std::nullopt;
-    return rs.last();
-}
-
-int educationCount(Db& db, const QString& key) {
-    return int(db.scalar(QStringLiteral("select count(*) from xlb where 序号=?"), {key}).toLongLong());
+std::optional<records::CareerEventRow> careerAt(Db& db, const QString& key, const QString& month) {
+    std::optional<records::CareerEventRow> held;
+    for (records::CareerEventRow& r : records::CareerEvents(db).inOrder(key))
+        if (!r.month.isNull() && r.month.trimmed() <= month) held = std::move(r);
+    return held;
 }
 
 QString newestEducation(Db& db, const QString& key) {
-    const RecordSet rs =
-        db.query(QStringLiteral("select 学历 from xlb where 序号=? order by 毕业年月, rowid"), {key});
-    return rs.isEmpty() ? QString() : rs.last().text(QStringLiteral("学历")).trimmed();
+    const std::optional<records::EducationRow> newest = records::EducationRecords(db).newest(key);
+    return newest ? newest->level.trimmed() : QString();
 }
 
 } // namespace
 
 bool IsEducationRegradeDue(EngineContext& ctx, const QString& personKey) {
     Db& db = ctx.db;
-    if (educationCount(db, personKey) < 2) return false;
+    if (records::EducationRecords(db).count(personKey) < 2) return false;
     const QString graduation = GetLatestGraduationIfSeveral(db, personKey);
     if (graduation < kReformMonth) return false;
     const QString regradeMonth = AddMonths(graduation, 1);
-    if (HasSalaryRowAt(db, personKey, kReasonRegrade, regradeMonth)) return false;
+    if (records::SalaryRows(db).hasRowAt(personKey, vocab::SalaryReasonText(vocab::SalaryReason::Regrade),
+                                         regradeMonth))
+        return false;
 
     QString category, step, level, post;
-    if (const std::optional<Row> before = newestRowBefore(db, personKey, regradeMonth)) {
-        category = before->text(QStringLiteral("职务类别")).trimmed();
-        step = before->text(QStringLiteral("档次")).trimmed();
-        level = before->text(QStringLiteral("级别")).trimmed();
-        post = before->text(QStringLiteral("职务")).trimmed();
+    if (const std::optional<records::SalaryRow> before = newestRowBefore(db, personKey, regradeMonth)) {
+        category = before->category.trimmed();
+        step = before->step.trimmed();
+        level = before->level.trimmed();
+        post = before->post.trimmed();
     }
     QString month = graduation;
     QString education = newestEducation(db, personKey);
@@ -86,7 +85,8 @@ bool IsEducationRegradeDue(EngineContext& ctx, const QString& personKey) {
 
     if (category != kCivilServant) {
         if (!(Val(step) < Val(newGrade))) return false;
-        if (category == QStringLiteral("机关技工")) return post == QStringLiteral("初级工") || post.isEmpty();
+        if (vocab::ParseStaffCategory(category) == vocab::StaffCategory::OrganSkilledWorker)
+            return post == QStringLiteral("初级工") || post.isEmpty();
         return true;
     }
     if (level.isEmpty()) return true;
@@ -106,24 +106,27 @@ void RegradeForNewEducation(EngineContext& ctx, const QString& personKey) {
     const QString graduation = GetLatestGraduationIfSeveral(db, personKey);
     if (graduation.isEmpty()) return;
     const QString regradeMonth = AddMonths(graduation, 1);
-    if (regradeMonth.isEmpty() || HasSalaryRowAt(db, personKey, kReasonRegrade, regradeMonth)) return;
+    records::SalaryRows salaryRows(db);
+    records::StaffRecords staffRecords(db);
+    const QString regrade = vocab::SalaryReasonText(vocab::SalaryReason::Regrade);
+    if (regradeMonth.isEmpty() || salaryRows.hasRowAt(personKey, regrade, regradeMonth)) return;
 
     // Rows after the regrade month were priced from the grade before it; the progression that
     // called this writes its yearly rows again from the new one.
-    db.exec(QStringLiteral("delete from gzbd where 序号=? and 执行年月>?"), {personKey, regradeMonth});
-    RefreshPromotionYears(db, personKey);
-    SyncSalarySummary(db, personKey);
+    salaryRows.deleteAfter(personKey, regradeMonth);
+    salaryRows.refreshPromotionYears(personKey);
+    salaryRows.syncSalarySummary(personKey);
 
-    const std::optional<Row> staff = ReadStaff(db, personKey);
+    const std::optional<records::StaffRow> staff = staffRecords.find(personKey);
     if (!staff) return;
-    const QString unitName = staff->text(QStringLiteral("所属单位"));
-    const QString category = staff->text(QStringLiteral("职务类别")).trimmed();
-    const bool civilServant = category == kCivilServant;
+    const QString unitName = staff->unitName.text();
+    const QString category = staff->category.trimmed();
+    const bool civilServant = vocab::ParseStaffCategory(category) == vocab::StaffCategory::CivilServant;
 
     QString heldPost, heldFlag;
-    if (const std::optional<Row> held = careerAt(db, personKey, graduation)) {
-        heldPost = held->text(QStringLiteral("职务")).trimmed();
-        heldFlag = held->text(QStringLiteral("非领导")).trimmed();
+    if (const std::optional<records::CareerEventRow> held = careerAt(db, personKey, graduation)) {
+        heldPost = held->post.trimmed();
+        heldFlag = held->nonLeader.trimmed();
     }
     QString month = graduation;
     QString education = newestEducation(db, personKey);
@@ -137,12 +140,13 @@ void RegradeForNewEducation(EngineContext& ctx, const QString& personKey) {
                                    : entryPost;
     const QString nonLeader =
         civilServant && chosenPost != QStringLiteral("办事员") && chosenPost != QStringLiteral("科员")
-            ? QStringLiteral("是")
+            ? vocab::YesText()
             : QString();
 
     QString level, step, postWage, gradeWage;
-    const bool confirmed = HasSalaryRowOfReason(db, personKey, kReasonConfirmation) ||
-                           HasSalaryRowOfReason(db, personKey, kReasonReform);
+    const bool confirmed =
+        salaryRows.hasReason(personKey, vocab::SalaryReasonText(vocab::SalaryReason::Confirmation)) ||
+        salaryRows.hasReason(personKey, vocab::SalaryReasonText(vocab::SalaryReason::Reform));
     if (!confirmed) {
         // Still on probation.
         const QString extra = GetConfirmationExtraSteps(db, personKey, unitName);
@@ -164,9 +168,9 @@ void RegradeForNewEducation(EngineContext& ctx, const QString& personKey) {
         }
     } else {
         // The summary mirrors the newest remaining row (refreshed above).
-        const std::optional<Row> now = ReadStaff(db, personKey);
-        const QString curLevel = now ? now->text(QStringLiteral("级别")).trimmed() : QString();
-        const QString curStep = now ? now->text(QStringLiteral("档次")).trimmed() : QString();
+        const std::optional<records::StaffRow> now = staffRecords.find(personKey);
+        const QString curLevel = now ? now->level.trimmed() : QString();
+        const QString curStep = now ? now->step.trimmed() : QString();
         QString gradeKey;
         if (civilServant) {
             const int cl = GradeWholeNumber(curLevel), cs = GradeWholeNumber(curStep);
@@ -216,47 +220,47 @@ void RegradeForNewEducation(EngineContext& ctx, const QString& personKey) {
     const QString special3 =
         Val(GetSpecialPostAllowance(db, personKey, postWage, gradeWage, gradeKeyForSpecial, graduation))
             .toPlain();
-    const RecordSet career = CareerRows(ctx, personKey);
-    const QVariant specialPost =
-        career.isEmpty() ? QVariant(QString()) : career.last().value(QStringLiteral("特殊岗位"));
-    const std::optional<Row> base = NewestSalaryRow(db, personKey);
+    const std::vector<records::CareerEventRow> career = CareerRows(ctx, personKey);
+    const records::DbText specialPost =
+        career.empty() ? records::DbText(QString()) : career.back().specialPost;
+    const std::optional<records::SalaryRow> base = salaryRows.newest(personKey);
 
-    QVariantList values;
+    records::SalaryRow row;
+    row.key = personKey;
+    row.unitCode = ctx.CurrentUnitCode;
+    row.unitName = unitName;
+    row.reason = regrade;
+    row.month = regradeMonth;
+    row.category = category;
+    row.post = chosenPost;
+    row.nonLeader = nonLeader;
+    row.specialPost = specialPost;
+    row.step = step;
+    row.postWage = postWage;
+    row.gradeWage = gradeWage;
+    row.special3 = special3;
+    row.approvalMonth = QString();
     QString summaryAllowance, summarySum;
     if (base) {
-        const QVariant teacherNurse =
-            teacherNurseEarned.isEmpty() ? base->value(QStringLiteral("教护")) : QVariant(teacherNurseEarned);
-        const QString remote = GetRemoteAreaAllowance(db, category, QString(chosenPost), graduation);
-        Amount allowances = Val(teacherNurse) + Val(special3) + Val(remote);
-        for (const char* col : {"房贴", "特殊津贴1", "津贴补贴", "特殊津贴2"})
-            allowances += Val(base->value(QString::fromUtf8(col)));
+        row.teacherNurse =
+            teacherNurseEarned.isEmpty() ? base->teacherNurse : records::DbText(teacherNurseEarned);
+        row.remote = GetRemoteAreaAllowance(db, category, QString(chosenPost), graduation);
+        Amount allowances = Val(row.teacherNurse.toValue()) + Val(special3) + Val(row.remote.toValue());
+        for (const records::DbText* carried :
+             {&base->housing, &base->special1, &base->allowance, &base->special2})
+            allowances += Val(carried->toValue());
         const QString total = allowances.toFixed2();
         const Amount sum = wages + Val(total);
-        const std::optional<Row> summary = ReadStaff(db, personKey);
-        const Amount before = summary ? Val(summary->value(QStringLiteral("合计"))) : Amount();
-        values = {personKey,
-                  ctx.CurrentUnitCode,
-                  unitName,
-                  kReasonRegrade,
-                  regradeMonth,
-                  category,
-                  chosenPost,
-                  nonLeader,
-                  specialPost,
-                  level.isEmpty() ? base->value(QStringLiteral("级别")) : QVariant(level),
-                  step,
-                  postWage,
-                  gradeWage,
-                  teacherNurse,
-                  base->value(QStringLiteral("房贴")),
-                  base->value(QStringLiteral("津贴补贴")),
-                  base->value(QStringLiteral("特殊津贴1")),
-                  base->value(QStringLiteral("特殊津贴2")),
-                  special3,
-                  remote,
-                  sum.toFixed2(),
-                  (sum - before).toFixed2(),
-                  QString()};
+        // Read again: the allowance standards above may have moved the summary.
+        const std::optional<records::StaffRow> summary = staffRecords.find(personKey);
+        const Amount before = summary ? Val(summary->total.toValue()) : Amount();
+        row.level = level.isEmpty() ? base->level : records::DbText(level);
+        row.housing = base->housing;
+        row.allowance = base->allowance;
+        row.special1 = base->special1;
+        row.special2 = base->special2;
+        row.total = sum.toFixed2();
+        row.increase = (sum - before).toFixed2();
         summaryAllowance = total;
         summarySum = sum.toFixed2();
     } else {
@@ -265,26 +269,26 @@ void RegradeForNewEducation(EngineContext& ctx, const QString& personKey) {
         const QString remote = GetRemoteAreaAllowance(db, category, QString(chosenPost), regradeMonth);
         const Amount allowances = Val(teacherNurseEarned) + Val(allowance) + Val(special3) + Val(remote);
         const Amount sum = wages + allowances;
-        values = {personKey,     ctx.CurrentUnitCode,
-                  unitName,      kReasonRegrade,
-                  regradeMonth,  category,
-                  chosenPost,    nonLeader,
-                  specialPost,   level,
-                  step,          postWage,
-                  gradeWage,     teacherNurseEarned,
-                  QString(),     allowance,
-                  QString(),     QString(),
-                  special3,      remote,
-                  sum.toPlain(), sum.toPlain(),
-                  QString()};
+        row.level = level;
+        row.teacherNurse = teacherNurseEarned;
+        row.housing = QString();
+        row.allowance = allowance;
+        row.special1 = QString();
+        row.special2 = QString();
+        row.remote = remote;
+        row.total = sum.toPlain();
+        row.increase = sum.toPlain();
         summaryAllowance = allowances.toPlain();
         summarySum = sum.toFixed2();
     }
-    db.exec(BuildInsertSql(QStringLiteral("gzbd"), SalaryColumns(), values));
-    db.exec(BuildUpdateSql(
-        QStringLiteral("dab"), QStringLiteral("序号=?"), {personKey},
-        QStringLiteral("职务类别,职务,档次,级别,工资,津贴,合计"),
-        {category, chosenPost, step, values.at(9), wages.toPlain(), summaryAllowance, summarySum}));
+    salaryRows.insert(row);
+    staffRecords.writeSalarySummary(personKey, {.category = category,
+                                                .post = chosenPost,
+                                                .step = step,
+                                                .level = row.level.toValue(),
+                                                .pay = wages.toPlain(),
+                                                .allowance = summaryAllowance,
+                                                .total = summarySum});
 }
 
 } // namespace kav

@@ -6,13 +6,16 @@
 #include "Clock.h"
 #include "Db.h"
 #include "Notifier.h"
+#include "records/CareerEvents.h"
 
 #include <QString>
+
+#include <vector>
 
 namespace kav {
 
 class ProgressSink {
-public:
+  public:
     virtual ~ProgressSink() = default;
     // The bar's range and position during a unit run.
     virtual void setRange(int maximum) = 0;
@@ -23,7 +26,7 @@ public:
 // writes career rows, so it reads them once per person instead of once per year.
 struct CareerSnapshot {
     QString key;
-    RecordSet rows;
+    std::vector<records::CareerEventRow> rows;
 };
 
 struct EngineContext {

@@ -3,6 +3,7 @@
 #include "GradeKey.h"
 #include "RecordQueries.h"
 #include "Values.h"
+#include "records/StaffRecords.h"
 
 namespace kav {
 
@@ -19,9 +20,11 @@ QString pick(const ByRung& table, const QString& education) {
     return QString::fromUtf16(table[rung - 1]);
 }
 
-bool isOrganOrInstitutionWorker(StaffCategory c) {
-    return c == StaffCategory::OrganSkilledWorker || c == StaffCategory::InstitutionSkilledWorker ||
-           c == StaffCategory::OrganGeneralWorker || c == StaffCategory::InstitutionGeneralWorker;
+bool isOrganOrInstitutionWorker(vocab::StaffCategory c) {
+    return c == vocab::StaffCategory::OrganSkilledWorker ||
+           c == vocab::StaffCategory::InstitutionSkilledWorker ||
+           c == vocab::StaffCategory::OrganGeneralWorker ||
+           c == vocab::StaffCategory::InstitutionGeneralWorker;
 }
 
 } // namespace
@@ -30,19 +33,19 @@ QString GetEntryPost(const QString& category, const QString& education) {
     static const ByRung administrative = {u"办事员", u"办事员",   u"办事员", u"科员",
                                           u"科员",   u"副乡科级", u"乡科级"};
     static const ByRung professional = {u"员级", u"员级", u"员级", u"助理级", u"助理级", u"助理级", u"中级"};
-    switch (ParseStaffCategory(category)) {
-    case StaffCategory::CivilServant:
-    case StaffCategory::InstitutionManagement:
+    switch (vocab::ParseStaffCategory(category)) {
+    case vocab::StaffCategory::CivilServant:
+    case vocab::StaffCategory::InstitutionManagement:
         return pick(administrative, education);
-    case StaffCategory::InstitutionProfessional:
+    case vocab::StaffCategory::InstitutionProfessional:
         return pick(professional, education);
-    case StaffCategory::OrganSkilledWorker:
-    case StaffCategory::InstitutionSkilledWorker:
+    case vocab::StaffCategory::OrganSkilledWorker:
+    case vocab::StaffCategory::InstitutionSkilledWorker:
         return u"初级工"_s; // whatever the education, also none
-    case StaffCategory::OrganGeneralWorker:
-    case StaffCategory::InstitutionGeneralWorker:
+    case vocab::StaffCategory::OrganGeneralWorker:
+    case vocab::StaffCategory::InstitutionGeneralWorker:
         return u"普工"_s;
-    case StaffCategory::Unknown:
+    case vocab::StaffCategory::Unknown:
         break;
     }
     return QString();
@@ -54,20 +57,20 @@ QString GetEducationStartGrade(const QString& category, const QString& education
     static const ByRung institutionSkilled = {u"2", u"3", u"6", u"6", u"6", u"6", u"6"};
     static const ByRung institutionStaff = {u"1", u"2", u"5", u"7", u"9", u"11", u"14"};
     static const ByRung institutionGeneral = {u"1", u"3", u"5", u"5", u"5", u"5", u"5"};
-    switch (ParseStaffCategory(category)) {
-    case StaffCategory::CivilServant:
+    switch (vocab::ParseStaffCategory(category)) {
+    case vocab::StaffCategory::CivilServant:
         return pick(civil, education.trimmed().isEmpty() ? u"初中"_s : education);
-    case StaffCategory::OrganSkilledWorker:
-    case StaffCategory::OrganGeneralWorker:
+    case vocab::StaffCategory::OrganSkilledWorker:
+    case vocab::StaffCategory::OrganGeneralWorker:
         return pick(organWorker, education);
-    case StaffCategory::InstitutionSkilledWorker:
+    case vocab::StaffCategory::InstitutionSkilledWorker:
         return pick(institutionSkilled, education);
-    case StaffCategory::InstitutionManagement:
-    case StaffCategory::InstitutionProfessional:
+    case vocab::StaffCategory::InstitutionManagement:
+    case vocab::StaffCategory::InstitutionProfessional:
         return pick(institutionStaff, education);
-    case StaffCategory::InstitutionGeneralWorker:
+    case vocab::StaffCategory::InstitutionGeneralWorker:
         return pick(institutionGeneral, education);
-    case StaffCategory::Unknown:
+    case vocab::StaffCategory::Unknown:
         break;
     }
     return QString();
@@ -76,8 +79,8 @@ QString GetEducationStartGrade(const QString& category, const QString& education
 QString GetProbationWage(const QString& category, const QString& education) {
     static const ByRung staff = {u"570", u"590", u"655", u"685", u"710", u"770", u"845"};
     static const ByRung workers = {u"570", u"590", u"610", u"610", u"610", nullptr, nullptr};
-    const StaffCategory c = ParseStaffCategory(category);
-    if (c == StaffCategory::Unknown) return QString();
+    const vocab::StaffCategory c = vocab::ParseStaffCategory(category);
+    if (c == vocab::StaffCategory::Unknown) return QString();
     return pick(isOrganOrInstitutionWorker(c) ? workers : staff, education);
 }
 
@@ -111,10 +114,9 @@ QString GetConfirmationExtraSteps(Db& db, const QString& personKey, const QStrin
 }
 
 QString GetConfirmationGrade(Db& db, const QString& personKey, QString& month, QString& education) {
-    const RecordSet staff =
-        db.query(u"select 职务类别, 所属单位 from dab where 序号 = ? limit 1"_s, {personKey});
-    const QString category = staff.isEmpty() ? QString() : staff.first().text(u"职务类别"_s).trimmed();
-    const QString unitName = staff.isEmpty() ? QString() : staff.first().text(u"所属单位"_s).trimmed();
+    const std::optional<records::StaffRow> staff = records::StaffRecords(db).find(personKey);
+    const QString category = staff ? staff->category.trimmed() : QString();
+    const QString unitName = staff ? staff->unitName.trimmed() : QString();
     if (month.isEmpty()) month = GetStartWorkMonth(db, personKey);
     education = GetEducationAt(db, personKey, month);
     const int extra = unitExtraSteps(db, unitName);

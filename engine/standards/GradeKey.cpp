@@ -4,47 +4,6 @@
 
 namespace kav {
 
-namespace {
-
-struct CategoryName {
-    StaffCategory category;
-    const char16_t* text;
-};
-
-const CategoryName kCategories[] = {
-    {StaffCategory::CivilServant, u"公务员"},
-    {StaffCategory::OrganSkilledWorker, u"机关技工"},
-    {StaffCategory::OrganGeneralWorker, u"机关普工"},
-    {StaffCategory::InstitutionManagement, u"事业管理"},
-    {StaffCategory::InstitutionProfessional, u"事业专技"},
-    {StaffCategory::InstitutionSkilledWorker, u"事业技工"},
-    {StaffCategory::InstitutionGeneralWorker, u"事业普工"},
-};
-
-} // namespace
-
-StaffCategory ParseStaffCategory(const QString& text) {
-    for (const auto& c : kCategories)
-        if (text == QStringView(c.text)) return c.category;
-    return StaffCategory::Unknown;
-}
-
-QString StaffCategoryText(StaffCategory category) {
-    for (const auto& c : kCategories)
-        if (c.category == category) return QString::fromUtf16(c.text);
-    return QString();
-}
-
-const QStringList& StaffCategoryTexts() {
-    static const QStringList texts = [] {
-        QStringList l;
-        for (const auto& c : kCategories)
-            l << QString::fromUtf16(c.text);
-        return l;
-    }();
-    return texts;
-}
-
 GradeKeyParts SplitGradeKey(const QString& key) {
     GradeKeyParts p;
     const qsizetype dot = key.indexOf(QLatin1Char('.'));
@@ -83,8 +42,8 @@ QString RaiseGradeStep(const QString& key, int steps) {
     return (Val(key) + Amount::fromInt(steps)).toPlain();
 }
 
-int CompareGradeKeys(StaffCategory category, const QString& a, const QString& b) {
-    if (category == StaffCategory::CivilServant) {
+int CompareGradeKeys(vocab::StaffCategory category, const QString& a, const QString& b) {
+    if (category == vocab::StaffCategory::CivilServant) {
         const int la = GradeLevelOf(a), lb = GradeLevelOf(b);
         if (la != lb) return la < lb ? 1 : -1; // the smaller 级别 is the higher grade
         const GradeKeyParts pa = SplitGradeKey(a), pb = SplitGradeKey(b);
@@ -96,7 +55,7 @@ int CompareGradeKeys(StaffCategory category, const QString& a, const QString& b)
 }
 
 int CompareGradeKeys(const QString& category, const QString& a, const QString& b) {
-    return CompareGradeKeys(ParseStaffCategory(category), a, b);
+    return CompareGradeKeys(vocab::ParseStaffCategory(category), a, b);
 }
 
 } // namespace kav

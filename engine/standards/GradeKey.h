@@ -1,5 +1,5 @@
 #pragma once
-// Staff categories and grade keys: the two vocabularies every salary is priced with.
+// Grade keys: how a grade is named in every salary that is priced.
 //
 // A grade key names a grade as text. For 公务员 it is 级别 "." 档次 ("27.1", "24.10"); the
 // part after the dot is a whole step number, so "24.10" is step 10 of 级别 24 and never the
@@ -7,29 +7,12 @@
 // Keys are therefore split and compared as text pieces read as whole numbers, never as one
 // decimal number.
 
+#include "Vocabulary.h"
+
 #include <QString>
 #include <QStringList>
 
 namespace kav {
-
-// The seven values of 职务类别, each priced from its own tables.
-enum class StaffCategory {
-    Unknown,
-    CivilServant,             // 公务员
-    OrganSkilledWorker,       // 机关技工
-    OrganGeneralWorker,       // 机关普工
-    InstitutionManagement,    // 事业管理
-    InstitutionProfessional,  // 事业专技
-    InstitutionSkilledWorker, // 事业技工
-    InstitutionGeneralWorker, // 事业普工
-};
-
-// The category of a stored 职务类别 text, compared exactly; Unknown for any other text.
-StaffCategory ParseStaffCategory(const QString& text);
-// The stored text of a category; empty for Unknown.
-QString StaffCategoryText(StaffCategory category);
-// The seven stored texts in the order above.
-const QStringList& StaffCategoryTexts();
 
 // A grade key split at its first dot. Without a dot, level holds the whole key and step is
 // empty.
@@ -58,7 +41,7 @@ QString RaiseGradeStep(const QString& key, int steps);
 // Compares two grades of one category: > 0 when a is the higher grade, 0 when equal, < 0
 // when lower. 公务员: the smaller 级别 is higher, then the larger 档次, both whole numbers.
 // Other categories: the larger number is higher (薪级 and steps may carry no dot).
-int CompareGradeKeys(StaffCategory category, const QString& a, const QString& b);
+int CompareGradeKeys(vocab::StaffCategory category, const QString& a, const QString& b);
 int CompareGradeKeys(const QString& category, const QString& a, const QString& b);
 
 } // namespace kav

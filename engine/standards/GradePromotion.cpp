@@ -5,13 +5,16 @@
 #include "GradeKey.h"
 #include "GradeScale.h"
 #include "PlacementCodes.h"
-#include "Progression.h"
-#include "RecordHelpers.h"
 #include "RecordQueries.h"
 #include "ReformPlacement.h"
 #include "StandardLookups.h"
 #include "StepRaise.h"
 #include "Values.h"
+#include "Vocabulary.h"
+#include "YearlySteps.h"
+#include "records/CareerEvents.h"
+#include "records/SalaryRows.h"
+#include "records/StaffRecords.h"
 
 namespace kav {
 
@@ -19,24 +22,47 @@ using namespace prog;
 
 namespace {
 
-const QString kCivilServant = QStringLiteral("公务员");
+using records::CareerEventRow;
+using records::DbText;
+using records::StaffRow;
+
+const QString kCivilServant = vocab::StaffCategoryText(vocab::StaffCategory::CivilServant);
+
+bool isCivilServant(const DbText& category) {
+    return vocab::ParseStaffCategoryTrimmed(category.text()) == vocab::StaffCategory::CivilServant;
+}
+
+bool isNewHire(const CareerEventRow& event) {
+    return vocab::ParseChangeReason(event.reason.text()) == vocab::ChangeReason::NewHire;
+}
 
 // The year work began: that of the person's 新参加工作 career record, 0 without one.
 int startYearOf(Db& db, const QString& key) {
-    const RecordSet rs = db.query(
-        QStringLiteral(
-            "select 变化年月 from jlb where 序号=? and trim(变化原因)='新参加工作' order by 变化年月, rowid"),
-        {key});
-    return rs.isEmpty() ? 0 : WholeOf(rs.first().text(QStringLiteral("变化年月")).trimmed().left(4));
+    const std::optional<CareerEventRow> hire =
+        records::CareerEvents(db).firstOfReason(key, vocab::ChangeReasonText(vocab::ChangeReason::NewHire));
+    return hire ? WholeOf(hire->month.trimmed().left(4)) : 0;
 }
 
 // Career rows that can start a post: every reason but 奖励 and 浮转固, oldest first.
-RecordSet postCareerRows(Db& db, const QString& key) {
-    return db.query(
-        QStringLiteral(
-            "select * from jlb where 序号=? and trim(ifnull(变化原因,'')) not in ('奖励','浮转固') "
-            "order by 变化年月, rowid"),
-        {key});
+std::vector<CareerEventRow> postCareerRows(Db& db, const QString& key) {
+    std::vector<CareerEventRow> rows;
+    for (CareerEventRow& r : records::CareerEvents(db).inOrder(key)) {
+        const vocab::ChangeReason reason = vocab::ParseChangeReason(r.reason.text());
+        if (reason != vocab::ChangeReason::Award && reason != vocab::ChangeReason::FloatToFixed)
+            rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
+// The 级别 of the newest salary row of the reason dated after the reform month, or nothing.
+std::optional<QString> newestLevelAfterReform(Db& db, const QString& key, vocab::SalaryReason reason,
+                                              bool afterReformOnly) {
+    std::optional<QString> level;
+    for (const records::SalaryRow& r : records::SalaryRows(db).inOrder(key))
+        if (vocab::ParseSalaryReason(r.reason.text()) == reason &&
+            (!afterReformOnly || r.month.trimmed() > kReformMonth))
+            level = r.level.text();
+    return level;
 }
 
 // Credited service years at a year: year - start year + 1 + schooling - weak appraisals before it.
@@ -61,10 +87,10 @@ struct Settled {
 
 // One 级别 up, or one 档次 when the post's highest 级别 is reached; never onto a grade the wage
 // table does not hold (the person then stays where the table ends, or where they are).
-Settled settleGrade(Db& db, const Row& summary) {
-    const int level = WholeOf(summary.text(QStringLiteral("级别")));
-    const int step = WholeOf(summary.text(QStringLiteral("档次")));
-    const QString post = summary.text(QStringLiteral("职务"));
+Settled settleGrade(Db& db, const StaffRow& summary) {
+    const int level = WholeOf(summary.level.text());
+    const int step = WholeOf(summary.step.text());
+    const QString post = summary.post.text();
     const int ceiling = WholeOf(GetPostGradeCeiling(db, post));
     const Settled wanted =
         level - 1 < ceiling ? Settled{level, step + 1} : Settled{level - 1, step - 1 <= 0 ? 1 : step - 1};
@@ -74,52 +100,50 @@ Settled settleGrade(Db& db, const Row& summary) {
 }
 
 // Whether the settled grade is the one the person already holds: then there is no promotion.
-bool isCurrentGrade(const Row& summary, const Settled& grade) {
-    return WholeOf(summary.text(QStringLiteral("级别"))) == grade.level &&
-           WholeOf(summary.text(QStringLiteral("档次"))) == grade.step;
+bool isCurrentGrade(const StaffRow& summary, const Settled& grade) {
+    return WholeOf(summary.level.text()) == grade.level && WholeOf(summary.step.text()) == grade.step;
 }
 
 enum class WriteOutcome { StopAll, Nothing, Written };
 
-WriteOutcome writePromotion(EngineContext& ctx, const QString& key, const QString& year, const Row& summary,
-                            const Settled& grade) {
+WriteOutcome writePromotion(EngineContext& ctx, const QString& key, const QString& year,
+                            const StaffRow& summary, const Settled& grade) {
     Db& db = ctx.db;
-    if (db.scalar(QStringLiteral(
-                      "select count(*) from gzbd where 序号=? and 变化原因='转定级' and 执行年月 like ?"),
-                  {key, year.trimmed() + QStringLiteral("%")})
-            .toLongLong() > 0)
+    records::SalaryRows salaryRows(db);
+    const QString promotion = vocab::SalaryReasonText(vocab::SalaryReason::GradePromotion);
+    if (salaryRows.hasReasonInYear(key, vocab::SalaryReasonText(vocab::SalaryReason::Regrade), year))
         return WriteOutcome::StopAll;
     const QString january = JanuaryOf(year);
-    const std::optional<Row> prev = NewestSalaryRow(db, key);
-    if (!prev || HasSalaryRowAt(db, key, kReasonGradePromotion, january)) return WriteOutcome::Nothing;
+    const std::optional<records::SalaryRow> prev = salaryRows.newest(key);
+    if (!prev || salaryRows.hasRowAt(key, promotion, january)) return WriteOutcome::Nothing;
     // At the top of the post's scale the promotion has nowhere to go.
     if (isCurrentGrade(summary, grade)) return WriteOutcome::Nothing;
 
-    const QString category = summary.text(QStringLiteral("职务类别"));
+    const QString category = summary.category.text();
     ProgressionRow row;
     row.key = key;
-    row.reason = kReasonGradePromotion;
+    row.reason = promotion;
     row.category = category;
-    row.unitName = summary.text(QStringLiteral("所属单位"));
+    row.unitName = summary.unitName.text();
     row.month = row.allowanceMonth = january;
-    row.post = row.wagePost = prev->text(QStringLiteral("职务"));
-    row.nonLeader = prev->text(QStringLiteral("非领导"));
-    row.specialPost = prev->text(QStringLiteral("特殊岗位"));
+    row.post = row.wagePost = prev->post.text();
+    row.nonLeader = prev->nonLeader.text();
+    row.specialPost = prev->specialPost.text();
     row.level = QString::number(grade.level);
     row.step = QString::number(grade.step);
     row.gradeKey = grade.key();
     row.wageEducation = GetEducationAt(db, key, january);
-    row.increaseBase = Val(summary.value(QStringLiteral("合计")));
+    row.increaseBase = Val(summary.total.toValue());
     const WrittenRow written = WriteProgressionRow(ctx, row);
     if (!written.written) return WriteOutcome::Nothing;
 
     // A promotion that gains more than one step's pay restarts the wait for the next step.
-    const QString oldKey = ComposeGradeKey(WholeOf(summary.text(QStringLiteral("级别"))),
-                                           WholeOf(summary.text(QStringLiteral("档次"))));
+    const QString oldKey = ComposeGradeKey(WholeOf(summary.level.text()), WholeOf(summary.step.text()));
     const Amount oldWage = Val(GetGradeWage(db, category, row.post, oldKey));
     const Amount increment = Val(GetStepIncrement(db, category, QString::number(grade.level + 1), QString()));
-    if (increment < Val(written.gradeWage) - oldWage) SetStaffYear(db, key, QStringLiteral("考核年起"), year);
-    SetStaffYear(db, key, QStringLiteral("任职时间"), year);
+    records::StaffRecords staff(db);
+    if (increment < Val(written.gradeWage) - oldWage) staff.setStepYear(key, year);
+    staff.setTenureYear(key, year);
     return WriteOutcome::Written;
 }
 
@@ -136,17 +160,16 @@ bool IsGradePromotionDue(EngineContext& ctx, const QString& personKey, const QSt
         firstPostYear > y - 5)
         return false;
 
-    const std::optional<Row> staff = ReadStaff(db, personKey);
-    const QString tenure = staff ? staff->text(QStringLiteral("任职时间")).trimmed() : QString();
+    records::StaffRecords staffRecords(db);
+    const std::optional<StaffRow> staff = staffRecords.find(personKey);
+    const QString tenure = staff ? staff->tenureYear.trimmed() : QString();
     int base = 2006;
-    const RecordSet promotions = db.query(
-        QStringLiteral(
-            "select 执行年月 from gzbd where 序号=? and 变化原因='正常晋级' order by 执行年月, rowid"),
-        {personKey});
-    if (!promotions.isEmpty()) {
-        const QString baseYear = promotions.last().text(QStringLiteral("执行年月")).trimmed().left(4);
+    const std::optional<records::SalaryRow> promotion = records::SalaryRows(db).newestOfReason(
+        personKey, vocab::SalaryReasonText(vocab::SalaryReason::GradePromotion));
+    if (promotion) {
+        const QString baseYear = promotion->month.trimmed().left(4);
         base = WholeOf(baseYear);
-        if (tenure.isEmpty()) SetStaffYear(db, personKey, QStringLiteral("任职时间"), baseYear);
+        if (tenure.isEmpty()) staffRecords.setTenureYear(personKey, baseYear);
     } else if (!tenure.isEmpty()) {
         base = WholeOf(tenure);
     }
@@ -159,31 +182,29 @@ bool IsGradePromotionDue(EngineContext& ctx, const QString& personKey, const QSt
 
 bool IsGradeDueByReformTable(EngineContext& ctx, const QString& personKey, const QString& year) {
     Db& db = ctx.db;
-    const std::optional<Row> staff = ReadStaff(db, personKey);
+    const std::optional<StaffRow> staff = records::StaffRecords(db).find(personKey);
     if (!staff) return false;
-    const QString post = staff->text(QStringLiteral("职务"));
-    const int level = WholeOf(staff->text(QStringLiteral("级别")));
+    const QString post = staff->post.text();
+    const int level = WholeOf(staff->level.text());
     const int y = WholeOf(year);
     const int startYear = startYearOf(db, personKey);
 
     int yearsInPost = 0;
-    for (const Row& r : postCareerRows(db, personKey)) {
-        if (r.text(QStringLiteral("职务")).trimmed() != post.trimmed()) continue;
-        QString postStart = r.text(QStringLiteral("变化年月"));
-        if (r.text(QStringLiteral("变化原因")).trimmed() == kReasonNewHire) {
+    for (const CareerEventRow& r : postCareerRows(db, personKey)) {
+        if (r.post.trimmed() != post.trimmed()) continue;
+        QString postStart = r.month.text();
+        if (isNewHire(r)) {
             // A hire's post counts from the confirmation when there is one.
-            const RecordSet confirmations =
-                db.query(QStringLiteral("select 执行年月 from gzbd where 序号=? and 变化原因='转正定级' "
-                                        "order by 执行年月, rowid"),
-                         {personKey});
-            if (!confirmations.isEmpty()) postStart = confirmations.first().text(QStringLiteral("执行年月"));
+            const std::optional<records::SalaryRow> confirmation = records::SalaryRows(db).firstOfReasons(
+                personKey, {vocab::SalaryReasonText(vocab::SalaryReason::Confirmation)});
+            if (confirmation) postStart = confirmation->month.text();
         }
         const int postYear = WholeOf(postStart.trimmed().left(4));
         if (postYear > y) return false;
         yearsInPost = y - postYear + 1;
         break;
     }
-    if (staff->text(QStringLiteral("职务类别")).trimmed() != kCivilServant) return false;
+    if (!isCivilServant(staff->category)) return false;
 
     const std::optional<int> tableLevel =
         reformLevel(post, yearsInPost, serviceYearsAt(db, personKey, startYear, y));
@@ -192,36 +213,34 @@ bool IsGradeDueByReformTable(EngineContext& ctx, const QString& personKey, const
 }
 
 bool IsGradeDueAfterPromotion(EngineContext& ctx, const QString& personKey, const QString& year) {
+    // A statement that fails while the catch-up is weighed only means it is not due, and nothing
+    // is reported; every other exception is a fault and passes on.
     try {
         Db& db = ctx.db;
-        const std::optional<Row> staff = ReadStaff(db, personKey);
+        const std::optional<StaffRow> staff = records::StaffRecords(db).find(personKey);
         if (!staff) return false;
         const int y = WholeOf(year);
         const int startYear = startYearOf(db, personKey);
-        const RecordSet career = postCareerRows(db, personKey);
+        const std::vector<CareerEventRow> career = postCareerRows(db, personKey);
         if (career.size() < 2) return false;
 
         const Amount currentWage =
-            Val(GetPostWage(db, staff->text(QStringLiteral("职务类别")), staff->text(QStringLiteral("职务")),
-                            QStringLiteral("否"), QString()));
-        std::optional<Row> earlier;
-        for (int i = career.size() - 2; i >= 0; --i) {
-            const Row& r = career.at(i);
-            if (r.text(QStringLiteral("职务类别")).trimmed() != kCivilServant ||
-                r.text(QStringLiteral("变化原因")).trimmed() == kReasonNewHire)
-                return false;
+            Val(GetPostWage(db, staff->category.text(), staff->post.text(), vocab::NoText(), QString()));
+        std::optional<CareerEventRow> earlier;
+        for (int i = int(career.size()) - 2; i >= 0; --i) {
+            const CareerEventRow& r = career.at(size_t(i));
+            if (!isCivilServant(r.category) || isNewHire(r)) return false;
             const Amount wage =
-                Val(GetPostWage(db, r.text(QStringLiteral("职务类别")), r.text(QStringLiteral("职务")),
-                                QStringLiteral("否"), QString()));
+                Val(GetPostWage(db, r.category.text(), r.post.text(), vocab::NoText(), QString()));
             if (wage < currentWage) {
                 earlier = r;
                 break;
             }
         }
         if (!earlier) return false;
-        const int earlierYear = WholeOf(earlier->text(QStringLiteral("变化年月")).trimmed().left(4));
+        const int earlierYear = WholeOf(earlier->month.trimmed().left(4));
         if (earlierYear > y) return false;
-        const QString earlierPost = earlier->text(QStringLiteral("职务"));
+        const QString earlierPost = earlier->post.text();
 
         const std::optional<int> tableLevel =
             reformLevel(earlierPost, y - earlierYear + 1, serviceYearsAt(db, personKey, startYear, y));
@@ -230,7 +249,7 @@ bool IsGradeDueAfterPromotion(EngineContext& ctx, const QString& personKey, cons
             reformLevel(earlierPost, 2006 - earlierYear + 1, serviceYearsAt(db, personKey, startYear, 2006))
                 .value_or(0);
 
-        const int level = WholeOf(staff->text(QStringLiteral("级别")));
+        const int level = WholeOf(staff->level.text());
         const int shift = GetLowPlacementGradeShift(db, personKey);
         if (shift != 0) return level > *tableLevel + shift;
         if (level > *tableLevel) return true;
@@ -238,50 +257,41 @@ bool IsGradeDueAfterPromotion(EngineContext& ctx, const QString& personKey, cons
             return HasNoPostChangeSinceReform(ctx, personKey) ||
                    (level2006 > *tableLevel && IsOneGradeAboveReform(ctx, personKey));
         return false;
-    } catch (...) {
-        // Whatever goes wrong here only means the catch-up is not due.
+    } catch (const DbError&) {
         return false;
     }
 }
 
 bool IsOneGradeAboveReform(EngineContext& ctx, const QString& personKey) {
-    Db& db = ctx.db;
-    const RecordSet changes = db.query(
-        QStringLiteral("select 级别 from gzbd where 序号=? and 变化原因='职务变动' and 执行年月>'2006.07' "
-                       "order by 执行年月, val(合计)"),
-        {personKey});
-    const RecordSet reform = db.query(
-        QStringLiteral(
-            "select 级别 from gzbd where 序号=? and 变化原因='2006套改' order by 执行年月, val(合计)"),
-        {personKey});
-    if (changes.isEmpty() || reform.isEmpty()) return false;
-    return WholeOf(changes.last().text(QStringLiteral("级别"))) ==
-           WholeOf(reform.last().text(QStringLiteral("级别"))) - 1;
+    const std::optional<QString> change =
+        newestLevelAfterReform(ctx.db, personKey, vocab::SalaryReason::PostChange, true);
+    const std::optional<QString> reform =
+        newestLevelAfterReform(ctx.db, personKey, vocab::SalaryReason::Reform, false);
+    if (!change || !reform) return false;
+    return WholeOf(*change) == WholeOf(*reform) - 1;
 }
 
 bool HasNoPostChangeSinceReform(EngineContext& ctx, const QString& personKey) {
-    return ctx.db
-               .scalar(QStringLiteral("select count(*) from gzbd where 序号=? and 变化原因='职务变动' and "
-                                      "执行年月>'2006.07'"),
-                       {personKey})
-               .toLongLong() == 0;
+    return !newestLevelAfterReform(ctx.db, personKey, vocab::SalaryReason::PostChange, true);
 }
 
 void ApplyYearlyGradePromotion(EngineContext& ctx, const QString& personKey, const QString& year) {
     Db& db = ctx.db;
     const QString january = JanuaryOf(year);
-    std::optional<Row> summary = ReadStaff(db, personKey);
+    std::optional<StaffRow> summary = records::StaffRecords(db).find(personKey);
     if (!summary) return;
 
     CatchUpAllowanceStandards(ctx, personKey, january, summary);
     if (!HasPostRecord(db, personKey)) return;
     // A year gets its records only after the person's last career event.
-    const RecordSet career = CareerRows(ctx, personKey);
-    if (!career.isEmpty() && career.last().text(QStringLiteral("变化年月")) >= january) return;
+    const std::vector<CareerEventRow> career = CareerRows(ctx, personKey);
+    if (!career.empty() && career.back().month.text() >= january) return;
     RegradeBeforeYear(ctx, personKey, year, summary);
 
-    const bool tenureEmpty = summary->text(QStringLiteral("任职时间")).trimmed().isEmpty();
-    const bool promotedBefore = HasSalaryRowOfReason(db, personKey, kReasonGradePromotion);
+    records::SalaryRows salaryRows(db);
+    const bool tenureEmpty = summary->tenureYear.trimmed().isEmpty();
+    const bool promotedBefore =
+        salaryRows.hasReason(personKey, vocab::SalaryReasonText(vocab::SalaryReason::GradePromotion));
 
     std::optional<Settled> grade;
     bool byTable = false;
@@ -298,7 +308,7 @@ void ApplyYearlyGradePromotion(EngineContext& ctx, const QString& personKey, con
         IsAppraisalYearPassed(ctx, personKey, ShiftYear(year, -1))) {
         if (writePromotion(ctx, personKey, year, *summary, *grade) == WriteOutcome::StopAll) return;
     }
-    SyncSalarySummary(db, personKey);
+    salaryRows.syncSalarySummary(personKey);
 }
 
 } // namespace kav

@@ -17,30 +17,30 @@ struct ScaleQuery {
 
 std::optional<ScaleQuery> scaleQueryOf(const QString& category, const QString& post,
                                        const QString& gradeKey) {
-    const StaffCategory kind = ParseStaffCategory(category.trimmed());
+    const vocab::StaffCategory kind = vocab::ParseStaffCategory(category.trimmed());
     // Only a 公务员 key has a 级别 before a dot; any other dotted key names no step of a table.
-    if (kind != StaffCategory::CivilServant && SplitGradeKey(gradeKey).hasDot) return std::nullopt;
+    if (kind != vocab::StaffCategory::CivilServant && SplitGradeKey(gradeKey).hasDot) return std::nullopt;
     // Stored keys are whole-number texts; they are compared as numbers so that "07" or " 7"
     // still find step 7.
     switch (kind) {
-    case StaffCategory::CivilServant: {
+    case vocab::StaffCategory::CivilServant: {
         const GradeKeyParts parts = SplitGradeKey(gradeKey);
         if (!parts.hasDot) return std::nullopt;
         return ScaleQuery{
             u"gwyjbgz"_s, u"档次"_s, u"cast(val(级别) as integer) = ?"_s, {GradeWholeNumber(parts.level)}};
     }
-    case StaffCategory::OrganSkilledWorker:
+    case vocab::StaffCategory::OrganSkilledWorker:
         return ScaleQuery{u"jggrgw"_s, u"标准"_s, u"trim(技术等级) = ?"_s, {post.trimmed()}};
-    case StaffCategory::OrganGeneralWorker:
+    case vocab::StaffCategory::OrganGeneralWorker:
         return ScaleQuery{u"jggrgw"_s, u"标准"_s, u"trim(技术等级) = ?"_s, {u"普工"_s}};
-    case StaffCategory::InstitutionManagement:
+    case vocab::StaffCategory::InstitutionManagement:
         return ScaleQuery{u"sygljb"_s, u"薪级"_s, u"1"_s, {}};
-    case StaffCategory::InstitutionProfessional:
+    case vocab::StaffCategory::InstitutionProfessional:
         return ScaleQuery{u"syzjjb"_s, u"薪级"_s, u"1"_s, {}};
-    case StaffCategory::InstitutionSkilledWorker:
-    case StaffCategory::InstitutionGeneralWorker:
+    case vocab::StaffCategory::InstitutionSkilledWorker:
+    case vocab::StaffCategory::InstitutionGeneralWorker:
         return ScaleQuery{u"syjgjb"_s, u"薪级"_s, u"1"_s, {}};
-    case StaffCategory::Unknown:
+    case vocab::StaffCategory::Unknown:
         break;
     }
     return std::nullopt;
@@ -89,7 +89,7 @@ QString KeepGradeInTable(Db& db, const QString& category, const QString& post, c
         return wanted;
     }
     const int kept = step > scale->last ? scale->last : scale->first;
-    if (ParseStaffCategory(category.trimmed()) == StaffCategory::CivilServant)
+    if (vocab::ParseStaffCategory(category.trimmed()) == vocab::StaffCategory::CivilServant)
         return ComposeGradeKey(GradeLevelOf(wanted), kept);
     return QString::number(kept);
 }

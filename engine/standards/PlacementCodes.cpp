@@ -1,6 +1,8 @@
 #include "PlacementCodes.h"
 
 #include "GradeKey.h"
+#include "records/CareerEvents.h"
+#include "records/StaffRecords.h"
 
 namespace kav {
 
@@ -10,9 +12,8 @@ using namespace Qt::StringLiterals;
 
 // The trimmed 职务类别 of the person's newest career record; empty without one.
 QString newestCategory(Db& db, const QString& personKey) {
-    const RecordSet rs = db.query(
-        u"select 职务类别 from jlb where 序号 = ? order by 变化年月 desc, rowid desc limit 1"_s, {personKey});
-    return rs.isEmpty() ? QString() : rs.first().text(u"职务类别"_s).trimmed();
+    const std::optional<records::CareerEventRow> newest = records::CareerEvents(db).newest(personKey);
+    return newest ? newest->category.trimmed() : QString();
 }
 
 struct StaffCode {
@@ -21,11 +22,11 @@ struct StaffCode {
 };
 
 StaffCode staffCode(Db& db, const QString& personKey) {
-    const RecordSet rs = db.query(u"select 高套低套原因 from dab where 序号 = ? limit 1"_s, {personKey});
+    const std::optional<records::StaffRow> staff = records::StaffRecords(db).find(personKey);
     StaffCode s;
-    if (rs.isEmpty()) return s;
+    if (!staff) return s;
     s.hasStaffRecord = true;
-    s.code = rs.first().text(u"高套低套原因"_s).trimmed();
+    s.code = staff->placement.trimmed();
     return s;
 }
 
@@ -60,7 +61,8 @@ PlacementTenths HighPlacementRaiseOf(const QString& code, const QString& categor
     const int d4 = PlacementCodeDigit(code, 4);
     t += (d4 >= 1 && d4 <= 3) ? d4 : 0;
     // 5: bureau heads one 级别 higher; in institution management one 薪级.
-    if (PlacementCodeDigit(code, 5) != 0) t += category == u"事业管理"_s ? 1 : 10;
+    if (PlacementCodeDigit(code, 5) != 0)
+        t += category == vocab::StaffCategoryText(vocab::StaffCategory::InstitutionManagement) ? 1 : 10;
     return PlacementTenths{t};
 }
 
@@ -71,19 +73,19 @@ PlacementTenths LowPlacementCutOf(const QString& code, const QString& category) 
     static const int organSkilled[10] = {0, 0, 0, 0, 2, 3, 4, 4, 4, 0};
     static const int organGeneral[10] = {0, 0, 0, 0, 2, 3, 0, 0, 0, 0};
     static const int institution[10] = {0, 0, 1, 2, 2, 3, 4, 4, 4, 0};
-    switch (ParseStaffCategory(category)) {
-    case StaffCategory::CivilServant:
+    switch (vocab::ParseStaffCategory(category)) {
+    case vocab::StaffCategory::CivilServant:
         return PlacementTenths{civil[d6]};
-    case StaffCategory::OrganSkilledWorker:
+    case vocab::StaffCategory::OrganSkilledWorker:
         return PlacementTenths{organSkilled[d6]};
-    case StaffCategory::OrganGeneralWorker:
+    case vocab::StaffCategory::OrganGeneralWorker:
         return PlacementTenths{organGeneral[d6]};
-    case StaffCategory::InstitutionManagement:
-    case StaffCategory::InstitutionProfessional:
-    case StaffCategory::InstitutionSkilledWorker:
-    case StaffCategory::InstitutionGeneralWorker:
+    case vocab::StaffCategory::InstitutionManagement:
+    case vocab::StaffCategory::InstitutionProfessional:
+    case vocab::StaffCategory::InstitutionSkilledWorker:
+    case vocab::StaffCategory::InstitutionGeneralWorker:
         return PlacementTenths{institution[d6]};
-    case StaffCategory::Unknown:
+    case vocab::StaffCategory::Unknown:
         break;
     }
     return PlacementTenths{};
@@ -104,11 +106,13 @@ PlacementTenths GetLowPlacementCut(Db& db, const QString& personKey) {
 }
 
 int GetLowPlacementGradeShift(Db& db, const QString& personKey) {
-    const int demotions =
-        db.scalar(
-              u"select count(*) from jlb where 序号 = ? and trim(变化原因) in ('撤职', '降级降职', '劳动教养')"_s,
-              {personKey})
-            .toInt();
+    int demotions = 0;
+    for (const records::CareerEventRow& r : records::CareerEvents(db).inOrder(personKey)) {
+        const vocab::ChangeReason reason = vocab::ParseChangeReason(r.reason.text());
+        if (reason == vocab::ChangeReason::RemovalFromPost || reason == vocab::ChangeReason::Demotion ||
+            reason == vocab::ChangeReason::LabourReeducation)
+            ++demotions;
+    }
     const StaffCode s = staffCode(db, personKey);
     if (!s.hasStaffRecord || s.code.isEmpty()) return demotions > 0 ? 1 : 0;
     // A lower placement alone (开除留用 000005 excepted) shifts by one 级别, and by one more

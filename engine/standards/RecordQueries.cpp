@@ -1,6 +1,11 @@
 #include "RecordQueries.h"
 
-#include "SqlBuild.h"
+#include "Vocabulary.h"
+#include "records/AppraisalRecords.h"
+#include "records/CareerEvents.h"
+#include "records/EducationRecords.h"
+#include "records/SalaryRows.h"
+#include "records/StaffRecords.h"
 
 #include <optional>
 
@@ -9,8 +14,8 @@ namespace kav {
 namespace {
 
 using namespace Qt::StringLiterals;
-
-const QString kFirstSchool = u"初中"_s;
+using records::CareerEventRow;
+using records::EducationRow;
 
 // The year of a 'YYYY.MM' month as a whole number, or nullopt when the text does not start
 // with four digits (an empty or damaged month gives no year to count from).
@@ -26,20 +31,33 @@ int yearNumber(const QString& year) {
     return int(Val(year).wholePart());
 }
 
-QString educationOrFirstSchool(const RecordSet& rs) {
-    if (rs.isEmpty()) return kFirstSchool;
-    const QString e = rs.first().text(u"学历"_s).trimmed();
-    return e.isEmpty() ? kFirstSchool : e;
+QString educationOrFirstSchool(const std::optional<EducationRow>& row) {
+    const QString e = row ? row->level.trimmed() : QString();
+    return e.isEmpty() ? vocab::LowestEducationText() : e;
+}
+
+bool hasMonth(const records::DbText& month) {
+    return !month.trimmed().isEmpty();
+}
+
+bool isNewHire(const CareerEventRow& event) {
+    return vocab::ParseChangeReason(event.reason.text()) == vocab::ChangeReason::NewHire;
+}
+
+// The person's first career event with a month. A row without a month says nothing about when
+// work began; sorted first it would hide the real start and stop every yearly raise that waits
+// on it.
+std::optional<CareerEventRow> firstDatedEvent(Db& db, const QString& personKey) {
+    for (CareerEventRow& r : records::CareerEvents(db).inOrder(personKey))
+        if (hasMonth(r.month)) return std::move(r);
+    return std::nullopt;
 }
 
 // The year of the earliest 新参加工作 career record, when it has a month.
 std::optional<int> startYear(Db& db, const QString& personKey) {
-    const RecordSet rs =
-        db.query(u"select 变化年月 from jlb where 序号 = ? and trim(变化原因) = '新参加工作' "
-                 u"and trim(ifnull(变化年月, '')) <> '' order by 变化年月, rowid limit 1"_s,
-                 {personKey});
-    if (rs.isEmpty()) return std::nullopt;
-    return yearOf(rs.first().text(u"变化年月"_s));
+    for (const CareerEventRow& r : records::CareerEvents(db).inOrder(personKey))
+        if (isNewHire(r) && hasMonth(r.month)) return yearOf(r.month.text());
+    return std::nullopt;
 }
 
 } // namespace
@@ -53,61 +71,41 @@ int EducationRung(const QString& education) {
     return rungs.value(education.trimmed(), 0);
 }
 
-bool IsWeakAppraisal(const QString& result) {
-    static const QStringList weak = {u"不称职"_s, u"不合格"_s, u"不定等次"_s, u"基本称职"_s, u"基本合格"_s};
-    return weak.contains(result.trimmed());
-}
-
-bool IsPassedAppraisal(const QString& result) {
-    static const QStringList passed = {u"优秀"_s, u"称职"_s, u"合格"_s};
-    return passed.contains(result.trimmed());
-}
-
-bool IsFailedStartYearAppraisal(const QString& result) {
-    static const QStringList failed = {u"不合格"_s, u"不称职"_s, u"不定等次"_s};
-    return failed.contains(result.trimmed());
-}
-
 QString GetLatestEducation(Db& db, const QString& personKey) {
-    return educationOrFirstSchool(db.query(
-        u"select 学历 from xlb where 序号 = ? order by 毕业年月 desc, rowid desc limit 1"_s, {personKey}));
+    return educationOrFirstSchool(records::EducationRecords(db).newest(personKey));
 }
 
 QString GetEducationAt(Db& db, const QString& personKey, const QString& month) {
-    return educationOrFirstSchool(db.query(u"select 学历 from xlb where 序号 = ? and 毕业年月 <= ? "
-                                           u"order by 毕业年月 desc, rowid desc limit 1"_s,
-                                           {personKey, month}));
+    // A degree without a graduation month is not counted as held at any month.
+    std::optional<EducationRow> held;
+    for (EducationRow& r : records::EducationRecords(db).inOrder(personKey))
+        if (!r.graduated.isNull() && r.graduated.trimmed() <= month.trimmed()) held = std::move(r);
+    return educationOrFirstSchool(held);
 }
 
 QString GetLatestGraduationIfSeveral(Db& db, const QString& personKey) {
-    const RecordSet rs = db.query(
-        u"select 毕业年月 from xlb where 序号 = ? order by 毕业年月 desc, rowid desc limit 2"_s, {personKey});
-    return rs.size() >= 2 ? rs.first().text(u"毕业年月"_s) : QString();
+    records::EducationRecords education(db);
+    if (education.count(personKey) < 2) return QString();
+    const std::optional<EducationRow> newest = education.newest(personKey);
+    return newest ? newest->graduated.text() : QString();
 }
 
 QString GetStartWorkMonth(Db& db, const QString& personKey) {
-    // A row without a month says nothing about when work began; sorted first it would hide the
-    // real start and stop every yearly raise that waits on it.
-    const RecordSet rs = db.query(u"select 变化年月, 变化原因 from jlb where 序号 = ? "
-                                  u"and trim(ifnull(变化年月, '')) <> '' order by 变化年月, rowid limit 1"_s,
-                                  {personKey});
-    if (rs.isEmpty() || rs.first().text(u"变化原因"_s).trimmed() != u"新参加工作"_s) return kNoMonth;
-    const QString month = rs.first().text(u"变化年月"_s);
-    db.exec(u"delete from khb where 序号 = ? and 考核年度 = ? and 考核结果 = '不定等次'"_s,
-            {personKey, month.left(4)});
+    const std::optional<CareerEventRow> first = firstDatedEvent(db, personKey);
+    if (!first || !isNewHire(*first)) return kNoMonth;
+    const QString month = first->month.text();
+    records::AppraisalRecords(db).removeUndeterminedOfYear(personKey, month.left(4));
     return month;
 }
 
 int GetSchoolingAdjustment(Db& db, const QString& personKey) {
-    const Amount deducted = Val(db.scalar(u"select 扣减年限 from dab where 序号 = ? limit 1"_s, {personKey}))
-                                .rounded(0, Rounding::HalfEven);
+    const std::optional<records::StaffRow> staff = records::StaffRecords(db).find(personKey);
+    const Amount deducted = rounding::HalfEvenWhole(staff ? Val(staff->deductedYears.toValue()) : Amount());
     Amount sum;
     // The running sum is rounded after each addition, so the order of the records matters:
     // they are taken in the order of graduation.
-    for (const Row& r : db.query(u"select 学制 from xlb where 序号 = ? and 套改学年 = '是' "
-                                 u"order by 毕业年月, rowid"_s,
-                                 {personKey}))
-        sum = (sum + Val(r.text(u"学制"_s))).rounded(0, Rounding::HalfEven);
+    for (const EducationRow& r : records::EducationRecords(db).inOrder(personKey))
+        if (r.counts.trimmed() == vocab::YesText()) sum = rounding::HalfEvenWhole(sum + Val(r.years.text()));
     return int((sum - deducted).wholePart());
 }
 
@@ -125,52 +123,43 @@ QString GetCreditedServiceYears(Db& db, const QString& personKey, const QString&
 }
 
 int GetYearsInCurrentPost(Db& db, const QString& personKey, const QString& year) {
-    const QVariant post = db.scalar(u"select 职务 from dab where 序号 = ? limit 1"_s, {personKey});
+    const std::optional<records::StaffRow> staff = records::StaffRecords(db).find(personKey);
     std::optional<int> start;
-    if (post.isValid()) {
-        const RecordSet rs =
-            db.query(u"select 变化年月 from jlb where 序号 = ? and 职务 = ? "
-                     u"and ifnull(trim(变化原因), '') not in ('奖励', '浮转固') "
-                     u"and trim(ifnull(变化年月, '')) <> '' order by 变化年月, rowid limit 1"_s,
-                     {personKey, post});
-        if (!rs.isEmpty()) start = yearOf(rs.first().text(u"变化年月"_s));
+    if (staff && !staff->post.isNull()) {
+        for (const CareerEventRow& r : records::CareerEvents(db).inOrder(personKey)) {
+            const vocab::ChangeReason reason = vocab::ParseChangeReason(r.reason.text());
+            if (r.post.isNull() || r.post.text() != staff->post.text() || !hasMonth(r.month) ||
+                reason == vocab::ChangeReason::Award || reason == vocab::ChangeReason::FloatToFixed)
+                continue;
+            start = yearOf(r.month.text());
+            break;
+        }
     }
     if (!start) {
-        const RecordSet rs =
-            db.query(u"select 执行年月 from gzbd where 序号 = ? and trim(变化原因) = '转正定级' "
-                     u"and trim(ifnull(执行年月, '')) <> '' order by 执行年月, rowid limit 1"_s,
-                     {personKey});
-        if (!rs.isEmpty()) start = yearOf(rs.first().text(u"执行年月"_s));
+        for (const records::SalaryRow& r : records::SalaryRows(db).inOrder(personKey)) {
+            if (vocab::ParseSalaryReason(r.reason.text()) != vocab::SalaryReason::Confirmation ||
+                !hasMonth(r.month))
+                continue;
+            start = yearOf(r.month.text());
+            break;
+        }
     }
     if (!start) return 0;
     return yearNumber(year) - *start + 1;
 }
 
 int CountWeakAppraisalsBefore(Db& db, const QString& personKey, const QString& year) {
-    return db
-        .scalar(u"select count(*) from khb where 序号 = ? and 考核年度 < ? "
-                u"and 考核结果 in ('不称职', '不合格', '不定等次', '基本称职', '基本合格')"_s,
-                {personKey, year})
-        .toInt();
+    return records::AppraisalRecords(db).countWeakBefore(personKey, year);
 }
 
 bool HasCategoryChanged(Db& db, const QString& personKey) {
-    const RecordSet rs = db.query(
-        u"select 职务类别 from jlb where 序号 = ? order by 变化年月 desc, rowid desc limit 2"_s, {personKey});
-    if (rs.size() < 2) return false;
-    return rs.at(0).text(u"职务类别"_s) != rs.at(1).text(u"职务类别"_s);
+    const std::vector<CareerEventRow> two = records::CareerEvents(db).newestTwo(personKey);
+    if (two.size() < 2) return false;
+    return two.at(0).category.text() != two.at(1).category.text();
 }
 
 QString GetLastChangeMonth(Db& db, const QString& personKey) {
-    return NzText(db.scalar(u"select max(执行年月) from gzbd where 序号 = ?"_s, {personKey})).trimmed();
-}
-
-int CeilInt(const Amount& value) {
-    return int(value.rounded(0, Rounding::Ceiling).wholePart());
-}
-
-int CeilInt(const QString& value) {
-    return CeilInt(Val(value));
+    return records::SalaryRows(db).lastChangeMonth(personKey);
 }
 
 QString BlankIfZero(const QString& value) {

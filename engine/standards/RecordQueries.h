@@ -23,14 +23,6 @@ inline const QString kNoMonth = QStringLiteral("2050-01-01");
 // 0 for any other text.
 int EducationRung(const QString& education);
 
-// The appraisal sets (AppraisalResult values, compared trimmed).
-// weak: 不称职, 不合格, 不定等次, 基本称职, 基本合格 (each weak year removes a service year)
-bool IsWeakAppraisal(const QString& result);
-// passed: 优秀, 称职, 合格
-bool IsPassedAppraisal(const QString& result);
-// failed start year: 不合格, 不称职, 不定等次
-bool IsFailedStartYearAppraisal(const QString& result);
-
 // The trimmed 学历 of the newest education record (by 毕业年月); "初中" without one or when empty.
 QString GetLatestEducation(Db& db, const QString& personKey);
 // The same over the records graduated on or before the month.
@@ -68,11 +60,6 @@ bool HasCategoryChanged(Db& db, const QString& personKey);
 
 // The greatest 执行年月 of the person's salary-change records, trimmed; empty without one.
 QString GetLastChangeMonth(Db& db, const QString& personKey);
-
-// The value rounded up to a whole number: 223.5 -> 224, 224 -> 224, -1.5 -> -1. A text is read
-// by its leading number (empty counts 0).
-int CeilInt(const Amount& value);
-int CeilInt(const QString& value);
 
 // Empty when the value reads as the number 0 (the empty text and NULL included), else the
 // value's text unchanged: "0.00" -> "", "12.50" -> "12.50".

@@ -1,17 +1,29 @@
 #include "ReformPlacement.h"
 
 #include "ReformTables.h"
+#include "Vocabulary.h"
 
 namespace kav {
 
 QString LookupReformPlacement(const QString& category, QString& post, int yearsInPost, int serviceYears) {
-    if (category == u"公务员") return LookupCivilServantPlacement(post, yearsInPost, serviceYears);
-    if (category == u"机关技工") return LookupGovSkilledWorkerStep(post, yearsInPost, serviceYears);
-    if (category == u"机关普工") return LookupGovGeneralWorkerStep(post, yearsInPost, serviceYears);
-    if (category == u"事业管理") return LookupInstManagementScale(post, yearsInPost, serviceYears);
-    if (category == u"事业技工") return LookupInstSkilledWorkerScale(post, yearsInPost, serviceYears);
-    if (category == u"事业专技") return LookupInstProfessionalScale(post, yearsInPost, serviceYears);
-    if (category == u"事业普工") return LookupInstGeneralWorkerScale(post, yearsInPost, serviceYears);
+    switch (vocab::ParseStaffCategory(category)) {
+    case vocab::StaffCategory::CivilServant:
+        return LookupCivilServantPlacement(post, yearsInPost, serviceYears);
+    case vocab::StaffCategory::OrganSkilledWorker:
+        return LookupGovSkilledWorkerStep(post, yearsInPost, serviceYears);
+    case vocab::StaffCategory::OrganGeneralWorker:
+        return LookupGovGeneralWorkerStep(post, yearsInPost, serviceYears);
+    case vocab::StaffCategory::InstitutionManagement:
+        return LookupInstManagementScale(post, yearsInPost, serviceYears);
+    case vocab::StaffCategory::InstitutionSkilledWorker:
+        return LookupInstSkilledWorkerScale(post, yearsInPost, serviceYears);
+    case vocab::StaffCategory::InstitutionProfessional:
+        return LookupInstProfessionalScale(post, yearsInPost, serviceYears);
+    case vocab::StaffCategory::InstitutionGeneralWorker:
+        return LookupInstGeneralWorkerScale(post, yearsInPost, serviceYears);
+    case vocab::StaffCategory::Unknown:
+        break;
+    }
     return QString();
 }
 

@@ -7,6 +7,7 @@
 // their category, which is how the reform defined them.
 
 #include "ReformTables.h"
+#include "Vocabulary.h"
 
 #include <QSet>
 
@@ -577,16 +578,21 @@ class GradeCollector {
 
 QList<ReformGrade> ReformTableGrades() {
     GradeCollector collector;
-    collector.addOrganRows(QStringLiteral("公务员"), kCivilServantRows);
-    collector.addOrganRows(QStringLiteral("机关技工"), kGovSkilledWorkerRows);
-    collector.addRanges(QStringLiteral("机关普工"), kLabourerPost, kGovGeneralWorkerRanges);
-    collector.addScaleTable(QStringLiteral("事业管理"), kManagementTable);
-    collector.addScaleTable(QStringLiteral("事业技工"), kSkilledWorkerTable);
-    collector.addScaleRow(QStringLiteral("事业技工"), kLabourerPost, kGeneralWorkerRow,
-                          StepYears::OneTwoOfThree);
-    collector.addScaleTable(QStringLiteral("事业专技"), kProfessionalTable);
-    collector.addScaleRow(QStringLiteral("事业普工"), kLabourerPost, kGeneralWorkerRow,
-                          StepYears::OneTwoOfThree);
+    collector.addOrganRows(vocab::StaffCategoryText(vocab::StaffCategory::CivilServant), kCivilServantRows);
+    collector.addOrganRows(vocab::StaffCategoryText(vocab::StaffCategory::OrganSkilledWorker),
+                           kGovSkilledWorkerRows);
+    collector.addRanges(vocab::StaffCategoryText(vocab::StaffCategory::OrganGeneralWorker), kLabourerPost,
+                        kGovGeneralWorkerRanges);
+    collector.addScaleTable(vocab::StaffCategoryText(vocab::StaffCategory::InstitutionManagement),
+                            kManagementTable);
+    collector.addScaleTable(vocab::StaffCategoryText(vocab::StaffCategory::InstitutionSkilledWorker),
+                            kSkilledWorkerTable);
+    collector.addScaleRow(vocab::StaffCategoryText(vocab::StaffCategory::InstitutionSkilledWorker),
+                          kLabourerPost, kGeneralWorkerRow, StepYears::OneTwoOfThree);
+    collector.addScaleTable(vocab::StaffCategoryText(vocab::StaffCategory::InstitutionProfessional),
+                            kProfessionalTable);
+    collector.addScaleRow(vocab::StaffCategoryText(vocab::StaffCategory::InstitutionGeneralWorker),
+                          kLabourerPost, kGeneralWorkerRow, StepYears::OneTwoOfThree);
     return collector.grades();
 }
 

@@ -3,36 +3,28 @@
 #include "AllowanceLookups.h"
 #include "GradeKey.h"
 #include "GradeScale.h"
-#include "RecordHelpers.h"
 #include "RecordQueries.h"
 #include "SqlBuild.h"
 #include "StandardLookups.h"
+#include "Vocabulary.h"
+#include "records/CareerEvents.h"
+#include "records/SalaryRows.h"
+#include "records/StaffRecords.h"
 
 namespace kav {
 
 namespace {
 
-const QString kSummaryColumns = QStringLiteral("职务类别,职务,档次,级别,工资,津贴,合计");
-
 bool isInstitution(const QString& category) {
-    switch (ParseStaffCategory(category)) {
-    case StaffCategory::InstitutionManagement:
-    case StaffCategory::InstitutionProfessional:
-    case StaffCategory::InstitutionSkilledWorker:
-    case StaffCategory::InstitutionGeneralWorker:
-        return true;
-    default:
-        return false;
-    }
+    return vocab::IsInstitution(vocab::ParseStaffCategory(category));
 }
 
 bool isOrganWorker(const QString& category) {
-    const StaffCategory c = ParseStaffCategory(category);
-    return c == StaffCategory::OrganSkilledWorker || c == StaffCategory::OrganGeneralWorker;
+    return vocab::IsOrganWorker(vocab::ParseStaffCategory(category));
 }
 
 bool isCivilServant(const QString& category) {
-    return ParseStaffCategory(category) == StaffCategory::CivilServant;
+    return vocab::IsCivilServant(vocab::ParseStaffCategory(category));
 }
 
 } // namespace
@@ -59,54 +51,60 @@ std::optional<QString> CareerEvent::givenPostGrade() const {
 
 PreviousSalaryRow ReadPreviousSalaryRow(Db& db, const QString& key) {
     PreviousSalaryRow p;
-    const std::optional<Row> newest = NewestSalaryRow(db, key);
+    const std::optional<records::SalaryRow> newest = records::SalaryRows(db).newest(key);
     if (!newest) return p;
-    const Row& r = *newest;
+    const records::SalaryRow& r = *newest;
     p.exists = true;
-    p.unitName = r.text(QStringLiteral("所属单位"));
-    p.category = r.text(QStringLiteral("职务类别"));
-    p.post = r.text(QStringLiteral("职务"));
-    p.nonLeader = r.text(QStringLiteral("非领导"));
-    p.specialPost = r.text(QStringLiteral("特殊岗位"));
-    p.level = r.text(QStringLiteral("级别"));
-    p.step = r.text(QStringLiteral("档次"));
-    p.postWage = r.text(QStringLiteral("岗位工资"));
-    p.gradeWage = r.text(QStringLiteral("薪级工资"));
-    p.total = r.text(QStringLiteral("合计"));
-    p.teacherNurse = r.text(QStringLiteral("教护"));
-    p.housing = r.text(QStringLiteral("房贴"));
-    p.allowance = r.text(QStringLiteral("津贴补贴"));
-    p.special1 = r.text(QStringLiteral("特殊津贴1"));
-    p.special2 = r.text(QStringLiteral("特殊津贴2"));
-    p.special3 = r.text(QStringLiteral("特殊津贴3"));
-    p.remote = r.text(QStringLiteral("边远津贴"));
+    p.unitName = r.unitName.text();
+    p.category = r.category.text();
+    p.post = r.post.text();
+    p.nonLeader = r.nonLeader.text();
+    p.specialPost = r.specialPost.text();
+    p.level = r.level.text();
+    p.step = r.step.text();
+    p.postWage = r.postWage.text();
+    p.gradeWage = r.gradeWage.text();
+    p.total = r.total.text();
+    p.teacherNurse = r.teacherNurse.text();
+    p.housing = r.housing.text();
+    p.allowance = r.allowance.text();
+    p.special1 = r.special1.text();
+    p.special2 = r.special2.text();
+    p.special3 = r.special3.text();
+    p.remote = r.remote.text();
     return p;
 }
 
 CareerEvent ReadNewestCareerEvent(Db& db, const QString& key) {
     CareerEvent e;
-    // Within one month the row entered last counts as the newer one.
-    const RecordSet rows =
-        db.query(QStringLiteral("select * from jlb where 序号=? order by 变化年月, rowid"), {key});
-    if (rows.isEmpty()) return e;
-    const Row& r = rows.last();
+    const std::optional<records::CareerEventRow> newest = records::CareerEvents(db).newest(key);
+    if (!newest) return e;
+    const records::CareerEventRow& r = *newest;
     e.exists = true;
-    e.month = r.text(QStringLiteral("变化年月"));
-    e.reason = r.text(QStringLiteral("变化原因"));
-    e.category = r.text(QStringLiteral("职务类别"));
-    e.post = r.text(QStringLiteral("职务"));
-    e.postGrade = r.value(QStringLiteral("岗位等级"));
-    e.nonLeader = r.text(QStringLiteral("非领导"));
-    e.specialPost = r.text(QStringLiteral("特殊岗位"));
+    e.month = r.month.text();
+    e.reason = r.reason.text();
+    e.category = r.category.text();
+    e.post = r.post.text();
+    e.postGrade = r.postGrade.toValue();
+    e.nonLeader = r.nonLeader.text();
+    e.specialPost = r.specialPost.text();
     return e;
 }
 
 bool ReasonKeepsPost(const QString& reason) {
-    static const QStringList reasons = {QStringLiteral("奖励"),       QStringLiteral("高定固1"),
-                                        QStringLiteral("高定固2"),    QStringLiteral("浮转固"),
-                                        QStringLiteral("拘役、缓刑"), QStringLiteral("留用察看"),
-                                        QStringLiteral("劳动教养")};
-    return reasons.contains(reason.trimmed());
+    using vocab::ChangeReason;
+    switch (vocab::ParseChangeReason(reason)) {
+    case ChangeReason::Award:
+    case ChangeReason::HighFixed1:
+    case ChangeReason::HighFixed2:
+    case ChangeReason::FloatToFixed:
+    case ChangeReason::Detention:
+    case ChangeReason::KeptOnProbation:
+    case ChangeReason::LabourReeducation:
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool KeepsPreviousPost(const CareerEvent& event, const PreviousSalaryRow& prev, const QString& reason) {
@@ -117,25 +115,10 @@ QString PostOfEvent(const CareerEvent& event, const PreviousSalaryRow& prev, con
     return KeepsPreviousPost(event, prev, reason) ? prev.post : event.post;
 }
 
-QString SalaryChangeColumns() {
-    return QStringLiteral(
-        "序号,单位编号,所属单位,变化原因,执行年月,职务类别,职务,非领导,特殊岗位,级别,档次,岗位工资,"
-        "薪级工资,教护,房贴,津贴补贴,特殊津贴1,特殊津贴2,特殊津贴3,边远津贴,合计,月增资,审批年月");
-}
-
-void InsertSalaryChangeRow(Db& db, const SalaryChangeRow& r) {
-    const QVariantList values{r.key,       r.unitCode, r.unitName,     r.reason,       r.month,
-                              r.category,  r.post,     r.nonLeader,    r.specialPost,  r.level,
-                              r.step,      r.postWage, r.gradeWage,    r.teacherNurse, r.housing,
-                              r.allowance, r.special1, r.special2,     r.special3,     r.remote,
-                              r.total,     r.increase, r.approvalMonth};
-    db.exec(BuildInsertSql(QStringLiteral("gzbd"), SalaryChangeColumns(), values));
-}
-
 QString TeacherNurseAmount(const Amount& wages) {
     // The tenth is taken rounding up at the millionth too: a half-up tenth could drop a last
     // digit and turn 223.0000001 into 223 where the whole-yuan ceiling is 224.
-    return QString::number(CeilInt(wages.mulDiv(1, 10, Rounding::Ceiling)));
+    return QString::number(rounding::CeilInt(wages.mulDiv(1, 10, Rounding::Ceiling)));
 }
 
 QString TeacherNurseAmount(const Amount& postWage, const Amount& gradeWage) {
@@ -183,127 +166,145 @@ void KeepGradeColumnsInTable(Db& db, const QString& category, const QString& pos
     }
 }
 
-SalaryRowResult WriteSalaryChangeRow(EngineContext& ctx, const SalaryRowParams& p) {
-    SalaryRowResult result;
+SalaryRowFacts ReadSalaryRowFacts(EngineContext& ctx, const SalaryRowParams& p) {
+    SalaryRowFacts f;
     Db& db = ctx.db;
-    const PreviousSalaryRow prev = ReadPreviousSalaryRow(db, p.key);
-    if (!prev.exists && !p.writeWithoutPreviousRow) return result;
+    f.unitCode = ctx.CurrentUnitCode;
+    f.prev = ReadPreviousSalaryRow(db, p.key);
+    if (!f.prev.exists && !p.writeWithoutPreviousRow) return f;
     const CareerEvent event = ReadNewestCareerEvent(db, p.key);
+    const PreviousSalaryRow& prev = f.prev;
 
-    const QString category = p.category.value_or(prev.category);
-    const QString rowMonth = p.rowMonth.value_or(AddMonths(event.month, 1));
+    f.category = p.category.value_or(prev.category);
+    f.rowMonth = p.rowMonth.value_or(AddMonths(event.month, 1));
     // A row without a month would sort before every other row and corrupt the history.
-    if (rowMonth.isEmpty()) return result;
-    const QString allowanceMonth = p.allowanceMonth.value_or(rowMonth);
+    if (f.rowMonth.isEmpty()) return f;
+    const QString& category = f.category;
+    const QString allowanceMonth = p.allowanceMonth.value_or(f.rowMonth);
     const bool keepsPost = !p.post && KeepsPreviousPost(event, prev, p.reason);
-    const QString post = p.post.value_or(keepsPost ? prev.post : event.post);
+    f.post = p.post.value_or(keepsPost ? prev.post : event.post);
+    const QString& post = f.post;
 
-    GradeColumns grade = SettleGradeColumns(ctx, category, post, event, p.newLevel, p.newStep);
-    if (p.levelWritten) grade.level = *p.levelWritten;
-    if (p.gradeKey) grade.gradeKey = *p.gradeKey;
+    f.grade = SettleGradeColumns(ctx, category, post, event, p.newLevel, p.newStep);
+    if (p.levelWritten) f.grade.level = *p.levelWritten;
+    if (p.gradeKey) f.grade.gradeKey = *p.gradeKey;
     // A grade the wage tables do not hold would leave the row without its grade wage: the person
     // stays on the last step that exists. A wage the handler priced itself is left alone.
-    if (!p.gradeWage) KeepGradeColumnsInTable(db, category, post, prev, grade);
+    if (!p.gradeWage) KeepGradeColumnsInTable(db, category, post, prev, f.grade);
 
     QString wagePost = post;
     if (p.wagePost)
         wagePost = *p.wagePost;
     else if (isInstitution(category))
         wagePost = event.givenPostGrade().value_or(post);
-    const QString nonLeader = p.nonLeader.value_or(
-        keepsPost && event.nonLeader.trimmed().isEmpty() ? prev.nonLeader : event.nonLeader);
-    const QString specialPost = p.specialPost.value_or(event.specialPost);
+    f.nonLeader = p.nonLeader.value_or(keepsPost && event.nonLeader.trimmed().isEmpty() ? prev.nonLeader
+                                                                                        : event.nonLeader);
+    f.specialPost = p.specialPost.value_or(event.specialPost);
     const QString wageEducation =
         p.wageEducation.value_or(isCivilServant(category) ? GetLatestEducation(db, p.key) : QString());
 
     // The look-ups turn the post they are handed in place; the written 职务 stays as given.
-    QString postWageText;
     if (p.postWage) {
-        postWageText = *p.postWage;
+        f.postWage = *p.postWage;
     } else {
         QString turned = wagePost;
-        postWageText = GetPostWage(db, category, turned, nonLeader, wageEducation);
+        f.postWage = GetPostWage(db, category, turned, f.nonLeader, wageEducation);
     }
-    const QString gradeWageText = p.gradeWage.value_or(GetGradeWage(db, category, post, grade.gradeKey));
-    const Amount postWage = Val(postWageText);
-    const Amount gradeWage = Val(gradeWageText);
+    f.gradeWage = p.gradeWage.value_or(GetGradeWage(db, category, post, f.grade.gradeKey));
 
-    if (p.duplicateGuard && HasSalaryRowAt(db, p.key, p.reason, rowMonth)) return result;
+    if (p.duplicateGuard && records::SalaryRows(db).hasRowAt(p.key, p.reason, f.rowMonth)) return f;
 
-    SalaryChangeRow row;
-    row.key = p.key;
-    row.unitCode = ctx.CurrentUnitCode;
-    row.unitName = p.unitName.value_or(prev.unitName);
-    row.reason = p.reason;
-    row.month = rowMonth;
-    row.category = category;
-    row.post = post;
-    row.nonLeader = nonLeader;
-    row.specialPost = specialPost;
-    row.level = grade.level;
-    row.step = grade.step;
-    row.postWage = postWageText;
-    row.gradeWage = gradeWageText;
-
-    TeacherNurseMode mode = p.teacherNurseMode;
-    if (mode == TeacherNurseMode::Default)
-        mode = isInstitution(category) ? TeacherNurseMode::Recompute : TeacherNurseMode::Carry;
-    switch (mode) {
-    case TeacherNurseMode::Carry:
-        row.teacherNurse = prev.teacherNurse;
-        break;
-    case TeacherNurseMode::Recompute:
-        row.teacherNurse = EarnsTeacherNurseAllowance(db, p.key) ? TeacherNurseAmount(postWage, gradeWage)
-                                                                 : p.teacherNurseNotEarned;
-        break;
-    case TeacherNurseMode::RecomputeElseCarry:
-    case TeacherNurseMode::Default:
-        row.teacherNurse = EarnsTeacherNurseAllowance(db, p.key) ? TeacherNurseAmount(postWage, gradeWage)
-                                                                 : prev.teacherNurse;
-        break;
-    }
-    row.housing = prev.housing;
-    row.special1 = prev.special1;
-    row.special2 = prev.special2;
-
-    QString countedAllowance;
-    if (p.allowanceSource == AllowanceSource::Carried) {
-        row.allowance = prev.allowance;
-        countedAllowance = row.allowance;
-    } else {
+    if (p.teacherNurseMode != TeacherNurseMode::Carry &&
+        !(p.teacherNurseMode == TeacherNurseMode::Default && !isInstitution(category)))
+        f.earnsTeacherNurse = EarnsTeacherNurseAllowance(db, p.key);
+    if (p.allowanceSource == AllowanceSource::LookedUp) {
         const QString level = GetProfessionalPostLevel(db, p.key);
         auto lookUp = [&](const QString& cat) {
             QString postLevel = level;
             return GetAllowanceAmount(db, p.key, cat, post, postLevel, allowanceMonth);
         };
-        row.allowance = lookUp(p.allowanceCategory.value_or(category));
-        countedAllowance = p.countedAllowanceCategory ? lookUp(*p.countedAllowanceCategory) : row.allowance;
+        f.allowance = lookUp(p.allowanceCategory.value_or(category));
+        f.countedAllowance = p.countedAllowanceCategory ? lookUp(*p.countedAllowanceCategory) : f.allowance;
     }
-    if (p.special3Source == AllowanceSource::Carried) {
-        row.special3 = prev.special3;
-    } else {
-        const QString looked =
-            GetSpecialPostAllowance(db, p.key, postWageText, gradeWageText, grade.gradeKey, allowanceMonth);
-        row.special3 =
-            p.special3Form == AmountForm::AsGiven ? looked : FormAmountText(Val(looked), p.special3Form);
-    }
-    if (p.remoteSource == AllowanceSource::Carried) {
-        row.remote = prev.remote;
-    } else {
+    if (p.special3Source == AllowanceSource::LookedUp)
+        f.special3 =
+            GetSpecialPostAllowance(db, p.key, f.postWage, f.gradeWage, f.grade.gradeKey, allowanceMonth);
+    if (p.remoteSource == AllowanceSource::LookedUp) {
         QString remotePost = post;
-        row.remote = GetRemoteAreaAllowance(db, category, remotePost, allowanceMonth);
+        f.remote = GetRemoteAreaAllowance(db, category, remotePost, allowanceMonth);
     }
+    f.complete = true;
+    return f;
+}
+
+SalaryRowResult PriceSalaryChangeRow(const SalaryRowParams& p, const SalaryRowFacts& f) {
+    SalaryRowResult result;
+    if (!f.complete) return result;
+    const PreviousSalaryRow& prev = f.prev;
+    const Amount postWage = Val(f.postWage);
+    const Amount gradeWage = Val(f.gradeWage);
+
+    records::SalaryRow row;
+    row.key = p.key;
+    row.unitCode = f.unitCode;
+    row.unitName = p.unitName.value_or(prev.unitName);
+    row.reason = p.reason;
+    row.month = f.rowMonth;
+    row.category = f.category;
+    row.post = f.post;
+    row.nonLeader = f.nonLeader;
+    row.specialPost = f.specialPost;
+    row.level = f.grade.level;
+    row.step = f.grade.step;
+    row.postWage = f.postWage;
+    row.gradeWage = f.gradeWage;
+
+    TeacherNurseMode mode = p.teacherNurseMode;
+    if (mode == TeacherNurseMode::Default)
+        mode = isInstitution(f.category) ? TeacherNurseMode::Recompute : TeacherNurseMode::Carry;
+    QString teacherNurse;
+    switch (mode) {
+    case TeacherNurseMode::Carry:
+        teacherNurse = prev.teacherNurse;
+        break;
+    case TeacherNurseMode::Recompute:
+        teacherNurse =
+            f.earnsTeacherNurse ? TeacherNurseAmount(postWage, gradeWage) : p.teacherNurseNotEarned;
+        break;
+    case TeacherNurseMode::RecomputeElseCarry:
+    case TeacherNurseMode::Default:
+        teacherNurse = f.earnsTeacherNurse ? TeacherNurseAmount(postWage, gradeWage) : prev.teacherNurse;
+        break;
+    }
+    row.teacherNurse = teacherNurse;
+    row.housing = prev.housing;
+    row.special1 = prev.special1;
+    row.special2 = prev.special2;
+
+    const QString allowance = p.allowanceSource == AllowanceSource::Carried ? prev.allowance : f.allowance;
+    const QString countedAllowance =
+        p.allowanceSource == AllowanceSource::Carried ? prev.allowance : f.countedAllowance;
+    row.allowance = allowance;
+    QString special3;
+    if (p.special3Source == AllowanceSource::Carried)
+        special3 = prev.special3;
+    else
+        special3 = p.special3Form == AmountForm::AsGiven ? f.special3
+                                                         : FormAmountText(Val(f.special3), p.special3Form);
+    row.special3 = special3;
+    const QString remote = p.remoteSource == AllowanceSource::Carried ? prev.remote : f.remote;
+    row.remote = remote;
 
     const struct {
         unsigned flag;
         const QString& text;
-    } parts[] = {{Counted::TeacherNurse, row.teacherNurse},
-                 {Counted::Housing, row.housing},
+    } parts[] = {{Counted::TeacherNurse, teacherNurse},
+                 {Counted::Housing, prev.housing},
                  {Counted::Subsidy, countedAllowance},
-                 {Counted::Special1, row.special1},
-                 {Counted::Special2, row.special2},
-                 {Counted::Special3, row.special3},
-                 {Counted::Remote, row.remote}};
+                 {Counted::Special1, prev.special1},
+                 {Counted::Special2, prev.special2},
+                 {Counted::Special3, special3},
+                 {Counted::Remote, remote}};
     Amount allowanceTotal;
     for (const auto& part : parts)
         if (p.countedColumns & part.flag) allowanceTotal += Val(part.text);
@@ -315,26 +316,7 @@ SalaryRowResult WriteSalaryChangeRow(EngineContext& ctx, const SalaryRowParams& 
     const Amount base = p.increaseBase.value_or(prev.exists ? Val(prev.total) : Amount());
     row.total = FormAmountText(sum, p.sumForm);
     row.increase = (sum - base).toFixed2();
-    row.approvalMonth = QString("");
-
-    InsertSalaryChangeRow(db, row);
-
-    switch (p.summary) {
-    case SummaryUpdate::Standard: {
-        const QString allowanceText =
-            p.summaryAllowanceForm ? FormAmountText(writtenTotal, *p.summaryAllowanceForm) : totalText;
-        db.exec(BuildUpdateSql(QStringLiteral("dab"), QStringLiteral("序号=?"), {p.key}, kSummaryColumns,
-                               {category, p.summaryPost.value_or(post), row.step, row.level,
-                                FormAmountText(pay, p.summaryWageForm), allowanceText,
-                                FormAmountText(sum, p.summarySumForm)}));
-        break;
-    }
-    case SummaryUpdate::Sync:
-        SyncSalarySummary(db, p.key);
-        break;
-    case SummaryUpdate::None:
-        break;
-    }
+    row.approvalMonth = QString();
 
     result.written = true;
     result.row = row;
@@ -342,6 +324,34 @@ SalaryRowResult WriteSalaryChangeRow(EngineContext& ctx, const SalaryRowParams& 
     result.gradeWage = gradeWage;
     result.allowanceTotal = writtenTotal;
     result.sum = sum;
+    result.summaryAllowance =
+        p.summaryAllowanceForm ? FormAmountText(writtenTotal, *p.summaryAllowanceForm) : totalText;
+    return result;
+}
+
+SalaryRowResult WriteSalaryChangeRow(EngineContext& ctx, const SalaryRowParams& p) {
+    SalaryRowResult result = PriceSalaryChangeRow(p, ReadSalaryRowFacts(ctx, p));
+    if (!result.written) return result;
+    Db& db = ctx.db;
+    records::SalaryRows rows(db);
+    rows.insert(result.row);
+    switch (p.summary) {
+    case SummaryUpdate::Standard:
+        records::StaffRecords(db).writeSalarySummary(
+            p.key, {.category = result.row.category.toValue(),
+                    .post = p.summaryPost.value_or(result.row.post.text()),
+                    .step = result.row.step.toValue(),
+                    .level = result.row.level.toValue(),
+                    .pay = FormAmountText(result.postWage + result.gradeWage, p.summaryWageForm),
+                    .allowance = result.summaryAllowance,
+                    .total = FormAmountText(result.sum, p.summarySumForm)});
+        break;
+    case SummaryUpdate::Sync:
+        rows.syncSalarySummary(p.key);
+        break;
+    case SummaryUpdate::None:
+        break;
+    }
     return result;
 }
 

@@ -7,13 +7,14 @@
 // grade and the few values in which it differs from the defaults below. The defaults are those
 // of the grade-adjustment handlers (奖励 and its family).
 //
-// The pieces (reading the two rows, the grade columns, pricing, inserting, the summary update)
-// are public too, for handlers whose row does not follow the common shape in every column.
+// The writer is three steps: reading the facts (the two rows and every look-up), pricing them
+// (no database: ReadSalaryRowFacts gives all it needs) and the write. The pieces are public
+// too, for handlers whose row does not follow the common shape in every column.
 
 #include "Db.h"
 #include "EngineContext.h"
-#include "RecordHelpers.h"
 #include "Values.h"
+#include "records/SalaryRows.h"
 
 #include <QString>
 #include <QStringList>
@@ -90,9 +91,9 @@ struct CareerEvent {
     std::optional<QString> givenPostGrade() const;
 };
 
-// The newest salary-change row: last by 执行年月, then by the numeric value of 合计.
+// The newest salary-change row: last by the trimmed 执行年月, then by the numeric value of 合计.
 PreviousSalaryRow ReadPreviousSalaryRow(Db& db, const QString& key);
-// The newest career row: last by 变化年月.
+// The newest career row: last by the trimmed 变化年月, then as entered.
 CareerEvent ReadNewestCareerEvent(Db& db, const QString& key);
 
 // Whether a change of this reason leaves the post as it was: the grade handlers that move the
@@ -103,18 +104,6 @@ bool ReasonKeepsPost(const QString& reason);
 bool KeepsPreviousPost(const CareerEvent& event, const PreviousSalaryRow& prev, const QString& reason);
 // The post a row of the reason is written and priced with: the event's, or the one kept above.
 QString PostOfEvent(const CareerEvent& event, const PreviousSalaryRow& prev, const QString& reason);
-
-// The 23 columns of gzbd, in the order they are inserted.
-struct SalaryChangeRow {
-    QString key, unitCode, unitName, reason, month, category, post, nonLeader, specialPost;
-    QString level, step, postWage, gradeWage;
-    QString teacherNurse, housing, allowance, special1, special2, special3, remote;
-    QString total, increase, approvalMonth;
-};
-// "序号,单位编号,...,审批年月", the insert's column list.
-QString SalaryChangeColumns();
-// Inserts the row through BuildInsertSql.
-void InsertSalaryChangeRow(Db& db, const SalaryChangeRow& row);
 
 // The values in which a handler's row differs from the common one. Every unset optional takes
 // the default named beside it.
@@ -176,15 +165,10 @@ struct SalaryRowParams {
 // What a call wrote; written is false when it stopped before the insert.
 struct SalaryRowResult {
     bool written = false;
-    SalaryChangeRow row;
+    records::SalaryRow row;
     Amount postWage, gradeWage, allowanceTotal, sum;
+    QString summaryAllowance; // 津贴 of the standard summary update
 };
-
-// Prices and writes one salary-change row and updates the staff summary. Writes nothing for a
-// person without a salary-change row (unless asked) or with a row of the reason at the row
-// month. Database errors pass to the caller; the insert and the update are two statements and
-// the caller's per-person transaction keeps them together.
-SalaryRowResult WriteSalaryChangeRow(EngineContext& ctx, const SalaryRowParams& params);
 
 // The 级别 column and the grade key of the common row for a settled grade.
 struct GradeColumns {
@@ -192,6 +176,33 @@ struct GradeColumns {
     QString step;     // 档次 written
     QString gradeKey; // grade priced
 };
+
+// Everything a row is priced from, read from the database. complete is false when the writer
+// stops before pricing: no previous row (unless asked), no row month, or a row of the reason
+// at the month already.
+struct SalaryRowFacts {
+    bool complete = false;
+    QString unitCode; // 单位编号 of the new row
+    PreviousSalaryRow prev;
+    QString category, rowMonth, post, nonLeader, specialPost;
+    GradeColumns grade;
+    QString postWage, gradeWage; // as looked up or handed over
+    bool earnsTeacherNurse = false;
+    // The looked-up allowances (empty where the row carries them).
+    QString allowance, countedAllowance, special3, remote;
+};
+
+// Reads the facts for the parameters.
+SalaryRowFacts ReadSalaryRowFacts(EngineContext& ctx, const SalaryRowParams& params);
+// Prices the row from the facts alone; written is false when the facts are not complete.
+SalaryRowResult PriceSalaryChangeRow(const SalaryRowParams& params, const SalaryRowFacts& facts);
+
+// Prices and writes one salary-change row and updates the staff summary. Writes nothing for a
+// person without a salary-change row (unless asked) or with a row of the reason at the row
+// month. Database errors pass to the caller; the insert and the update are two statements and
+// the caller's per-person transaction keeps them together.
+SalaryRowResult WriteSalaryChangeRow(EngineContext& ctx, const SalaryRowParams& params);
+
 GradeColumns SettleGradeColumns(EngineContext& ctx, const QString& category, const QString& post,
                                 const CareerEvent& event, const QString& newLevel, const QString& newStep);
 

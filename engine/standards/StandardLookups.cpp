@@ -3,6 +3,8 @@
 #include "EntryPosts.h"
 #include "RecordQueries.h"
 #include "Values.h"
+#include "Vocabulary.h"
+#include "records/CareerEvents.h"
 
 #include <optional>
 
@@ -96,8 +98,8 @@ QString ProfessionalStartingGrade(const QString& level) {
 
 QString GetPostWage(Db& db, const QString& category, QString& post, const QString& nonLeading,
                     const QString& education) {
-    switch (ParseStaffCategory(category)) {
-    case StaffCategory::CivilServant: {
+    switch (vocab::ParseStaffCategory(category)) {
+    case vocab::StaffCategory::CivilServant: {
         // A graduate of 专科 or 本科 in a 办事员 post is paid the 科员 post wage.
         QString priced = post;
         if (post == u"办事员"_s && (education == u"专科"_s || education == u"本科"_s)) priced = u"科员"_s;
@@ -106,32 +108,32 @@ QString GetPostWage(Db& db, const QString& category, QString& post, const QStrin
         const bool useNonLeading = nonLeading == u"是"_s || nonLeading == u"1"_s;
         return rs.first().text(useNonLeading ? u"非领导"_s : u"领导"_s).trimmed();
     }
-    case StaffCategory::OrganSkilledWorker:
+    case vocab::StaffCategory::OrganSkilledWorker:
         return trimmedOrEmpty(
             firstValue(db, u"select 等级工资 from jggrzw where 技术等级 = ? limit 1"_s, {post}));
-    case StaffCategory::OrganGeneralWorker:
+    case vocab::StaffCategory::OrganGeneralWorker:
         return QString(); // general organ workers have no post wage
-    case StaffCategory::InstitutionManagement: {
+    case vocab::StaffCategory::InstitutionManagement: {
         const QString name = ManagementPostName(post);
         if (!name.isEmpty()) post = name;
         return trimmedOrEmpty(
             firstValue(db, u"select 工资标准 from syglgw where 岗位 = ? limit 1"_s, {post}));
     }
-    case StaffCategory::InstitutionSkilledWorker: {
+    case vocab::StaffCategory::InstitutionSkilledWorker: {
         const QString name = SkilledWorkerPostName(post);
         if (!name.isEmpty()) post = name;
         return trimmedOrEmpty(
             firstValue(db, u"select 工资标准 from syjggw where 岗位 = ? limit 1"_s, {post}));
     }
-    case StaffCategory::InstitutionGeneralWorker:
+    case vocab::StaffCategory::InstitutionGeneralWorker:
         return trimmedOrEmpty(
             firstValue(db, u"select 工资标准 from syjggw where 岗位 = ? limit 1"_s, {u"普工"_s}));
-    case StaffCategory::InstitutionProfessional: {
+    case vocab::StaffCategory::InstitutionProfessional: {
         const QString level = ProfessionalPostLevel(post);
         if (!level.isEmpty()) post = level;
         return trimmedOrEmpty(firstValue(db, u"select 工资 from syzjgw where 岗位 = ? limit 1"_s, {post}));
     }
-    case StaffCategory::Unknown:
+    case vocab::StaffCategory::Unknown:
         break;
     }
     return QString();
@@ -145,52 +147,52 @@ QString GetPostWage(Db& db, const QString& category, QString&& post, const QStri
 
 QString GetGradeWage(Db& db, const QString& category, const QString& post, const QString& gradeKey) {
     const GradeKeyParts key = SplitGradeKey(gradeKey);
-    switch (ParseStaffCategory(category)) {
-    case StaffCategory::CivilServant:
+    switch (vocab::ParseStaffCategory(category)) {
+    case vocab::StaffCategory::CivilServant:
         if (!key.hasDot) return QString(); // a 公务员 grade always names its step
         return trimmedOrEmpty(firstValue(
             db, u"select 工资 from gwyjbgz where 级别 = ? and 档次 = ? limit 1"_s, {key.level, key.step}));
-    case StaffCategory::OrganSkilledWorker:
+    case vocab::StaffCategory::OrganSkilledWorker:
         return trimmedOrEmpty(firstValue(
             db, u"select 工资 from jggrgw where 技术等级 = ? and 标准 = ? limit 1"_s, {post, gradeKey}));
-    case StaffCategory::OrganGeneralWorker:
+    case vocab::StaffCategory::OrganGeneralWorker:
         return trimmedOrEmpty(firstValue(
             db, u"select 工资 from jggrgw where 技术等级 = ? and 标准 = ? limit 1"_s, {u"普工"_s, gradeKey}));
-    case StaffCategory::InstitutionManagement:
+    case vocab::StaffCategory::InstitutionManagement:
         return trimmedOrEmpty(
             firstValue(db, u"select 工资标准 from sygljb where 薪级 = ? limit 1"_s, {gradeKey}));
-    case StaffCategory::InstitutionProfessional:
+    case vocab::StaffCategory::InstitutionProfessional:
         return trimmedOrEmpty(
             firstValue(db, u"select 工资标准 from syzjjb where 薪级 = ? limit 1"_s, {gradeKey}));
-    case StaffCategory::InstitutionSkilledWorker:
-    case StaffCategory::InstitutionGeneralWorker:
+    case vocab::StaffCategory::InstitutionSkilledWorker:
+    case vocab::StaffCategory::InstitutionGeneralWorker:
         return trimmedOrEmpty(
             firstValue(db, u"select 工资标准 from syjgjb where 薪级 = ? limit 1"_s, {gradeKey}));
-    case StaffCategory::Unknown:
+    case vocab::StaffCategory::Unknown:
         break;
     }
     return QString();
 }
 
 QString GetPostStartingGrade(Db& db, const QString& category, QString& post) {
-    switch (ParseStaffCategory(category)) {
-    case StaffCategory::CivilServant:
+    switch (vocab::ParseStaffCategory(category)) {
+    case vocab::StaffCategory::CivilServant:
         return trimmedOrEmpty(firstValue(db, u"select 级别起 from gwyqd where 职务 = ? limit 1"_s, {post}));
-    case StaffCategory::OrganSkilledWorker:
-    case StaffCategory::OrganGeneralWorker:
+    case vocab::StaffCategory::OrganSkilledWorker:
+    case vocab::StaffCategory::OrganGeneralWorker:
         return QString();
-    case StaffCategory::InstitutionManagement:
+    case vocab::StaffCategory::InstitutionManagement:
         return trimmedOrEmpty(firstValue(db, u"select 级别起 from syglqd where 岗位 = ? limit 1"_s, {post}));
-    case StaffCategory::InstitutionSkilledWorker:
+    case vocab::StaffCategory::InstitutionSkilledWorker:
         return trimmedOrEmpty(firstValue(db, u"select 级别起 from syjgqd where 岗位 = ? limit 1"_s, {post}));
-    case StaffCategory::InstitutionGeneralWorker:
+    case vocab::StaffCategory::InstitutionGeneralWorker:
         return u"1"_s;
-    case StaffCategory::InstitutionProfessional: {
+    case vocab::StaffCategory::InstitutionProfessional: {
         const QString level = ProfessionalPostLevel(post);
         if (!level.isEmpty()) post = level;
         return ProfessionalStartingGrade(post);
     }
-    case StaffCategory::Unknown:
+    case vocab::StaffCategory::Unknown:
         break;
     }
     return QString();
@@ -207,44 +209,44 @@ QString GetPostGradeCeiling(Db& db, const QString& post) {
 }
 
 QString GetPostLevel(const QString& category, const QString& post) {
-    switch (ParseStaffCategory(category)) {
-    case StaffCategory::InstitutionManagement: {
+    switch (vocab::ParseStaffCategory(category)) {
+    case vocab::StaffCategory::InstitutionManagement: {
         if (levelIndex(post, 10) >= 0) return post;
         const qsizetype i = managementNames().indexOf(post);
         return i < 0 ? QString() : QString::number(i + 1);
     }
-    case StaffCategory::InstitutionProfessional: {
+    case vocab::StaffCategory::InstitutionProfessional: {
         for (const auto& p : kProfessional)
             if (post == QStringView(p.name) || post == QStringView(p.level))
                 return QString::fromUtf16(p.level);
         return QString();
     }
-    case StaffCategory::InstitutionSkilledWorker: {
+    case vocab::StaffCategory::InstitutionSkilledWorker: {
         if (levelIndex(post, 5) >= 0) return post;
         const qsizetype i = skilledNames().indexOf(post);
         return i < 0 ? QString() : QString::number(i + 1);
     }
-    case StaffCategory::OrganSkilledWorker:
+    case vocab::StaffCategory::OrganSkilledWorker:
         return isTechnicalGrade(post) ? post : QString();
-    case StaffCategory::OrganGeneralWorker:
-    case StaffCategory::InstitutionGeneralWorker:
+    case vocab::StaffCategory::OrganGeneralWorker:
+    case vocab::StaffCategory::InstitutionGeneralWorker:
         return post == u"普工"_s ? post : QString();
-    case StaffCategory::CivilServant:
-    case StaffCategory::Unknown:
+    case vocab::StaffCategory::CivilServant:
+    case vocab::StaffCategory::Unknown:
         break;
     }
     return QString();
 }
 
 QString GetStepIncrement(Db& db, const QString& category, const QString& levelOrGrade, const QString& step) {
-    switch (ParseStaffCategory(category)) {
-    case StaffCategory::CivilServant: {
+    switch (vocab::ParseStaffCategory(category)) {
+    case vocab::StaffCategory::CivilServant: {
         // Chosen by the 级别 text alone: "2" to "27" exactly.
         const int i = levelIndex(levelOrGrade, 27);
         if (i < 1) return QString();
         return QString::number(kCivilStepIncrement[i + 1]);
     }
-    case StaffCategory::OrganSkilledWorker: {
+    case vocab::StaffCategory::OrganSkilledWorker: {
         const QString nextStep = (Val(step) + Amount::fromInt(1)).toPlain();
         const QString next = GetGradeWage(db, category, levelOrGrade, nextStep);
         // Past the last step of a technical grade there is no next wage: no increment, rather
@@ -260,17 +262,17 @@ QString GetStepIncrement(Db& db, const QString& category, const QString& levelOr
 }
 
 QString GetProfessionalPostLevel(Db& db, const QString& personKey) {
-    const RecordSet rs = db.query(
-        u"select 职务类别, 职务, 岗位等级 from jlb where 序号 = ? order by 变化年月 desc, rowid desc limit 1"_s,
-        {personKey});
-    if (rs.isEmpty()) return QString();
-    const Row& newest = rs.first();
-    if (newest.text(u"职务类别"_s).trimmed() != u"事业专技"_s) return QString();
-    const QString level = newest.text(u"岗位等级"_s);
+    const std::optional<records::CareerEventRow> newest = records::CareerEvents(db).newest(personKey);
+    if (!newest) return QString();
+    const QString professional = vocab::StaffCategoryText(vocab::StaffCategory::InstitutionProfessional);
+    if (vocab::ParseStaffCategoryTrimmed(newest->category.text()) !=
+        vocab::StaffCategory::InstitutionProfessional)
+        return QString();
+    const QString level = newest->postGrade.text();
     if (!level.trimmed().isEmpty()) return level;
-    QString post = newest.text(u"职务"_s);
-    if (post.trimmed().isEmpty()) post = GetEntryPost(u"事业专技"_s, GetLatestEducation(db, personKey));
-    return GetPostLevel(u"事业专技"_s, post);
+    QString post = newest->post.text();
+    if (post.trimmed().isEmpty()) post = GetEntryPost(professional, GetLatestEducation(db, personKey));
+    return GetPostLevel(professional, post);
 }
 
 } // namespace kav

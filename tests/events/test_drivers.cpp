@@ -469,20 +469,28 @@ TEST_F(DriverTest, ErrorEndsTheUnitRun) {
 }
 
 TEST(ChangeReasonTest, DispatchOrder) {
-    const QList<QPair<QString, ChangeReason>> cases = {
-        {"新参加工作", ChangeReason::NewHire},       {" 转正定级 ", ChangeReason::Confirmation},
-        {"拘役、缓刑", ChangeReason::Detention},     {"劳动教养", ChangeReason::LabourReeducation},
-        {"降级降职", ChangeReason::Demotion},        {"撤职", ChangeReason::RemovalFromPost},
-        {"留用察看", ChangeReason::KeptOnProbation}, {"奖励", ChangeReason::Award},
-        {"高定固1", ChangeReason::HighFixed1},       {"高定固2", ChangeReason::HighFixed2},
-        {"浮转固", ChangeReason::FloatToFixed},      {"职务变动", ChangeReason::PostChange},
-        {"聘用岗位", ChangeReason::PostChange},      {"", ChangeReason::PostChange},
-        {"调动", ChangeReason::PostChange},          {"拘役", ChangeReason::PostChange},
+    const QList<QPair<QString, vocab::ChangeReason>> cases = {
+        {"新参加工作", vocab::ChangeReason::NewHire},
+        {" 转正定级 ", vocab::ChangeReason::Confirmation},
+        {"拘役、缓刑", vocab::ChangeReason::Detention},
+        {"劳动教养", vocab::ChangeReason::LabourReeducation},
+        {"降级降职", vocab::ChangeReason::Demotion},
+        {"撤职", vocab::ChangeReason::RemovalFromPost},
+        {"留用察看", vocab::ChangeReason::KeptOnProbation},
+        {"奖励", vocab::ChangeReason::Award},
+        {"高定固1", vocab::ChangeReason::HighFixed1},
+        {"高定固2", vocab::ChangeReason::HighFixed2},
+        {"浮转固", vocab::ChangeReason::FloatToFixed},
+        {"职务变动", vocab::ChangeReason::PostChange},
+        {"聘用岗位", vocab::ChangeReason::PostChange},
+        {"", vocab::ChangeReason::PostChange},
+        {"调动", vocab::ChangeReason::PostChange},
+        {"拘役", vocab::ChangeReason::PostChange},
     };
     for (const auto& [text, reason] : cases) {
-        EXPECT_EQ(ParseChangeReason(text), reason) << text.toStdString();
-        if (reason != ChangeReason::PostChange) {
-            EXPECT_EQ(ChangeReasonText(reason), text.trimmed());
+        EXPECT_EQ(vocab::ParseChangeReason(text), reason) << text.toStdString();
+        if (reason != vocab::ChangeReason::PostChange) {
+            EXPECT_EQ(vocab::ChangeReasonText(reason), text.trimmed());
         }
     }
 }

@@ -156,3 +156,32 @@ TEST(GradeReconstruction, ManagerEnteredFromAnotherCategoryCountsYearsInPostLess
         EXPECT_EQ(S(GradeForNewCategory(s.ctx, "00001")), c.scale);
     }
 }
+
+TEST(GradeReconstruction, StartMonthComparesReasonsAndMonthsTrimmed) {
+    // Each case stores two career events; the start is the oldest 新参加工作 by the trimmed month.
+    struct Case {
+        const char* name;
+        const char *month1, *reason1, *month2, *reason2;
+        const char* start;
+    };
+    const Case cases[] = {
+        {"plain", "1990.07", "新参加工作", "2000.07", "职务变动", "1990.07"},
+        {"a reason stored with blanks", "1990.07", " 新参加工作 ", "2000.07", "职务变动", "1990.07"},
+        {"a month stored with a blank is read trimmed", " 1990.07", "新参加工作", "2000.07", "职务变动",
+         "1990.07"},
+        // Compared untrimmed, the blank would sort the later hire first.
+        {"a blank never moves a later hire first", "1990.07", "新参加工作", " 1995.07", "新参加工作",
+         "1990.07"},
+        {"no hire", "1990.07", "职务变动", "2000.07", " 正常晋级", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scenario s;
+        PersonBuilder(s.t.db(), "00001")
+            .category("公务员", "科员")
+            .career(c.month1, c.reason1, "公务员", "科员")
+            .career(c.month2, c.reason2, "公务员", "科员")
+            .save();
+        EXPECT_EQ(S(ReadStartMonth(s.t.db(), "00001")), c.start);
+    }
+}

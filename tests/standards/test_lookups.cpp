@@ -107,13 +107,13 @@ TEST(GradeKeyTest, ComparesCivilServantKeysByLevelThenStep) {
 }
 
 TEST(GradeKeyTest, KnowsTheSevenCategoriesExactly) {
-    for (const QString& text : StaffCategoryTexts()) {
-        EXPECT_NE(ParseStaffCategory(text), StaffCategory::Unknown) << text.toStdString();
-        EXPECT_EQ(StaffCategoryText(ParseStaffCategory(text)), text);
+    for (const QString& text : vocab::StaffCategoryTexts()) {
+        EXPECT_NE(vocab::ParseStaffCategory(text), vocab::StaffCategory::Unknown) << text.toStdString();
+        EXPECT_EQ(vocab::StaffCategoryText(vocab::ParseStaffCategory(text)), text);
     }
-    EXPECT_EQ(StaffCategoryTexts().size(), 7);
-    EXPECT_EQ(ParseStaffCategory(u"机关工人"_s), StaffCategory::Unknown);
-    EXPECT_EQ(ParseStaffCategory(u""_s), StaffCategory::Unknown);
+    EXPECT_EQ(vocab::StaffCategoryTexts().size(), 7);
+    EXPECT_EQ(vocab::ParseStaffCategory(u"机关工人"_s), vocab::StaffCategory::Unknown);
+    EXPECT_EQ(vocab::ParseStaffCategory(u""_s), vocab::StaffCategory::Unknown);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 
 #include "RecordQueries.h"
 #include "TestDb.h"
+#include "Vocabulary.h"
 
 #include <gtest/gtest.h>
 
@@ -51,9 +52,9 @@ TEST(AppraisalSetTest, WeakPassedAndFailedStartYear) {
         {u""_s, false, false, false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(IsWeakAppraisal(c.result), c.weak) << c.result.toStdString();
-        EXPECT_EQ(IsPassedAppraisal(c.result), c.passed) << c.result.toStdString();
-        EXPECT_EQ(IsFailedStartYearAppraisal(c.result), c.failedStart) << c.result.toStdString();
+        EXPECT_EQ(vocab::IsWeakAppraisal(c.result), c.weak) << c.result.toStdString();
+        EXPECT_EQ(vocab::IsPassedAppraisal(c.result), c.passed) << c.result.toStdString();
+        EXPECT_EQ(vocab::IsFailedStartYearAppraisal(c.result), c.failedStart) << c.result.toStdString();
     }
 }
 
@@ -304,8 +305,8 @@ TEST(ArithmeticTest, CeilIntRoundsUp) {
         {u""_s, 0},        {u"335.25"_s, 336}, {u"-0.5"_s, 0},  {u"40000.2"_s, 40001}, {u"0.000001"_s, 1},
     };
     for (const auto& [value, expected] : cases)
-        EXPECT_EQ(CeilInt(value), expected) << value.toStdString();
-    EXPECT_EQ(CeilInt(Amount::fromCents(33525)), 336);
+        EXPECT_EQ(rounding::CeilInt(value), expected) << value.toStdString();
+    EXPECT_EQ(rounding::CeilInt(Amount::fromCents(33525)), 336);
 }
 
 TEST(ArithmeticTest, BlankIfZero) {

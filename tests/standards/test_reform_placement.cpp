@@ -175,21 +175,21 @@ TEST(LookupReformPlacement, AgreesWithTheStaffCategoriesAndPostLevelsOfTheLookUp
     // Every category the look-ups price has a reform table: a post of that category, with a
     // few years in it and a long service, is placed.
     const struct {
-        StaffCategory category;
+        vocab::StaffCategory category;
         const char16_t* post;
     } samples[] = {
-        {StaffCategory::CivilServant, u"科员"},
-        {StaffCategory::OrganSkilledWorker, u"技师"},
-        {StaffCategory::OrganGeneralWorker, u"普工"},
-        {StaffCategory::InstitutionManagement, u"科员"},
-        {StaffCategory::InstitutionProfessional, u"中级"},
-        {StaffCategory::InstitutionSkilledWorker, u"技师"},
-        {StaffCategory::InstitutionGeneralWorker, u"普工"},
+        {vocab::StaffCategory::CivilServant, u"科员"},
+        {vocab::StaffCategory::OrganSkilledWorker, u"技师"},
+        {vocab::StaffCategory::OrganGeneralWorker, u"普工"},
+        {vocab::StaffCategory::InstitutionManagement, u"科员"},
+        {vocab::StaffCategory::InstitutionProfessional, u"中级"},
+        {vocab::StaffCategory::InstitutionSkilledWorker, u"技师"},
+        {vocab::StaffCategory::InstitutionGeneralWorker, u"普工"},
     };
     for (const auto& sample : samples) {
         QString post = QString::fromUtf16(sample.post);
-        EXPECT_FALSE(LookupReformPlacement(StaffCategoryText(sample.category), post, 5, 30).isEmpty())
-            << StaffCategoryText(sample.category).toStdString();
+        EXPECT_FALSE(LookupReformPlacement(vocab::StaffCategoryText(sample.category), post, 5, 30).isEmpty())
+            << vocab::StaffCategoryText(sample.category).toStdString();
     }
 
     // A post name comes back as the same level that the post-level look-up gives it, so that a

@@ -48,28 +48,28 @@ const QStringList kEducations = {u"初中"_s,       u"高中"_s,     u"中专"_s
 
 // Why a grade may price empty, or the empty text when it must not.
 QString KnownGap(const QString& category, const QString& post, const QString& key) {
-    switch (ParseStaffCategory(category)) {
-    case StaffCategory::CivilServant: {
+    switch (vocab::ParseStaffCategory(category)) {
+    case vocab::StaffCategory::CivilServant: {
         const int level = GradeLevelOf(key), step = GradeStepOf(key);
         if (level >= 1 && level <= 27 && step > kCivilStepCount[level])
             return u"step beyond the published count"_s;
         return QString();
     }
-    case StaffCategory::OrganSkilledWorker: {
+    case vocab::StaffCategory::OrganSkilledWorker: {
         const auto it = kOrganWorkerStepCount.find(post);
         if (it != kOrganWorkerStepCount.end() && GradeStepOf(key) > it->second)
             return u"step beyond the published count"_s;
         return u"organ skilled workers' figures ship empty"_s;
     }
-    case StaffCategory::OrganGeneralWorker:
+    case vocab::StaffCategory::OrganGeneralWorker:
         return GradeStepOf(key) > 19 ? u"step beyond the published count"_s : QString();
-    case StaffCategory::InstitutionManagement:
-    case StaffCategory::InstitutionProfessional:
+    case vocab::StaffCategory::InstitutionManagement:
+    case vocab::StaffCategory::InstitutionProfessional:
         return GradeStepOf(key) > kStaffScaleTop ? u"薪级 beyond the published scale"_s : QString();
-    case StaffCategory::InstitutionSkilledWorker:
-    case StaffCategory::InstitutionGeneralWorker:
+    case vocab::StaffCategory::InstitutionSkilledWorker:
+    case vocab::StaffCategory::InstitutionGeneralWorker:
         return GradeStepOf(key) > kWorkerScaleTop ? u"薪级 beyond the published scale"_s : QString();
-    case StaffCategory::Unknown:
+    case vocab::StaffCategory::Unknown:
         break;
     }
     return QString();
@@ -177,7 +177,7 @@ TEST_F(CoverageTest, GradeWageOfEveryGradeAPostReaches) {
 
 TEST_F(CoverageTest, StartAndConfirmationGradesOfEveryEducation) {
     // The start grade by education, raised by up to the four extra steps a unit may grant.
-    for (const QString& category : StaffCategoryTexts())
+    for (const QString& category : vocab::StaffCategoryTexts())
         for (const QString& education : kEducations) {
             const QString start = GetEducationStartGrade(category, education);
             if (start.isEmpty()) {
@@ -193,7 +193,7 @@ TEST_F(CoverageTest, StartAndConfirmationGradesOfEveryEducation) {
             if (!workerWithDegree) misses << u"probation wage %1 %2"_s.arg(category, education);
         }
     // The entry posts themselves are priced.
-    for (const QString& category : StaffCategoryTexts())
+    for (const QString& category : vocab::StaffCategoryTexts())
         for (const QString& education : kEducations) {
             const QString post = GetEntryPost(category, education);
             if (category == u"机关技工"_s || category == u"机关普工"_s) continue; // no post wage of their own

@@ -1,0 +1,103 @@
+#include "YearlySteps.h"
+
+#include "AllowanceChange.h"
+#include "EducationRegrade.h"
+#include "RecordQueries.h"
+#include "SalaryRowWriter.h"
+#include "SalaryRows.h"
+#include "Vocabulary.h"
+
+#include <stdexcept>
+
+namespace kav {
+
+namespace prog {
+
+std::vector<records::CareerEventRow> CareerRows(Db& db, const QString& key) {
+    return records::CareerEvents(db).inOrder(key);
+}
+
+std::vector<records::CareerEventRow> CareerRows(EngineContext& ctx, const QString& key) {
+    if (ctx.careerSnapshot && ctx.careerSnapshot->key == key) return ctx.careerSnapshot->rows;
+    return CareerRows(ctx.db, key);
+}
+
+void CatchUpAllowanceStandards(EngineContext& ctx, const QString& key, const QString& january,
+                               std::optional<records::StaffRow>& summary) {
+    const QString lastChange = GetLastChangeMonth(ctx.db, key);
+    if (!HasAllowanceStandardBetween(ctx, lastChange, january, summary->category.text(),
+                                     summary->post.text()))
+        return;
+    ApplyAllowanceStandards(ctx, key, lastChange, january);
+    summary = records::StaffRecords(ctx.db).find(key);
+}
+
+void RegradeBeforeYear(EngineContext& ctx, const QString& key, const QString& year,
+                       std::optional<records::StaffRow>& summary) {
+    if (!(GetLatestGraduationIfSeveral(ctx.db, key).left(4) < year && IsEducationRegradeDue(ctx, key)))
+        return;
+    RegradeForNewEducation(ctx, key);
+    summary = records::StaffRecords(ctx.db).find(key);
+}
+
+bool HasPostRecord(Db& db, const QString& key) {
+    return records::SalaryRows(db).firstOfReasons(key, vocab::PostRecordReasonTexts()).has_value();
+}
+
+QString FirstPostRecordMonth(Db& db, const QString& key) {
+    const std::optional<records::SalaryRow> first =
+        records::SalaryRows(db).firstOfReasons(key, vocab::PostRecordReasonTexts());
+    return first ? first->month.text() : QString();
+}
+
+QString ShiftYear(const QString& year, int delta) {
+    return QString::number(WholeOf(year) + delta);
+}
+
+QString JanuaryOf(const QString& year) {
+    return year.trimmed() + QStringLiteral(".01");
+}
+
+int WholeOf(const QString& text) {
+    return int(Val(text).wholePart());
+}
+
+WrittenRow WriteProgressionRow(EngineContext& ctx, const ProgressionRow& wanted) {
+    // The yearly rows are priced and written by the one row writer of the engine; only the
+    // values in which they differ from a handler's row are stated here.
+    SalaryRowParams p;
+    p.key = wanted.key;
+    p.reason = wanted.reason;
+    p.newLevel = wanted.level;
+    p.newStep = wanted.step;
+    p.category = wanted.category;
+    p.unitName = wanted.unitName;
+    p.rowMonth = wanted.month;
+    p.allowanceMonth = wanted.allowanceMonth;
+    p.post = wanted.post;
+    p.wagePost = wanted.wagePost;
+    p.nonLeader = wanted.nonLeader;
+    p.specialPost = wanted.specialPost;
+    p.levelWritten = wanted.level;
+    p.gradeKey = wanted.gradeKey;
+    p.wageEducation = wanted.wageEducation;
+    p.teacherNurseMode =
+        wanted.recomputeTeacherNurse ? TeacherNurseMode::RecomputeElseCarry : TeacherNurseMode::Carry;
+    p.allowanceSource = wanted.lookUpAllowance ? AllowanceSource::LookedUp : AllowanceSource::Carried;
+    if (wanted.lookUpAllowance) p.allowanceCategory = wanted.allowanceCategory;
+    p.totalForm = AmountForm::Fixed2;
+    p.sumForm = AmountForm::Fixed2;
+    // As looked up, like the handlers: a person without a special post keeps the empty text.
+    p.special3Form = AmountForm::AsGiven;
+    p.increaseBase = wanted.increaseBase;
+    p.writeWithoutPreviousRow = wanted.writeWithoutPreviousRow;
+    p.summaryPost = wanted.post;
+    p.summaryWageForm = AmountForm::Plain;
+    p.summaryAllowanceForm = AmountForm::Fixed2;
+    p.summarySumForm = AmountForm::Fixed2;
+    const SalaryRowResult r = WriteSalaryChangeRow(ctx, p);
+    return {r.written, r.row.gradeWage.text()};
+}
+
+} // namespace prog
+} // namespace kav
