@@ -50,7 +50,7 @@ QStringList AppraisalRecords::resultsOfYear(const QString& key, const QString& y
 int AppraisalRecords::countWeakBefore(const QString& key, const QString& year) {
     int n = 0;
     for (const Row& r :
-         m_db.query(u"select 考核结果 from khb where 序号=? and trim(ifnull(考核年度, ''))<?"_s,
+         m_db.query(u"select 考核结果 from khb where 序号=? and 考核年度 is not null and trim(考核年度)<?"_s,
                     {key, year.trimmed()}))
         if (vocab::IsWeakAppraisal(r.text(u"考核结果"_s))) ++n;
     return n;
