@@ -8,7 +8,7 @@
 #include "CareerGrid.h"
 #include "EducationGrid.h"
 #include "Generator.h"
-#include "RecordHelpers.h"
+#include "SalaryRows.h"
 #include "SalaryGrid.h"
 #include "StaffGrid.h"
 #include "Values.h"
@@ -79,7 +79,7 @@ void addSalaryHistory(Db& db, const QString& key, const QString& unitCode, const
                  QString(), QString(), total.toPlain(), (i == 0 ? Amount() : total - previous).toFixed2(), month});
         previous = total;
     }
-    SyncSalarySummary(db, key);
+    records::SalaryRows(db).syncSalarySummary(key);
     t.commit();
 }
 

@@ -54,6 +54,10 @@ QString SalaryRows::NewestFirstOrder() {
     return kNewestFirst;
 }
 
+QString SalaryRows::OldestFirstOrder() {
+    return kOrder;
+}
+
 QString SalaryRows::ColumnList() {
     return records::ColumnList(Columns());
 }

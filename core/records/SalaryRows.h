@@ -41,6 +41,8 @@ class SalaryRows {
     // The order clause that puts a person's newest row first (the reverse of inOrder), for
     // queries that rank the rows of many persons at once.
     static QString NewestFirstOrder();
+    // The order clause of inOrder: oldest first, the current row last.
+    static QString OldestFirstOrder();
 
     // The person's rows from oldest to newest: by the trimmed 执行年月, then by the numeric 合计,
     // then as entered. The last is the current salary.

@@ -4,7 +4,6 @@
 // 公务员 科员 380, 25.2 380.
 
 #include "CategoryChange.h"
-#include "RecordHelpers.h"
 #include "TestDb.h"
 
 #include <QDate>

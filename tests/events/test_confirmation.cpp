@@ -5,7 +5,6 @@
 
 #include "Confirmation.h"
 #include "PostChange.h"
-#include "RecordHelpers.h"
 #include "TestDb.h"
 
 #include <QDate>

@@ -7,7 +7,6 @@
 
 #include "GradeHandlers.h"
 #include "GradeReconstruction.h"
-#include "RecordHelpers.h"
 #include "SalaryRowWriter.h"
 #include "TestDb.h"
 

@@ -4,7 +4,6 @@
 // 事业专技 助理级 (level 12) 590, 薪级 7 151.
 
 #include "NewHireWithPost.h"
-#include "RecordHelpers.h"
 #include "TestDb.h"
 
 #include <QDate>

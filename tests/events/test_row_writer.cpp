@@ -3,7 +3,6 @@
 // from the shipped standards (公务员 副县处级 leading post 640, 级别 20 step n = 551 + 45(n-1);
 // 事业管理 科员 590, 薪级 10 = 197; 事业专技 level 12 = 590, 薪级 10 = 197).
 
-#include "RecordHelpers.h"
 #include "SalaryRowWriter.h"
 #include "TestDb.h"
 

@@ -1,5 +1,6 @@
 #include "TestDb.h"
 
+#include "SalaryRows.h"
 #include "Schema.h"
 
 #include <QDir>
@@ -115,6 +116,11 @@ QString PersonBuilder::save() {
         m_saved = true;
     }
     return m_key;
+}
+
+RecordSet SalaryRowsInOrder(Db& db, const QString& personKey) {
+    return db.query(QStringLiteral("select * from gzbd where 序号=? order by ") + records::SalaryRows::OldestFirstOrder(),
+                    {personKey});
 }
 
 } // namespace kav::test

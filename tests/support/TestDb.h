@@ -40,6 +40,10 @@ using Fields = QList<QPair<QString, QVariant>>;
 // Inserts a row of any table from (column, value) pairs.
 void InsertRow(Db& db, const QString& table, const Fields& fields);
 
+// The person's salary-change rows as stored, oldest first and the current row last, read by
+// column name in the timeline tests.
+RecordSet SalaryRowsInOrder(Db& db, const QString& personKey);
+
 class PersonBuilder {
 public:
     PersonBuilder(Db& db, const QString& key);

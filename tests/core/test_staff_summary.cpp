@@ -1,4 +1,5 @@
-#include "RecordHelpers.h"
+#include "SalaryRows.h"
+#include "StaffRecords.h"
 #include "TestDb.h"
 
 using namespace kav;
@@ -30,7 +31,7 @@ TEST(NextPersonKey, FiveDigitsOneAboveTheLargestOfStaffAndRetirees) {
             InsertRow(t.db(), "dab", {{"序号", k}});
         for (const QString& k : c.retirees)
             InsertRow(t.db(), "txb", {{"序号", k}});
-        EXPECT_EQ(NextPersonKey(t.db()), c.next) << c.staff.join(",").toStdString();
+        EXPECT_EQ(records::StaffRecords(t.db()).nextPersonKey(), c.next) << c.staff.join(",").toStdString();
     }
 }
 
@@ -45,13 +46,13 @@ TEST(NextPersonKey, RefusesWhenEveryKeyIsTaken) {
         tx.commit();
     }
     try {
-        NextPersonKey(t.db());
+        records::StaffRecords(t.db()).nextPersonKey();
         FAIL() << "a key was handed out";
     } catch (const DbError& e) {
         EXPECT_TRUE(e.text().contains("人员代码已用完")) << e.text().toStdString();
     }
     t->exec("delete from txb where 序号 = '50000'");
-    EXPECT_EQ(NextPersonKey(t.db()), "50000");
+    EXPECT_EQ(records::StaffRecords(t.db()).nextPersonKey(), "50000");
 }
 
 TEST(SyncSalarySummary, CopiesTheCurrentRowComputingTheTotals) {
@@ -80,7 +81,7 @@ TEST(SyncSalarySummary, CopiesTheCurrentRowComputingTheTotals) {
         // Same month, smaller total: not the current row.
         .salary("2007.01", "津贴补贴", {{"职务", "错"}, {"合计", "0.5"}})
         .save();
-    SyncSalarySummary(t.db(), "00001");
+    records::SalaryRows(t.db()).syncSalarySummary("00001");
     const Row r = t->query("select * from dab where 序号='00001'").first();
     EXPECT_EQ(r.text("职务"), "乡科级");
     EXPECT_EQ(r.text("级别"), "24");
@@ -96,7 +97,7 @@ TEST(SyncSalarySummary, WithoutRowsEmptiesTheFiveColumns) {
         .category("公务员", "科员")
         .staff({{"工资", "1"}, {"津贴", "1"}, {"合计", "2"}, {"档次", "9"}, {"级别", "3"}})
         .save();
-    SyncSalarySummary(t.db(), "00001");
+    records::SalaryRows(t.db()).syncSalarySummary("00001");
     const Row r = t->query("select * from dab").first();
     for (const char* c : {"档次", "级别", "工资", "津贴", "合计"}) {
         EXPECT_FALSE(r.isNull(c)) << c;
@@ -114,8 +115,8 @@ TEST(RefreshPromotionYears, YearsOfTheNewestRaises) {
         .salary("2009.01", "正常晋级", {})
         .save();
     PersonBuilder(t.db(), "00002").save();
-    RefreshPromotionYears(t.db(), "00001");
-    RefreshPromotionYears(t.db(), "00002");
+    records::SalaryRows(t.db()).refreshPromotionYears("00001");
+    records::SalaryRows(t.db()).refreshPromotionYears("00002");
     const RecordSet rs = t->query("select * from dab order by 序号");
     EXPECT_EQ(rs.at(0).text("考核年起"), "2010");
     EXPECT_EQ(rs.at(0).text("任职时间"), "2009");
