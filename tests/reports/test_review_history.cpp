@@ -2,7 +2,11 @@
 // the history table.
 #include "HistoryTable.h"
 #include "ReviewSheet.h"
+#include "SheetPainter.h"
 #include "TestDb.h"
+#include "UnitDetailList.h"
+
+#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -278,4 +282,40 @@ TEST_F(HistoryFixture, InstitutionColumnsAndALongHistoryContinues) {
         EXPECT_EQ(s.text(7, c), first[c - 1]) << c;
     EXPECT_EQ(s.text(51, 10), "1044");
     EXPECT_EQ(s.rowHeight(51), s.rowHeight(7));
+}
+
+// With KAVLOR_FORMS_PDF_DIR set, filled pages of the three unit forms of both variants stay
+// there to be looked at: detail lists of 10 and 20 lines a page, review sheets, history tables.
+TEST_F(ReviewFixture, FilledUnitFormsAsPdf) {
+    const QString keep = qEnvironmentVariable("KAVLOR_FORMS_PDF_DIR");
+    if (keep.isEmpty()) GTEST_SKIP() << "KAVLOR_FORMS_PDF_DIR is not set";
+    const QStringList posts = {"县处级", "科员", "中级", "办事员", "高级工"};
+    for (int i = 0; i < 23; ++i)
+        record({{"职务类别", i % 2 ? "公务员" : "事业专技"},
+                {"职务", posts[i % posts.size()]},
+                {"非领导", i % 3 ? "否" : "是"},
+                {"级别", "22"},
+                {"档次", "3"},
+                {"岗位工资", "1240.00"},
+                {"薪级工资", "690.00"},
+                {"津贴补贴", "1516.50"},
+                {"教护", i % 4 ? "" : "45.00"},
+                {"合计", QString::number(3446 + i * 10) + ".50"},
+                {"月增资", "60.50"}},
+               {{"合计", QString::number(3386 + i * 10)}, {"岗位工资", "1240.00"}, {"薪级工资", "630.00"}});
+    const QDir dir(keep);
+    for (PageKind kind : {PageKind::Organ, PageKind::Institution}) {
+        const QString v = kind == PageKind::Organ ? "jg" : "sy";
+        UnitDetailList list(db(), KAVLOR_CEL_DIR, kind);
+        for (int per : {10, 20}) {
+            Sheet s;
+            ASSERT_TRUE(list.fill(s, "1", "测试单位", kReason, "2006.07", "2024.12", "2", per));
+            ASSERT_TRUE(WriteSheetPdf(s, dir.filePath(v + QStringLiteral("mx-%1.pdf").arg(per)), nullptr));
+        }
+        ASSERT_TRUE(WriteSheetPdf(sheet(kind), dir.filePath(v + "sh.pdf"), nullptr));
+        HistoryTable table(db(), KAVLOR_CEL_DIR, kind);
+        Sheet s;
+        table.fill(s, table.persons("1")[0], "测试单位");
+        ASSERT_TRUE(WriteSheetPdf(s, dir.filePath(v + "yg.pdf"), nullptr));
+    }
 }
