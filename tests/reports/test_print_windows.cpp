@@ -444,3 +444,35 @@ TEST_F(PrintWindows, UnitDetailListOneSheetPerReasonWithRecords) {
     ASSERT_EQ(f.notifier.entries.size(), 1);
     EXPECT_TRUE(f.notifier.entries[0].text.contains("jgmxb.cel"));
 }
+
+TEST_F(PrintWindows, ReviewSheetsAndHistoryTables) {
+    person("00001", 2)
+        .salary("2023.05", "奖励", {{"合计", "1"}})
+        .salary("2024.01", "正常晋级", {{"合计", "2"}, {"月增资", "1"}})
+        .save();
+    person("00002", 1).save();
+    auto d = dialog();
+    d->reasonBox(box("正常晋档"))->setChecked(true);
+    d->reasonBox(box("正常晋级"))->setChecked(true);
+    d->kindBox()->setCurrentIndex(2);
+    d->print();
+    EXPECT_EQ(d->reportKey(), "jgsh");
+    ASSERT_EQ(output.previewed().size(), 1);
+    EXPECT_EQ(output.previewed()[0].text(2, 11), "正常晋级");
+    EXPECT_EQ(output.previewed()[0].text(10, 16), f.clock.today().toString("yyyy年MM月dd日"));
+
+    // The history ignores the reasons and months: every person, by order, with every row.
+    output.entries.clear();
+    d->reasonBox(box("正常晋级"))->setChecked(false);
+    d->kindBox()->setCurrentIndex(3);
+    d->directBox()->setChecked(true);
+    d->print();
+    EXPECT_EQ(d->reportKey(), "jgyg");
+    const QList<Sheet> pages = output.printed();
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_EQ(pages[0].text(5, 8), "人00002");
+    EXPECT_EQ(pages[0].text(8, 1), "");
+    EXPECT_EQ(pages[1].text(8, 1), "奖励");
+    EXPECT_EQ(pages[1].text(9, 1), "正常晋级");
+    EXPECT_TRUE(f.notifier.entries.isEmpty());
+}
