@@ -1,7 +1,8 @@
-// The individual report on a generated unit.
+// The printed forms on a generated unit.
 //
 //   bench_forms               a unit of 2,000 persons, computed, one year of every reason printed
-//                             to PDF: fill / bare queries and painting / plain QPainter floor
+//                             to PDF: fill / bare queries and painting / plain QPainter floor, for
+//                             the individual report, the unit detail list and the review sheet
 //   bench_forms --sample DIR  a unit of 20 persons: its organ and institution pages as PDF and the
 //                             print dialog, the list of records and the category window as PNG
 #include "Drivers.h"
@@ -15,9 +16,11 @@
 #include "PrintChoices.h"
 #include "PrintList.h"
 #include "Replays.h"
+#include "ReviewSheet.h"
 #include "SalaryRows.h"
 #include "Settings.h"
 #include "SheetPainter.h"
+#include "UnitDetailList.h"
 #include "Values.h"
 
 #include <QApplication>
@@ -151,6 +154,101 @@ bool PaintFloor(const std::vector<Sheet>& pages, const QString& path) {
     return painter.end();
 }
 
+// The floor of a unit sheet: the selection of each reason and one walk over each record's rows.
+int BareUnitQueries(Unit& u) {
+    PrintRecords records(u.db);
+    records::SalaryRows rows(u.db);
+    int walked = 0;
+    for (const QString& reason : PrintReasonTexts())
+        for (const PrintRecord& r :
+             records.sheetRecords(u.code, reason, u.from(), u.to(), QStringLiteral("2")))
+            walked += int(rows.inOrder(r.row.key.trimmed()).size());
+    return walked;
+}
+
+template <typename Form, typename... Args>
+std::vector<Sheet> FillUnitSheets(Unit& u, Form& form, Args... args) {
+    std::vector<Sheet> sheets;
+    for (const QString& reason : PrintReasonTexts()) {
+        Sheet s;
+        if (form.fill(s, u.code, u.name, reason, u.from(), u.to(), QStringLiteral("2"), args...))
+            sheets.push_back(std::move(s));
+    }
+    return sheets;
+}
+
+// Every page of every sheet, through the form painter or drawn straight.
+bool PaintPages(const std::vector<Sheet>& sheets, const QString& path, bool floor) {
+    QPdfWriter writer(path);
+    writer.setResolution(600);
+    writer.setPageLayout(SheetPageLayout(sheets.front()));
+    QPainter painter(&writer);
+    const double k = writer.logicalDpiY() / 96.0;
+    painter.setFont(ResolveFont(sheets.front().defaultFont()));
+    bool first = true;
+    for (const Sheet& s : sheets) {
+        const PagePlan plan = PlanPages(s);
+        for (int p = 0; p < plan.pages.size(); ++p) {
+            if (!first) writer.newPage();
+            first = false;
+            if (!floor) {
+                PaintSheetPage(painter, s, plan, p, writer.logicalDpiY());
+                continue;
+            }
+            double y = 0;
+            for (int r : plan.pages[p]) {
+                double x = 0;
+                const double h = s.rowHeight(r) * k;
+                for (int c = 1; c < s.columnCount(); ++c) {
+                    const double w = s.columnWidth(c) * k;
+                    const QRectF rect(x, y, w, h);
+                    painter.drawRect(rect);
+                    const QString& text = s.cell(r, c).text;
+                    if (!text.isEmpty()) painter.drawText(rect, Qt::AlignCenter | Qt::TextWordWrap, text);
+                    x += w;
+                }
+                y += h;
+            }
+        }
+    }
+    return painter.end();
+}
+
+void UnitSheets(Unit& u) {
+    u.db.exec(QStringLiteral("update dab set 套改年限='2' where 单位编号=?"), {u.code});
+    QElapsedTimer t;
+    BareUnitQueries(u);
+    t.restart();
+    const int walked = BareUnitQueries(u);
+    const double bare = Ms(t);
+    UnitDetailList detail(u.db, Cel(), PageKind::Organ);
+    t.restart();
+    const std::vector<Sheet> lists = FillUnitSheets(u, detail, 20);
+    const double fillDetail = Ms(t);
+    ReviewSheet review(u.db, Cel(), PageKind::Organ);
+    t.restart();
+    const std::vector<Sheet> sheets = FillUnitSheets(u, review, u.today);
+    const double fillReview = Ms(t);
+    int lines = 0;
+    for (const Sheet& s : lists)
+        lines += s.rowCount() - 5;
+    std::printf("unit sheets: %zu detail lists (%d line rows), %zu review sheets, salary rows walked %d\n",
+                lists.size(), lines, sheets.size(), walked);
+    std::printf("bare queries    %9.1f ms\n", bare);
+    std::printf("detail list     %9.1f ms  ratio %5.2f (target <= 3)\n", fillDetail, fillDetail / bare);
+    std::printf("review sheet    %9.1f ms  ratio %5.2f (target <= 3)\n", fillReview, fillReview / bare);
+    if (lists.empty()) return;
+    QTemporaryDir out;
+    t.restart();
+    PaintPages(lists, out.filePath(QStringLiteral("floor.pdf")), true);
+    const double floor = Ms(t);
+    t.restart();
+    PaintPages(lists, out.filePath(QStringLiteral("lists.pdf")), false);
+    const double paint = Ms(t);
+    std::printf("detail painting %9.1f ms\nQPainter floor  %9.1f ms\nratio           %9.2f (target <= 2)\n",
+                paint, floor, paint / floor);
+}
+
 int Benchmark() {
     QElapsedTimer t;
     t.start();
@@ -168,7 +266,10 @@ int Benchmark() {
     std::printf("pages %zu (one year, every reason), salary rows walked %d\n", pages.size(), walked);
     std::printf("fill            %9.1f ms\nbare queries    %9.1f ms\nratio           %9.2f (target <= 3)\n",
                 fill, bare, fill / bare);
-    if (pages.empty()) return 0;
+    if (pages.empty()) {
+        UnitSheets(u);
+        return 0;
+    }
 
     QTemporaryDir out;
     t.restart();
@@ -179,6 +280,7 @@ int Benchmark() {
     const double paint = Ms(t);
     std::printf("painting        %9.1f ms\nQPainter floor  %9.1f ms\nratio           %9.2f (target <= 2)\n",
                 paint, floor, paint / floor);
+    UnitSheets(u);
     return 0;
 }
 

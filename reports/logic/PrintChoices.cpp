@@ -34,7 +34,7 @@ const QStringList& ReportKindTexts() {
 }
 
 bool ReportKindAvailable(const QString& kind) {
-    return kind.trimmed() == ReportKindTexts().first();
+    return ReportKindTexts().contains(kind.trimmed());
 }
 
 QString ReportKeyFor(const QString& kindText, const QString& paySystem, const QString& previous) {

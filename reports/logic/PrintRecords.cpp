@@ -42,6 +42,30 @@ std::optional<PrintRecord> PrintRecords::record(qint64 rowId) {
     return p;
 }
 
+std::vector<PrintRecord> PrintRecords::sheetRecords(const QString& unitCode, const QString& reason,
+                                                    const QString& from, const QString& to,
+                                                    const QString& category) {
+    const RecordSet rs =
+        m_db.query(u"select g.rowid as 行号, g.*, d.姓名 as 姓名, d.性别 as 性别, d.出生年月 as 出生年月, "
+                   u"d.原工资 as 原工资 from dab d join gzbd g on g.序号 = d.序号 "
+                   u"where d.单位编号 = ? and d.套改年限 = ? and trim(g.变化原因) = ? "
+                   u"and trim(g.执行年月) between ? and ? order by d.排序, trim(g.执行年月), g.rowid"_s,
+                   {unitCode, category, reason.trimmed(), from.trimmed(), to.trimmed()});
+    std::vector<PrintRecord> out;
+    out.reserve(size_t(rs.size()));
+    for (const Row& r : rs) {
+        PrintRecord p;
+        p.rowId = r.value(u"行号"_s).toLongLong();
+        p.row = records::ReadRow(r, records::SalaryRows::Columns());
+        p.name = records::DbText::fromValue(r.value(u"姓名"_s));
+        p.sex = records::DbText::fromValue(r.value(u"性别"_s));
+        p.born = records::DbText::fromValue(r.value(u"出生年月"_s));
+        p.formerPay = records::DbText::fromValue(r.value(u"原工资"_s));
+        out.push_back(std::move(p));
+    }
+    return out;
+}
+
 QHash<QString, int> PrintRecords::reasonCounts(const QString& unitName, const QString& category,
                                                const QString& from, const QString& to) {
     QHash<QString, int> counts;

@@ -43,6 +43,10 @@ class PrintRecords {
     std::vector<PrintItem> unitRecords(const QString& unitCode, const QString& reason, const QString& from,
                                        const QString& to);
     std::optional<PrintRecord> record(qint64 rowId);
+    // The records of the unit's staff of the category (dab.套改年限) with the reason and 执行年月
+    // in [from, to], whole, in the order of unitRecords: one statement for a printed sheet.
+    std::vector<PrintRecord> sheetRecords(const QString& unitCode, const QString& reason, const QString& from,
+                                          const QString& to, const QString& category);
 
     // Records per reason (trimmed) of the unit's records (by the records' unit name) whose
     // person is of the category, with 执行年月 in [from, to].

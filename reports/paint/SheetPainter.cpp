@@ -9,6 +9,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <optional>
 
 namespace kav {
 
@@ -67,11 +68,20 @@ QFont DeviceFont(const CellFont& f, double dpi) {
     return font;
 }
 
+// Asking the font database is slow beside drawing a cell; a list cell after cell names the same
+// few families.
+bool HaveFamily(const QString& family) {
+    static QHash<QString, bool> known;
+    const auto it = known.constFind(family);
+    if (it != known.constEnd()) return *it;
+    return *known.insert(family, QFontDatabase::hasFamily(family));
+}
+
 } // namespace
 
 QFont ResolveFont(const CellFont& f) {
     QStringList families;
-    if (!f.family.isEmpty() && QFontDatabase::hasFamily(f.family))
+    if (!f.family.isEmpty() && HaveFamily(f.family))
         families << f.family;
     else
         families << StandIn(f.family);
@@ -142,6 +152,9 @@ void PaintSheetPage(QPainter& painter, const Sheet& sheet, const PagePlan& plan,
 
     QPen pen(Qt::black);
     pen.setWidthF(1.0);
+    painter.setPen(pen);
+    // Most cells share a font: it is set again only when it changes.
+    std::optional<CellFont> font;
     for (int r : rows) {
         for (int c = 1; c < sheet.columnCount(); ++c) {
             if (!sheet.isShownCell(r, c)) continue;
@@ -156,14 +169,16 @@ void PaintSheetPage(QPainter& painter, const Sheet& sheet, const PagePlan& plan,
             const QRectF rect(QPointF(left[c], top.value(r)), QPointF(left[lastCol + 1], bottom));
             if (rect.width() <= 0 || rect.height() <= 0) continue;
             const Cell& cell = sheet.cell(r, c);
-            painter.setPen(pen);
             const unsigned char b = cell.style.borders;
             if (b & EdgeLeft) painter.drawLine(rect.topLeft(), rect.bottomLeft());
             if (b & EdgeTop) painter.drawLine(rect.topLeft(), rect.topRight());
             if (b & EdgeRight) painter.drawLine(rect.topRight(), rect.bottomRight());
             if (b & EdgeBottom) painter.drawLine(rect.bottomLeft(), rect.bottomRight());
             if (cell.text.isEmpty()) continue;
-            painter.setFont(DeviceFont(cell.style.font, dpi));
+            if (font != cell.style.font) {
+                font = cell.style.font;
+                painter.setFont(DeviceFont(*font, dpi));
+            }
             painter.drawText(rect.adjusted(kPadding, 1, -kPadding, -1), TextFlags(cell.style), cell.text);
         }
     }

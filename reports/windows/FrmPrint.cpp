@@ -1,9 +1,12 @@
 #include "FrmPrint.h"
 
 #include "FrmRsdl.h"
+#include "HistoryTable.h"
 #include "PrintChoices.h"
 #include "PrintList.h"
 #include "PrintRecords.h"
+#include "ReviewSheet.h"
+#include "UnitDetailList.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -217,6 +220,85 @@ void FrmPrint::PrintReport() {
         printIndividualReport(PageKind::Organ);
     else if (m_reportKey == u"sydb"_s)
         printIndividualReport(PageKind::Institution);
+    else if (m_reportKey == u"jgmx"_s)
+        printUnitDetail(PageKind::Organ);
+    else if (m_reportKey == u"symx"_s)
+        printUnitDetail(PageKind::Institution);
+    else if (m_reportKey == u"jgsh"_s)
+        printReviewSheet(PageKind::Organ);
+    else if (m_reportKey == u"sysh"_s)
+        printReviewSheet(PageKind::Institution);
+    else if (m_reportKey == u"jgyg"_s)
+        printHistory(PageKind::Organ);
+    else if (m_reportKey == u"syyg"_s)
+        printHistory(PageKind::Institution);
+}
+
+bool FrmPrint::output(const Sheet& sheet, int done) {
+    if (!m_direct->isChecked()) {
+        m_ctx.forms->preview(sheet);
+        return true;
+    }
+    QString error;
+    if (m_ctx.forms->print(sheet, &error)) return true;
+    m_ctx.notifier.message(u"系统提示"_s,
+                           u"打印机出错，打印已停止：%1\n已打印 %2 页。"_s.arg(error).arg(done),
+                           MsgIcon::Warning);
+    return false;
+}
+
+void FrmPrint::printSheets(int count, const std::function<bool(int, Sheet&)>& fill) {
+    int done = 0;
+    for (int i = 0; i < count; ++i) {
+        Sheet sheet;
+        try {
+            if (!fill(i, sheet)) continue;
+        } catch (const FormError& e) {
+            m_ctx.notifier.message(u"系统提示"_s, e.text(), MsgIcon::Warning);
+            return;
+        } catch (const DbError& e) {
+            m_ctx.notifier.message(u"系统提示"_s, e.text(), MsgIcon::Critical);
+            return;
+        }
+        if (!output(sheet, done)) return;
+        ++done;
+    }
+}
+
+void FrmPrint::printUnitDetail(PageKind kind) {
+    const int perPage = DetailLinesPerPage(m_perPage->currentText());
+    UnitDetailList list(m_ctx.db, QDir(m_ctx.folder).filePath(u"cel"_s), kind);
+    const QStringList reasons = tickedReasons();
+    printSheets(int(reasons.size()), [&](int i, Sheet& sheet) {
+        return list.fill(sheet, m_ctx.state.CurrentUnitCode, m_ctx.state.CurrentUnitName, reasons[i],
+                         m_fromMonth, m_toMonth, m_reportClass, perPage);
+    });
+}
+
+void FrmPrint::printReviewSheet(PageKind kind) {
+    ReviewSheet review(m_ctx.db, QDir(m_ctx.folder).filePath(u"cel"_s), kind);
+    const QStringList reasons = tickedReasons();
+    const QDate today = m_ctx.clock.today();
+    printSheets(int(reasons.size()), [&](int i, Sheet& sheet) {
+        return review.fill(sheet, m_ctx.state.CurrentUnitCode, m_ctx.state.CurrentUnitName, reasons[i],
+                           m_fromMonth, m_toMonth, m_reportClass, today);
+    });
+}
+
+void FrmPrint::printHistory(PageKind kind) {
+    // The whole history of every person: the reasons, months and category do not apply.
+    HistoryTable table(m_ctx.db, QDir(m_ctx.folder).filePath(u"cel"_s), kind);
+    std::vector<HistoryPerson> persons;
+    try {
+        persons = table.persons(m_ctx.state.CurrentUnitCode);
+    } catch (const DbError& e) {
+        m_ctx.notifier.message(u"系统提示"_s, e.text(), MsgIcon::Critical);
+        return;
+    }
+    printSheets(int(persons.size()), [&](int i, Sheet& sheet) {
+        table.fill(sheet, persons[size_t(i)], m_ctx.state.CurrentUnitName);
+        return true;
+    });
 }
 
 void FrmPrint::printIndividualReport(PageKind kind) {

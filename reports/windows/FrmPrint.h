@@ -68,6 +68,15 @@ class FrmPrint : public QDialog {
     QString chosenCategory() const;
     QStringList tickedReasons() const;
     void printIndividualReport(PageKind kind);
+    void printUnitDetail(PageKind kind);
+    void printReviewSheet(PageKind kind);
+    void printHistory(PageKind kind);
+    // Builds each sheet in turn, the next only after the one before has been printed or its
+    // preview closed; `fill` returns false for a sheet that has nothing to show.
+    void printSheets(int count, const std::function<bool(int, Sheet&)>& fill);
+    // Prints the sheet, or shows its preview; false, after telling the clerk, when the printer
+    // failed.
+    bool output(const Sheet& sheet, int done);
 
     UiContext& m_ctx;
     QString m_reportClass = QStringLiteral("2");

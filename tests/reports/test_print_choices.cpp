@@ -34,8 +34,9 @@ TEST(PrintChoices, ReportKeyByKindAndPaySystem) {
     };
     for (const auto& [kind, pay, previous, key] : cases)
         EXPECT_EQ(ReportKeyFor(kind, pay, previous), key) << kind.toStdString() << pay.toStdString();
-    EXPECT_TRUE(ReportKindAvailable("个人呈报表"));
-    for (const char* kind : {"单位明细表", "方案审核表", "历史沿革表"})
+    for (const char* kind : {"个人呈报表", "单位明细表", "方案审核表", " 历史沿革表"})
+        EXPECT_TRUE(ReportKindAvailable(kind));
+    for (const char* kind : {"工资表", ""})
         EXPECT_FALSE(ReportKindAvailable(kind));
 }
 

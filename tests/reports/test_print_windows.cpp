@@ -30,7 +30,8 @@ struct PrintWindows : ::testing::Test {
 
     void SetUp() override {
         QDir(f.t.folder()).mkpath("cel");
-        for (const char* name : {"jgdb.cel", "sydb.cel"})
+        for (const char* name : {"jgdb.cel", "sydb.cel", "jgmxb.cel", "symxb.cel", "jgsh.cel", "sysh.cel",
+                                 "jgygb.cel", "syygb.cel"})
             QFile::copy(QString(KAVLOR_CEL_DIR) + "/" + name, f.t.folder() + "/cel/" + QString(name));
         f.ctx->forms = &output;
         useUnit("1", "财政局", "机关工资");
@@ -157,12 +158,12 @@ TEST_F(PrintWindows, MonthBoxesCountsAndTheTickRule) {
 
 TEST_F(PrintWindows, KindListAndPerPage) {
     FrmPrint d(*f.ctx);
-    // Only the individual report is built; the other kinds are listed but cannot be picked.
+    // Every kind has its form, so every kind can be picked.
     auto* kinds = qobject_cast<QStandardItemModel*>(d.kindBox()->model());
     ASSERT_NE(kinds, nullptr);
     ASSERT_EQ(kinds->rowCount(), 4);
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(kinds->item(i)->isEnabled(), i == 0) << kinds->item(i)->text().toStdString();
+        EXPECT_TRUE(kinds->item(i)->isEnabled()) << kinds->item(i)->text().toStdString();
     d.kindBox()->setCurrentIndex(1);
     emit d.kindBox()->activated(1);
     EXPECT_FALSE(d.perPageLabel()->isHidden());
@@ -192,7 +193,7 @@ TEST_F(PrintWindows, PrintRefusals) {
     // A typed kind that names no built form prints nothing while nothing was printed before.
     output.printerInstalled = true;
     f.notifier.clear();
-    for (const char* typed : {"单位明细表", "工资表"}) {
+    for (const char* typed : {"工资表", "工资台账"}) {
         auto fresh = dialog();
         fresh->reasonBox(box("正常晋级"))->setChecked(true);
         fresh->directBox()->setChecked(true);
@@ -396,4 +397,82 @@ TEST_F(PrintWindows, CategoriesButtonOpensTheCategoryWindow) {
     d.runModal = [&](QDialog& w) { opened = w.windowTitle(); };
     d.categoriesButton()->click();
     EXPECT_EQ(opened, "人员分类设置");
+}
+
+TEST_F(PrintWindows, UnitDetailListOneSheetPerReasonWithRecords) {
+    person("00001", 1)
+        .salary("2024.01", "正常晋级", {{"合计", "1"}})
+        .salary("2024.02", "正常晋档", {{"合计", "2"}})
+        .save();
+    person("00002", 2).salary("2024.02", "正常晋级", {{"合计", "3"}}).save();
+    auto d = dialog();
+    for (const char* reason : {"新参加工作", "正常晋档", "正常晋级"})
+        d->reasonBox(box(reason))->setChecked(true);
+    d->kindBox()->setCurrentIndex(1);
+    emit d->kindBox()->activated(1);
+    d->perPageBox()->setCurrentText("20");
+    d->print();
+    EXPECT_EQ(d->reportKey(), "jgmx");
+    // Previews, one per reason with records, in box order.
+    ASSERT_EQ(output.entries.size(), 2);
+    EXPECT_FALSE(output.entries[0].printed);
+    EXPECT_EQ(output.entries[0].sheet.titles()[1].text, "填报单位：财政局| |变动原因：正常晋档");
+    EXPECT_EQ(output.entries[1].sheet.text(6, 2), "人00002");
+    EXPECT_EQ(output.entries[1].sheet.text(7, 2), "2人");
+    EXPECT_EQ(output.entries[1].sheet.rowsPerPage, 20);
+    EXPECT_TRUE(f.notifier.entries.isEmpty());
+
+    // Printed directly, a failing printer stops the run with a message.
+    output.entries.clear();
+    output.failAfterPages = 1;
+    d->directBox()->setChecked(true);
+    d->print();
+    EXPECT_EQ(output.printed().size(), 1);
+    ASSERT_EQ(f.notifier.entries.size(), 1);
+    EXPECT_TRUE(f.notifier.entries[0].text.contains("已打印 1 页"));
+
+    // A broken template is named and nothing prints.
+    output.entries.clear();
+    output.failAfterPages = -1;
+    f.notifier.clear();
+    QFile file(f.t.folder() + "/cel/jgmxb.cel");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("form 1\ngrid 3 3\nmerge 1 1 2 2\nmerge 2 2 2 2\n");
+    file.close();
+    d->print();
+    EXPECT_TRUE(output.entries.isEmpty());
+    ASSERT_EQ(f.notifier.entries.size(), 1);
+    EXPECT_TRUE(f.notifier.entries[0].text.contains("jgmxb.cel"));
+}
+
+TEST_F(PrintWindows, ReviewSheetsAndHistoryTables) {
+    person("00001", 2)
+        .salary("2023.05", "奖励", {{"合计", "1"}})
+        .salary("2024.01", "正常晋级", {{"合计", "2"}, {"月增资", "1"}})
+        .save();
+    person("00002", 1).save();
+    auto d = dialog();
+    d->reasonBox(box("正常晋档"))->setChecked(true);
+    d->reasonBox(box("正常晋级"))->setChecked(true);
+    d->kindBox()->setCurrentIndex(2);
+    d->print();
+    EXPECT_EQ(d->reportKey(), "jgsh");
+    ASSERT_EQ(output.previewed().size(), 1);
+    EXPECT_EQ(output.previewed()[0].text(2, 11), "正常晋级");
+    EXPECT_EQ(output.previewed()[0].text(10, 16), f.clock.today().toString("yyyy年MM月dd日"));
+
+    // The history ignores the reasons and months: every person, by order, with every row.
+    output.entries.clear();
+    d->reasonBox(box("正常晋级"))->setChecked(false);
+    d->kindBox()->setCurrentIndex(3);
+    d->directBox()->setChecked(true);
+    d->print();
+    EXPECT_EQ(d->reportKey(), "jgyg");
+    const QList<Sheet> pages = output.printed();
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_EQ(pages[0].text(5, 8), "人00002");
+    EXPECT_EQ(pages[0].text(8, 1), "");
+    EXPECT_EQ(pages[1].text(8, 1), "奖励");
+    EXPECT_EQ(pages[1].text(9, 1), "正常晋级");
+    EXPECT_TRUE(f.notifier.entries.isEmpty());
 }

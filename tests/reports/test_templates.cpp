@@ -31,8 +31,8 @@ CellList Rows(int from, int to, std::initializer_list<int> cols) {
     return out;
 }
 
-// The cells each form writes: the individual report's from its own layout, the retirees' forms
-// from this list until their forms exist.
+// The cells each form writes: the individual report's from its own layout, the others from this
+// list.
 QList<QPair<QString, CellList>> FormCellMaps() {
     const CellList jgdb = IndividualReportLayoutOf(PageKind::Organ).cells();
     const CellList sydb = IndividualReportLayoutOf(PageKind::Institution).cells();
@@ -42,10 +42,22 @@ QList<QPair<QString, CellList>> FormCellMaps() {
     const CellList txsh = {{1, 1}, {5, 5}, {6, 5}, {5, 6}, {6, 6},  {2, 2}, {3, 2}, {3, 4},
                            {3, 6}, {3, 8}, {4, 2}, {4, 4}, {4, 6},  {4, 8}, {5, 2}, {5, 4},
                            {5, 8}, {7, 2}, {7, 6}, {7, 8}, {15, 2}, {16, 6}};
-    return {{QStringLiteral("jgdb.cel"), jgdb},
-            {QStringLiteral("sydb.cel"), sydb},
-            {QStringLiteral("txtz.cel"), txtz},
-            {QStringLiteral("txsh.cel"), txsh}};
+    const CellList jgmxb =
+        Rows(5, 5, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20});
+    const CellList symxb = Rows(5, 5, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19});
+    CellList jgsh = {{2, 3}, {2, 11}, {10, 16}, {21, 16}, {23, 16}, {28, 16}, {30, 16}, {32, 16}};
+    jgsh += Rows(7, 33, {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14});
+    CellList sysh = {{2, 3}, {2, 12}, {14, 18}, {16, 18}, {28, 18}, {30, 18}, {32, 18}};
+    sysh += Rows(7, 33, {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
+    CellList jgygb = {{5, 3}, {5, 8}, {5, 11}};
+    jgygb += Rows(8, 37, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
+    CellList syygb = {{4, 3}, {4, 8}, {4, 11}};
+    syygb += Rows(7, 36, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
+    return {{QStringLiteral("jgdb.cel"), jgdb},   {QStringLiteral("jgmxb.cel"), jgmxb},
+            {QStringLiteral("symxb.cel"), symxb}, {QStringLiteral("jgsh.cel"), jgsh},
+            {QStringLiteral("sysh.cel"), sysh},   {QStringLiteral("jgygb.cel"), jgygb},
+            {QStringLiteral("syygb.cel"), syygb}, {QStringLiteral("sydb.cel"), sydb},
+            {QStringLiteral("txtz.cel"), txtz},   {QStringLiteral("txsh.cel"), txsh}};
 }
 
 } // namespace
