@@ -3,10 +3,11 @@
 #include "BoxNotifier.h"
 #include "Files.h"
 #include "FormOutputs.h"
-#include "FrmPrint.h"
 #include "FrmLoad.h"
 #include "FrmLogin.h"
+#include "FrmLt.h"
 #include "FrmMain.h"
+#include "FrmPrint.h"
 #include "FrmSj.h"
 
 #include <QAbstractEventDispatcher>
@@ -100,6 +101,7 @@ int RunProgram(QApplication& app) {
         FrmPrint dialog(ctx, parent);
         dialog.exec();
     };
+    ctx.openRetirees = [&ctx](QWidget* parent) { FrmLt(ctx, parent).exec(); };
     return RunStartUp(app, ctx);
 }
 

@@ -3,6 +3,7 @@
 #include "RetireeRecords.h"
 #include "StaffRecords.h"
 #include "UnitRecords.h"
+#include "Values.h"
 
 namespace kav::retirees {
 
@@ -44,6 +45,13 @@ Verdict RetireeSource::check(const RowTexts& row) {
     if (key.isEmpty()) return Verdict::warning(u"人员编号不能为空，请重新输入！"_s);
     if (row.text(Name).trimmed().isEmpty()) return Verdict::warning(u"人员姓名不能为空，请重新输入！"_s);
     if (key.size() != 5) return Verdict::warning(u"人员代码必须输入5位字符，请重新输入！"_s);
+    // A month the clerk typed that is no month is kept as typed and refused, so that it neither
+    // replaces the stored one nor is stored as empty.
+    for (int c : {Born, WorkStart, RetiredMonth}) {
+        const QString month = row.text(c).trimmed();
+        if (month != row.storedText(c).trimmed() && !month.isEmpty() && NormalizeYearMonth(month) != month)
+            return Verdict::warning(u"%1输入错误，请重新输入！"_s.arg(Headers().value(c - 1)));
+    }
     if (row.mark != RowMark::New) return Verdict::pass();
     if (records::RetireeRecords(m_db).exists(key) || records::StaffRecords(m_db).exists(key))
         return Verdict::warning(u"人员代码重复，请重新输入！"_s);

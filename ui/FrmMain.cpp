@@ -214,7 +214,8 @@ void FrmMain::buildToolbar() {
         auto* a = new QAction(LoadIcon(QString::fromLatin1(c.icon)), QString::fromUtf8(c.caption), this);
         a->setToolTip(QString::fromUtf8(c.tooltip));
         a->setEnabled(commandAvailable(c.number) ||
-                      (c.number == CmdPrint && m_ctx.forms && m_ctx.openPrintDialog));
+                      (c.number == CmdPrint && m_ctx.forms && m_ctx.openPrintDialog) ||
+                      (c.number == CmdRetirees && m_ctx.openRetirees));
         const int n = c.number;
         connect(a, &QAction::triggered, this, [this, n] { runCommand(n); });
         tb->addAction(a);
@@ -589,6 +590,13 @@ void FrmMain::runCommand(int command) {
     case CmdPrint:
         // The forms read the stored records, so edits still pending in a grid go first.
         if (savePendingEdits()) m_ctx.openPrintDialog(this);
+        break;
+    case CmdRetirees:
+        // The retirees window may convert serving staff and change the current unit: the lists
+        // are read again when it closes, so no edit acts on a person who is retired by now.
+        if (!savePendingEdits()) break;
+        m_ctx.openRetirees(this);
+        LoadUnitTree();
         break;
     default:
         break; // not available yet: the picture is disabled

@@ -66,6 +66,9 @@ struct UiContext {
     // Opens the print dialog above the window; set by the program where the printed forms are
     // linked in. The print command stays off without it.
     std::function<void(QWidget* parent)> openPrintDialog = {};
+    // Opens the retirees window above the window; set by the program where the retired-staff
+    // windows are linked in. The retirees command stays off without it.
+    std::function<void(QWidget* parent)> openRetirees = {};
 
     QString databasePath() const;
 };

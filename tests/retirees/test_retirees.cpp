@@ -150,6 +150,7 @@ TEST_F(RetireeFixture, RowChecks) {
     struct Case {
         RowMark mark;
         QString key, name, message;
+        QString born = {};
     };
     const QList<Case> cases = {
         {RowMark::New, "", "甲", "人员编号不能为空，请重新输入！"},
@@ -164,12 +165,20 @@ TEST_F(RetireeFixture, RowChecks) {
         {RowMark::New, "00009", "甲", ""},
         // An edited row keeps its own key.
         {RowMark::Edited, "00001", "李四", ""},
+        // A typed month that is no month is refused; a month in form and the empty text pass.
+        {RowMark::Edited, "00001", "李四", "出生年月输入错误，请重新输入！", "1950.13"},
+        {RowMark::Edited, "00001", "李四", "出生年月输入错误，请重新输入！", "abc"},
+        {RowMark::Edited, "00001", "李四", "", "1950.02"},
+        {RowMark::Edited, "00001", "李四", "", ""},
     };
     for (const Case& c : cases) {
         QStringList cells(RetireeSource::ColumnCount);
         cells[RetireeSource::Key - 1] = c.key;
         cells[RetireeSource::Name - 1] = c.name;
-        const Verdict v = src.check(Line(c.mark, cells));
+        QStringList stored = cells;
+        cells[RetireeSource::Born - 1] = c.born;
+        stored[RetireeSource::Born - 1] = "1950.01";
+        const Verdict v = src.check(Line(c.mark, cells, c.mark == RowMark::New ? QStringList() : stored));
         EXPECT_EQ(v.text, c.message) << c.key.toStdString();
         EXPECT_EQ(v.passed(), c.message.isEmpty());
         if (!v.passed()) {
