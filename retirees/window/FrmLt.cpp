@@ -105,6 +105,7 @@ FrmLt::FrmLt(UiContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
     m_changes->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_changes->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_changes->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_changes->verticalHeader()->setVisible(false);
     m_changes->verticalHeader()->setDefaultSectionSize(22);
     auto* split = new QSplitter(Qt::Vertical, this);
     split->addWidget(m_grid);

@@ -36,7 +36,7 @@ RetireeGrid::RetireeGrid(Db& db, AppState& state, Notifier& notifier, QWidget* p
     setEntryColumn(Src::Key);
     setDropsEmptyNewRow(false);
     setDrawsPencil(true);
-    const ColumnWidths widths{1030, 15.5, {0, 40, 60, 100, 40, 80, 80, 80, 80, 80, 100, 80, 80, 80, 80}, 18};
+    const ColumnWidths widths{1130, 15.5, {0, 40, 60, 100, 40, 80, 80, 80, 80, 80, 100, 80, 80, 80, 80}, 18};
     setWidths(widths, widths);
     setRows({});
 }
