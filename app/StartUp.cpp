@@ -3,11 +3,12 @@
 #include "BoxNotifier.h"
 #include "Files.h"
 #include "FormOutputs.h"
-#include "FrmPrint.h"
 #include "FrmSjdc.h"
 #include "FrmLoad.h"
 #include "FrmLogin.h"
+#include "FrmLt.h"
 #include "FrmMain.h"
+#include "FrmPrint.h"
 #include "FrmSj.h"
 
 #include <QAbstractEventDispatcher>
@@ -102,6 +103,7 @@ int RunProgram(QApplication& app) {
         dialog.exec();
     };
     RegisterExchangeWindows(ctx);
+    ctx.windows.retirees = [&ctx](QWidget* parent) { FrmLt(ctx, parent).exec(); };
     return RunStartUp(app, ctx);
 }
 

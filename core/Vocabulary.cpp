@@ -214,6 +214,22 @@ const QStringList& DutyFilterPosts() {
     return list;
 }
 
+QStringList RetireePostsOf(StaffCategory category) {
+    if (category == StaffCategory::CivilServant)
+        return CivilServantPosts().mid(0, 10) + QStringList{u"国家副职"_s, u"国家正职"_s};
+    return PostsOf(category);
+}
+
+const QStringList& RetireeFilterPosts() {
+    static const QStringList list = DutyFilterPosts().mid(0, 20);
+    return list;
+}
+
+const QStringList& RetirementKindTexts() {
+    static const QStringList list = {u"离休"_s, u"退休"_s, u"退职"_s};
+    return list;
+}
+
 const QStringList& SpecialPostTexts() {
     static const QStringList list = {u"否"_s, u"教护"_s, u"特教"_s, u"农林水"_s};
     return list;

@@ -109,6 +109,13 @@ QString LowestEducationText();
 const QStringList& CivilServantPosts();
 QStringList PostsOf(StaffCategory category);
 const QStringList& DutyFilterPosts();
+// The posts a retiree of a category may hold: the administrative ranks up to 国家正职 for a civil
+// servant (retirees keep no police ranks), the serving lists for the others (empty for an
+// unknown category). The post filter of the retiree list (an empty first entry: an empty post).
+QStringList RetireePostsOf(StaffCategory category);
+const QStringList& RetireeFilterPosts();
+// 离退类别 as a clerk picks it.
+const QStringList& RetirementKindTexts();
 // 特殊岗位 as a clerk picks it.
 const QStringList& SpecialPostTexts();
 

@@ -17,6 +17,13 @@ CREATE INDEX IF NOT EXISTS idx_dab_unit ON dab (单位编号);
 CREATE INDEX IF NOT EXISTS idx_dab_key ON dab (序号);
 CREATE INDEX IF NOT EXISTS idx_txb_key ON txb (序号);
 
+-- Retirees by unit (the retiree list), pay sheets by key and by year and number (the next
+-- number of a year) and pension changes by key.
+CREATE INDEX IF NOT EXISTS idx_txb_unit ON txb (单位编号);
+CREATE INDEX IF NOT EXISTS idx_txtz_key ON txtz (序号);
+CREATE INDEX IF NOT EXISTS idx_txtz_year_number ON txtz (年份, 编号);
+CREATE INDEX IF NOT EXISTS idx_txbd_key ON txbd (序号);
+
 -- Units by code and by parent name (the unit tree).
 CREATE INDEX IF NOT EXISTS idx_dwmc_code ON dwmc (编号);
 CREATE INDEX IF NOT EXISTS idx_dwmc_parent ON dwmc (上级单位);

@@ -69,6 +69,7 @@ const CommandSpec kCommands[] = {
 bool commandAvailable(const UiContext& ctx, int n) {
     if (n == FrmMain::CmdStatistics) return bool(ctx.windows.statistics);
     if (n == FrmMain::CmdPrint) return ctx.forms && ctx.windows.print;
+    if (n == FrmMain::CmdRetirees) return bool(ctx.windows.retirees);
     return n == FrmMain::CmdComputeUnit || n == FrmMain::CmdSettings || n == FrmMain::CmdHelp ||
            n == FrmMain::CmdExit || n == FrmMain::CmdUpgrade;
 }
@@ -596,6 +597,13 @@ void FrmMain::runCommand(int command) {
         // deletion made in the window.
         if (!savePendingEdits()) return;
         m_ctx.windows.statistics(this);
+        break;
+    case CmdRetirees:
+        // The retirees window may convert serving staff and change the current unit: the lists
+        // are read again when it closes, so no edit acts on a person who is retired by now.
+        if (!savePendingEdits()) break;
+        m_ctx.windows.retirees(this);
+        LoadUnitTree();
         break;
     default:
         break; // not available yet: the picture is disabled

@@ -68,6 +68,7 @@ struct UiContext {
     struct SubsystemWindows {
         std::function<void(QWidget* parent)> print;
         std::function<void(QWidget* parent)> statistics;
+        std::function<void(QWidget* parent)> retirees;
     } windows = {};
 
     QString databasePath() const;

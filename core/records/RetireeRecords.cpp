@@ -91,6 +91,47 @@ void RetireeRecords::changeKey(const QString& from, const QString& to) {
     m_db.exec(u"update txb set 序号=? where 序号=?"_s, {to, from});
 }
 
+std::vector<RetireeRow> RetireeRecords::list(const QString& where, const QVariantList& values) {
+    std::vector<RetireeRow> rows;
+    const RecordSet rs = m_db.query(
+        u"select %1 from txb where %2 order by 离退时间, rowid"_s.arg(ColumnList(), where), values);
+    rows.reserve(size_t(rs.size()));
+    for (const Row& r : rs)
+        rows.push_back(ReadRow(r, Columns()));
+    return rows;
+}
+
+std::vector<RetireeRow> RetireeRecords::listUnit(const QString& unitCode) {
+    return list(u"单位编号=?"_s, {unitCode});
+}
+
+std::vector<RetireeRow> RetireeRecords::listPost(const QString& unitCode, const QString& post) {
+    return list(u"ifnull(职务,'')=? and 单位编号=?"_s, {post, unitCode});
+}
+
+std::vector<RetireeRow> RetireeRecords::searchName(const QString& text) {
+    return list(u"instr(姓名, ?) > 0"_s, {text});
+}
+
+void RetireeRecords::updateEdited(const QString& storedKey, const RetireeRow& row) {
+    m_db.exec(BuildUpdateSql(
+        u"txb"_s, u"序号=?"_s, {storedKey.trimmed()},
+        u"姓名,性别,出生年月,工作时间,职务类别,职务,离退时间,离退前工资,工资,离退津贴,合计,离退类别"_s,
+        {row.name.trimmed(), row.sex.trimmed(), row.born.trimmed(), row.workStart.trimmed(),
+         row.category.trimmed(), row.post.trimmed(), row.retiredMonth.trimmed(), row.payBefore.trimmed(),
+         row.pay.trimmed(), row.allowance.trimmed(), row.total.trimmed(), row.kind.trimmed()}));
+}
+
+void RetireeRecords::deleteRetiree(const QString& key) {
+    Transaction t(m_db);
+    for (const QString& table : {u"txb"_s, u"txtz"_s, u"txbd"_s})
+        m_db.exec(u"delete from %1 where 序号=?"_s.arg(table), {key});
+    if (!StaffRecords(m_db).exists(key))
+        for (const QString& table : PersonTables())
+            if (table != u"dab"_s) m_db.exec(u"delete from %1 where 序号=?"_s.arg(table), {key});
+    t.commit();
+}
+
 void RetireeRecords::insert(const RetireeRow& row) {
     m_db.exec(BuildInsertSql(u"txb"_s, ColumnList(), RowValues(row, Columns())));
 }

@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include <optional>
+#include <vector>
 
 namespace kav::records {
 
@@ -58,7 +59,23 @@ class RetireeRecords {
     // txtz), as one transaction.
     void deleteAll();
 
+    // The retirees of a unit; of a unit holding one post (NULL read as the empty post); of every
+    // unit whose name holds the text literally (% and _ included). Each by 离退时间.
+    std::vector<RetireeRow> listUnit(const QString& unitCode);
+    std::vector<RetireeRow> listPost(const QString& unitCode, const QString& post);
+    std::vector<RetireeRow> searchName(const QString& text);
+
+    // Writes what a clerk edits of a stored retiree: 姓名 .. 离退类别 (the key and the unit stay),
+    // addressed by the key the row was loaded with. Each text trimmed.
+    void updateEdited(const QString& storedKey, const RetireeRow& row);
+
+    // Deletes a retiree with the pay sheets and pension changes held under the key, as one
+    // transaction. The records the person left while serving go as well unless a serving person
+    // holds the key, so that a key handed out again never brings another person's history.
+    void deleteRetiree(const QString& key);
+
   private:
+    std::vector<RetireeRow> list(const QString& where, const QVariantList& values);
     Db& m_db;
 };
 

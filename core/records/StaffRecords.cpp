@@ -196,6 +196,29 @@ std::vector<StaffListRow> StaffRecords::searchName(const QString& text) {
     return list(u"select %1 from dab where instr(姓名, ?) > 0"_s.arg(kListColumns), {text});
 }
 
+std::vector<StaffRow> StaffRecords::rows(const QString& sql, const QVariantList& values) {
+    std::vector<StaffRow> rows;
+    const RecordSet rs = m_db.query(sql, values);
+    rows.reserve(size_t(rs.size()));
+    for (const Row& r : rs)
+        rows.push_back(ReadRow(r, Columns()));
+    return rows;
+}
+
+std::vector<StaffRow> StaffRecords::unitRows(const QString& unitCode) {
+    return rows(u"select * from dab where 单位编号=? order by 排序, rowid"_s, {unitCode});
+}
+
+std::vector<StaffRow> StaffRecords::dueToRetire(const QString& unitCode, const QString& threshold,
+                                                const QString& category) {
+    if (category.isEmpty())
+        return rows(u"select * from dab where 单位编号=? and ifnull(出生年月,'')<=? order by 序号"_s,
+                    {unitCode, threshold});
+    return rows(
+        u"select * from dab where 单位编号=? and ifnull(出生年月,'')<=? and 职务类别=? order by 序号"_s,
+        {unitCode, threshold, category});
+}
+
 void StaffRecords::addFromList(const StaffListRow& p, const PersonUnit& unit) {
     m_db.exec(BuildInsertSql(
         u"dab"_s, u"序号,姓名,性别,出生年月,高套低套原因,工资,津贴,合计,单位编号,所属单位,考核年起"_s,

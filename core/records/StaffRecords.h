@@ -110,6 +110,14 @@ class StaffRecords {
     // The persons of every unit whose name holds the text literally (% and _ included).
     std::vector<StaffListRow> searchName(const QString& text);
 
+    // The whole staff rows of a unit by 排序.
+    std::vector<StaffRow> unitRows(const QString& unitCode);
+    // The staff of a unit born in or before the threshold month ('YYYY.MM', compared as text; a
+    // missing birth month counts as the empty text, which sorts first), of one category when it
+    // is not empty; by key.
+    std::vector<StaffRow> dueToRetire(const QString& unitCode, const QString& threshold,
+                                      const QString& category);
+
     // Stores a person a clerk added in the staff list: the typed columns, the unit, and an empty
     // 考核年起.
     void addFromList(const StaffListRow& person, const PersonUnit& unit);
@@ -139,6 +147,7 @@ class StaffRecords {
     void insert(const StaffRow& row);
 
   private:
+    std::vector<StaffRow> rows(const QString& sql, const QVariantList& values);
     std::vector<StaffListRow> list(const QString& sql, const QVariantList& values);
     Db& m_db;
 };

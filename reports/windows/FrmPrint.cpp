@@ -166,6 +166,10 @@ QString FrmPrint::chosenCategory() const {
 }
 
 void FrmPrint::QueryReasonCounts() {
+    // Boxes the clerk never entered take their rules too: an empty range means from 2006.07 up to
+    // this month, never "no month at all".
+    leaveFromBox();
+    leaveToBox();
     m_reportClass = chosenCategory();
     QHash<QString, int> counts;
     try {
@@ -208,6 +212,8 @@ void FrmPrint::print() {
         m_ctx.notifier.notice(u"您的电脑中没有安装打印机,不能打印！"_s);
         return;
     }
+    leaveFromBox();
+    leaveToBox();
     PrintReport();
 }
 

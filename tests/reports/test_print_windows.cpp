@@ -122,8 +122,12 @@ TEST_F(PrintWindows, MonthBoxesCountsAndTheTickRule) {
     // Before any 查询 nothing can be ticked.
     d.reasonBox(box("正常晋级"))->setChecked(true);
     EXPECT_FALSE(d.reasonBox(box("正常晋级"))->isChecked());
+    // Boxes never entered count from 2006.07 up to this month, as if they had been left empty.
     d.QueryReasonCounts();
-    EXPECT_EQ(d.countLabel(box("正常晋级"))->text(), "0") << "no months: every count 0";
+    EXPECT_EQ(d.fromBox()->text(), "2006.07");
+    EXPECT_EQ(d.toBox()->text(), "2024.03");
+    EXPECT_EQ(d.countLabel(box("正常晋级"))->text(), "1");
+    EXPECT_EQ(d.countLabel(box("津贴补贴"))->text(), "2");
 
     d.fromBox()->setText("2005.12");
     d.leaveFromBox();

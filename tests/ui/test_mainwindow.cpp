@@ -6,6 +6,7 @@
 #include "FrmMain.h"
 #include "FrmSystem.h"
 #include "RecordGrid.h"
+#include "RetireeConversion.h"
 #include "StaffGrid.h"
 #include "UiFixture.h"
 #include "UnitTree.h"
@@ -144,6 +145,33 @@ TEST_F(MainWindow, PrintCommandOpensThePrintDialogWhenThereIsOne) {
     EXPECT_TRUE(main->commandAction(FrmMain::CmdPrint)->isEnabled());
     main->runCommand(FrmMain::CmdPrint);
     EXPECT_EQ(parents, QList<QWidget*>({main.get()}));
+}
+
+// Where the retired-staff windows are linked in, picture 6 opens the retirees window; the staff
+// are read again when it closes, since it may have moved the listed person into the retirees.
+TEST_F(MainWindow, RetireesCommandOpensTheRetireesWindowAndReloadsAfterwards) {
+    QList<QWidget*> parents;
+    f.ctx->windows.retirees = [&](QWidget* parent) {
+        parents << parent;
+        ConvertStaffToRetiree(f.db(), f.clock, "00001");
+    };
+    auto main = std::make_unique<FrmMain>(*f.ctx);
+    main->load();
+    main->LoadUnitTree();
+    auto* staff = qobject_cast<StaffGrid*>(main->staffGrid());
+    ASSERT_NE(staff, nullptr);
+    auto keys = [&] {
+        QStringList k;
+        for (int r = 0; r < staff->rowCount(); ++r)
+            k << staff->text(r, 2);
+        return k;
+    };
+    ASSERT_TRUE(keys().contains("00001"));
+    EXPECT_TRUE(main->commandAction(FrmMain::CmdRetirees)->isEnabled());
+    main->runCommand(FrmMain::CmdRetirees);
+    EXPECT_EQ(parents, QList<QWidget*>({main.get()}));
+    EXPECT_FALSE(keys().contains("00001"));
+    EXPECT_TRUE(keys().contains("00002"));
 }
 
 TEST_F(MainWindow, PopupItemsSeparatorsAndShortcuts) {

@@ -1,0 +1,50 @@
+#include "PaySheet.h"
+
+#include "PaySheetRecords.h"
+#include "Values.h"
+
+namespace kav::retirees {
+
+using namespace Qt::StringLiterals;
+
+QString NextSheetNumber(Db& db, const QString& year) {
+    const std::optional<qint64> largest = records::PaySheetRecords(db).largestNumber(year.trimmed());
+    const qint64 next = largest ? *largest + 1 : 1;
+    return u"%1"_s.arg(next, 4, 10, QLatin1Char('0'));
+}
+
+QString DiscountedPay(const QString& postPay, const QString& gradePay, const QString& percentage) {
+    const Amount base = Val(postPay) + Val(gradePay);
+    const Amount percent = Val(percentage);
+    // base x percent / 100, exact to the millionth before the named rounding.
+    const Amount product = base.mulDiv(percent.micros(), 100 * Amount::Scale);
+    return product.toFixed2();
+}
+
+QString SheetTotal(const QStringList& amounts) {
+    Amount sum;
+    for (const QString& a : amounts)
+        sum = (sum + Val(a)).rounded(2, Rounding::HalfUp);
+    return sum.toPlain();
+}
+
+QString PackSheetCells(const QStringList& items) {
+    QString packed;
+    for (const QString& item : items) {
+        QString t = item.trimmed();
+        t.remove(QLatin1Char('$'));
+        packed += t + QLatin1Char('$');
+    }
+    return packed;
+}
+
+QStringList UnpackSheetCells(const QString& packed, int count) {
+    QStringList items = packed.trimmed().split(QLatin1Char('$'));
+    // The text ends with "$": the piece after it is no item.
+    if (!items.isEmpty() && packed.trimmed().endsWith(QLatin1Char('$'))) items.removeLast();
+    while (items.size() < count)
+        items << QString();
+    return items.mid(0, count);
+}
+
+} // namespace kav::retirees

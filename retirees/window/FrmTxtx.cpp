@@ -1,0 +1,173 @@
+#include "FrmTxtx.h"
+
+#include "SheetWriter.h"
+#include "UnitPicker.h"
+#include "UnitTree.h"
+#include "Values.h"
+#include "Vocabulary.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace kav {
+
+using Col = retirees::RetirementReminder::Col;
+
+FrmTxtx::FrmTxtx(UiContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx), m_reminder(ctx.db) {
+    setWindowTitle(QStringLiteral("在职人员退休提醒"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    resize(Tw(12000), Tw(7000));
+
+    m_tree = new QTreeWidget(this);
+    m_tree->setHeaderHidden(true);
+    m_tree->setFixedWidth(Tw(2800));
+
+    m_category = new QComboBox(this);
+    m_category->addItems(vocab::StaffCategoryTexts());
+    m_category->setCurrentIndex(-1);
+    m_month = new QLineEdit(ctx.clock.currentMonth(), this);
+    m_month->setFixedWidth(Tw(1100));
+    m_age = new QLineEdit(this);
+    m_age->setFixedWidth(Tw(700));
+    m_query = new QPushButton(QStringLiteral(" 查询"), this);
+    m_export = new QPushButton(QStringLiteral("导出表格"), this);
+    m_convert = new QPushButton(QStringLiteral("转离退"), this);
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(new QLabel(QStringLiteral("职务类别"), this));
+    bar->addWidget(m_category);
+    bar->addWidget(new QLabel(QStringLiteral("设定年月"), this));
+    bar->addWidget(m_month);
+    bar->addWidget(new QLabel(QStringLiteral("设定年龄"), this));
+    bar->addWidget(m_age);
+    bar->addStretch();
+    bar->addWidget(m_query);
+    bar->addWidget(m_export);
+    bar->addWidget(m_convert);
+
+    // The list only shows: nothing typed into it would be stored.
+    const QStringList headers = retirees::RetirementReminder::Headers();
+    m_list = new QTableWidget(0, int(headers.size()), this);
+    m_list->setHorizontalHeaderLabels(headers);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->verticalHeader()->setVisible(false);
+    m_list->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+
+    auto* right = new QVBoxLayout;
+    right->addLayout(bar);
+    right->addWidget(m_list, 1);
+    auto* top = new QHBoxLayout(this);
+    top->addWidget(m_tree);
+    top->addLayout(right, 1);
+
+    m_chooseFile = [](QWidget* parent, const QString& suggested) {
+        return QFileDialog::getSaveFileName(parent, QStringLiteral("导出数据"),
+                                            QDir::home().filePath(suggested),
+                                            QStringLiteral("Excel 工作簿 (*.xlsx)"));
+    };
+    connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { nodeClicked(node); });
+    connect(m_month, &QLineEdit::editingFinished, this,
+            [this] { m_month->setText(NormalizeYearMonth(m_month->text().trimmed())); });
+    connect(m_age, &QLineEdit::editingFinished, this,
+            [this] { m_age->setText(QString::number(Val(m_age->text()).wholePart())); });
+    connect(m_query, &QPushButton::clicked, this, &FrmTxtx::query);
+    connect(m_export, &QPushButton::clicked, this, &FrmTxtx::exportList);
+    connect(m_convert, &QPushButton::clicked, this, &FrmTxtx::convert);
+
+    try {
+        RebuildUnitTree(ctx.db, ctx.state, m_tree);
+    } catch (const DbError& e) {
+        ctx.notifier.message(QStringLiteral("提示信息"), e.text(), MsgIcon::Warning);
+    }
+    loadStaff();
+}
+
+void FrmTxtx::showRows(const std::vector<QStringList>& rows) {
+    m_rows = rows;
+    m_list->setRowCount(int(rows.size()));
+    for (int r = 0; r < int(rows.size()); ++r)
+        for (int c = 0; c < m_list->columnCount(); ++c) {
+            auto* item = new QTableWidgetItem(rows[size_t(r)].value(c));
+            item->setTextAlignment(Qt::AlignCenter);
+            m_list->setItem(r, c, item);
+        }
+    if (!rows.empty()) m_list->selectRow(0);
+}
+
+void FrmTxtx::loadStaff() {
+    try {
+        showRows(m_reminder.listUnit(m_ctx.state.CurrentUnitCode));
+    } catch (const DbError& e) {
+        showRows({});
+        m_ctx.notifier.message(QStringLiteral("提示信息"), e.text(), MsgIcon::Warning);
+    }
+}
+
+void FrmTxtx::nodeClicked(QTreeWidgetItem* node) {
+    if (!node) return;
+    m_ctx.state.CurrentUnitCode = NodeUnitCode(node);
+    m_ctx.state.CurrentUnitName = node->text(0);
+    loadStaff();
+}
+
+void FrmTxtx::query() {
+    const std::optional<QString> threshold =
+        retirees::RetirementReminder::Threshold(m_month->text(), m_age->text());
+    if (!threshold) {
+        m_ctx.notifier.notice(retirees::RetirementReminder::MissingInputText());
+        return;
+    }
+    try {
+        showRows(m_reminder.listDue(m_ctx.state.CurrentUnitCode, *threshold, m_category->currentText()));
+    } catch (const DbError& e) {
+        m_ctx.notifier.message(QStringLiteral("提示信息"), e.text(), MsgIcon::Warning);
+    }
+}
+
+void FrmTxtx::exportList() {
+    const QString path = m_chooseFile(this, QStringLiteral("退休提醒.xlsx"));
+    if (path.isEmpty()) return;
+    SheetWriter writer;
+    if (!writer.write(path, retirees::RetirementReminder::ExportTable(m_rows))) {
+        m_ctx.notifier.message(QStringLiteral("系统提示"), writer.errorString(), MsgIcon::Warning);
+        return;
+    }
+    m_ctx.notifier.notice(QStringLiteral("导出数据完毕！"));
+}
+
+void FrmTxtx::convert() {
+    // The person converted is the one the active row shows, by its key and name together.
+    const int row = m_list->currentRow();
+    if (row < 0 || row >= int(m_rows.size())) return;
+    const QString key = m_rows[size_t(row)].value(Col::Key - 1);
+    const QString name = m_rows[size_t(row)].value(Col::Name - 1);
+    if (key.isEmpty() || name.isEmpty()) return;
+    if (!m_ctx.notifier.confirm(QStringLiteral("您确认将“%1”转入离退休人员中吗？").arg(name))) return;
+    QString refusal;
+    try {
+        refusal = m_reminder.convert(m_ctx.clock, key);
+    } catch (const DbError& e) {
+        refusal = e.text();
+    }
+    if (!refusal.isEmpty()) {
+        m_ctx.notifier.notice(refusal);
+        return;
+    }
+    // The list shows who is still due; with nothing to query by it shows the unit's staff.
+    if (retirees::RetirementReminder::Threshold(m_month->text(), m_age->text()))
+        query();
+    else
+        loadStaff();
+}
+
+} // namespace kav
