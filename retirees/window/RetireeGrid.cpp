@@ -1,7 +1,7 @@
 #include "RetireeGrid.h"
 
 #include "GridTexts.h"
-#include "RecordHelpers.h"
+#include "StaffRecords.h"
 #include "Vocabulary.h"
 
 namespace kav {
@@ -128,7 +128,7 @@ bool RetireeGrid::mayAddRow() {
 void RetireeGrid::prepareNewRow(int row) {
     setText(row, Src::Count, QString::number(row + 1));
     try {
-        setText(row, Src::Key, NextPersonKey(m_db));
+        setText(row, Src::Key, records::StaffRecords(m_db).nextPersonKey());
     } catch (const DbError& e) {
         showError(e);
     }
