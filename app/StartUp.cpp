@@ -3,13 +3,13 @@
 #include "BoxNotifier.h"
 #include "Files.h"
 #include "FormOutputs.h"
-#include "FrmSjdc.h"
 #include "FrmLoad.h"
 #include "FrmLogin.h"
 #include "FrmLt.h"
 #include "FrmMain.h"
 #include "FrmPrint.h"
 #include "FrmSj.h"
+#include "FrmSjdc.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>

@@ -8,8 +8,8 @@
 #include "CareerGrid.h"
 #include "EducationGrid.h"
 #include "Generator.h"
-#include "SalaryRows.h"
 #include "SalaryGrid.h"
+#include "SalaryRows.h"
 #include "StaffGrid.h"
 #include "Values.h"
 
@@ -33,7 +33,7 @@ namespace {
 const QString kKey = QStringLiteral("bench-key");
 
 class SilentNotifier : public Notifier {
-public:
+  public:
     void message(const QString& title, const QString& text, MsgIcon) override {
         std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(text));
     }
@@ -55,28 +55,53 @@ double bestMs(int rounds, const std::function<void()>& run) {
 qsizetype readAll(Db& db, const QString& sql, const QVariantList& values) {
     qsizetype chars = 0;
     for (const Row& r : db.query(sql, values))
-        for (int i = 0; i < r.size(); ++i) chars += r.at(i).toString().size();
+        for (int i = 0; i < r.size(); ++i)
+            chars += r.at(i).toString().size();
     return chars;
 }
 
 // A salary history for a person: the 2006 reform record and one record a year since.
-void addSalaryHistory(Db& db, const QString& key, const QString& unitCode, const QString& unitName, int years) {
+void addSalaryHistory(Db& db, const QString& key, const QString& unitCode, const QString& unitName,
+                      int years) {
     Transaction t(db);
     Amount post = Amount::fromInt(550), scale = Amount::fromInt(400);
     Amount previous;
     for (int i = 0; i <= years; ++i) {
         const QString month = i == 0 ? QStringLiteral("2006.07") : MakeMonth(2006 + i, 1);
-        const QString reason = i == 0 ? QStringLiteral("2006套改") : (i % 2 ? QStringLiteral("正常晋档") : QStringLiteral("正常晋级"));
+        const QString reason = i == 0 ? QStringLiteral("2006套改")
+                                      : (i % 2 ? QStringLiteral("正常晋档") : QStringLiteral("正常晋级"));
         scale += Amount::fromInt(37);
         const Amount subsidy = Amount::fromCents(31050);
         const Amount total = post + scale + subsidy;
-        db.exec(QStringLiteral("insert into gzbd (序号,单位编号,所属单位,变化原因,执行年月,职务类别,职务,非领导,特殊岗位,级别,档次,"
-                               "岗位工资,薪级工资,教护,房贴,津贴补贴,特殊津贴1,特殊津贴2,特殊津贴3,边远津贴,合计,月增资,审批年月) "
-                               "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                {key, unitCode, unitName, reason, month, QStringLiteral("公务员"), QStringLiteral("科员"),
-                 QStringLiteral("否"), QStringLiteral("否"), QString::number(24 - i / 3), QString::number(1 + i % 5),
-                 post.toFixed2(), scale.toFixed2(), QString(), QString(), subsidy.toFixed2(), QString(), QString(),
-                 QString(), QString(), total.toPlain(), (i == 0 ? Amount() : total - previous).toFixed2(), month});
+        db.exec(QStringLiteral(
+                    "insert into gzbd "
+                    "(序号,单位编号,所属单位,变化原因,执行年月,职务类别,职务,非领导,特殊岗位,级别,档次,"
+                    "岗位工资,薪级工资,教护,房贴,津贴补贴,特殊津贴1,特殊津贴2,特殊津贴3,边远津贴,合计,月增资,"
+                    "审批年月) "
+                    "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                {key,
+                 unitCode,
+                 unitName,
+                 reason,
+                 month,
+                 QStringLiteral("公务员"),
+                 QStringLiteral("科员"),
+                 QStringLiteral("否"),
+                 QStringLiteral("否"),
+                 QString::number(24 - i / 3),
+                 QString::number(1 + i % 5),
+                 post.toFixed2(),
+                 scale.toFixed2(),
+                 QString(),
+                 QString(),
+                 subsidy.toFixed2(),
+                 QString(),
+                 QString(),
+                 QString(),
+                 QString(),
+                 total.toPlain(),
+                 (i == 0 ? Amount() : total - previous).toFixed2(),
+                 month});
         previous = total;
     }
     records::SalaryRows(db).syncSalarySummary(key);
@@ -96,12 +121,14 @@ struct Fixture {
         unitCode = bench::GenerateProvince(path, kKey, shape).bigUnitCode;
         db.open(path, kKey);
         unitName = db.scalar(QStringLiteral("select 单位名称 from dwmc where 编号=?"), {unitCode}).toString();
-        const RecordSet staff = db.query(QStringLiteral("select 序号 from dab where 单位编号=? order by 排序"), {unitCode});
+        const RecordSet staff =
+            db.query(QStringLiteral("select 序号 from dab where 单位编号=? order by 排序"), {unitCode});
         personKey = staff.first().text(QStringLiteral("序号"));
         // Salary histories for the unit, and a few data-check marks to colour.
         for (int i = 0; i < staff.size(); ++i)
             addSalaryHistory(db, staff.at(i).text(QStringLiteral("序号")), unitCode, unitName, 8 + i % 11);
-        db.exec(QStringLiteral("update dab set 任低一职=cast(val(序号) % 5 as text) where 单位编号=?"), {unitCode});
+        db.exec(QStringLiteral("update dab set 任低一职=cast(val(序号) % 5 as text) where 单位编号=?"),
+                {unitCode});
     }
 };
 
@@ -189,7 +216,8 @@ int main(int argc, char** argv) {
     auto* appraisal = new AppraisalGrid(f.db, state, notifier);
     auto* career = new CareerGrid(f.db, state, notifier);
     auto* salary = new SalaryGrid(f.db, state, notifier);
-    for (QWidget* w : std::initializer_list<QWidget*>{staff, education, appraisal, career, salary}) layout->addWidget(w);
+    for (QWidget* w : std::initializer_list<QWidget*>{staff, education, appraisal, career, salary})
+        layout->addWidget(w);
     window.resize(1600, 800);
     window.show();
     QApplication::processEvents();
@@ -200,13 +228,17 @@ int main(int argc, char** argv) {
         double load, bare;
     };
     QList<Line> lines;
-    const QString staffSql = QStringLiteral("select 序号, 姓名, 性别, 出生年月, 高套低套原因, 工资, 津贴, 合计, 任低一职, 所属单位 "
-                                            "from dab where 单位编号=? order by 排序");
-    lines.append({"staff grid", bestMs(rounds, [&] { staff->loadUnit(f.unitCode); }), bestMs(rounds, [&] {
-                      f.db.exec(QStringLiteral("update dab set 排序=cast(val(序号) as integer) where 单位编号=? and 排序 is null"),
-                                {f.unitCode});
-                      readAll(f.db, staffSql, {f.unitCode});
-                  })});
+    const QString staffSql = QStringLiteral(
+        "select 序号, 姓名, 性别, 出生年月, 高套低套原因, 工资, 津贴, 合计, 任低一职, 所属单位 "
+        "from dab where 单位编号=? order by 排序");
+    lines.append(
+        {"staff grid", bestMs(rounds, [&] { staff->loadUnit(f.unitCode); }), bestMs(rounds, [&] {
+             f.db.exec(
+                 QStringLiteral(
+                     "update dab set 排序=cast(val(序号) as integer) where 单位编号=? and 排序 is null"),
+                 {f.unitCode});
+             readAll(f.db, staffSql, {f.unitCode});
+         })});
     const QVariantList person = {f.personKey};
     auto record = [&](const char* name, PersonRecordGrid* g, const QString& sql) {
         lines.append({name, bestMs(rounds * 5, [&] { g->loadPerson(f.personKey); }),
@@ -214,13 +246,17 @@ int main(int argc, char** argv) {
     };
     record("education grid", education,
            QStringLiteral("select 毕业年月, 学历, 学制, 套改学年 from xlb where 序号=? order by 毕业年月"));
-    record("appraisal grid", appraisal, QStringLiteral("select 考核年度, 考核结果 from khb where 序号=? order by 考核年度"));
+    record("appraisal grid", appraisal,
+           QStringLiteral("select 考核年度, 考核结果 from khb where 序号=? order by 考核年度"));
     record("career grid", career,
-           QStringLiteral("select 变化年月, 变化原因, 职务类别, 职务, 岗位等级, 非领导, 特殊岗位 from jlb where 序号=? order by 变化年月"));
-    record("salary grid", salary, QStringLiteral("select * from gzbd where 序号=? order by 执行年月, val(合计)"));
+           QStringLiteral("select 变化年月, 变化原因, 职务类别, 职务, 岗位等级, 非领导, 特殊岗位 from jlb "
+                          "where 序号=? order by 变化年月"));
+    record("salary grid", salary,
+           QStringLiteral("select * from gzbd where 序号=? order by 执行年月, val(合计)"));
 
     std::printf("%-16s %10s %10s %7s   (rows: staff %d, salary %d)\n", "load", "grid ms", "bare ms", "ratio",
                 staff->rowCount(), salary->rowCount());
-    for (const Line& l : lines) std::printf("%-16s %10.3f %10.3f %7.2f\n", l.name, l.load, l.bare, l.load / l.bare);
+    for (const Line& l : lines)
+        std::printf("%-16s %10.3f %10.3f %7.2f\n", l.name, l.load, l.bare, l.load / l.bare);
     return 0;
 }

@@ -24,19 +24,37 @@ const QString kColumns = QStringLiteral(
 QVariantList rowValues(int i) {
     const Amount post = Amount::fromInt(380 + (i % 10) * 50);
     const Amount grade = Amount::fromInt(290 + (i % 27) * 26);
-    return {QStringLiteral("%1").arg(i / 10 + 1, 5, 10, QLatin1Char('0')), QStringLiteral("12"),
-            QStringLiteral("第1局第1处科1"), QStringLiteral("正常晋档"), MakeMonth(2007 + i % 10, 1),
-            QStringLiteral("公务员"), QStringLiteral("科员"), QStringLiteral("否"), QString(""),
-            QString::number(26 - i % 5), QString::number(1 + i % 6), post.toFixed2(), grade.toFixed2(),
-            QString(""), QString(""), QStringLiteral("100.00"), QString(""), QString(""), QString(""),
-            QString(""), (post + grade).toPlain(), QStringLiteral("26.00"), QString("")};
+    return {QStringLiteral("%1").arg(i / 10 + 1, 5, 10, QLatin1Char('0')),
+            QStringLiteral("12"),
+            QStringLiteral("第1局第1处科1"),
+            QStringLiteral("正常晋档"),
+            MakeMonth(2007 + i % 10, 1),
+            QStringLiteral("公务员"),
+            QStringLiteral("科员"),
+            QStringLiteral("否"),
+            QString(""),
+            QString::number(26 - i % 5),
+            QString::number(1 + i % 6),
+            post.toFixed2(),
+            grade.toFixed2(),
+            QString(""),
+            QString(""),
+            QStringLiteral("100.00"),
+            QString(""),
+            QString(""),
+            QString(""),
+            QString(""),
+            (post + grade).toPlain(),
+            QStringLiteral("26.00"),
+            QString("")};
 }
 
 double viaBuilder(Db& db, int rows) {
     QElapsedTimer t;
     t.start();
     Transaction tx(db);
-    for (int i = 0; i < rows; ++i) db.exec(BuildInsertSql(QStringLiteral("gzbd"), kColumns, rowValues(i)));
+    for (int i = 0; i < rows; ++i)
+        db.exec(BuildInsertSql(QStringLiteral("gzbd"), kColumns, rowValues(i)));
     tx.commit();
     return t.nsecsElapsed() / 1e6;
 }
@@ -47,7 +65,8 @@ double bare(Db& db, int rows) {
     sqlite3* h = db.handle();
     sqlite3_exec(h, "begin", nullptr, nullptr, nullptr);
     QStringList marks;
-    for (int i = 0; i < 23; ++i) marks << QStringLiteral("?");
+    for (int i = 0; i < 23; ++i)
+        marks << QStringLiteral("?");
     const QByteArray sql =
         QStringLiteral("insert into gzbd (%1) values (%2)").arg(kColumns, marks.join(',')).toUtf8();
     sqlite3_stmt* st = nullptr;

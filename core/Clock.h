@@ -7,7 +7,7 @@
 namespace kav {
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual QDate today() const = 0;
     // The current month as 'YYYY.MM' and the current year as 'YYYY'.
@@ -16,17 +16,17 @@ public:
 };
 
 class SystemClock : public Clock {
-public:
+  public:
     QDate today() const override { return QDate::currentDate(); }
 };
 
 class FixedClock : public Clock {
-public:
+  public:
     explicit FixedClock(QDate date) : m_date(date) {}
     QDate today() const override { return m_date; }
     void set(QDate date) { m_date = date; }
 
-private:
+  private:
     QDate m_date;
 };
 

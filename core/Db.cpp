@@ -141,7 +141,8 @@ QString withDetail(const QString& sentence, const QString& detail) {
 DbError openFailure(const QString& path, int rc, const QString& detail) {
     const DbError::Kind kind =
         (rc & 0xff) == SQLITE_NOTADB ? DbError::Kind::WrongKeyOrForeign : DbError::Kind::Other;
-    return DbError(kind, withDetail(QStringLiteral("不能打开数据库文件 %1：%2。").arg(path, causeOf(rc)), detail),
+    return DbError(kind,
+                   withDetail(QStringLiteral("不能打开数据库文件 %1：%2。").arg(path, causeOf(rc)), detail),
                    rc & 0xff, rc);
 }
 

@@ -13,7 +13,9 @@ namespace kav {
 
 namespace {
 
-bool isSeparator(QChar c) { return c == QLatin1Char('/') || c == QLatin1Char('\\'); }
+bool isSeparator(QChar c) {
+    return c == QLatin1Char('/') || c == QLatin1Char('\\');
+}
 
 // The block device's removable flag, following partitions to their disk.
 bool deviceRemovable(const QByteArray& device) {
@@ -38,7 +40,8 @@ DriveInfoRecord& CurrentDriveInfo() {
 }
 
 int DriveTypeOf(const QString& fs, bool removable, bool readOnlyOptical) {
-    static const QStringList network = {"nfs", "nfs4", "cifs", "smb3", "smbfs", "fuse.sshfs", "9p", "afs", "ceph"};
+    static const QStringList network = {"nfs",        "nfs4", "cifs", "smb3", "smbfs",
+                                        "fuse.sshfs", "9p",   "afs",  "ceph"};
     static const QStringList optical = {"iso9660", "udf"};
     static const QStringList ram = {"tmpfs", "ramfs"};
     const QString t = fs.toLower();
@@ -60,7 +63,8 @@ bool GetDriveInfo(const QString& path) {
     if (path.isEmpty() || !QDir::isAbsolutePath(path)) return false;
     // The mount of the nearest existing folder along the path.
     QString probe = path;
-    while (!QFileInfo::exists(probe) && probe.size() > 1) probe = QFileInfo(probe).path();
+    while (!QFileInfo::exists(probe) && probe.size() > 1)
+        probe = QFileInfo(probe).path();
     QStorageInfo si(probe);
     if (!si.isValid() || !si.isReady()) return false;
     DriveInfoRecord r;
@@ -148,7 +152,8 @@ bool CopyFileOver(const QString& source, const QString& destination, Notifier& n
         } else {
             QFile(temp).setPermissions(QFile(source).permissions() | QFileDevice::WriteOwner);
             // rename() replaces the target in one step: it is never seen half-written.
-            if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0) {
+            if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) !=
+                0) {
                 number = 75;
                 error = QStringLiteral("不能替换目标文件");
             }

@@ -27,7 +27,9 @@ QString Settings::defaultAdminPassword() const {
     return value(QStringLiteral("login/adminPassword"), QStringLiteral("904"));
 }
 
-QString Settings::upgradePageUrl() const { return value(QStringLiteral("upgrade/pageUrl"), QString()); }
+QString Settings::upgradePageUrl() const {
+    return value(QStringLiteral("upgrade/pageUrl"), QString());
+}
 
 QString Settings::firstUnitName() const {
     return value(QStringLiteral("units/firstUnitName"), QStringLiteral("本单位"));

@@ -6,7 +6,7 @@
 namespace kav {
 
 class Settings {
-public:
+  public:
     // The file kavlor.ini in the given folder (the program folder).
     explicit Settings(const QString& folder);
 
@@ -19,7 +19,7 @@ public:
 
     QString filePath() const { return m_path; }
 
-private:
+  private:
     QString value(const QString& key, const QString& fallback) const;
     QString m_path;
 };

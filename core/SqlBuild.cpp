@@ -12,7 +12,8 @@ namespace {
 
 QString cutTrailingBlanks(const QString& s) {
     int n = s.size();
-    while (n > 0 && s[n - 1] == QLatin1Char(' ')) --n;
+    while (n > 0 && s[n - 1] == QLatin1Char(' '))
+        --n;
     return s.left(n);
 }
 
@@ -23,7 +24,8 @@ std::optional<QStringList> columnList(const QString& columns, int valueCount) {
     if (it == cache.constEnd()) {
         auto pieces = SplitText(columns, QLatin1Char(','));
         if (!pieces) return std::nullopt;
-        for (QString& p : *pieces) p = p.trimmed();
+        for (QString& p : *pieces)
+            p = p.trimmed();
         if (cache.size() > 4096) cache.clear();
         it = cache.insert(columns, *pieces);
     }
@@ -38,7 +40,8 @@ QString insertText(const QString& table, const QString& columns, const QStringLi
     auto it = cache.constFind(key);
     if (it != cache.constEnd()) return *it;
     QStringList marks;
-    for (int i = 0; i < cols.size(); ++i) marks << QStringLiteral("?");
+    for (int i = 0; i < cols.size(); ++i)
+        marks << QStringLiteral("?");
     const QString sql = QStringLiteral("insert into %1 (%2) values (%3)")
                             .arg(table.trimmed(), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
     if (cache.size() > 4096) cache.clear();
@@ -80,7 +83,8 @@ Statement BuildInsertSql(const QString& table, const QString& columns, const QVa
     if (!cols) return {};
     Statement st;
     st.values.reserve(values.size());
-    for (const QVariant& v : values) st.values << BindValue(v);
+    for (const QVariant& v : values)
+        st.values << BindValue(v);
     st.sql = insertText(table, columns, *cols);
     return st;
 }
@@ -97,7 +101,8 @@ Statement BuildUpdateSql(const QString& table, const QString& condition, const Q
     }
     st.sql = QStringLiteral("update %1 set %2").arg(table.trimmed(), sets.join(QLatin1Char(',')));
     if (!condition.isEmpty()) st.sql += QStringLiteral(" where ") + condition;
-    for (const QVariant& v : conditionValues) st.values << v;
+    for (const QVariant& v : conditionValues)
+        st.values << v;
     return st;
 }
 
@@ -117,11 +122,17 @@ QVariant Nz(const QVariant& value, const QVariant& defaultValue) {
     return value.isValid() ? value : defaultValue;
 }
 
-QString NzText(const QVariant& value) { return value.isValid() ? value.toString() : QString(); }
+QString NzText(const QVariant& value) {
+    return value.isValid() ? value.toString() : QString();
+}
 
-bool IsBlank(const QString& text) { return text.trimmed().isEmpty(); }
+bool IsBlank(const QString& text) {
+    return text.trimmed().isEmpty();
+}
 
-QString Quote(const QString& text) { return QLatin1Char('\'') + text.trimmed() + QLatin1Char('\''); }
+QString Quote(const QString& text) {
+    return QLatin1Char('\'') + text.trimmed() + QLatin1Char('\'');
+}
 
 int FilterKey(int keyCode, const QString& allowed, bool backspaceAllowed) {
     if (keyCode <= 0) return 0;

@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
     const QString path = QString::fromLocal8Bit(argv[1]);
     try {
         QFile standards(QStringLiteral(":/kavlor/standards.sql"));
-        if (!standards.open(QIODevice::ReadOnly)) throw kav::DbError(kav::DbError::Kind::Other, "standards.sql");
+        if (!standards.open(QIODevice::ReadOnly))
+            throw kav::DbError(kav::DbError::Kind::Other, "standards.sql");
         kav::Db db;
         db.create(path, kav::Settings::defaultDatabasePassword());
         kav::Transaction tx(db);

@@ -12,7 +12,8 @@ bool EnterMovesFocus::eventFilter(QObject* watched, QEvent* e) {
             if (auto* w = qobject_cast<QWidget*>(watched)) {
                 // The key itself is swallowed: it must not reach the dialog's default button.
                 if (QWidget* next = w->nextInFocusChain()) {
-                    while (next != w && !(next->focusPolicy() & Qt::TabFocus)) next = next->nextInFocusChain();
+                    while (next != w && !(next->focusPolicy() & Qt::TabFocus))
+                        next = next->nextInFocusChain();
                     next->setFocus(Qt::TabFocusReason);
                 }
                 return true;

@@ -6,10 +6,10 @@
 namespace kav {
 
 class EnterMovesFocus : public QObject {
-public:
+  public:
     using QObject::QObject;
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 };
 

@@ -12,7 +12,8 @@
 namespace kav {
 
 FrmAbout::FrmAbout(UiContext& ctx, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint),
       m_ctx(ctx) {
     setWindowTitle(QStringLiteral("升级说明与操作技巧"));
     setObjectName(QStringLiteral("frmabout"));
@@ -37,14 +38,16 @@ FrmAbout::FrmAbout(UiContext& ctx, QWidget* parent)
 }
 
 void FrmAbout::showNote(const QString& text) {
-    Web1->setHtml(QStringLiteral("<div style='margin:24px; color:#444;'><p>%1</p></div>").arg(text.toHtmlEscaped()));
+    Web1->setHtml(
+        QStringLiteral("<div style='margin:24px; color:#444;'><p>%1</p></div>").arg(text.toHtmlEscaped()));
 }
 
 void FrmAbout::loadPage() {
     const QString address = m_ctx.settings.upgradePageUrl().trimmed();
     const QUrl url = QUrl::fromUserInput(address);
     if (address.isEmpty() || !url.isValid()) {
-        showNote(QStringLiteral("没有设置升级页面的地址（kavlor.ini 中的 upgrade/pageUrl），无法显示升级说明。"));
+        showNote(
+            QStringLiteral("没有设置升级页面的地址（kavlor.ini 中的 upgrade/pageUrl），无法显示升级说明。"));
         QMetaObject::invokeMethod(this, &FrmAbout::pageFinished, Qt::QueuedConnection);
         return;
     }
@@ -65,7 +68,9 @@ void FrmAbout::loadPage() {
     });
 }
 
-QString FrmAbout::upgradeProgram() const { return QDir(m_ctx.folder).filePath(QStringLiteral("update")); }
+QString FrmAbout::upgradeProgram() const {
+    return QDir(m_ctx.folder).filePath(QStringLiteral("update"));
+}
 
 bool FrmAbout::startUpgrade() {
     const QString program = upgradeProgram();

@@ -14,7 +14,7 @@ namespace kav {
 
 class FrmAbout : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit FrmAbout(UiContext& ctx, QWidget* parent = nullptr);
 
     // "开始升级": starts the upgrade program without waiting for it. False when it is missing
@@ -26,11 +26,11 @@ public:
     QTextBrowser* Web1 = nullptr;
     QPushButton* Command1 = nullptr;
 
-signals:
+  signals:
     // The page request has ended, shown or not.
     void pageFinished();
 
-private:
+  private:
     void loadPage();
     void showNote(const QString& text);
 

@@ -12,7 +12,7 @@ namespace kav {
 
 class FrmChangePWD : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit FrmChangePWD(UiContext& ctx, QWidget* parent = nullptr);
 
     // " 保存": checks the confirmation and the old password, then stores the new one.
@@ -25,7 +25,7 @@ public:
     QPushButton* cmdok = nullptr;
     QPushButton* CmdCancel = nullptr;
 
-private:
+  private:
     UiContext& m_ctx;
 };
 

@@ -18,7 +18,7 @@ class FrmMain;
 
 class FrmLogin : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit FrmLogin(UiContext& ctx, QWidget* parent = nullptr);
     ~FrmLogin() override;
 
@@ -39,7 +39,7 @@ public:
     QPushButton* cmdDL = nullptr;
     QPushButton* cmdTC = nullptr;
 
-private:
+  private:
     void fillOperators();
 
     UiContext& m_ctx;

@@ -19,7 +19,7 @@ QString CheckDatabaseFile(const QString& path, const QString& key);
 
 class FrmSj : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit FrmSj(UiContext& ctx, QWidget* parent = nullptr);
 
     // What "浏览.." leaves in the path box after the file dialog: the chosen name, or after a
@@ -35,7 +35,7 @@ public:
     QPushButton* exitButton = nullptr;  // Command3(3)
     QLabel* Label2 = nullptr;
 
-private:
+  private:
     void browse();
 
     UiContext& m_ctx;

@@ -30,7 +30,8 @@ const HubItem kItems[] = {
 } // namespace
 
 FrmSystem::FrmSystem(UiContext& ctx, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint),
       m_ctx(ctx) {
     setWindowTitle(QStringLiteral("系统设置"));
     setObjectName(QStringLiteral("frmsystem"));

@@ -11,7 +11,7 @@ namespace kav {
 
 class FrmSystem : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit FrmSystem(UiContext& ctx, QWidget* parent = nullptr);
 
     // The picture of index 0 to 4.
@@ -19,7 +19,7 @@ public:
     // What a click on a picture does; the hub stays open afterwards.
     void pictureClicked(int index);
 
-private:
+  private:
     UiContext& m_ctx;
     QToolButton* m_pictures[5] = {};
 };

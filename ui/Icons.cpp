@@ -8,7 +8,9 @@ namespace kav {
 
 namespace {
 
-QString resourcePath(const QString& name) { return QStringLiteral(":/icons/%1.svg").arg(name); }
+QString resourcePath(const QString& name) {
+    return QStringLiteral(":/icons/%1.svg").arg(name);
+}
 
 } // namespace
 

@@ -6,12 +6,17 @@
 
 namespace kav {
 
-bool SystemLauncher::openUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
+bool SystemLauncher::openUrl(const QUrl& url) {
+    return QDesktopServices::openUrl(url);
+}
 
-bool SystemLauncher::startDetached(const QString& program, const QStringList& arguments, const QString& workingFolder) {
+bool SystemLauncher::startDetached(const QString& program, const QStringList& arguments,
+                                   const QString& workingFolder) {
     return QProcess::startDetached(program, arguments, workingFolder);
 }
 
-QString UiContext::databasePath() const { return QDir(folder).filePath(QStringLiteral("jbk.mdb")); }
+QString UiContext::databasePath() const {
+    return QDir(folder).filePath(QStringLiteral("jbk.mdb"));
+}
 
 } // namespace kav

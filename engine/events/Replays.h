@@ -26,9 +26,9 @@ void ReplayAll(EngineContext& ctx, const QString& personKey);
 
 // How the put-back loop reads an event's 变化年月.
 enum class ReplayMonthKind {
-    AfterReform,   // a number greater than 2006.07 (2006.1, the unpadded 2006.10, included)
-    NotAfter,      // a number up to 2006.07
-    NotANumber,    // empty, blank or not a plain decimal number
+    AfterReform, // a number greater than 2006.07 (2006.1, the unpadded 2006.10, included)
+    NotAfter,    // a number up to 2006.07
+    NotANumber,  // empty, blank or not a plain decimal number
 };
 ReplayMonthKind ClassifyReplayMonth(const QString& month);
 

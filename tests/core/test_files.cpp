@@ -28,9 +28,9 @@ TEST(Files, FileExistsOnlyForRealFilesByFullPath) {
     EXPECT_TRUE(FileExists(file));
     EXPECT_FALSE(FileExists(""));
     EXPECT_FALSE(FileExists("   "));
-    EXPECT_FALSE(FileExists("jbk.mdb"));                         // relative
-    EXPECT_FALSE(FileExists(dir.filePath("nofolder/jbk.mdb")));  // folder missing
-    EXPECT_FALSE(FileExists(dir.path()));                        // a folder, not a file
+    EXPECT_FALSE(FileExists("jbk.mdb"));                        // relative
+    EXPECT_FALSE(FileExists(dir.filePath("nofolder/jbk.mdb"))); // folder missing
+    EXPECT_FALSE(FileExists(dir.path()));                       // a folder, not a file
 }
 
 TEST(Files, DriveInfoNeedsAnAbsolutePath) {
@@ -51,9 +51,11 @@ TEST(Files, DriveKindsFromTheMount) {
         const char* fs;
         bool removable;
         int type;
-    } cases[] = {{"ext4", false, 2}, {"vfat", true, 1}, {"ext4", true, 1}, {"nfs4", false, 3},
-                 {"cifs", false, 3}, {"iso9660", true, 4}, {"udf", false, 4}, {"tmpfs", false, 5}, {"", false, 0}};
-    for (const Case& c : cases) EXPECT_EQ(DriveTypeOf(c.fs, c.removable, false), c.type) << c.fs;
+    } cases[] = {{"ext4", false, 2}, {"vfat", true, 1},   {"ext4", true, 1},
+                 {"nfs4", false, 3}, {"cifs", false, 3},  {"iso9660", true, 4},
+                 {"udf", false, 4},  {"tmpfs", false, 5}, {"", false, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(DriveTypeOf(c.fs, c.removable, false), c.type) << c.fs;
 }
 
 TEST(Files, CopyFileOverReplacesAndReportsFailures) {

@@ -12,8 +12,12 @@ TEST(SplitText, PiecesAsTheListsAreStored) {
         bool isNull;
         QStringList pieces;
     } cases[] = {
-        {"a,b,", false, {"a", "b"}},   {"a,,b", false, {"a", "", "b"}}, {",a", false, {"", "a"}},
-        {"a,b", false, {"a", "b"}},    {"a", true, {}},                 {"", true, {}},
+        {"a,b,", false, {"a", "b"}},
+        {"a,,b", false, {"a", "", "b"}},
+        {",a", false, {"", "a"}},
+        {"a,b", false, {"a", "b"}},
+        {"a", true, {}},
+        {"", true, {}},
         {" a , b ", false, {" a ", " b "}},
     };
     for (const Case& c : cases) {
@@ -28,9 +32,11 @@ TEST(SplitText, PiecesAsTheListsAreStored) {
 
 TEST(SplitText, SixtyStoredCellsGiveSixtyPieces) {
     QStringList cells;
-    for (int i = 0; i < 60; ++i) cells << (i == 59 ? QString("") : QString::number(i));
+    for (int i = 0; i < 60; ++i)
+        cells << (i == 59 ? QString("") : QString::number(i));
     QString stored;
-    for (const QString& c : cells) stored += c + "$";
+    for (const QString& c : cells)
+        stored += c + "$";
     auto p = SplitText2(stored, '$');
     ASSERT_TRUE(p.has_value());
     EXPECT_EQ(p->size(), 60);
@@ -38,7 +44,8 @@ TEST(SplitText, SixtyStoredCellsGiveSixtyPieces) {
     EXPECT_EQ(p->at(59), "");
     cells[59] = "x";
     stored.clear();
-    for (const QString& c : cells) stored += c + "$";
+    for (const QString& c : cells)
+        stored += c + "$";
     EXPECT_EQ(SplitText2(stored, '$')->at(59), "x");
 }
 
@@ -57,7 +64,7 @@ TEST(BuildInsertSql, BindsEachKindOfValue) {
                                          QVariant(), true, QDate(2006, 7, 1)});
     t->exec(st);
     const Row r = t->query("select * from gzbd").first();
-    EXPECT_EQ(r.text("序号"), "00001");         // trailing blanks cut
+    EXPECT_EQ(r.text("序号"), "00001");          // trailing blanks cut
     EXPECT_EQ(r.text("变化原因"), "  正常晋档"); // leading blanks kept
     EXPECT_FALSE(r.isNull("执行年月"));
     EXPECT_EQ(r.text("执行年月"), "");
@@ -104,7 +111,8 @@ TEST(FilterKey, PassesOnlyAllowedKeys) {
         int key;
         int out;
     } cases[] = {{'5', '5'}, {'.', '.'}, {8, 8}, {'a', 0}, {'-', 0}, {0, 0}};
-    for (const Case& c : cases) EXPECT_EQ(FilterKey(c.key, digits, true), c.out) << c.key;
+    for (const Case& c : cases)
+        EXPECT_EQ(FilterKey(c.key, digits, true), c.out) << c.key;
     EXPECT_EQ(FilterKey('-', "-0123456789", true), '-');
     EXPECT_EQ(FilterKey(8, digits, false), 0);
     EXPECT_EQ(FilterKey('x', "X", true), 'x'); // compared without regard to case

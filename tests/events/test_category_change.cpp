@@ -15,7 +15,9 @@ using namespace kav::test;
 
 namespace {
 
-std::string S(const QString& s) { return s.toStdString(); }
+std::string S(const QString& s) {
+    return s.toStdString();
+}
 
 struct Scenario {
     TempDb t;
@@ -27,7 +29,8 @@ struct Scenario {
 };
 
 void ExpectColumns(const Row& row, const QList<QPair<QString, QString>>& expected) {
-    for (const auto& [column, value] : expected) EXPECT_EQ(S(row.text(column)), S(value)) << S(column);
+    for (const auto& [column, value] : expected)
+        EXPECT_EQ(S(row.text(column)), S(value)) << S(column);
 }
 
 } // namespace
@@ -47,18 +50,33 @@ TEST(CategoryChange, OrganTechnicianBecomesInstitutionTechnicianKeepingTheStepAs
             .category("机关技工", "初级工")
             .career("2000.07", "新参加工作", "机关技工", "初级工")
             .salary("2009.01", "正常晋档",
-                    {{"职务类别", "机关技工"}, {"职务", "初级工"}, {"级别", "初级工"}, {"档次", "9"}, {"教护", "40"}, {"合计", "1000"}})
-            .career("2010.03", "职务变动", "事业技工", "中级工", {{"岗位等级", "4"}, {"特殊岗位", c.specialPost}})
+                    {{"职务类别", "机关技工"},
+                     {"职务", "初级工"},
+                     {"级别", "初级工"},
+                     {"档次", "9"},
+                     {"教护", "40"},
+                     {"合计", "1000"}})
+            .career("2010.03", "职务变动", "事业技工", "中级工",
+                    {{"岗位等级", "4"}, {"特殊岗位", c.specialPost}})
             .save();
         ApplyCategoryChange(s.ctx, "00001");
         const RecordSet rows = s.rows();
         ASSERT_EQ(rows.size(), 2);
-        ExpectColumns(rows.last(), {{"变化原因", "岗位变动"}, {"执行年月", "2010.04"}, {"职务类别", "事业技工"},
-                                    {"职务", "中级工"},       {"级别", "4"},          {"档次", "9"},
-                                    {"岗位工资", "575"},      {"薪级工资", "161"},    {"教护", ""},
-                                    {"特殊津贴3", c.special3}, {"合计", c.total},     {"月增资", c.increase}});
-        ExpectColumns(s.staff(), {{"职务类别", "事业技工"}, {"职务", "中级工"}, {"级别", "4"}, {"档次", "9"},
-                                  {"工资", "736.00"}});
+        ExpectColumns(rows.last(), {{"变化原因", "岗位变动"},
+                                    {"执行年月", "2010.04"},
+                                    {"职务类别", "事业技工"},
+                                    {"职务", "中级工"},
+                                    {"级别", "4"},
+                                    {"档次", "9"},
+                                    {"岗位工资", "575"},
+                                    {"薪级工资", "161"},
+                                    {"教护", ""},
+                                    {"特殊津贴3", c.special3},
+                                    {"合计", c.total},
+                                    {"月增资", c.increase}});
+        ExpectColumns(
+            s.staff(),
+            {{"职务类别", "事业技工"}, {"职务", "中级工"}, {"级别", "4"}, {"档次", "9"}, {"工资", "736.00"}});
     }
 }
 
@@ -67,12 +85,19 @@ TEST(CategoryChange, CivilServantBecomesManagerWithThePreviousStepAsItsScale) {
     PersonBuilder(s.t.db(), "00001")
         .category("公务员", "科员")
         .career("2000.07", "新参加工作", "公务员", "科员")
-        .salary("2009.01", "正常晋档", {{"职务类别", "公务员"}, {"职务", "科员"}, {"级别", "26"}, {"档次", "3"}, {"合计", "800"}})
+        .salary("2009.01", "正常晋档",
+                {{"职务类别", "公务员"}, {"职务", "科员"}, {"级别", "26"}, {"档次", "3"}, {"合计", "800"}})
         .career("2010.12", "职务变动", "事业管理", "科员")
         .save();
     ApplyCategoryChange(s.ctx, "00001");
-    ExpectColumns(s.rows().last(), {{"执行年月", "2011.01"}, {"职务类别", "事业管理"}, {"级别", "9"}, {"档次", "3"},
-                                    {"岗位工资", "590"}, {"薪级工资", "102"}, {"合计", "692.00"}, {"月增资", "-108.00"}});
+    ExpectColumns(s.rows().last(), {{"执行年月", "2011.01"},
+                                    {"职务类别", "事业管理"},
+                                    {"级别", "9"},
+                                    {"档次", "3"},
+                                    {"岗位工资", "590"},
+                                    {"薪级工资", "102"},
+                                    {"合计", "692.00"},
+                                    {"月增资", "-108.00"}});
     ExpectColumns(s.staff(), {{"工资", "692.00"}, {"津贴", "0.00"}, {"合计", "692.00"}});
 }
 
@@ -83,13 +108,21 @@ TEST(CategoryChange, ProfessionalBecomesCivilServantPlacedByEducationWithAPlainT
     PersonBuilder b(s.t.db(), "00001");
     b.category("事业专技", "助理级").education("2007.07", "本科");
     b.career("2008.01", "新参加工作", "事业专技", "助理级");
-    for (const char* year : {"2008", "2009"}) b.appraisal(year, "不合格");
-    b.salary("2009.01", "转正定级", {{"职务类别", "事业专技"}, {"职务", "助理级"}, {"级别", "12"}, {"档次", "7"}, {"合计", "900"}})
+    for (const char* year : {"2008", "2009"})
+        b.appraisal(year, "不合格");
+    b.salary("2009.01", "转正定级",
+             {{"职务类别", "事业专技"}, {"职务", "助理级"}, {"级别", "12"}, {"档次", "7"}, {"合计", "900"}})
         .career("2010.03", "职务变动", "公务员", "科员")
         .save();
     ApplyCategoryChange(s.ctx, "00001");
-    ExpectColumns(s.rows().last(), {{"职务类别", "公务员"}, {"级别", "25"}, {"档次", "2"}, {"岗位工资", "380"},
-                                    {"薪级工资", "380"}, {"教护", ""}, {"合计", "760"}, {"月增资", "-140.00"}});
+    ExpectColumns(s.rows().last(), {{"职务类别", "公务员"},
+                                    {"级别", "25"},
+                                    {"档次", "2"},
+                                    {"岗位工资", "380"},
+                                    {"薪级工资", "380"},
+                                    {"教护", ""},
+                                    {"合计", "760"},
+                                    {"月增资", "-140.00"}});
     ExpectColumns(s.staff(), {{"工资", "760"}, {"合计", "760.00"}});
 }
 
@@ -109,7 +142,8 @@ TEST(CategoryChange, WritesNothingWithoutARowToChangeFromOrAKnownCategoryOrASeco
         PersonBuilder b(s.t.db(), "00001");
         b.category("公务员", "科员").career("2000.07", "新参加工作", "公务员", "科员");
         if (c.previousRow)
-            b.salary("2009.01", "正常晋档", {{"职务类别", "公务员"}, {"职务", "科员"}, {"级别", "26"}, {"档次", "3"}});
+            b.salary("2009.01", "正常晋档",
+                     {{"职务类别", "公务员"}, {"职务", "科员"}, {"级别", "26"}, {"档次", "3"}});
         b.career("2010.03", "职务变动", c.newCategory, "科员").save();
         ApplyCategoryChange(s.ctx, "00001");
         ApplyCategoryChange(s.ctx, "00001");

@@ -16,7 +16,9 @@ using namespace kav::test;
 
 namespace {
 
-std::string S(const QString& s) { return s.toStdString(); }
+std::string S(const QString& s) {
+    return s.toStdString();
+}
 
 struct ConfirmationFixture : ::testing::Test {
     TempDb t;
@@ -32,15 +34,22 @@ struct ConfirmationFixture : ::testing::Test {
         b.career("2008.08", "新参加工作", category, "");
         if (withHireRow)
             b.salary("2008.08", "新参加工作",
-                     {{"职务类别", category}, {"职务", ""}, {"级别", ""}, {"档次", ""}, {"岗位工资", "685"},
-                      {"房贴", "20"}, {"津贴补贴", "300"}, {"合计", "985"}});
+                     {{"职务类别", category},
+                      {"职务", ""},
+                      {"级别", ""},
+                      {"档次", ""},
+                      {"岗位工资", "685"},
+                      {"房贴", "20"},
+                      {"津贴补贴", "300"},
+                      {"合计", "985"}});
         return b;
     }
 
     QStringList history() {
         QStringList out;
         for (const Row& r : SalaryRowsInOrder(t.db(), "00001"))
-            out << r.text("执行年月") + " " + r.text("变化原因") + " " + r.text("级别") + "." + r.text("档次");
+            out << r.text("执行年月") + " " + r.text("变化原因") + " " + r.text("级别") + "." +
+                       r.text("档次");
         return out;
     }
     Row newest() { return SalaryRowsInOrder(t.db(), "00001").last(); }
@@ -48,7 +57,8 @@ struct ConfirmationFixture : ::testing::Test {
 };
 
 void ExpectColumns(const Row& row, const QList<QPair<QString, QString>>& expected) {
-    for (const auto& [column, value] : expected) EXPECT_EQ(S(row.text(column)), S(value)) << S(column);
+    for (const auto& [column, value] : expected)
+        EXPECT_EQ(S(row.text(column)), S(value)) << S(column);
 }
 
 } // namespace
@@ -65,33 +75,65 @@ TEST_F(ConfirmationFixture, HistoryRestartsFromTheHireAndTheRowIsDatedTheConfirm
     EXPECT_EQ(history(), (QStringList{"2008.08 新参加工作 .", "2009.08 转正定级 9.7"}));
     // The hire row's 房贴 and 津贴补贴 are carried and left out of 合计; the increase is measured
     // against the hire row's 合计 copied into the summary.
-    ExpectColumns(newest(), {{"单位编号", "1"},      {"所属单位", "测试单位"}, {"职务", "科员"},
-                             {"岗位工资", "590"},    {"薪级工资", "151"},     {"教护", ""},
-                             {"房贴", "20"},         {"津贴补贴", "300"},     {"特殊津贴3", ""},
-                             {"边远津贴", ""},       {"合计", "741"},         {"月增资", "-244.00"}});
-    ExpectColumns(staff(), {{"职务类别", "事业管理"}, {"级别", "9"}, {"档次", "7"}, {"工资", "741"},
-                            {"津贴", "320"}, {"合计", "1061"}, {"考核年起", " "}, {"任职时间", ""}});
+    ExpectColumns(newest(), {{"单位编号", "1"},
+                             {"所属单位", "测试单位"},
+                             {"职务", "科员"},
+                             {"岗位工资", "590"},
+                             {"薪级工资", "151"},
+                             {"教护", ""},
+                             {"房贴", "20"},
+                             {"津贴补贴", "300"},
+                             {"特殊津贴3", ""},
+                             {"边远津贴", ""},
+                             {"合计", "741"},
+                             {"月增资", "-244.00"}});
+    ExpectColumns(staff(), {{"职务类别", "事业管理"},
+                            {"级别", "9"},
+                            {"档次", "7"},
+                            {"工资", "741"},
+                            {"津贴", "320"},
+                            {"合计", "1061"},
+                            {"考核年起", " "},
+                            {"任职时间", ""}});
 }
 
 TEST_F(ConfirmationFixture, CivilServantWithTheUnitsExtraStepsCountsItsLookedUpAllowancesOnly) {
     t->exec("update dwmc set 转正高定='2' where 编号='1'", {});
-    InsertRow(t.db(), "jtbt", {{"执行年月", "2009.01"}, {"职务类别", "公务员"}, {"职务", "科员"}, {"津贴金额", "500"}, {"岗位", ""}});
-    InsertRow(t.db(), "jtbt", {{"执行年月", "2009.10"}, {"职务类别", "公务员"}, {"职务", "科员"}, {"津贴金额", "800"}, {"岗位", ""}});
-    InsertRow(t.db(), "byjt", {{"职务类别", "公务员"}, {"职务", "科员"}, {"金额", "60"}, {"执行日期", "2009.01"}});
+    InsertRow(t.db(), "jtbt",
+              {{"执行年月", "2009.01"},
+               {"职务类别", "公务员"},
+               {"职务", "科员"},
+               {"津贴金额", "500"},
+               {"岗位", ""}});
+    InsertRow(t.db(), "jtbt",
+              {{"执行年月", "2009.10"},
+               {"职务类别", "公务员"},
+               {"职务", "科员"},
+               {"津贴金额", "800"},
+               {"岗位", ""}});
+    InsertRow(t.db(), "byjt",
+              {{"职务类别", "公务员"}, {"职务", "科员"}, {"金额", "60"}, {"执行日期", "2009.01"}});
     PersonBuilder b(t.db(), "00001");
     hire(b, "公务员").career("2009.08", "转正定级", "公务员", "科员").save();
     ApplyConfirmation(ctx, "00001");
     EXPECT_EQ(history(), (QStringList{"2008.08 新参加工作 .", "2009.08 转正定级 25.4"}));
     // Allowances as of 2009.09: 500 + 60; the carried 房贴 is written but not added.
-    ExpectColumns(newest(), {{"岗位工资", "380"}, {"薪级工资", "436"}, {"房贴", "20"}, {"津贴补贴", "500"},
-                             {"边远津贴", "60"}, {"合计", "1376"}, {"月增资", "391.00"}});
-    ExpectColumns(staff(), {{"级别", "25"}, {"档次", "4"}, {"工资", "816"}, {"津贴", "560"}, {"合计", "1376"}});
+    ExpectColumns(newest(), {{"岗位工资", "380"},
+                             {"薪级工资", "436"},
+                             {"房贴", "20"},
+                             {"津贴补贴", "500"},
+                             {"边远津贴", "60"},
+                             {"合计", "1376"},
+                             {"月增资", "391.00"}});
+    ExpectColumns(staff(),
+                  {{"级别", "25"}, {"档次", "4"}, {"工资", "816"}, {"津贴", "560"}, {"合计", "1376"}});
 }
 
 TEST_F(ConfirmationFixture, WithoutAHireRowTheRowIsBuiltFromNothingAndMeasuredAgainstTheOldSummary) {
     PersonBuilder b(t.db(), "00001");
     hire(b, "事业管理", false)
-        .salary("2009.01", "正常晋档", {{"职务类别", "事业管理"}, {"档次", "3"}, {"房贴", "20"}, {"合计", "700"}})
+        .salary("2009.01", "正常晋档",
+                {{"职务类别", "事业管理"}, {"档次", "3"}, {"房贴", "20"}, {"合计", "700"}})
         .career("2009.08", "转正定级", "事业管理", "科员")
         .save();
     ApplyConfirmation(ctx, "00001");

@@ -46,7 +46,9 @@ struct Scenario {
     EngineContext ctx{t.db(), clock, notifier, QStringLiteral("1"), nullptr};
 };
 
-std::string S(const QString& s) { return s.toStdString(); }
+std::string S(const QString& s) {
+    return s.toStdString();
+}
 
 void RunGradeCase(const GradeCase& c) {
     SCOPED_TRACE(c.name);
@@ -56,7 +58,10 @@ void RunGradeCase(const GradeCase& c) {
     PersonBuilder(s.t.db(), "00001")
         .category(c.category, c.previousPost)
         .salary("2009.01", "正常晋档",
-                {{"职务类别", c.category}, {"职务", c.previousPost}, {"级别", c.previousLevel}, {"档次", c.previousStep},
+                {{"职务类别", c.category},
+                 {"职务", c.previousPost},
+                 {"级别", c.previousLevel},
+                 {"档次", c.previousStep},
                  {"合计", "1000"}})
         .career("2010.03", c.reason, c.category, c.eventPost)
         .save();
@@ -83,57 +88,92 @@ void RunGradeCase(const GradeCase& c) {
 
 TEST(GradeHandlers, RaisesOfTheAwardFamily) {
     const GradeCase cases[] = {
-        {"award civil servant 20.3", ApplyAward, "奖励", "公务员", "副县处级", "20", "3", "副县处级", true, "20", "4", "686"},
+        {"award civil servant 20.3", ApplyAward, "奖励", "公务员", "副县处级", "20", "3", "副县处级", true,
+         "20", "4", "686"},
         // At the last step of a scale the row is written on that step, with its wage.
-        {"award at the last step of 级别 20", ApplyAward, "奖励", "公务员", "副县处级", "20", "11", "副县处级", true, "20", "11", "1001"},
-        {"award at the last step of 级别 26", ApplyAward, "奖励", "公务员", "科员", "26", "6", "科员", true, "26", "6", "455"},
-        {"high fixed 2 one below the last step", ApplyHighFixed2, "高定固2", "公务员", "科员", "26", "5", "科员", true, "26", "6", "455"},
-        {"high fixed 2 manager at 薪级 65", ApplyHighFixed2, "高定固2", "事业管理", "科员", "9", "65", "科员", true, "9", "65", "2600"},
-        {"high fixed 1 technician at the last key", ApplyHighFixed1, "高定固1", "机关技工", "初级工", "初级工", "18", "初级工", true, "初级工", "18", "680"},
+        {"award at the last step of 级别 20", ApplyAward, "奖励", "公务员", "副县处级", "20", "11",
+         "副县处级", true, "20", "11", "1001"},
+        {"award at the last step of 级别 26", ApplyAward, "奖励", "公务员", "科员", "26", "6", "科员", true,
+         "26", "6", "455"},
+        {"high fixed 2 one below the last step", ApplyHighFixed2, "高定固2", "公务员", "科员", "26", "5",
+         "科员", true, "26", "6", "455"},
+        {"high fixed 2 manager at 薪级 65", ApplyHighFixed2, "高定固2", "事业管理", "科员", "9", "65", "科员",
+         true, "9", "65", "2600"},
+        {"high fixed 1 technician at the last key", ApplyHighFixed1, "高定固1", "机关技工", "初级工",
+         "初级工", "18", "初级工", true, "初级工", "18", "680"},
         {"award manager", ApplyAward, "奖励", "事业管理", "科员", "9", "9", "科员", true, "9", "10", "197"},
-        {"high fixed 1 worker", ApplyHighFixed1, "高定固1", "机关普工", "普工", "普工", "3", "普工", true, "普工", "4", "684"},
-        {"high fixed 2 technician", ApplyHighFixed2, "高定固2", "机关技工", "初级工", "初级工", "5", "初级工", true, "初级工", "7", "570"},
-        {"high fixed 2 civil servant", ApplyHighFixed2, "高定固2", "公务员", "科员", "26", "1", "科员", true, "26", "3", "374"},
-        {"float to fixed professional", ApplyFloatToFixed, "浮转固", "事业专技", "中级", "10", "9", "中级", true, "10", "10", "197"},
+        {"high fixed 1 worker", ApplyHighFixed1, "高定固1", "机关普工", "普工", "普工", "3", "普工", true,
+         "普工", "4", "684"},
+        {"high fixed 2 technician", ApplyHighFixed2, "高定固2", "机关技工", "初级工", "初级工", "5", "初级工",
+         true, "初级工", "7", "570"},
+        {"high fixed 2 civil servant", ApplyHighFixed2, "高定固2", "公务员", "科员", "26", "1", "科员", true,
+         "26", "3", "374"},
+        {"float to fixed professional", ApplyFloatToFixed, "浮转固", "事业专技", "中级", "10", "9", "中级",
+         true, "10", "10", "197"},
         {"award unknown category", ApplyAward, "奖励", "工人", "普工", "", "3", "普工", false, "", "", ""},
     };
-    for (const GradeCase& c : cases) RunGradeCase(c);
+    for (const GradeCase& c : cases)
+        RunGradeCase(c);
 }
 
 TEST(GradeHandlers, CutsOfTheDisciplinaryEvents) {
     const GradeCase cases[] = {
-        {"detention organ worker floors at 1", ApplyDetention, "拘役、缓刑", "机关普工", "普工", "普工", "3", "普工", true, "普工", "1", "610"},
-        {"detention organ worker", ApplyDetention, "拘役、缓刑", "机关普工", "普工", "普工", "9", "普工", true, "普工", "5", "710"},
-        {"detention civil servant", ApplyDetention, "拘役、缓刑", "公务员", "科员", "26", "3", "科员", false, "", "", ""},
-        {"detention manager held at starting 薪级", ApplyDetention, "拘役、缓刑", "事业管理", "乡科级", "7", "14", "乡科级", true, "7", "12", "233"},
-        {"detention manager", ApplyDetention, "拘役、缓刑", "事业管理", "乡科级", "7", "20", "乡科级", true, "7", "16", "317"},
-        {"demotion at 级别起, step 1", ApplyDemotion, "降级降职", "公务员", "科员", "26", "1", "科员", true, "26", "1", "320"},
-        {"demotion at 级别起, step 4", ApplyDemotion, "降级降职", "公务员", "科员", "26", "4", "科员", true, "26", "3", "374"},
-        {"demotion away from 级别起", ApplyDemotion, "降级降职", "公务员", "科员", "24", "2", "科员", true, "25", "3", "408"},
+        {"detention organ worker floors at 1", ApplyDetention, "拘役、缓刑", "机关普工", "普工", "普工", "3",
+         "普工", true, "普工", "1", "610"},
+        {"detention organ worker", ApplyDetention, "拘役、缓刑", "机关普工", "普工", "普工", "9", "普工",
+         true, "普工", "5", "710"},
+        {"detention civil servant", ApplyDetention, "拘役、缓刑", "公务员", "科员", "26", "3", "科员", false,
+         "", "", ""},
+        {"detention manager held at starting 薪级", ApplyDetention, "拘役、缓刑", "事业管理", "乡科级", "7",
+         "14", "乡科级", true, "7", "12", "233"},
+        {"detention manager", ApplyDetention, "拘役、缓刑", "事业管理", "乡科级", "7", "20", "乡科级", true,
+         "7", "16", "317"},
+        {"demotion at 级别起, step 1", ApplyDemotion, "降级降职", "公务员", "科员", "26", "1", "科员", true,
+         "26", "1", "320"},
+        {"demotion at 级别起, step 4", ApplyDemotion, "降级降职", "公务员", "科员", "26", "4", "科员", true,
+         "26", "3", "374"},
+        {"demotion away from 级别起", ApplyDemotion, "降级降职", "公务员", "科员", "24", "2", "科员", true,
+         "25", "3", "408"},
         // 25.7 would go to 26.8; 级别 26 ends at step 6.
-        {"demotion onto a shorter 级别", ApplyDemotion, "降级降职", "公务员", "科员", "25", "7", "科员", true, "26", "6", "455"},
-        {"demotion professional", ApplyDemotion, "降级降职", "事业专技", "中级", "10", "15", "中级", true, "10", "14", "273"},
-        {"demotion professional at starting 薪级", ApplyDemotion, "降级降职", "事业专技", "中级", "10", "9", "中级", true, "10", "9", "181"},
-        {"demotion institution worker", ApplyDemotion, "降级降职", "事业普工", "普工", "普工", "9", "普工", false, "", "", ""},
-        {"demotion organ technician", ApplyDemotion, "降级降职", "机关技工", "初级工", "初级工", "9", "初级工", false, "", "", ""},
+        {"demotion onto a shorter 级别", ApplyDemotion, "降级降职", "公务员", "科员", "25", "7", "科员", true,
+         "26", "6", "455"},
+        {"demotion professional", ApplyDemotion, "降级降职", "事业专技", "中级", "10", "15", "中级", true,
+         "10", "14", "273"},
+        {"demotion professional at starting 薪级", ApplyDemotion, "降级降职", "事业专技", "中级", "10", "9",
+         "中级", true, "10", "9", "181"},
+        {"demotion institution worker", ApplyDemotion, "降级降职", "事业普工", "普工", "普工", "9", "普工",
+         false, "", "", ""},
+        {"demotion organ technician", ApplyDemotion, "降级降职", "机关技工", "初级工", "初级工", "9",
+         "初级工", false, "", "", ""},
         // 县处级 830 to 科员 380: 430, 510 and 640 lie between (the police ranks at 430, 510 and
         // 640 do not count), so four grades.
-        {"removal over three posts", ApplyRemovalFromPost, "撤职", "公务员", "县处级", "18", "2", "科员", true, "22", "6", "646"},
+        {"removal over three posts", ApplyRemovalFromPost, "撤职", "公务员", "县处级", "18", "2", "科员",
+         true, "22", "6", "646"},
         // 副县处级 640 to 科员 380: 430 and 510 between, three grades, held at 级别起 26.
-        {"removal held at 级别起", ApplyRemovalFromPost, "撤职", "公务员", "副县处级", "24", "1", "科员", true, "26", "4", "401"},
+        {"removal held at 级别起", ApplyRemovalFromPost, "撤职", "公务员", "副县处级", "24", "1", "科员",
+         true, "26", "4", "401"},
         // 副乡科级 430 to 一级警员 430: nothing strictly between, one grade.
-        {"removal to an equal wage", ApplyRemovalFromPost, "撤职", "公务员", "副乡科级", "20", "2", "一级警员", true, "21", "3", "586"},
-        {"removal technician in institution", ApplyRemovalFromPost, "撤职", "事业技工", "中级工", "4", "12", "中级工", true, "4", "10", "174"},
-        {"removal institution worker", ApplyRemovalFromPost, "撤职", "事业普工", "普工", "普工", "12", "普工", false, "", "", ""},
+        {"removal to an equal wage", ApplyRemovalFromPost, "撤职", "公务员", "副乡科级", "20", "2",
+         "一级警员", true, "21", "3", "586"},
+        {"removal technician in institution", ApplyRemovalFromPost, "撤职", "事业技工", "中级工", "4", "12",
+         "中级工", true, "4", "10", "174"},
+        {"removal institution worker", ApplyRemovalFromPost, "撤职", "事业普工", "普工", "普工", "12", "普工",
+         false, "", "", ""},
     };
-    for (const GradeCase& c : cases) RunGradeCase(c);
+    for (const GradeCase& c : cases)
+        RunGradeCase(c);
 }
 
 TEST(GradeHandlers, FloatToFixedRoundsACivilServantsAllowancesToWholeYuan) {
     Scenario s;
     PersonBuilder(s.t.db(), "00001")
         .salary("2009.01", "正常晋档",
-                {{"职务类别", "公务员"}, {"职务", "科员"}, {"级别", "26"}, {"档次", "1"}, {"房贴", "1234.4"}, {"合计", "1000"}})
+                {{"职务类别", "公务员"},
+                 {"职务", "科员"},
+                 {"级别", "26"},
+                 {"档次", "1"},
+                 {"房贴", "1234.4"},
+                 {"合计", "1000"}})
         .career("2010.03", "浮转固", "公务员", "科员")
         .save();
     ApplyFloatToFixed(s.ctx, "00001");
@@ -149,10 +189,21 @@ TEST(GradeHandlers, FloatToFixedRoundsACivilServantsAllowancesToWholeYuan) {
 TEST(GradeHandlers, FloatToFixedInAnInstitutionCountsTheAllowanceOfTheRowsCategory) {
     Scenario s;
     // 事业管理 standards apply whatever the 岗位; 事业专技 ones to the post's level (中级 = 10).
-    InsertRow(s.t.db(), "jtbt", {{"执行年月", "2009.01"}, {"职务类别", "事业管理"}, {"职务", "中级"}, {"津贴金额", "300"}, {"岗位", ""}});
-    InsertRow(s.t.db(), "jtbt", {{"执行年月", "2009.01"}, {"职务类别", "事业专技"}, {"职务", "中级"}, {"津贴金额", "500"}, {"岗位", "10"}});
+    InsertRow(s.t.db(), "jtbt",
+              {{"执行年月", "2009.01"},
+               {"职务类别", "事业管理"},
+               {"职务", "中级"},
+               {"津贴金额", "300"},
+               {"岗位", ""}});
+    InsertRow(s.t.db(), "jtbt",
+              {{"执行年月", "2009.01"},
+               {"职务类别", "事业专技"},
+               {"职务", "中级"},
+               {"津贴金额", "500"},
+               {"岗位", "10"}});
     PersonBuilder(s.t.db(), "00001")
-        .salary("2009.01", "正常晋档", {{"职务类别", "事业专技"}, {"职务", "中级"}, {"级别", "10"}, {"档次", "9"}, {"合计", "1000"}})
+        .salary("2009.01", "正常晋档",
+                {{"职务类别", "事业专技"}, {"职务", "中级"}, {"级别", "10"}, {"档次", "9"}, {"合计", "1000"}})
         .career("2010.03", "浮转固", "事业管理", "中级")
         .save();
     ApplyFloatToFixed(s.ctx, "00001");
@@ -180,8 +231,11 @@ TEST(GradeHandlers, CutsFromTheReconstructedGrade) {
         PersonBuilder b(s.t.db(), "00001");
         b.category("机关普工", "普工").education("2006.07", "高中", "3");
         b.career("2007.03", "新参加工作", "机关普工", "普工");
-        for (int year = 2007; year <= 2012; ++year) b.appraisal(QString::number(year), "合格");
-        b.salary("2008.03", "转正定级", {{"职务类别", "机关普工"}, {"职务", "普工"}, {"级别", "普工"}, {"档次", "9"}, {"合计", "1000"}})
+        for (int year = 2007; year <= 2012; ++year)
+            b.appraisal(QString::number(year), "合格");
+        b.salary(
+             "2008.03", "转正定级",
+             {{"职务类别", "机关普工"}, {"职务", "普工"}, {"级别", "普工"}, {"档次", "9"}, {"合计", "1000"}})
             .career("2013.05", c.reason, "机关普工", "普工")
             .save();
         EXPECT_EQ(S(ReconstructGrade(s.ctx, "00001")), "5");
@@ -208,7 +262,8 @@ TEST(GradeHandlers, LabourReeducationOfACivilServantWithoutAReconstructedGradeDe
             .category("公务员", "科员")
             .education("2007.07", "小学")
             .career("2008.01", "新参加工作", "公务员", "科员")
-            .salary("2009.01", "转正定级", {{"职务类别", "公务员"}, {"职务", "科员"}, {"级别", c.level}, {"档次", c.step}})
+            .salary("2009.01", "转正定级",
+                    {{"职务类别", "公务员"}, {"职务", "科员"}, {"级别", c.level}, {"档次", c.step}})
             .career("2010.03", "劳动教养", "公务员", "科员")
             .save();
         ApplyLabourReeducation(s.ctx, "00001");
@@ -229,7 +284,7 @@ TEST(GradeRules, PickBetterGrade) {
     const Case cases[] = {
         {"公务员", "25.10", "25.2", "25.10"}, // step 10 is above step 2, not the decimal 25.1
         {"公务员", "25.2", "25.3", "25.3"},   {"公务员", "24.1", "25.2", "24.1"},
-        {"公务员", "9.1", "10.5", "9.1"},     // 级别 compare as numbers, not as text
+        {"公务员", "9.1", "10.5", "9.1"}, // 级别 compare as numbers, not as text
         {"公务员", "25.3", "25.3", "25.3"},   {"公务员", "", "25.2", "25.2"}, // an empty placement loses
         {"事业管理", "12", "9", "12"},        {"事业管理", "9", "12", "12"},
         {"事业专技", "", "7", "7"},           {"机关技工", "10", "9", "10"},
@@ -247,13 +302,14 @@ TEST(GradeRules, PlacementAdjustmentTakesTenthsExactly) {
         const char* result;
     };
     const Case cases[] = {
-        {"26.3", 12, 0, "25.4"}, {"26.3", 0, 11, "27.3"}, {"12", 0, 3, "9"},     {"12", 7, 0, "19"},
-        {"26.3", 13, 0, "25.5"}, {"26.3", 14, 0, "25.6"}, {"26.3", 0, 0, "26.3"}, {"26.3", 2, 0, "26.5"},
-        {"26.1", 10, 0, "25.1"}, {"26.2", 0, 4, "26.1"},  {"2", 0, 5, "1"},       {"", 0, 0, "1"},
+        {"26.3", 12, 0, "25.4"},  {"26.3", 0, 11, "27.3"}, {"12", 0, 3, "9"},      {"12", 7, 0, "19"},
+        {"26.3", 13, 0, "25.5"},  {"26.3", 14, 0, "25.6"}, {"26.3", 0, 0, "26.3"}, {"26.3", 2, 0, "26.5"},
+        {"26.1", 10, 0, "25.1"},  {"26.2", 0, 4, "26.1"},  {"2", 0, 5, "1"},       {"", 0, 0, "1"},
         {"24.10", 0, 0, "24.10"}, {"24.9", 1, 0, "24.10"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(S(ApplyPlacementAdjustment(c.key, PlacementTenths{c.raise}, PlacementTenths{c.cut})), c.result)
+        EXPECT_EQ(S(ApplyPlacementAdjustment(c.key, PlacementTenths{c.raise}, PlacementTenths{c.cut})),
+                  c.result)
             << c.key << " +" << c.raise << " -" << c.cut;
 }
 
@@ -268,13 +324,14 @@ TEST(GradeRules, CivilServantDemotionAndRemovalBounds) {
     };
     const Case cases[] = {
         {"26", "1", 0, "26", "26", "1"}, {"26", "4", 0, "26", "26", "3"}, {"20", "4", 0, "26", "21", "5"},
-        {"20", "4", 0, "", "21", "5"},   // a post without a 级别起 bounds nothing
+        {"20", "4", 0, "", "21", "5"}, // a post without a 级别起 bounds nothing
         {"20", "2", 3, "26", "23", "5"}, {"24", "2", 3, "26", "26", "5"}, {"23", "2", 3, "26", "26", "5"},
         {"20", "2", 3, "", "23", "5"},
     };
     for (const Case& c : cases) {
-        const CivilServantGrade g = c.grades == 0 ? DemoteCivilServant(c.level, c.step, c.lowest)
-                                                  : RemoveCivilServantFromPost(c.level, c.step, c.grades, c.lowest);
+        const CivilServantGrade g = c.grades == 0
+                                        ? DemoteCivilServant(c.level, c.step, c.lowest)
+                                        : RemoveCivilServantFromPost(c.level, c.step, c.grades, c.lowest);
         EXPECT_EQ(S(g.level), c.newLevel) << c.level << "." << c.step;
         EXPECT_EQ(S(g.step), c.newStep) << c.level << "." << c.step;
     }
@@ -289,7 +346,8 @@ TEST(GradeRules, CountsPostsPricedStrictlyBetweenLeavingPoliceOut) {
     };
     const Case cases[] = {{380, 830, 3}, {380, 640, 2}, {430, 430, 0}, {830, 380, 0}, {340, 2510, 8}};
     for (const Case& c : cases)
-        EXPECT_EQ(CountCivilServantPostsBetween(t.db(), Amount::fromInt(c.low), Amount::fromInt(c.high)), c.count)
+        EXPECT_EQ(CountCivilServantPostsBetween(t.db(), Amount::fromInt(c.low), Amount::fromInt(c.high)),
+                  c.count)
             << c.low << ".." << c.high;
 }
 
@@ -301,8 +359,11 @@ TEST(GradeRules, CutsAreBoundedAtOneOrAtTheStartingScale) {
         const char* result;
     };
     const Case cases[] = {
-        {"3", 4, std::nullopt, "1"}, {"9", 4, std::nullopt, "5"}, {"14", 4, QString("12"), "12"},
-        {"20", 4, QString("12"), "16"}, {"16", 4, QString("12"), "12"},
+        {"3", 4, std::nullopt, "1"},
+        {"9", 4, std::nullopt, "5"},
+        {"14", 4, QString("12"), "12"},
+        {"20", 4, QString("12"), "16"},
+        {"16", 4, QString("12"), "12"},
         {"3", 4, QString(""), "1"}, // a post missing from its table bounds the cut at 1, not at 0
     };
     for (const Case& c : cases)

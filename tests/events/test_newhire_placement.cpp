@@ -116,8 +116,8 @@ TEST_F(PlaceNewHireTest, CivilServantsInTheThreeWindows) {
          "工作时间=1990.07 职务类别=公务员 职务=科员 档次=4 级别=24 工资=856 津贴=360 合计=1216"},
         // 25.2 and eight extra steps would be 25.10, a step 级别 25 does not have: the hire stops
         // on its last step, 25.7, which still lies above the reform's 25.3.
-        {"early: extra steps stop on the last step of the 级别", "公务员", "1996.07",
-         "本科", "8", edu("1996.07", "本科"),
+        {"early: extra steps stop on the last step of the 级别", "公务员", "1996.07", "本科", "8",
+         edu("1996.07", "本科"),
          "变化原因=2006套改 执行年月=2006.07 职务类别=公务员 职务=科员 级别=25 档次=7 岗位工资=380 "
          "薪级工资=520 津贴补贴=300 "
          "边远津贴=60 合计=1260 月增资=1260",

@@ -15,7 +15,9 @@ using namespace kav::test;
 
 namespace {
 
-std::string S(const QString& s) { return s.toStdString(); }
+std::string S(const QString& s) {
+    return s.toStdString();
+}
 
 struct NewHireFixture : ::testing::Test {
     TempDb t;
@@ -24,18 +26,26 @@ struct NewHireFixture : ::testing::Test {
     EngineContext ctx{t.db(), clock, notifier, QStringLiteral("1"), nullptr};
 
     void SetUp() override { AddUnit(t.db(), "1", "测试单位"); }
-    void allowance(const char* month, const char* category, const char* post, const char* level, const char* amount) {
-        InsertRow(t.db(), "jtbt", {{"执行年月", month}, {"职务类别", category}, {"职务", post}, {"津贴金额", amount}, {"岗位", level}});
+    void allowance(const char* month, const char* category, const char* post, const char* level,
+                   const char* amount) {
+        InsertRow(t.db(), "jtbt",
+                  {{"执行年月", month},
+                   {"职务类别", category},
+                   {"职务", post},
+                   {"津贴金额", amount},
+                   {"岗位", level}});
     }
     void remote(const char* category, const char* post, const char* amount) {
-        InsertRow(t.db(), "byjt", {{"职务类别", category}, {"职务", post}, {"金额", amount}, {"执行日期", "2010.01"}});
+        InsertRow(t.db(), "byjt",
+                  {{"职务类别", category}, {"职务", post}, {"金额", amount}, {"执行日期", "2010.01"}});
     }
     RecordSet rows() { return SalaryRowsInOrder(t.db(), "00001"); }
     Row staff() { return t->query("select * from dab where 序号='00001'", {}).first(); }
 };
 
 void ExpectColumns(const Row& row, const QList<QPair<QString, QString>>& expected) {
-    for (const auto& [column, value] : expected) EXPECT_EQ(S(row.text(column)), S(value)) << S(column);
+    for (const auto& [column, value] : expected)
+        EXPECT_EQ(S(row.text(column)), S(value)) << S(column);
 }
 
 } // namespace
@@ -56,16 +66,36 @@ TEST_F(NewHireFixture, TechnicianGetsTheAllowanceOfTwoYearsLaterAndTheEntryPosts
     PlaceNewHireWithPost(ctx, "00001");
     const RecordSet all = rows();
     ASSERT_EQ(all.size(), 1);
-    ExpectColumns(all.last(), {{"序号", "00001"},       {"单位编号", "1"},        {"所属单位", "测试单位"},
-                               {"变化原因", "转正定级"}, {"执行年月", "2010.09"}, {"职务类别", "机关技工"},
-                               {"职务", "技师"},         {"非领导", "否"},        {"特殊岗位", "否"},
-                               {"级别", ""},             {"档次", "2"},           {"岗位工资", "800"},
-                               {"薪级工资", "120"},      {"教护", ""},            {"房贴", ""},
-                               {"津贴补贴", "200"},      {"特殊津贴1", ""},       {"特殊津贴2", ""},
-                               {"特殊津贴3", ""},        {"边远津贴", "40"},      {"合计", "1160.00"},
-                               {"月增资", "1160.00"},    {"审批年月", ""}});
-    ExpectColumns(staff(), {{"职务类别", "机关技工"}, {"职务", "技师"}, {"级别", ""}, {"档次", "2"},
-                            {"工资", "920"}, {"津贴", "240.00"}, {"合计", "1160.00"}});
+    ExpectColumns(all.last(), {{"序号", "00001"},
+                               {"单位编号", "1"},
+                               {"所属单位", "测试单位"},
+                               {"变化原因", "转正定级"},
+                               {"执行年月", "2010.09"},
+                               {"职务类别", "机关技工"},
+                               {"职务", "技师"},
+                               {"非领导", "否"},
+                               {"特殊岗位", "否"},
+                               {"级别", ""},
+                               {"档次", "2"},
+                               {"岗位工资", "800"},
+                               {"薪级工资", "120"},
+                               {"教护", ""},
+                               {"房贴", ""},
+                               {"津贴补贴", "200"},
+                               {"特殊津贴1", ""},
+                               {"特殊津贴2", ""},
+                               {"特殊津贴3", ""},
+                               {"边远津贴", "40"},
+                               {"合计", "1160.00"},
+                               {"月增资", "1160.00"},
+                               {"审批年月", ""}});
+    ExpectColumns(staff(), {{"职务类别", "机关技工"},
+                            {"职务", "技师"},
+                            {"级别", ""},
+                            {"档次", "2"},
+                            {"工资", "920"},
+                            {"津贴", "240.00"},
+                            {"合计", "1160.00"}});
 }
 
 TEST_F(NewHireFixture, CivilServantWithAMastersDegreeTakesTheUnitsExtraSteps) {
@@ -77,8 +107,13 @@ TEST_F(NewHireFixture, CivilServantWithAMastersDegreeTakesTheUnitsExtraSteps) {
         .save();
     PlaceNewHireWithPost(ctx, "00001");
     // 24.3 raised by two steps.
-    ExpectColumns(rows().last(), {{"级别", "24"}, {"档次", "5"}, {"岗位工资", "380"}, {"薪级工资", "506"},
-                                  {"教护", ""}, {"合计", "886.00"}, {"月增资", "886.00"}});
+    ExpectColumns(rows().last(), {{"级别", "24"},
+                                  {"档次", "5"},
+                                  {"岗位工资", "380"},
+                                  {"薪级工资", "506"},
+                                  {"教护", ""},
+                                  {"合计", "886.00"},
+                                  {"月增资", "886.00"}});
     ExpectColumns(staff(), {{"工资", "886"}, {"津贴", "0.00"}, {"合计", "886.00"}});
 }
 
@@ -92,13 +127,19 @@ TEST_F(NewHireFixture, ProfessionalEarningTeacherNurseGetsTheAllowanceOfAYearLat
         .save();
     PlaceNewHireWithPost(ctx, "00001");
     // 590 + 151, 教护 74.1 rounded up to 75, allowance 400.
-    ExpectColumns(rows().last(), {{"级别", ""}, {"档次", "7"}, {"岗位工资", "590"}, {"薪级工资", "151"},
-                                  {"教护", "75"}, {"津贴补贴", "400"}, {"合计", "1216.00"}});
+    ExpectColumns(rows().last(), {{"级别", ""},
+                                  {"档次", "7"},
+                                  {"岗位工资", "590"},
+                                  {"薪级工资", "151"},
+                                  {"教护", "75"},
+                                  {"津贴补贴", "400"},
+                                  {"合计", "1216.00"}});
 }
 
 TEST(NewHireAllowance, DelayByCategory) {
-    const std::pair<const char*, int> cases[] = {{"公务员", 12},  {"机关普工", 12}, {"事业管理", 12},
+    const std::pair<const char*, int> cases[] = {{"公务员", 12},   {"机关普工", 12}, {"事业管理", 12},
                                                  {"事业专技", 12}, {"事业普工", 12}, {"机关技工", 24},
                                                  {"事业技工", 24}, {"工人", 0},      {"", 0}};
-    for (const auto& [category, months] : cases) EXPECT_EQ(NewHireAllowanceDelay(category), months) << category;
+    for (const auto& [category, months] : cases)
+        EXPECT_EQ(NewHireAllowanceDelay(category), months) << category;
 }

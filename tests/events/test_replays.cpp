@@ -19,7 +19,8 @@ QStringList StateLines(Db& db, const QString& key) {
     const auto dump = [&](const QString& sql) {
         for (const Row& r : db.query(sql, {key})) {
             QStringList cells;
-            for (int i = 0; i < r.size(); ++i) cells << (r.at(i).isValid() ? r.at(i).toString() : "<null>");
+            for (int i = 0; i < r.size(); ++i)
+                cells << (r.at(i).isValid() ? r.at(i).toString() : "<null>");
             out << cells.join('|');
         }
     };
@@ -28,9 +29,13 @@ QStringList StateLines(Db& db, const QString& key) {
     dump("select * from dab where 序号=?");
     return out;
 }
-std::string FullState(Db& db, const QString& key) { return StateLines(db, key).join('\n').toStdString(); }
+std::string FullState(Db& db, const QString& key) {
+    return StateLines(db, key).join('\n').toStdString();
+}
 
-int Count(Db& db, const QString& sql, const QVariantList& values = {}) { return db.scalar(sql, values).toInt(); }
+int Count(Db& db, const QString& sql, const QVariantList& values = {}) {
+    return db.scalar(sql, values).toInt();
+}
 
 // The organ technical grades ship without amounts; these stand in for them.
 void AddTechnicianWages(Db& db) {
@@ -50,13 +55,15 @@ struct Person {
     const char* discipline = "拘役、缓刑";
 };
 
-void PrintTo(const Person& p, std::ostream* os) { *os << p.category << " hired " << p.hire; }
+void PrintTo(const Person& p, std::ostream* os) {
+    *os << p.category << " hired " << p.hire;
+}
 
 const QString kChangeMonth = QStringLiteral("2010.03");
 const QString kDisciplineMonth = QStringLiteral("2011.05");
 
 class ReplayTimeline : public ::testing::TestWithParam<Person> {
-protected:
+  protected:
     TempDb t;
     FixedClock clock{QDate(2013, 6, 15)};
     RecordingNotifier notifier;
@@ -78,10 +85,12 @@ protected:
         b.save();
         CalcPersonSalary(ctx, "00001");
         PersonBuilder(t.db(), "00001")
-            .career(kChangeMonth, p.changeReason, category, p.newPost, {{"岗位等级", QString::fromUtf8(p.newGrade)}});
+            .career(kChangeMonth, p.changeReason, category, p.newPost,
+                    {{"岗位等级", QString::fromUtf8(p.newGrade)}});
         CalcPersonSalary(ctx, "00001");
         PersonBuilder(t.db(), "00001")
-            .career(kDisciplineMonth, p.discipline, category, p.newPost, {{"岗位等级", QString::fromUtf8(p.newGrade)}});
+            .career(kDisciplineMonth, p.discipline, category, p.newPost,
+                    {{"岗位等级", QString::fromUtf8(p.newGrade)}});
         CalcPersonSalary(ctx, "00001");
     }
 };
@@ -95,16 +104,19 @@ TEST_P(ReplayTimeline, ReplaysRebuildTheSameHistory) {
     EXPECT_EQ(Count(t.db(), "select count(*) from jlb where 处理<>'是'"), 0);
     const RecordSet first = t->query("select * from gzbd order by 执行年月, val(合计) limit 1");
     ASSERT_EQ(first.size(), 1);
-    EXPECT_EQ(first.first().text("执行年月") + " " + first.first().text("变化原因"), QString::fromUtf8(p.hireRow));
+    EXPECT_EQ(first.first().text("执行年月") + " " + first.first().text("变化原因"),
+              QString::fromUtf8(p.hireRow));
     EXPECT_EQ(Count(t.db(), "select count(*) from gzbd where 执行年月='2010.04' and 变化原因=?",
                     {p.changeRow ? QString::fromUtf8(p.changeRow) : QString()}),
               p.changeRow ? 1 : 0);
-    EXPECT_EQ(Count(t.db(), "select count(*) from gzbd where 执行年月='2011.06' and 变化原因=?", {QString::fromUtf8(p.discipline)}), 1);
+    EXPECT_EQ(Count(t.db(), "select count(*) from gzbd where 执行年月='2011.06' and 变化原因=?",
+                    {QString::fromUtf8(p.discipline)}),
+              1);
     // The staff summary mirrors the newest row.
-    const Row newest =
-        t->query("select * from gzbd order by 执行年月 desc, val(合计) desc limit 1").first();
+    const Row newest = t->query("select * from gzbd order by 执行年月 desc, val(合计) desc limit 1").first();
     const Row staff = t->query("select * from dab").first();
-    for (const char* column : {"职务类别", "级别", "档次"}) EXPECT_EQ(staff.text(column), newest.text(column)) << column;
+    for (const char* column : {"职务类别", "级别", "档次"})
+        EXPECT_EQ(staff.text(column), newest.text(column)) << column;
     EXPECT_EQ(Val(staff.text("合计")), Val(newest.text("合计")));
     EXPECT_TRUE(notifier.entries.isEmpty());
 
@@ -123,9 +135,12 @@ TEST_P(ReplayTimeline, ReplaysRebuildTheSameHistory) {
 INSTANTIATE_TEST_SUITE_P(
     Categories, ReplayTimeline,
     ::testing::Values(
-        Person{"公务员", "1995.07", "本科", "副乡科级", "", "职务变动", "职务变动", "2006.07 2006套改", "降级降职"},
-        Person{"公务员", "2006.07", "本科", "副乡科级", "", "职务变动", "职务变动", "2006.07 新参加工作", "降级降职"},
-        Person{"公务员", "2008.03", "本科", "副乡科级", "", "职务变动", "职务变动", "2008.03 新参加工作", "降级降职"},
+        Person{"公务员", "1995.07", "本科", "副乡科级", "", "职务变动", "职务变动", "2006.07 2006套改",
+               "降级降职"},
+        Person{"公务员", "2006.07", "本科", "副乡科级", "", "职务变动", "职务变动", "2006.07 新参加工作",
+               "降级降职"},
+        Person{"公务员", "2008.03", "本科", "副乡科级", "", "职务变动", "职务变动", "2008.03 新参加工作",
+               "降级降职"},
         Person{"机关技工", "1995.07", "高中", "中级工", "", "职务变动", "职务变动", "2006.07 2006套改"},
         Person{"机关技工", "2006.07", "高中", "中级工", "", "职务变动", "职务变动", "2006.07 新参加工作"},
         Person{"机关技工", "2008.03", "高中", "中级工", "", "职务变动", "职务变动", "2008.03 新参加工作"},
@@ -145,13 +160,14 @@ INSTANTIATE_TEST_SUITE_P(
         Person{"事业普工", "2006.07", "高中", "普工", "", "聘用岗位", nullptr, "2006.07 新参加工作"},
         Person{"事业普工", "2008.03", "高中", "普工", "", "聘用岗位", nullptr, "2008.03 新参加工作"}),
     [](const ::testing::TestParamInfo<Person>& info) {
-        return "p" + std::to_string(info.index) + "_" + QString::fromUtf8(info.param.hire).left(4).toStdString();
+        return "p" + std::to_string(info.index) + "_" +
+               QString::fromUtf8(info.param.hire).left(4).toStdString();
     });
 
 // ---------------------------------------------------------------------------------------------
 
 class ReplayTest : public ::testing::Test {
-protected:
+  protected:
     TempDb t;
     FixedClock clock{QDate(2013, 6, 15)};
     RecordingNotifier notifier;
@@ -163,7 +179,8 @@ protected:
     static void Enter(Db& db, EngineContext& c, const QList<QStringList>& events) {
         PersonBuilder p(db, "00001");
         p.category("公务员", "").education("1995.07", "本科").career("1995.07", "新参加工作", "公务员", "");
-        for (int y = 1995; y < 2013; ++y) p.appraisal(QString::number(y), "称职");
+        for (int y = 1995; y < 2013; ++y)
+            p.appraisal(QString::number(y), "称职");
         p.save();
         CalcPersonSalary(c, "00001");
         for (const QStringList& e : events) {
@@ -174,7 +191,10 @@ protected:
 };
 
 TEST_F(ReplayTest, ReplayAfterAnEditEqualsComputingFromScratch) {
-    Enter(t.db(), ctx, {{"2003.07", "职务变动", "科员"}, {"2008.03", "职务变动", "副乡科级"}, {"2011.03", "奖励", "副乡科级"}});
+    Enter(t.db(), ctx,
+          {{"2003.07", "职务变动", "科员"},
+           {"2008.03", "职务变动", "副乡科级"},
+           {"2011.03", "奖励", "副乡科级"}});
     // The 2008 promotion really came in 2009 and to 乡科级: the event is edited in the grid,
     // which computes nothing, then the history after the reform is replayed.
     t->exec("update jlb set 变化年月='2009.03', 职务='乡科级' where 变化年月='2008.03'");
@@ -183,7 +203,9 @@ TEST_F(ReplayTest, ReplayAfterAnEditEqualsComputingFromScratch) {
     TempDb fresh;
     AddUnit(fresh.db(), "1", "测试单位");
     EngineContext freshCtx{fresh.db(), clock, notifier, QStringLiteral("1"), nullptr};
-    Enter(fresh.db(), freshCtx, {{"2003.07", "职务变动", "科员"}, {"2009.03", "职务变动", "乡科级"}, {"2011.03", "奖励", "乡科级"}});
+    Enter(
+        fresh.db(), freshCtx,
+        {{"2003.07", "职务变动", "科员"}, {"2009.03", "职务变动", "乡科级"}, {"2011.03", "奖励", "乡科级"}});
     // The fresh history has the edited post on its 2011 event too; make the edited one match.
     t->exec("update jlb set 职务='乡科级' where 变化年月='2011.03'");
     ReplayAfterReform(ctx, "00001");
@@ -252,7 +274,10 @@ TEST_F(ReplayTest, EventsWithoutAReadableMonthAreKeptAndNotComputed) {
         EXPECT_EQ(Count(t.db(), "select count(*) from jlb"), 4);
         EXPECT_EQ(Count(t.db(), "select count(*) from jlb where 处理='是'"), 4);
         EXPECT_EQ(Count(t.db(), "select count(*) from gzbd where 变化原因='奖励'"), 0);
-        EXPECT_EQ(StateLines(t.db(), "00001").mid(0, Count(t.db(), "select count(*) from gzbd")).join('\n').toStdString(),
+        EXPECT_EQ(StateLines(t.db(), "00001")
+                      .mid(0, Count(t.db(), "select count(*) from gzbd"))
+                      .join('\n')
+                      .toStdString(),
                   rowsBefore);
     }
 }

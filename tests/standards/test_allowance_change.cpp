@@ -29,15 +29,18 @@ Rows AllowanceRowsOf(Db& db, const QString& key) {
     return out;
 }
 
-void AddStandard(Db& db, const QString& month, const QString& category, const QString& post, const QVariant& amount,
-                 const QString& level = QString()) {
+void AddStandard(Db& db, const QString& month, const QString& category, const QString& post,
+                 const QVariant& amount, const QString& level = QString()) {
     InsertRow(db, u"jtbt"_s,
-              {{u"执行年月"_s, month}, {u"职务类别"_s, category}, {u"职务"_s, post}, {u"津贴金额"_s, amount},
+              {{u"执行年月"_s, month},
+               {u"职务类别"_s, category},
+               {u"职务"_s, post},
+               {u"津贴金额"_s, amount},
                {u"岗位"_s, level}});
 }
 
 class AllowanceChangeTest : public ::testing::Test {
-protected:
+  protected:
     TempDb t;
     FixedClock clock{QDate(2012, 6, 15)};
     RecordingNotifier notifier;
@@ -45,14 +48,22 @@ protected:
     Db& db() { return t.db(); }
 
     // A person with one salary row at the month: post wage 380, grade wage 352, 教护 20, 房贴 30.
-    void person(const QString& key, const QString& category, const QString& post, const QString& month = u"2006.07"_s) {
+    void person(const QString& key, const QString& category, const QString& post,
+                const QString& month = u"2006.07"_s) {
         PersonBuilder(db(), key)
             .category(category, post)
             .staff({{u"合计"_s, u"782"_s}})
             .salary(month, u"2006套改"_s,
-                    {{u"职务类别"_s, category}, {u"职务"_s, post}, {u"级别"_s, u"25"_s}, {u"档次"_s, u"1"_s},
-                     {u"岗位工资"_s, u"380"_s}, {u"薪级工资"_s, u"352"_s}, {u"教护"_s, u"20"_s}, {u"房贴"_s, u"30"_s},
-                     {u"非领导"_s, u"否"_s}, {u"合计"_s, u"782"_s}})
+                    {{u"职务类别"_s, category},
+                     {u"职务"_s, post},
+                     {u"级别"_s, u"25"_s},
+                     {u"档次"_s, u"1"_s},
+                     {u"岗位工资"_s, u"380"_s},
+                     {u"薪级工资"_s, u"352"_s},
+                     {u"教护"_s, u"20"_s},
+                     {u"房贴"_s, u"30"_s},
+                     {u"非领导"_s, u"否"_s},
+                     {u"合计"_s, u"782"_s}})
             .save();
     }
 };
@@ -65,7 +76,10 @@ TEST_F(AllowanceChangeTest, TwoStandardsOfOneYearInOrder) {
     AddStandard(db(), u"2008.01"_s, u"公务员"_s, u"科员"_s, u"600"_s);
     AddStandard(db(), u"2009.01"_s, u"公务员"_s, u"科员"_s, u"700"_s); // after the range
     InsertRow(db(), u"byjt"_s,
-              {{u"执行日期"_s, u"2008.07"_s}, {u"职务类别"_s, u"公务员"_s}, {u"职务"_s, u"科员"_s}, {u"金额"_s, u"50"_s}});
+              {{u"执行日期"_s, u"2008.07"_s},
+               {u"职务类别"_s, u"公务员"_s},
+               {u"职务"_s, u"科员"_s},
+               {u"金额"_s, u"50"_s}});
 
     ApplyAllowanceStandards(ctx, u"00001"_s, u"2006.07"_s, u"2008.12"_s);
     // January: 380 + 352 + 20 + 30 + 600; July copies January and adds the remote allowance.
@@ -93,7 +107,8 @@ TEST_F(AllowanceChangeTest, AStandardInTheFromMonthItselfCounts) {
     person(u"00001"_s, u"公务员"_s, u"科员"_s, u"2008.01"_s);
     AddStandard(db(), u"2008.01"_s, u"公务员"_s, u"科员"_s, u"600"_s);
     ApplyAllowanceStandards(ctx, u"00001"_s, u"2008.01"_s, u"2008.01"_s);
-    EXPECT_EQ(AllowanceRowsOf(db(), u"00001"_s), (Rows{"2006套改|2008.01|||782|", "津贴补贴|2008.01|600||1382|600"}));
+    EXPECT_EQ(AllowanceRowsOf(db(), u"00001"_s),
+              (Rows{"2006套改|2008.01|||782|", "津贴补贴|2008.01|600||1382|600"}));
 }
 
 TEST_F(AllowanceChangeTest, TheLookUpPostOfThePerson) {
@@ -119,13 +134,15 @@ TEST_F(AllowanceChangeTest, TheLookUpPostOfThePerson) {
     for (const Case& c : cases) {
         const QString key = u"%1"_s.arg(n++, 5, 10, QLatin1Char('0'));
         person(key, c.category, c.post);
-        InsertRow(db(), u"xlb"_s, {{u"序号"_s, key}, {u"毕业年月"_s, u"2000.07"_s}, {u"学历"_s, c.education}});
+        InsertRow(db(), u"xlb"_s,
+                  {{u"序号"_s, key}, {u"毕业年月"_s, u"2000.07"_s}, {u"学历"_s, c.education}});
         db().exec(u"delete from jtbt"_s);
         // A decoy under another post, then the right one.
         AddStandard(db(), u"2008.01"_s, c.category, u"某职务"_s, u"111"_s);
         AddStandard(db(), u"2008.01"_s, c.category, c.filedAs, u"600"_s);
         ApplyAllowanceStandards(ctx, key, u"2006.07"_s, u"2012.06"_s);
-        const RecordSet rs = db().query(u"select 津贴补贴, 职务 from gzbd where 序号=? and 变化原因='津贴补贴'"_s, {key});
+        const RecordSet rs =
+            db().query(u"select 津贴补贴, 职务 from gzbd where 序号=? and 变化原因='津贴补贴'"_s, {key});
         ASSERT_EQ(rs.size(), 1) << c.category.toStdString() << " " << c.post.toStdString();
         EXPECT_EQ(rs.first().text(u"津贴补贴"_s), u"600"_s) << c.category.toStdString();
         // The row keeps the staff row's post as stored, not the look-up post.
@@ -137,12 +154,14 @@ TEST_F(AllowanceChangeTest, ProfessionalStandardsByPostLevel) {
     PersonBuilder(db(), u"00001"_s)
         .category(u"事业专技"_s, u"中级"_s)
         .career(u"2004.07"_s, u"聘用岗位"_s, u"事业专技"_s, u"中级"_s, {{u"岗位等级"_s, u"9"_s}})
-        .salary(u"2006.07"_s, u"2006套改"_s, {{u"职务类别"_s, u"事业专技"_s}, {u"岗位工资"_s, u"730"_s}, {u"合计"_s, u"730"_s}})
+        .salary(u"2006.07"_s, u"2006套改"_s,
+                {{u"职务类别"_s, u"事业专技"_s}, {u"岗位工资"_s, u"730"_s}, {u"合计"_s, u"730"_s}})
         .save();
     AddStandard(db(), u"2008.01"_s, u"事业专技"_s, u"中级"_s, u"500"_s, u"10"_s);
     AddStandard(db(), u"2008.07"_s, u"事业专技"_s, u"中级"_s, u"520"_s, u"9"_s);
     ApplyAllowanceStandards(ctx, u"00001"_s, u"2006.07"_s, u"2012.06"_s);
-    EXPECT_EQ(AllowanceRowsOf(db(), u"00001"_s), (Rows{"2006套改|2006.07|||730|", "津贴补贴|2008.07|520||1250|520"}));
+    EXPECT_EQ(AllowanceRowsOf(db(), u"00001"_s),
+              (Rows{"2006套改|2006.07|||730|", "津贴补贴|2008.07|520||1250|520"}));
 
     // The existence test ignores 岗位: a standard of level 10 alone answers yes, but writes nothing.
     db().exec(u"delete from gzbd where 变化原因='津贴补贴'"_s);
@@ -163,7 +182,7 @@ TEST_F(AllowanceChangeTest, WhetherAStandardLiesBetween) {
     const Case cases[] = {
         {u"2006.07"_s, u"2007.12"_s, u"科员"_s, false}, {u"2008.01"_s, u"2008.01"_s, u"科员"_s, true},
         {u"2007.01"_s, u"2008.01"_s, u"科员"_s, true},  {u"2008.02"_s, u"2012.01"_s, u"科员"_s, false},
-        {u""_s, u"2012.01"_s, u"二级警员"_s, true},      {u"2006.07"_s, u"2012.01"_s, u"办事员"_s, false},
+        {u""_s, u"2012.01"_s, u"二级警员"_s, true},     {u"2006.07"_s, u"2012.01"_s, u"办事员"_s, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(HasAllowanceStandardBetween(ctx, c.from, c.to, u"公务员"_s, c.post), c.expected)

@@ -25,7 +25,8 @@ Rows SalaryRowsOf(Db& db, const QString& key) {
     const RecordSet rs = db.query(u"select * from gzbd where 序号=? order by 执行年月, val(合计)"_s, {key});
     for (const Row& r : rs) {
         QStringList cells;
-        for (const char* c : {"变化原因", "执行年月", "职务", "级别", "档次", "岗位工资", "薪级工资", "合计", "月增资"})
+        for (const char* c :
+             {"变化原因", "执行年月", "职务", "级别", "档次", "岗位工资", "薪级工资", "合计", "月增资"})
             cells << r.text(QString::fromUtf8(c));
         out.push_back(cells.join(u'|').toStdString());
     }
@@ -37,7 +38,8 @@ std::string StaffOf(Db& db, const QString& key) {
     const RecordSet rs = db.query(u"select * from dab where 序号=?"_s, {key});
     if (rs.isEmpty()) return {};
     QStringList cells;
-    for (int i = 0; i < rs.first().size(); ++i) cells << rs.first().at(i).toString();
+    for (int i = 0; i < rs.first().size(); ++i)
+        cells << rs.first().at(i).toString();
     return cells.join(u'|').toStdString();
 }
 
@@ -46,7 +48,7 @@ std::string StaffField(Db& db, const QString& key, const QString& column) {
 }
 
 class ProgressionFixture : public ::testing::Test {
-protected:
+  protected:
     TempDb t;
     FixedClock clock{QDate(2012, 6, 15)};
     RecordingNotifier notifier;
@@ -68,8 +70,13 @@ void CivilServantSince1995(Db& db, const QString& key) {
         .career(u"1995.07"_s, u"新参加工作"_s, u"公务员"_s, u""_s, {{u"处理"_s, u"是"_s}})
         .career(u"2001.07"_s, u"职务变动"_s, u"公务员"_s, u"科员"_s, {{u"处理"_s, u"是"_s}})
         .salary(u"2006.07"_s, u"2006套改"_s,
-                {{u"职务类别"_s, u"公务员"_s}, {u"职务"_s, u"科员"_s}, {u"级别"_s, u"25"_s}, {u"档次"_s, u"3"_s},
-                 {u"岗位工资"_s, u"380"_s}, {u"薪级工资"_s, u"408"_s}, {u"合计"_s, u"788"_s}})
+                {{u"职务类别"_s, u"公务员"_s},
+                 {u"职务"_s, u"科员"_s},
+                 {u"级别"_s, u"25"_s},
+                 {u"档次"_s, u"3"_s},
+                 {u"岗位工资"_s, u"380"_s},
+                 {u"薪级工资"_s, u"408"_s},
+                 {u"合计"_s, u"788"_s}})
         .save();
 }
 
@@ -81,8 +88,13 @@ void ManagerSince1998(Db& db, const QString& key) {
         .career(u"1998.07"_s, u"新参加工作"_s, u"事业管理"_s, u""_s, {{u"处理"_s, u"是"_s}})
         .career(u"2002.07"_s, u"聘用岗位"_s, u"事业管理"_s, u"科员"_s, {{u"处理"_s, u"是"_s}})
         .salary(u"2006.07"_s, u"2006套改"_s,
-                {{u"职务类别"_s, u"事业管理"_s}, {u"职务"_s, u"科员"_s}, {u"级别"_s, u"9"_s}, {u"档次"_s, u"10"_s},
-                 {u"岗位工资"_s, u"590"_s}, {u"薪级工资"_s, u"197"_s}, {u"合计"_s, u"787"_s}})
+                {{u"职务类别"_s, u"事业管理"_s},
+                 {u"职务"_s, u"科员"_s},
+                 {u"级别"_s, u"9"_s},
+                 {u"档次"_s, u"10"_s},
+                 {u"岗位工资"_s, u"590"_s},
+                 {u"薪级工资"_s, u"197"_s},
+                 {u"合计"_s, u"787"_s}})
         .appraisal(u"2006"_s, u"合格"_s)
         .appraisal(u"2007"_s, u"称职"_s)
         .appraisal(u"2008"_s, u"基本称职"_s)
@@ -97,15 +109,20 @@ void OrganWorkerSince2005(Db& db, const QString& key) {
         .staff({{u"级别"_s, u"普工"_s}, {u"档次"_s, u"3"_s}, {u"合计"_s, u"658"_s}})
         .career(u"2005.03"_s, u"新参加工作"_s, u"机关普工"_s, u"普工"_s, {{u"处理"_s, u"是"_s}})
         .salary(u"2006.07"_s, u"2006套改"_s,
-                {{u"职务类别"_s, u"机关普工"_s}, {u"职务"_s, u"普工"_s}, {u"级别"_s, u"普工"_s}, {u"档次"_s, u"3"_s},
-                 {u"薪级工资"_s, u"658"_s}, {u"合计"_s, u"658"_s}});
-    for (int y = 2005; y <= 2011; ++y) b.appraisal(QString::number(y), u"称职"_s);
+                {{u"职务类别"_s, u"机关普工"_s},
+                 {u"职务"_s, u"普工"_s},
+                 {u"级别"_s, u"普工"_s},
+                 {u"档次"_s, u"3"_s},
+                 {u"薪级工资"_s, u"658"_s},
+                 {u"合计"_s, u"658"_s}});
+    for (int y = 2005; y <= 2011; ++y)
+        b.appraisal(QString::number(y), u"称职"_s);
     b.save();
 }
 
 // A new hire without a post, on the probation wage since the start month.
-void NewHire(Db& db, const QString& key, const QString& category, const QString& month, const QString& education,
-             const QString& probationWage) {
+void NewHire(Db& db, const QString& key, const QString& category, const QString& month,
+             const QString& education, const QString& probationWage) {
     PersonBuilder(db, key)
         .category(category, u""_s)
         .staff({{u"工资"_s, probationWage}, {u"合计"_s, probationWage}})
@@ -124,12 +141,9 @@ TEST_F(ProgressionFixture, CivilServantPromotionsAndStepsUpTo2012) {
     // 2007: the table catch-up (13 service years place a 科员 at 级别 24); 2008 and 2010: steps
     // after two passed years; 2012: the five-year promotion from 2007, then the step.
     const Rows expected = {
-        "2006套改|2006.07|科员|25|3|380|408|788|",
-        "正常晋级|2007.01|科员|24|2|380|416|796.00|8.00",
-        "正常晋档|2008.01|科员|24|3|380|446|826.00|30.00",
-        "正常晋档|2010.01|科员|24|4|380|476|856.00|30.00",
-        "正常晋级|2012.01|科员|23|3|380|488|868.00|12.00",
-        "正常晋档|2012.01|科员|23|4|380|521|901.00|33.00",
+        "2006套改|2006.07|科员|25|3|380|408|788|",         "正常晋级|2007.01|科员|24|2|380|416|796.00|8.00",
+        "正常晋档|2008.01|科员|24|3|380|446|826.00|30.00", "正常晋档|2010.01|科员|24|4|380|476|856.00|30.00",
+        "正常晋级|2012.01|科员|23|3|380|488|868.00|12.00", "正常晋档|2012.01|科员|23|4|380|521|901.00|33.00",
     };
     EXPECT_EQ(SalaryRowsOf(db(), u"00001"_s), expected);
     EXPECT_EQ(StaffField(db(), u"00001"_s, u"级别"_s), "23");
@@ -142,7 +156,10 @@ TEST_F(ProgressionFixture, CivilServantPromotionsAndStepsUpTo2012) {
 TEST_F(ProgressionFixture, CivilServantCarriesANewAllowanceStandard) {
     CivilServantSince1995(db(), u"00001"_s);
     InsertRow(db(), u"jtbt"_s,
-              {{u"执行年月"_s, u"2009.07"_s}, {u"职务类别"_s, u"公务员"_s}, {u"职务"_s, u"科员"_s}, {u"津贴金额"_s, u"500"_s}});
+              {{u"执行年月"_s, u"2009.07"_s},
+               {u"职务类别"_s, u"公务员"_s},
+               {u"职务"_s, u"科员"_s},
+               {u"津贴金额"_s, u"500"_s}});
     run(u"00001"_s, QDate(2012, 6, 15));
     // The 2010 procedures bring the 2009.07 standard in first; later rows carry it.
     const Rows expected = {
@@ -163,10 +180,8 @@ TEST_F(ProgressionFixture, InstitutionScaleRisesAfterEachPassedYear) {
     run(u"00002"_s, QDate(2011, 3, 1));
     // 2009 has no raise: 2008 was 基本称职.
     const Rows expected = {
-        "2006套改|2006.07|科员|9|10|590|197|787|",
-        "正常晋级|2007.01|科员|9|11|590|215|805.00|18.00",
-        "正常晋级|2008.01|科员|9|12|590|233|823.00|18.00",
-        "正常晋级|2010.01|科员|9|13|590|253|843.00|20.00",
+        "2006套改|2006.07|科员|9|10|590|197|787|",         "正常晋级|2007.01|科员|9|11|590|215|805.00|18.00",
+        "正常晋级|2008.01|科员|9|12|590|233|823.00|18.00", "正常晋级|2010.01|科员|9|13|590|253|843.00|20.00",
         "正常晋级|2011.01|科员|9|14|590|273|863.00|20.00",
     };
     EXPECT_EQ(SalaryRowsOf(db(), u"00002"_s), expected);
@@ -253,12 +268,19 @@ TEST_F(ProgressionFixture, SkilledWorkerHiredIntoAPostGetsNoApprenticeYear) {
             .education(u"2009.07"_s, u"高中"_s)
             .career(u"2010.03"_s, u"新参加工作"_s, c.category, c.post, {{u"处理"_s, u"是"_s}})
             .salary(u"2010.03"_s, u"转正定级"_s,
-                    {{u"职务类别"_s, c.category}, {u"职务"_s, c.post}, {u"档次"_s, u"3"_s}, {u"合计"_s, u"600"_s}})
+                    {{u"职务类别"_s, c.category},
+                     {u"职务"_s, c.post},
+                     {u"档次"_s, u"3"_s},
+                     {u"合计"_s, u"600"_s}})
             .save();
         run(key, QDate(2012, 6, 15));
-        EXPECT_EQ(db().scalar(u"select count(*) from gzbd where 序号=? and 变化原因='学徒第二年'"_s, {key}).toInt(), 0)
+        EXPECT_EQ(
+            db().scalar(u"select count(*) from gzbd where 序号=? and 变化原因='学徒第二年'"_s, {key}).toInt(),
+            0)
             << c.category.toStdString();
-        EXPECT_EQ(db().scalar(u"select count(*) from gzbd where 序号=? and 变化原因='转正定级'"_s, {key}).toInt(), 1)
+        EXPECT_EQ(
+            db().scalar(u"select count(*) from gzbd where 序号=? and 变化原因='转正定级'"_s, {key}).toInt(),
+            1)
             << c.category.toStdString();
     }
 }
@@ -270,11 +292,9 @@ TEST_F(ProgressionFixture, StartYearAppraisalDecidesWhetherANewHireIsProgressed)
         bool appraisalStays; // the start year's appraisal is still there afterwards
     };
     const Case cases[] = {
-        {u"不合格"_s, false, true},
-        {u"不称职"_s, false, true},
+        {u"不合格"_s, false, true},   {u"不称职"_s, false, true},
         {u"不定等次"_s, true, false}, // removed at the start month's look-up, then no obstacle
-        {u"基本合格"_s, true, true},
-        {u"称职"_s, true, true},
+        {u"基本合格"_s, true, true},  {u"称职"_s, true, true},
     };
     int n = 20;
     for (const Case& c : cases) {
@@ -283,10 +303,12 @@ TEST_F(ProgressionFixture, StartYearAppraisalDecidesWhetherANewHireIsProgressed)
         InsertRow(db(), u"khb"_s, {{u"序号"_s, key}, {u"考核年度"_s, u"2010"_s}, {u"考核结果"_s, c.result}});
         run(key, QDate(2011, 6, 1));
         const QString what = c.result;
-        EXPECT_EQ(db().scalar(u"select count(*) from gzbd where 序号=? and 变化原因='转正定级'"_s, {key}).toInt(),
-                  c.confirmed ? 1 : 0)
+        EXPECT_EQ(
+            db().scalar(u"select count(*) from gzbd where 序号=? and 变化原因='转正定级'"_s, {key}).toInt(),
+            c.confirmed ? 1 : 0)
             << what.toStdString();
-        EXPECT_EQ(db().scalar(u"select count(*) from khb where 序号=?"_s, {key}).toInt(), c.appraisalStays ? 1 : 0)
+        EXPECT_EQ(db().scalar(u"select count(*) from khb where 序号=?"_s, {key}).toInt(),
+                  c.appraisalStays ? 1 : 0)
             << what.toStdString();
     }
 }
@@ -311,7 +333,8 @@ TEST_F(ProgressionFixture, NoCareerOrUnknownCategoryWritesNoYearlyRow) {
         .save();
     for (const QString& key : {u"00040"_s, u"00041"_s}) {
         run(key, QDate(2012, 6, 15));
-        EXPECT_EQ(db().scalar(u"select count(*) from gzbd where 序号=?"_s, {key}).toInt(), 1) << key.toStdString();
+        EXPECT_EQ(db().scalar(u"select count(*) from gzbd where 序号=?"_s, {key}).toInt(), 1)
+            << key.toStdString();
     }
     // A key without a staff row: nothing to do, and no error.
     run(u"09999"_s, QDate(2012, 6, 15));
@@ -344,7 +367,9 @@ TEST_F(ProgressionFixture, RunningTwiceChangesNothing) {
         const QString key = u"000%1"_s.arg(n++);
         s.build(db(), key);
         InsertRow(db(), u"jtbt"_s,
-                  {{u"执行年月"_s, u"2009.07"_s}, {u"职务类别"_s, u"公务员"_s}, {u"职务"_s, u"科员"_s},
+                  {{u"执行年月"_s, u"2009.07"_s},
+                   {u"职务类别"_s, u"公务员"_s},
+                   {u"职务"_s, u"科员"_s},
                    {u"津贴金额"_s, u"500"_s}});
         run(key, s.today);
         const Rows first = SalaryRowsOf(db(), key);
@@ -385,9 +410,11 @@ TEST_F(ProgressionFixture, UnitRunAdvancesTheBarOncePerPerson) {
     EXPECT_EQ(bar.values, (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(ctx.CurrentUnitCode, u"7"_s);
     // The unit's person progressed, rows written with the unit's code; the other unit's did not.
-    EXPECT_EQ(db().scalar(u"select count(*) from gzbd where 序号='00101' and 变化原因='正常晋级' and 单位编号='7'"_s)
-                  .toInt(),
-              4);
+    EXPECT_EQ(
+        db().scalar(
+                u"select count(*) from gzbd where 序号='00101' and 变化原因='正常晋级' and 单位编号='7'"_s)
+            .toInt(),
+        4);
     EXPECT_EQ(db().scalar(u"select count(*) from gzbd where 序号='00200'"_s).toInt(), 1);
 
     // A unit without staff leaves the bar alone.
@@ -406,8 +433,13 @@ TEST_F(ProgressionFixture, StepsStopAtTheTopOfTheScale) {
         .career(u"1970.07"_s, u"新参加工作"_s, u"事业管理"_s, u""_s, {{u"处理"_s, u"是"_s}})
         .career(u"2002.07"_s, u"聘用岗位"_s, u"事业管理"_s, u"科员"_s, {{u"处理"_s, u"是"_s}})
         .salary(u"2006.07"_s, u"2006套改"_s,
-                {{u"职务类别"_s, u"事业管理"_s}, {u"职务"_s, u"科员"_s}, {u"级别"_s, u"9"_s}, {u"档次"_s, u"63"_s},
-                 {u"岗位工资"_s, u"590"_s}, {u"薪级工资"_s, u"2440"_s}, {u"合计"_s, u"3030"_s}})
+                {{u"职务类别"_s, u"事业管理"_s},
+                 {u"职务"_s, u"科员"_s},
+                 {u"级别"_s, u"9"_s},
+                 {u"档次"_s, u"63"_s},
+                 {u"岗位工资"_s, u"590"_s},
+                 {u"薪级工资"_s, u"2440"_s},
+                 {u"合计"_s, u"3030"_s}})
         .save();
     run(u"00011"_s, QDate(2011, 3, 1));
     const Rows manager = {
@@ -423,9 +455,14 @@ TEST_F(ProgressionFixture, StepsStopAtTheTopOfTheScale) {
         .staff({{u"级别"_s, u"普工"_s}, {u"档次"_s, u"18"_s}, {u"合计"_s, u"1186"_s}})
         .career(u"1970.03"_s, u"新参加工作"_s, u"机关普工"_s, u"普工"_s, {{u"处理"_s, u"是"_s}})
         .salary(u"2006.07"_s, u"2006套改"_s,
-                {{u"职务类别"_s, u"机关普工"_s}, {u"职务"_s, u"普工"_s}, {u"级别"_s, u"普工"_s}, {u"档次"_s, u"18"_s},
-                 {u"薪级工资"_s, u"1186"_s}, {u"合计"_s, u"1186"_s}});
-    for (int y = 2005; y <= 2013; ++y) b.appraisal(QString::number(y), u"称职"_s);
+                {{u"职务类别"_s, u"机关普工"_s},
+                 {u"职务"_s, u"普工"_s},
+                 {u"级别"_s, u"普工"_s},
+                 {u"档次"_s, u"18"_s},
+                 {u"薪级工资"_s, u"1186"_s},
+                 {u"合计"_s, u"1186"_s}});
+    for (int y = 2005; y <= 2013; ++y)
+        b.appraisal(QString::number(y), u"称职"_s);
     b.save();
     run(u"00012"_s, QDate(2014, 6, 1));
     const Rows worker = {
@@ -452,7 +489,8 @@ TEST_F(ProgressionFixture, TheCareerSnapshotLivesOnlyWhileAPersonRuns) {
     // A career event added between two runs is seen by the next one: with an event dated
     // after every January, no yearly step is due at all.
     db().exec(u"drop trigger boom"_s);
-    PersonBuilder(db(), u"00003"_s).career(u"2012.03"_s, u"职务变动"_s, u"机关普工"_s, u"普工"_s, {{u"处理"_s, u"是"_s}});
+    PersonBuilder(db(), u"00003"_s)
+        .career(u"2012.03"_s, u"职务变动"_s, u"机关普工"_s, u"普工"_s, {{u"处理"_s, u"是"_s}});
     run(u"00003"_s, QDate(2012, 12, 31));
     EXPECT_EQ(SalaryRowsOf(db(), u"00003"_s).size(), 1u);
     EXPECT_EQ(ctx.careerSnapshot, nullptr);

@@ -17,7 +17,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 class ProgressionRules : public ::testing::Test {
-protected:
+  protected:
     TempDb t;
     FixedClock clock{QDate(2014, 6, 15)};
     RecordingNotifier notifier;
@@ -27,7 +27,8 @@ protected:
     void SetUp() override { AddUnit(db(), u"1"_s, u"测试单位"_s); }
 
     // A civil servant since 1990 with a reform row at the grade; no promotion yet.
-    PersonBuilder civilServant(const QString& key, const QString& post, const QString& level, const QString& step) {
+    PersonBuilder civilServant(const QString& key, const QString& post, const QString& level,
+                               const QString& step) {
         PersonBuilder b(db(), key);
         b.category(u"公务员"_s, post)
             .staff({{u"级别"_s, level}, {u"档次"_s, step}, {u"合计"_s, u"999"_s}})
@@ -86,7 +87,8 @@ TEST_F(ProgressionRules, AppraisalYears) {
         counted += c.counts ? 1 : 0;
         EXPECT_EQ(CountPassedYearsSinceReform(ctx, u"00001"_s, year), counted) << c.year;
         // Without a step raise the count since the last step starts in 2006 and ends the year before.
-        EXPECT_EQ(CountPassedYearsSinceLastStep(ctx, u"00001"_s, QString::number(year.toInt() + 1)), counted) << c.year;
+        EXPECT_EQ(CountPassedYearsSinceLastStep(ctx, u"00001"_s, QString::number(year.toInt() + 1)), counted)
+            << c.year;
     }
 }
 
@@ -140,8 +142,10 @@ TEST_F(ProgressionRules, NewGradeOfAPromotion) {
         EXPECT_EQ(rs.first().text(u"执行年月"_s), u"2011.01"_s) << c.name;
         EXPECT_EQ(rs.first().text(u"级别"_s), c.level) << c.name;
         EXPECT_EQ(rs.first().text(u"档次"_s), c.newStep) << c.name;
-        EXPECT_EQ(db().scalar(u"select 任职时间 from dab where 序号=?"_s, {key}).toString(), u"2011"_s) << c.name;
-        EXPECT_EQ(db().scalar(u"select 考核年起 from dab where 序号=?"_s, {key}).toString().toStdString(), c.stepYear)
+        EXPECT_EQ(db().scalar(u"select 任职时间 from dab where 序号=?"_s, {key}).toString(), u"2011"_s)
+            << c.name;
+        EXPECT_EQ(db().scalar(u"select 考核年起 from dab where 序号=?"_s, {key}).toString().toStdString(),
+                  c.stepYear)
             << c.name;
         // A second pass finds the row.
         ApplyYearlyGradePromotion(ctx, key, u"2011"_s);
@@ -156,8 +160,11 @@ TEST_F(ProgressionRules, NoPromotionInARegradeYearOrBeforeTheLastEvent) {
     // The procedure ended without refreshing the staff row.
     EXPECT_EQ(db().scalar(u"select 合计 from dab where 序号='00001'"_s).toString(), u"999"_s);
 
-    civilServant(u"00002"_s, u"科员"_s, u"24"_s, u"2"_s).career(u"2012.05"_s, u"奖励"_s, u"公务员"_s, u"科员"_s).save();
-    for (const QString& year : {u"2011"_s, u"2012"_s}) ApplyYearlyGradePromotion(ctx, u"00002"_s, year);
+    civilServant(u"00002"_s, u"科员"_s, u"24"_s, u"2"_s)
+        .career(u"2012.05"_s, u"奖励"_s, u"公务员"_s, u"科员"_s)
+        .save();
+    for (const QString& year : {u"2011"_s, u"2012"_s})
+        ApplyYearlyGradePromotion(ctx, u"00002"_s, year);
     EXPECT_EQ(count(u"select count(*) from gzbd where 序号='00002' and 变化原因='正常晋级'"_s, {}), 0);
 }
 
@@ -198,7 +205,8 @@ TEST_F(ProgressionRules, StepRaiseWaits) {
 
     // Last step 2010; 2011 基本称职: one passed year by 2012, two by 2013.
     civilServant(u"00002"_s, u"科员"_s, u"24"_s, u"2"_s)
-        .salary(u"2010.01"_s, u"正常晋档"_s, {{u"职务类别"_s, u"公务员"_s}, {u"级别"_s, u"24"_s}, {u"档次"_s, u"2"_s}})
+        .salary(u"2010.01"_s, u"正常晋档"_s,
+                {{u"职务类别"_s, u"公务员"_s}, {u"级别"_s, u"24"_s}, {u"档次"_s, u"2"_s}})
         .staff({{u"考核年起"_s, u"2010"_s}})
         .appraisal(u"2010"_s, u"称职"_s)
         .appraisal(u"2011"_s, u"基本称职"_s)
@@ -223,9 +231,15 @@ TEST_F(ProgressionRules, ScaleRaiseSkipsAYearAfterAPostChangeRaisedIt) {
         .career(u"1995.07"_s, u"新参加工作"_s, u"事业管理"_s, u""_s)
         .career(u"2010.09"_s, u"职务变动"_s, u"事业管理"_s, u"乡科级"_s)
         .salary(u"2006.07"_s, u"2006套改"_s,
-                {{u"职务类别"_s, u"事业管理"_s}, {u"级别"_s, u"8"_s}, {u"档次"_s, u"18"_s}, {u"薪级工资"_s, u"365"_s}})
+                {{u"职务类别"_s, u"事业管理"_s},
+                 {u"级别"_s, u"8"_s},
+                 {u"档次"_s, u"18"_s},
+                 {u"薪级工资"_s, u"365"_s}})
         .salary(u"2010.09"_s, u"职务变动"_s,
-                {{u"职务类别"_s, u"事业管理"_s}, {u"级别"_s, u"7"_s}, {u"档次"_s, u"20"_s}, {u"薪级工资"_s, u"415"_s}})
+                {{u"职务类别"_s, u"事业管理"_s},
+                 {u"级别"_s, u"7"_s},
+                 {u"档次"_s, u"20"_s},
+                 {u"薪级工资"_s, u"415"_s}})
         .save();
     EXPECT_TRUE(ScaleRoseByPostChange(ctx, u"00001"_s, u"2010"_s));
     EXPECT_FALSE(ScaleRoseByPostChange(ctx, u"00001"_s, u"2011"_s));

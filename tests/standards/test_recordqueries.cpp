@@ -202,7 +202,8 @@ TEST_F(RecordQueryTest, WeakAppraisalsBeforeTheYearOnly) {
         .save();
     PersonBuilder(db(), u"00002"_s).appraisal(u"2001"_s, u"不称职"_s).save();
     // An appraisal stored without a year belongs to no year, so it is never "before" one.
-    InsertRow(db(), u"khb"_s, {{u"序号"_s, u"00001"_s}, {u"考核年度"_s, QVariant()}, {u"考核结果"_s, u"不称职"_s}});
+    InsertRow(db(), u"khb"_s,
+              {{u"序号"_s, u"00001"_s}, {u"考核年度"_s, QVariant()}, {u"考核结果"_s, u"不称职"_s}});
     const QPair<QString, int> cases[] = {
         {u"2004"_s, 0}, {u"2005"_s, 1}, {u"2006"_s, 2}, {u"2007"_s, 3}, {u"1999"_s, 0},
     };

@@ -28,14 +28,20 @@ void InsertRow(Db& db, const QString& table, const Fields& fields) {
         marks << QStringLiteral("?");
         values << v;
     }
-    db.exec(QStringLiteral("insert into %1 (%2) values (%3)").arg(table, cols.join(','), marks.join(',')), values);
+    db.exec(QStringLiteral("insert into %1 (%2) values (%3)").arg(table, cols.join(','), marks.join(',')),
+            values);
 }
 
 void AddUnit(Db& db, const QString& code, const QString& name, const QString& level, const QString& parent,
              const QString& kind) {
     InsertRow(db, "dwmc",
-              {{"编号", code}, {"单位名称", name}, {"层次", level}, {"上级单位", parent}, {"单位性质", kind},
-               {"排序", code.toInt()}, {"转正高定", "0"}});
+              {{"编号", code},
+               {"单位名称", name},
+               {"层次", level},
+               {"上级单位", parent},
+               {"单位性质", kind},
+               {"排序", code.toInt()},
+               {"转正高定", "0"}});
 }
 
 PersonBuilder::PersonBuilder(Db& db, const QString& key) : m_db(db), m_key(key) {
@@ -74,36 +80,50 @@ PersonBuilder& PersonBuilder::category(const QString& c, const QString& post) {
     return *this;
 }
 PersonBuilder& PersonBuilder::staff(const Fields& extra) {
-    for (const auto& [c, v] : extra) setField(m_staff, c, v);
+    for (const auto& [c, v] : extra)
+        setField(m_staff, c, v);
     return *this;
 }
 PersonBuilder& PersonBuilder::education(const QString& month, const QString& level, const QString& years,
                                         const QString& counts) {
     InsertRow(m_db, "xlb",
-              {{"序号", m_key}, {"毕业年月", month}, {"学历", level}, {"学制", years}, {"套改学年", counts},
-               {"所属单位", m_unitName}, {"单位编号", m_unitCode}});
+              {{"序号", m_key},
+               {"毕业年月", month},
+               {"学历", level},
+               {"学制", years},
+               {"套改学年", counts},
+               {"所属单位", m_unitName},
+               {"单位编号", m_unitCode}});
     return *this;
 }
 PersonBuilder& PersonBuilder::appraisal(const QString& year, const QString& result) {
     InsertRow(m_db, "khb",
-              {{"序号", m_key}, {"考核年度", year}, {"考核结果", result}, {"所属单位", m_unitName},
+              {{"序号", m_key},
+               {"考核年度", year},
+               {"考核结果", result},
+               {"所属单位", m_unitName},
                {"单位编号", m_unitCode}});
     return *this;
 }
 PersonBuilder& PersonBuilder::career(const QString& month, const QString& reason, const QString& category,
                                      const QString& post, const Fields& extra) {
-    Fields f = {{"序号", m_key},           {"变化年月", month},         {"变化原因", reason},
-                {"职务类别", category},     {"职务", post},              {"岗位等级", ""},
-                {"非领导", "否"},           {"特殊岗位", "否"},          {"单位编号", m_unitCode},
-                {"所属单位", m_unitName},   {"处理", "否"}};
-    for (const auto& [c, v] : extra) setField(f, c, v);
+    Fields f = {{"序号", m_key},          {"变化年月", month}, {"变化原因", reason},
+                {"职务类别", category},   {"职务", post},      {"岗位等级", ""},
+                {"非领导", "否"},         {"特殊岗位", "否"},  {"单位编号", m_unitCode},
+                {"所属单位", m_unitName}, {"处理", "否"}};
+    for (const auto& [c, v] : extra)
+        setField(f, c, v);
     InsertRow(m_db, "jlb", f);
     return *this;
 }
 PersonBuilder& PersonBuilder::salary(const QString& month, const QString& reason, const Fields& fields) {
-    Fields f = {{"序号", m_key}, {"单位编号", m_unitCode}, {"所属单位", m_unitName},
-                {"变化原因", reason}, {"执行年月", month}};
-    for (const auto& [c, v] : fields) setField(f, c, v);
+    Fields f = {{"序号", m_key},
+                {"单位编号", m_unitCode},
+                {"所属单位", m_unitName},
+                {"变化原因", reason},
+                {"执行年月", month}};
+    for (const auto& [c, v] : fields)
+        setField(f, c, v);
     InsertRow(m_db, "gzbd", f);
     return *this;
 }
@@ -119,7 +139,8 @@ QString PersonBuilder::save() {
 }
 
 RecordSet SalaryRowsInOrder(Db& db, const QString& personKey) {
-    return db.query(QStringLiteral("select * from gzbd where 序号=? order by ") + records::SalaryRows::OldestFirstOrder(),
+    return db.query(QStringLiteral("select * from gzbd where 序号=? order by ") +
+                        records::SalaryRows::OldestFirstOrder(),
                     {personKey});
 }
 

@@ -21,14 +21,14 @@ inline const QString kTestKey = QStringLiteral("test-key-测试");
 // A fresh database in a temporary folder, with the full schema and, unless asked otherwise,
 // the salary-standard rows.
 class TempDb {
-public:
+  public:
     explicit TempDb(bool withStandards = true);
     Db& db() { return m_db; }
     QString path() const { return m_path; }
     QString folder() const { return m_dir.path(); }
     Db* operator->() { return &m_db; }
 
-private:
+  private:
     QTemporaryDir m_dir;
     QString m_path;
     Db m_db;
@@ -45,7 +45,7 @@ void InsertRow(Db& db, const QString& table, const Fields& fields);
 RecordSet SalaryRowsInOrder(Db& db, const QString& personKey);
 
 class PersonBuilder {
-public:
+  public:
     PersonBuilder(Db& db, const QString& key);
     PersonBuilder& unit(const QString& code, const QString& name);
     PersonBuilder& name(const QString& name);
@@ -62,7 +62,7 @@ public:
     // Writes the staff row (and every record added before).
     QString save();
 
-private:
+  private:
     Db& m_db;
     QString m_key;
     QString m_unitCode = "1";

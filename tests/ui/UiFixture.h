@@ -15,12 +15,13 @@
 namespace kav::test {
 
 class RecordingLauncher : public Launcher {
-public:
+  public:
     bool openUrl(const QUrl& url) override {
         urls << url;
         return result;
     }
-    bool startDetached(const QString& program, const QStringList& arguments, const QString& workingFolder) override {
+    bool startDetached(const QString& program, const QStringList& arguments,
+                       const QString& workingFolder) override {
         programs << program;
         argumentLists << arguments;
         folders << workingFolder;
@@ -36,7 +37,8 @@ public:
 // Writes kavlor.ini in a folder.
 inline void WriteSettings(const QString& folder, const QList<QPair<QString, QString>>& values) {
     QSettings s(QDir(folder).filePath(QStringLiteral("kavlor.ini")), QSettings::IniFormat);
-    for (const auto& [k, v] : values) s.setValue(k, v);
+    for (const auto& [k, v] : values)
+        s.setValue(k, v);
     s.sync();
 }
 
@@ -46,7 +48,8 @@ struct UiFixture {
         values += extraSettings;
         WriteSettings(t.folder(), values);
         settings = std::make_unique<Settings>(t.folder());
-        ctx = std::make_unique<UiContext>(UiContext{t.db(), state, notifier, *settings, clock, launcher, t.folder()});
+        ctx = std::make_unique<UiContext>(
+            UiContext{t.db(), state, notifier, *settings, clock, launcher, t.folder()});
     }
     Db& db() { return t.db(); }
 

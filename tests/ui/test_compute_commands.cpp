@@ -15,7 +15,7 @@ using namespace kav::test;
 namespace {
 
 class ComputeCommands : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         AddUnit(f.db(), "1", "财政局");
         AddUnit(f.db(), "2", "教育局", "一");
@@ -91,7 +91,8 @@ TEST_F(ComputeCommands, OnePersonWritesWithThePersonsOwnUnit) {
     w->selectPerson("00003", "王五");
     w->popupAction("单独计算")->trigger();
     EXPECT_GT(rows("00003"), 0);
-    for (const QString& unit : salaryUnits("00003")) EXPECT_EQ(unit, "2");
+    for (const QString& unit : salaryUnits("00003"))
+        EXPECT_EQ(unit, "2");
     EXPECT_EQ(rows("00001"), 0);
     EXPECT_TRUE(f.notifier.entries.isEmpty());
     EXPECT_FALSE(w->progressPanel()->isVisible());
@@ -114,9 +115,11 @@ TEST_F(ComputeCommands, ReplayGivesTheSameRowsAsComputing) {
     w->popupAction("单独计算")->trigger();
     auto snapshot = [&] {
         QStringList out;
-        for (const Row& r : f.db().query("select * from gzbd where 序号='00001' order by 执行年月, val(合计)")) {
+        for (const Row& r :
+             f.db().query("select * from gzbd where 序号='00001' order by 执行年月, val(合计)")) {
             QStringList cells;
-            for (int i = 0; i < r.size(); ++i) cells << r.at(i).toString();
+            for (int i = 0; i < r.size(); ++i)
+                cells << r.at(i).toString();
             out << cells.join('|');
         }
         return out;

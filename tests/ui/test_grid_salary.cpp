@@ -13,20 +13,56 @@ using namespace kav::test;
 
 namespace {
 
-enum { Reason = 1, Month = 2, NonLeading = 5, Special = 6, PostWage = 9, ScaleWage = 10, Care = 11, Subsidy = 12,
-       Housing = 13, Remote = 17, Total = 18, Raise = 19 };
+enum {
+    Reason = 1,
+    Month = 2,
+    NonLeading = 5,
+    Special = 6,
+    PostWage = 9,
+    ScaleWage = 10,
+    Care = 11,
+    Subsidy = 12,
+    Housing = 13,
+    Remote = 17,
+    Total = 18,
+    Raise = 19
+};
 
 class SalaryGridTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        PersonBuilder(t.db(), "00001").name("张三").staff({{"工资", "9"}, {"津贴", "9"}, {"合计", "18"}})
-            .salary("2006.07", "2006套改", {{"岗位工资", "550"}, {"薪级工资", "400"}, {"津贴补贴", "300"}, {"合计", "1250"},
-                                            {"月增资", "0"}, {"非领导", "是"}, {"特殊岗位", "是"}, {"级别", "24"}, {"档次", "1"}})
+        PersonBuilder(t.db(), "00001")
+            .name("张三")
+            .staff({{"工资", "9"}, {"津贴", "9"}, {"合计", "18"}})
+            .salary("2006.07", "2006套改",
+                    {{"岗位工资", "550"},
+                     {"薪级工资", "400"},
+                     {"津贴补贴", "300"},
+                     {"合计", "1250"},
+                     {"月增资", "0"},
+                     {"非领导", "是"},
+                     {"特殊岗位", "是"},
+                     {"级别", "24"},
+                     {"档次", "1"}})
             // Two records of one month: the numeric 合计 orders them, not its text.
-            .salary("2008.01", "正常晋级", {{"岗位工资", "550"}, {"薪级工资", "500"}, {"教护", "55.00"}, {"津贴补贴", "300"},
-                                           {"合计", "1405.00"}, {"月增资", "155.00"}, {"级别", "23"}, {"档次", "1"}})
-            .salary("2008.01", "正常晋档", {{"岗位工资", "550"}, {"薪级工资", "450"}, {"房贴", "0.50"}, {"津贴补贴", "300"},
-                                           {"合计", "999.5"}, {"月增资", "-250.50"}, {"级别", "24"}, {"档次", "2"}})
+            .salary("2008.01", "正常晋级",
+                    {{"岗位工资", "550"},
+                     {"薪级工资", "500"},
+                     {"教护", "55.00"},
+                     {"津贴补贴", "300"},
+                     {"合计", "1405.00"},
+                     {"月增资", "155.00"},
+                     {"级别", "23"},
+                     {"档次", "1"}})
+            .salary("2008.01", "正常晋档",
+                    {{"岗位工资", "550"},
+                     {"薪级工资", "450"},
+                     {"房贴", "0.50"},
+                     {"津贴补贴", "300"},
+                     {"合计", "999.5"},
+                     {"月增资", "-250.50"},
+                     {"级别", "24"},
+                     {"档次", "2"}})
             .save();
         grid = new SalaryGrid(t.db(), state, notifier);
         host.add(grid);
@@ -87,7 +123,8 @@ TEST_F(SalaryGridTest, RecordsOfOnePersonMonthAndReasonGoTogether) {
     notifier.answers = {true};
     Press(*grid, Qt::Key_Delete);
     EXPECT_EQ(GridTexts(*grid, Reason), QStringList({"2006套改"}));
-    EXPECT_EQ(Rows(t.db(), "select 工资,津贴,合计 from dab where 序号='00001'"), QStringList({"950|300|1250"}));
+    EXPECT_EQ(Rows(t.db(), "select 工资,津贴,合计 from dab where 序号='00001'"),
+              QStringList({"950|300|1250"}));
 }
 
 TEST_F(SalaryGridTest, DeletingEveryRecordBlanksTheSummary) {
@@ -99,7 +136,8 @@ TEST_F(SalaryGridTest, DeletingEveryRecordBlanksTheSummary) {
     }
     EXPECT_EQ(grid->rowCount(), 1);
     EXPECT_EQ(grid->mark(0), RowMark::None);
-    EXPECT_EQ(Rows(t.db(), "select 档次,级别,工资,津贴,合计 from dab where 序号='00001'"), QStringList({"||||"}));
+    EXPECT_EQ(Rows(t.db(), "select 档次,级别,工资,津贴,合计 from dab where 序号='00001'"),
+              QStringList({"||||"}));
     notifier.clear();
     Press(*grid, Qt::Key_Delete);
     EXPECT_EQ(notifier.texts(), QStringList({"请选择要删除的记录！"}));

@@ -16,7 +16,7 @@
 namespace kav::test {
 
 class GridHost {
-public:
+  public:
     GridHost() {
         auto* layout = new QVBoxLayout(&window);
         elsewhere = new QLineEdit(&window);
@@ -95,7 +95,8 @@ inline QStringList ListOf(RecordGrid& g, int row, int column) {
     QTest::keyClick(g.view(), Qt::Key_F2);
     QStringList items;
     if (auto* combo = qobject_cast<QComboBox*>(QApplication::focusWidget())) {
-        for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
+        for (int i = 0; i < combo->count(); ++i)
+            items << combo->itemText(i);
         QTest::keyClick(combo, Qt::Key_Escape);
     }
     return items;
@@ -112,7 +113,8 @@ inline QStringList Rows(Db& db, const QString& sql, const QVariantList& values =
     QStringList out;
     for (const Row& r : db.query(sql, values)) {
         QStringList cells;
-        for (int i = 0; i < r.size(); ++i) cells << (r.at(i).isValid() ? r.at(i).toString() : QStringLiteral("<null>"));
+        for (int i = 0; i < r.size(); ++i)
+            cells << (r.at(i).isValid() ? r.at(i).toString() : QStringLiteral("<null>"));
         out << cells.join('|');
     }
     return out;
@@ -120,7 +122,8 @@ inline QStringList Rows(Db& db, const QString& sql, const QVariantList& values =
 
 inline QStringList GridTexts(const RecordGrid& g, int column) {
     QStringList out;
-    for (int r = 0; r < g.rowCount(); ++r) out << g.text(r, column);
+    for (int r = 0; r < g.rowCount(); ++r)
+        out << g.text(r, column);
     return out;
 }
 

@@ -12,8 +12,10 @@ using namespace kav::test;
 
 namespace {
 
-void Unit(Db& db, const QString& code, const QString& name, const QString& level, const QString& parent, int order) {
-    InsertRow(db, "dwmc", {{"编号", code}, {"单位名称", name}, {"层次", level}, {"上级单位", parent}, {"排序", order}});
+void Unit(Db& db, const QString& code, const QString& name, const QString& level, const QString& parent,
+          int order) {
+    InsertRow(db, "dwmc",
+              {{"编号", code}, {"单位名称", name}, {"层次", level}, {"上级单位", parent}, {"排序", order}});
 }
 
 // Two top units out of code order, a parent stored with blanks around its name, a unit whose
@@ -54,9 +56,9 @@ TEST(FillUnitTree, BuildsTheTreeInOrderWithKeysIndexesAndPictures) {
     QTreeWidget tree;
     FillUnitTree(t.db(), &tree);
     const QList<NodeRow> expected = {
-        {"乙局", "A2", 1, ""},           {"甲局", "A1", 1, ""},       {"甲局财务科", "B13", 2, "A1"},
-        {"财务一组", "C20", 3, "B13"},   {"四级单位", "D40", 4, "C20"}, {"甲局办公室", "B12", 2, "A1"},
-        {"  丙局  ", "A5", 1, ""},       {"丙局科室", "B6", 2, "A5"},
+        {"乙局", "A2", 1, ""},         {"甲局", "A1", 1, ""},         {"甲局财务科", "B13", 2, "A1"},
+        {"财务一组", "C20", 3, "B13"}, {"四级单位", "D40", 4, "C20"}, {"甲局办公室", "B12", 2, "A1"},
+        {"  丙局  ", "A5", 1, ""},     {"丙局科室", "B6", 2, "A5"},
     };
     const QList<NodeRow> got = Walk(&tree);
     ASSERT_EQ(got.size(), expected.size());
@@ -101,7 +103,7 @@ TEST(FillUnitTree, FindsNodesByIndexCodeAndText) {
 }
 
 class MainTree : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         AddTreeUnits(f.db());
         PersonBuilder(f.db(), "00001").unit("13", "甲局财务科").name("张三").save();
@@ -225,7 +227,8 @@ TEST(MainLoad, EmptyDatabaseGetsItsFirstUnit) {
         EXPECT_EQ(rs.first().text("编号"), "1");
         EXPECT_EQ(rs.first().text("层次"), "一");
         EXPECT_EQ(rs.first().text("单位名称"), c.expectedName);
-        for (const char* col : {"单位性质", "经费来源", "转正高定", "边远津贴类别", "可否浮动工资", "上级单位"}) {
+        for (const char* col :
+             {"单位性质", "经费来源", "转正高定", "边远津贴类别", "可否浮动工资", "上级单位"}) {
             EXPECT_FALSE(rs.first().isNull(col)) << col;
             EXPECT_EQ(rs.first().text(col), "") << col;
         }
