@@ -26,16 +26,9 @@ using Rows = std::vector<std::string>;
 
 // The person's rows, one text each: reason|month|职务|级别|档次|岗位工资|薪级工资|特殊津贴3|合计.
 Rows RowsOf(Db& db, const QString& key) {
-    Rows out;
-    for (const Row& r :
-         db.query(u"select * from gzbd where 序号=? order by 执行年月, val(合计), rowid"_s, {key})) {
-        QStringList cells;
-        for (const char* c :
-             {"变化原因", "执行年月", "职务", "级别", "档次", "岗位工资", "薪级工资", "特殊津贴3", "合计"})
-            cells << r.text(QString::fromUtf8(c));
-        out.push_back(cells.join(u'|').toStdString());
-    }
-    return out;
+    return SalaryRowTexts(db, key,
+                          {u"变化原因"_s, u"执行年月"_s, u"职务"_s, u"级别"_s, u"档次"_s, u"岗位工资"_s,
+                           u"薪级工资"_s, u"特殊津贴3"_s, u"合计"_s});
 }
 
 class ScaleTop : public ::testing::Test {

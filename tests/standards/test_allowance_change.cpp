@@ -19,14 +19,8 @@ using Rows = std::vector<std::string>;
 
 // reason|month|津贴补贴|边远津贴|合计|月增资 of every salary-change row, in order.
 Rows AllowanceRowsOf(Db& db, const QString& key) {
-    Rows out;
-    for (const Row& r : db.query(u"select * from gzbd where 序号=? order by 执行年月, val(合计)"_s, {key})) {
-        QStringList cells;
-        for (const char* c : {"变化原因", "执行年月", "津贴补贴", "边远津贴", "合计", "月增资"})
-            cells << r.text(QString::fromUtf8(c));
-        out.push_back(cells.join(u'|').toStdString());
-    }
-    return out;
+    return SalaryRowTexts(
+        db, key, {u"变化原因"_s, u"执行年月"_s, u"津贴补贴"_s, u"边远津贴"_s, u"合计"_s, u"月增资"_s});
 }
 
 void AddStandard(Db& db, const QString& month, const QString& category, const QString& post,

@@ -21,16 +21,9 @@ using Rows = std::vector<std::string>;
 // The salary-change rows of a person in their current order, one text per row:
 // reason|month|post|级别|档次|岗位工资|薪级工资|合计|月增资.
 Rows SalaryRowsOf(Db& db, const QString& key) {
-    Rows out;
-    const RecordSet rs = db.query(u"select * from gzbd where 序号=? order by 执行年月, val(合计)"_s, {key});
-    for (const Row& r : rs) {
-        QStringList cells;
-        for (const char* c :
-             {"变化原因", "执行年月", "职务", "级别", "档次", "岗位工资", "薪级工资", "合计", "月增资"})
-            cells << r.text(QString::fromUtf8(c));
-        out.push_back(cells.join(u'|').toStdString());
-    }
-    return out;
+    return SalaryRowTexts(db, key,
+                          {u"变化原因"_s, u"执行年月"_s, u"职务"_s, u"级别"_s, u"档次"_s, u"岗位工资"_s,
+                           u"薪级工资"_s, u"合计"_s, u"月增资"_s});
 }
 
 // Every column of the person's staff row, as one text.

@@ -144,4 +144,15 @@ RecordSet SalaryRowsInOrder(Db& db, const QString& personKey) {
                     {personKey});
 }
 
+std::vector<std::string> SalaryRowTexts(Db& db, const QString& personKey, const QStringList& columns) {
+    std::vector<std::string> out;
+    for (const Row& r : SalaryRowsInOrder(db, personKey)) {
+        QStringList cells;
+        for (const QString& c : columns)
+            cells << r.text(c);
+        out.push_back(cells.join(u'|').toStdString());
+    }
+    return out;
+}
+
 } // namespace kav::test

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace kav::test {
 
@@ -43,6 +45,8 @@ void InsertRow(Db& db, const QString& table, const Fields& fields);
 // The person's salary-change rows as stored, oldest first and the current row last, read by
 // column name in the timeline tests.
 RecordSet SalaryRowsInOrder(Db& db, const QString& personKey);
+// The same rows one text each: the named columns joined by '|', for comparing whole timelines.
+std::vector<std::string> SalaryRowTexts(Db& db, const QString& personKey, const QStringList& columns);
 
 class PersonBuilder {
   public:
