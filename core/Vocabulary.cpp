@@ -140,6 +140,30 @@ const QStringList& PostRecordReasonTexts() {
     return list;
 }
 
+const QStringList& SalaryRowReasonTexts() {
+    static const QStringList list = {
+        ChangeReasonText(ChangeReason::NewHire),
+        SalaryReasonText(SalaryReason::ApprenticeSecondYear),
+        ChangeReasonText(ChangeReason::Confirmation),
+        ChangeReasonText(ChangeReason::PostChange),
+        SalaryReasonText(SalaryReason::Hired),
+        SalaryReasonText(SalaryReason::Allowance),
+        SalaryReasonText(SalaryReason::StepRaise),
+        SalaryReasonText(SalaryReason::GradePromotion),
+        SalaryReasonText(SalaryReason::Reform),
+        ChangeReasonText(ChangeReason::Detention),
+        ChangeReasonText(ChangeReason::LabourReeducation),
+        ChangeReasonText(ChangeReason::Demotion),
+        ChangeReasonText(ChangeReason::RemovalFromPost),
+        ChangeReasonText(ChangeReason::KeptOnProbation),
+        ChangeReasonText(ChangeReason::Award),
+        SalaryReasonText(SalaryReason::Regrade),
+        SalaryReasonText(SalaryReason::PostMove),
+        ChangeReasonText(ChangeReason::FloatToFixed),
+    };
+    return list;
+}
+
 const QStringList& AppraisalResultTexts() {
     static const QStringList list = {u"优秀"_s,     u"不称职"_s,   u"不合格"_s, u"基本称职"_s,
                                      u"基本合格"_s, u"不定等次"_s, u"称职"_s,   u"合格"_s};

@@ -87,6 +87,9 @@ QString SalaryReasonText(SalaryReason reason);
 std::optional<SalaryReason> ParseSalaryReason(const QString& text);
 // The reasons that record a post: 职务变动, 聘用岗位, 岗位变动, 转正定级, 2006套改.
 const QStringList& PostRecordReasonTexts();
+// The eighteen reasons salary-change rows are printed and exported by, in the order of the
+// dialogs' lists.
+const QStringList& SalaryRowReasonTexts();
 
 // Appraisal results (khb.考核结果), in the order of the drop-down list.
 const QStringList& AppraisalResultTexts();

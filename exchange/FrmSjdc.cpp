@@ -1,6 +1,7 @@
 #include "FrmSjdc.h"
 
 #include "UnitTree.h"
+#include "Vocabulary.h"
 #include "records/UnitRecords.h"
 
 #include <QAbstractTableModel>
@@ -112,14 +113,6 @@ QLabel* RedLabel(const QString& text, QWidget* parent) {
     return l;
 }
 
-const QStringList& ChangeReasons() {
-    static const QStringList reasons = {
-        u"新参加工作"_s, u"学徒第二年"_s, u"转正定级"_s, u"职务变动"_s,   u"聘用岗位"_s, u"津贴补贴"_s,
-        u"正常晋档"_s,   u"正常晋级"_s,   u"2006套改"_s, u"拘役、缓刑"_s, u"劳动教养"_s, u"降级降职"_s,
-        u"撤职"_s,       u"留用察看"_s,   u"奖励"_s,     u"转定级"_s,     u"岗位变动"_s, u"浮转固"_s};
-    return reasons;
-}
-
 } // namespace
 
 FrmSjdc::FrmSjdc(UiContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
@@ -199,7 +192,7 @@ FrmSjdc::FrmSjdc(UiContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) 
     f2->addWidget(new QLabel(u"变化原因"_s, frame2));
     m_reason = new QComboBox(frame2);
     m_reason->setObjectName(u"Combo1"_s);
-    m_reason->addItems(ChangeReasons());
+    m_reason->addItems(vocab::SalaryRowReasonTexts());
     m_reason->setCurrentIndex(-1);
     f2->addWidget(m_reason);
     row1->addWidget(frame2);

@@ -2,6 +2,7 @@
 
 #include "RecordQueries.h"
 #include "Values.h"
+#include "Vocabulary.h"
 #include "records/RetireeRecords.h"
 #include "records/SalaryRows.h"
 #include "records/StaffRecords.h"
@@ -21,6 +22,11 @@ using namespace Qt::StringLiterals;
 using records::DbText;
 using records::SalaryRow;
 using records::SalaryRows;
+using vocab::StaffCategory;
+
+QString CategoryText(StaffCategory category) {
+    return vocab::StaffCategoryText(category);
+}
 
 // What the statistics read of a person: the staff columns, the chosen salary row and, for the
 // service-year counts, the two year figures (nothing when the start is unknown).
@@ -151,10 +157,10 @@ void AddYearsSetBased(Db& db, const StatScope& scope, const QString& year, std::
     QHash<QString, int> startYear;
     for (const Row& r :
          db.query(u"select d.序号, (select 变化年月 from jlb where 序号 = d.序号 and trim(变化原因) = "
-                  u"'新参加工作' and trim(ifnull(变化年月, '')) <> '' order by 变化年月, rowid limit 1) "
+                  u"? and trim(ifnull(变化年月, '')) <> '' order by 变化年月, rowid limit 1) "
                   u"as m from dab d where "_s +
                       ScopeCondition(u"d"_s),
-                  values))
+                  QVariantList{vocab::ChangeReasonText(vocab::ChangeReason::NewHire)} + values))
         if (const auto y = YearOfMonth(r.text(u"m"_s))) startYear.insert(r.text(u"序号"_s), *y);
 
     QHash<QString, Amount> schooling;
@@ -176,19 +182,21 @@ void AddYearsSetBased(Db& db, const StatScope& scope, const QString& year, std::
     for (const Row& r : db.query(
              u"select d.序号, (select 变化年月 from jlb j where j.序号 = d.序号 and j.职务 = (select 职务 "
              u"from "
-             u"dab where 序号 = d.序号 limit 1) and ifnull(trim(j.变化原因), '') not in ('奖励', '浮转固') "
+             u"dab where 序号 = d.序号 limit 1) and ifnull(trim(j.变化原因), '') not in (?, ?) "
              u"and trim(ifnull(j.变化年月, '')) <> '' order by j.变化年月, j.rowid limit 1) as m from dab d "
              u"where "_s +
                  ScopeCondition(u"d"_s),
-             values))
+             QVariantList{vocab::ChangeReasonText(vocab::ChangeReason::Award),
+                          vocab::ChangeReasonText(vocab::ChangeReason::FloatToFixed)} +
+                 values))
         if (const auto y = YearOfMonth(r.text(u"m"_s))) postStart.insert(r.text(u"序号"_s), *y);
     QHash<QString, int> confirmed;
     for (const Row& r :
          db.query(u"select d.序号, (select 执行年月 from gzbd where 序号 = d.序号 and trim(变化原因) = "
-                  u"'转正定级' and trim(ifnull(执行年月, '')) <> '' order by 执行年月, rowid limit 1) "
+                  u"? and trim(ifnull(执行年月, '')) <> '' order by 执行年月, rowid limit 1) "
                   u"as m from dab d where "_s +
                       ScopeCondition(u"d"_s),
-                  values))
+                  QVariantList{vocab::SalaryReasonText(vocab::SalaryReason::Confirmation)} + values))
         if (const auto y = YearOfMonth(r.text(u"m"_s))) confirmed.insert(r.text(u"序号"_s), *y);
 
     for (Person& p : persons) {
@@ -532,19 +540,22 @@ StatTable Statistics::postSummary(const StatScope& scope) {
     };
 
     struct Group {
-        const char16_t* category;
+        StaffCategory category;
         const char16_t* table;  // nullptr: the category row alone
         const char16_t* column; // the standard table's post column
         bool byLevel;           // matched against 级别 instead of 职务
     };
     static const Group groups[] = {
-        {u"公务员", u"gwyzwgz", u"职务", false}, {u"机关技工", u"jggrzw", u"技术等级", false},
-        {u"机关普工", nullptr, nullptr, false},  {u"事业管理", u"syglgw", u"岗位", false},
-        {u"事业专技", u"syzjgw", u"岗位", true}, {u"事业技工", u"syjggw", u"岗位", false},
-        {u"事业普工", nullptr, nullptr, false},
+        {StaffCategory::CivilServant, u"gwyzwgz", u"职务", false},
+        {StaffCategory::OrganSkilledWorker, u"jggrzw", u"技术等级", false},
+        {StaffCategory::OrganGeneralWorker, nullptr, nullptr, false},
+        {StaffCategory::InstitutionManagement, u"syglgw", u"岗位", false},
+        {StaffCategory::InstitutionProfessional, u"syzjgw", u"岗位", true},
+        {StaffCategory::InstitutionSkilledWorker, u"syjggw", u"岗位", false},
+        {StaffCategory::InstitutionGeneralWorker, nullptr, nullptr, false},
     };
     for (const Group& g : groups) {
-        const QString category = QString::fromUtf16(g.category);
+        const QString category = CategoryText(g.category);
         addGroup(category, QString(), [&](const Person& p) { return Is(p.category, category); });
         if (!g.table) continue;
         for (const QString& post :
@@ -566,10 +577,10 @@ StatTable Statistics::gradeSteps(const StatScope& scope) {
     QHash<QString, Group> byCategory;
     for (const Person& p : persons)
         if (!p.category.isNull()) byCategory[p.category.text()].push_back(&p);
-    const auto of = [&](std::initializer_list<const char16_t*> categories) {
+    const auto of = [&](std::initializer_list<StaffCategory> categories) {
         Group group;
-        for (const char16_t* c : categories) {
-            const Group& g = byCategory[QString::fromUtf16(c)];
+        for (const StaffCategory c : categories) {
+            const Group& g = byCategory[CategoryText(c)];
             group.insert(group.end(), g.begin(), g.end());
         }
         return group;
@@ -619,8 +630,8 @@ StatTable Statistics::gradeSteps(const StatScope& scope) {
     const auto emptyPost = [](const Person& p) { return IsEmptyText(p.post); };
     const auto emptyStep = [](const Person& p) { return IsEmptyText(p.step); };
 
-    const Group civil = of({u"公务员"});
-    addRow(u"公务员"_s, {}, {}, civil, Total::Plain, true, 14);
+    const Group civil = of({StaffCategory::CivilServant});
+    addRow(CategoryText(StaffCategory::CivilServant), {}, {}, civil, Total::Plain, true, 14);
     const auto civilByGrade = bucket(civil, [](const Person& p) -> std::optional<QString> {
         if (p.post.isNull() || p.level.isNull()) return std::nullopt;
         return p.post.text() + QChar(0x1f) + p.level.text();
@@ -637,23 +648,26 @@ StatTable Statistics::gradeSteps(const StatScope& scope) {
     }
     addRow({}, u"见习"_s, {}, where(civil, emptyPost), Total::Blank, false, 0);
 
-    const Group organ = of({u"机关技工", u"机关普工"});
+    const Group organ = of({StaffCategory::OrganSkilledWorker, StaffCategory::OrganGeneralWorker});
     addRow(u"机关工人"_s, {}, {}, organ, Total::Blank, false, 19);
-    const auto skilledByGrade = bucket(of({u"机关技工"}), [&](const Person& p) { return column(p.post); });
+    const auto skilledByGrade =
+        bucket(of({StaffCategory::OrganSkilledWorker}), [&](const Person& p) { return column(p.post); });
     for (const QString& grade : StandardColumn(m_db, u"jggrzw"_s, u"技术等级"_s))
         addRow({}, grade, {}, skilledByGrade.value(grade), Total::Blank, false, 19);
-    addRow(u"机关普工"_s, {}, {}, of({u"机关普工"}), Total::Plain, false, 19);
+    addRow(CategoryText(StaffCategory::OrganGeneralWorker), {}, {}, of({StaffCategory::OrganGeneralWorker}),
+           Total::Plain, false, 19);
     addRow({}, u"学徒(熟练)"_s, {}, where(organ, emptyStep), Total::Blank, false, 0);
 
-    const Group managers = of({u"事业管理"});
-    addRow(u"事业管理"_s, {}, {}, managers, Total::Blank, false, 65);
+    const Group managers = of({StaffCategory::InstitutionManagement});
+    addRow(CategoryText(StaffCategory::InstitutionManagement), {}, {}, managers, Total::Blank, false, 65);
     const auto managersByPost = bucket(managers, [&](const Person& p) { return column(p.post); });
     for (const QString& post : StandardColumn(m_db, u"syglgw"_s, u"岗位"_s))
         addRow({}, post, {}, managersByPost.value(post), Total::Blank, false, 65);
     addRow({}, u" 见习 "_s, {}, where(managers, emptyPost), Total::Blank, false, 0);
 
-    const Group professionals = of({u"事业专技"});
-    addRow(u"事业专技"_s, {}, {}, professionals, Total::Blank, false, 65);
+    const Group professionals = of({StaffCategory::InstitutionProfessional});
+    addRow(CategoryText(StaffCategory::InstitutionProfessional), {}, {}, professionals, Total::Blank, false,
+           65);
     const auto professionalsByLevel = bucket(professionals, [&](const Person& p) { return column(p.level); });
     for (const QString& post : StandardColumn(m_db, u"syzjgw"_s, u"岗位"_s))
         addRow({}, post, {}, professionalsByLevel.value(post), Total::Blank, false, 65);
@@ -662,12 +676,15 @@ StatTable Statistics::gradeSteps(const StatScope& scope) {
 
     // The category row counts the pay scale to 40 like its post rows: a worker at 薪级 20 or
     // above must not vanish from it.
-    const Group workers = of({u"事业技工", u"事业普工"});
-    addRow(u"事业技工"_s, {}, {}, workers, Total::Plain, false, 40);
-    const auto skilledByPost = bucket(of({u"事业技工"}), [&](const Person& p) { return column(p.post); });
+    const Group workers =
+        of({StaffCategory::InstitutionSkilledWorker, StaffCategory::InstitutionGeneralWorker});
+    addRow(CategoryText(StaffCategory::InstitutionSkilledWorker), {}, {}, workers, Total::Plain, false, 40);
+    const auto skilledByPost = bucket(of({StaffCategory::InstitutionSkilledWorker}),
+                                      [&](const Person& p) { return column(p.post); });
     for (const QString& post : StandardColumn(m_db, u"syjggw"_s, u"岗位"_s))
         addRow({}, post, {}, skilledByPost.value(post), Total::Blank, false, 40);
-    addRow(u"事业普工"_s, {}, {}, of({u"事业普工"}), Total::Blank, false, 40);
+    addRow(CategoryText(StaffCategory::InstitutionGeneralWorker), {}, {},
+           of({StaffCategory::InstitutionGeneralWorker}), Total::Blank, false, 40);
     addRow({}, u"学徒(熟练)"_s, {}, where(workers, emptyStep), Total::Blank, false, 0);
     return t;
 }
@@ -745,25 +762,33 @@ StatTable Statistics::serviceYears(const StatScope& scope) {
                       }));
     };
 
-    countRow(u"公务员"_s, {}, {}, select(of(u"公务员"_s)));
-    blocks(u"公务员"_s, u"gwyzwgz"_s, u"职务"_s, false);
-    probation(u"公务员"_s);
-    countRow({}, u"机关工人"_s, {}, select([](const Person& p) {
-                 return Is(p.category, u"机关技工"_s) || Is(p.category, u"机关普工"_s);
+    const QString civil = CategoryText(StaffCategory::CivilServant);
+    const QString organSkilled = CategoryText(StaffCategory::OrganSkilledWorker);
+    const QString organGeneral = CategoryText(StaffCategory::OrganGeneralWorker);
+    const QString managers = CategoryText(StaffCategory::InstitutionManagement);
+    const QString professionals = CategoryText(StaffCategory::InstitutionProfessional);
+    const QString skilled = CategoryText(StaffCategory::InstitutionSkilledWorker);
+    const QString general = CategoryText(StaffCategory::InstitutionGeneralWorker);
+
+    countRow(civil, {}, {}, select(of(civil)));
+    blocks(civil, u"gwyzwgz"_s, u"职务"_s, false);
+    probation(civil);
+    countRow({}, u"机关工人"_s, {}, select([&](const Person& p) {
+                 return Is(p.category, organSkilled) || Is(p.category, organGeneral);
              }));
-    countRow(u"事业管理"_s, {}, {}, select(of(u"事业管理"_s)));
-    blocks(u"事业管理"_s, u"syglgw"_s, u"岗位"_s, false);
-    probation(u"事业管理"_s);
-    countRow(u"事业专技"_s, {}, {}, select(of(u"事业专技"_s)));
-    blocks(u"事业专技"_s, u"syzjgw"_s, u"岗位"_s, true);
-    probation(u"事业专技"_s);
-    countRow(u"事业技工"_s, {}, {}, select(of(u"事业技工"_s)));
-    blocks(u"事业技工"_s, u"syjggw"_s, u"岗位"_s, false);
-    probation(u"事业技工"_s);
-    countRow(u"事业普工"_s, {}, {}, select(of(u"事业普工"_s)));
+    countRow(managers, {}, {}, select(of(managers)));
+    blocks(managers, u"syglgw"_s, u"岗位"_s, false);
+    probation(managers);
+    countRow(professionals, {}, {}, select(of(professionals)));
+    blocks(professionals, u"syzjgw"_s, u"岗位"_s, true);
+    probation(professionals);
+    countRow(skilled, {}, {}, select(of(skilled)));
+    blocks(skilled, u"syjggw"_s, u"岗位"_s, false);
+    probation(skilled);
+    countRow(general, {}, {}, select(of(general)));
     postBlock(u"普工"_s,
-              select([](const Person& p) { return Is(p.category, u"事业普工"_s) && Is(p.post, u"普工"_s); }));
-    probation(u"事业普工"_s);
+              select([&](const Person& p) { return Is(p.category, general) && Is(p.post, u"普工"_s); }));
+    probation(general);
 
     for (const Person& p : persons)
         if (incomplete.contains(p.key)) t.incomplete << u"%1（%2）"_s.arg(p.name.trimmed(), p.key);

@@ -1,17 +1,14 @@
 #include "PrintChoices.h"
 
 #include "Values.h"
+#include "Vocabulary.h"
 
 namespace kav {
 
 using namespace Qt::StringLiterals;
 
 const QStringList& PrintReasonTexts() {
-    static const QStringList reasons = {
-        u"新参加工作"_s, u"学徒第二年"_s, u"转正定级"_s, u"职务变动"_s,   u"聘用岗位"_s, u"津贴补贴"_s,
-        u"正常晋档"_s,   u"正常晋级"_s,   u"2006套改"_s, u"拘役、缓刑"_s, u"劳动教养"_s, u"降级降职"_s,
-        u"撤职"_s,       u"留用察看"_s,   u"奖励"_s,     u"转定级"_s,     u"岗位变动"_s, u"浮转固"_s};
-    return reasons;
+    return vocab::SalaryRowReasonTexts();
 }
 
 QString NormalizeFromMonth(const QString& typed) {

@@ -2,6 +2,7 @@
 
 #include "PaySums.h"
 #include "TemplateLoader.h"
+#include "Vocabulary.h"
 
 #include <QDir>
 
@@ -10,6 +11,8 @@ namespace kav {
 using namespace Qt::StringLiterals;
 using Leading = ReviewRowFilter::Leading;
 using records::SalaryRow;
+using vocab::StaffCategory;
+using vocab::StaffCategoryText;
 
 namespace {
 
@@ -24,7 +27,9 @@ ReviewRowFilter postless(int row, const QStringList& categories) {
 }
 
 QList<ReviewRowFilter> organRows() {
-    const QStringList servant = {u"公务员"_s}, workers = {u"机关技工"_s, u"机关普工"_s};
+    const QStringList servant = {StaffCategoryText(StaffCategory::CivilServant)},
+                      workers = {StaffCategoryText(StaffCategory::OrganSkilledWorker),
+                                 StaffCategoryText(StaffCategory::OrganGeneralWorker)};
     QList<ReviewRowFilter> rows = {byCategory(8, servant), byPost(9, u"省部级"_s), byPost(10, u"副省部级"_s)};
     // The leading posts from 厅局级 down are split into a leading and a non-leading row.
     const QStringList split = {u"厅局级"_s,   u"副厅局级"_s, u"县处级"_s,
@@ -44,8 +49,10 @@ QList<ReviewRowFilter> organRows() {
 }
 
 QList<ReviewRowFilter> institutionRows() {
-    const QStringList managers = {u"事业管理"_s}, specialists = {u"事业专技"_s},
-                      workers = {u"事业技工"_s, u"事业普工"_s};
+    const QStringList managers = {StaffCategoryText(StaffCategory::InstitutionManagement)},
+                      specialists = {StaffCategoryText(StaffCategory::InstitutionProfessional)},
+                      workers = {StaffCategoryText(StaffCategory::InstitutionSkilledWorker),
+                                 StaffCategoryText(StaffCategory::InstitutionGeneralWorker)};
     QList<ReviewRowFilter> rows = {byCategory(8, managers)};
     int row = 9;
     for (const QString& post : {u"省部级"_s, u"副省部级"_s, u"厅局级"_s, u"副厅局级"_s, u"县处级"_s,
