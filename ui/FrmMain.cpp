@@ -70,6 +70,10 @@ bool commandAvailable(const UiContext& ctx, int n) {
     if (n == FrmMain::CmdStatistics) return bool(ctx.windows.statistics);
     if (n == FrmMain::CmdPrint) return ctx.forms && ctx.windows.print;
     if (n == FrmMain::CmdRetirees) return bool(ctx.windows.retirees);
+    if (n == FrmMain::CmdStaffEditor) return bool(ctx.windows.staffEditor);
+    if (n == FrmMain::CmdImportExport) return bool(ctx.windows.exchange);
+    if (n == FrmMain::CmdTransfer) return bool(ctx.windows.transfer);
+    if (n == FrmMain::CmdStaffOrder) return bool(ctx.windows.staffOrder);
     return n == FrmMain::CmdComputeUnit || n == FrmMain::CmdSettings || n == FrmMain::CmdHelp ||
            n == FrmMain::CmdExit || n == FrmMain::CmdUpgrade;
 }
@@ -303,14 +307,14 @@ void FrmMain::buildPopup() {
         {"重新核算", QKeySequence(), true},
         {"计算全部", QKeySequence(Qt::CTRL | Qt::Key_A), true},
         {nullptr, {}, false},
-        {"新增", QKeySequence(Qt::CTRL | Qt::Key_I), false},
-        {"修改", QKeySequence(Qt::CTRL | Qt::Key_U), false},
+        {"新增", QKeySequence(Qt::CTRL | Qt::Key_I), bool(m_ctx.windows.staffEditor)},
+        {"修改", QKeySequence(Qt::CTRL | Qt::Key_U), bool(m_ctx.windows.staffEditor)},
         {"删除", QKeySequence(Qt::CTRL | Qt::Key_D), true},
         {nullptr, {}, false},
-        {"人员排序", QKeySequence(), false},
+        {"人员排序", QKeySequence(), bool(m_ctx.windows.staffOrder)},
         {"转离退", QKeySequence(Qt::CTRL | Qt::Key_T), true},
         {nullptr, {}, false},
-        {"图例说明", QKeySequence(), false},
+        {"图例说明", QKeySequence(), bool(m_ctx.windows.legend)},
     };
     for (const Item& it : items) {
         if (!it.caption) {
@@ -332,6 +336,13 @@ void FrmMain::buildPopup() {
     connect(popupAction(QStringLiteral("删除")), &QAction::triggered, this, &FrmMain::deleteSelectedPerson);
     connect(popupAction(QStringLiteral("转离退")), &QAction::triggered, this,
             &FrmMain::convertSelectedToRetiree);
+    for (const char* caption : {"新增", "修改"})
+        connect(popupAction(QString::fromUtf8(caption)), &QAction::triggered, this,
+                [this] { openSubsystemWindow(m_ctx.windows.staffEditor); });
+    connect(popupAction(QStringLiteral("人员排序")), &QAction::triggered, this,
+            [this] { openSubsystemWindow(m_ctx.windows.staffOrder); });
+    connect(popupAction(QStringLiteral("图例说明")), &QAction::triggered, this,
+            [this] { openSubsystemWindow(m_ctx.windows.legend); });
 }
 
 void FrmMain::buildProgressPanel(QWidget* host) {
@@ -605,9 +616,34 @@ void FrmMain::runCommand(int command) {
         m_ctx.windows.retirees(this);
         LoadUnitTree();
         break;
+    case CmdStaffEditor:
+        openSubsystemWindow(m_ctx.windows.staffEditor);
+        break;
+    case CmdImportExport:
+        // The exchange window works on the unit on screen; a restore replaces the whole file, so
+        // nothing edited here may be written after it.
+        if (!savePendingEdits()) break;
+        m_ctx.state.DialogValue = m_ctx.state.CurrentUnitCode;
+        m_ctx.windows.exchange(this);
+        break;
+    case CmdTransfer:
+        openSubsystemWindow(m_ctx.windows.transfer);
+        break;
+    case CmdStaffOrder:
+        openSubsystemWindow(m_ctx.windows.staffOrder);
+        break;
     default:
         break; // not available yet: the picture is disabled
     }
+}
+
+void FrmMain::openSubsystemWindow(const std::function<void(QWidget*)>& open) {
+    // A pending new person must not land in a unit the window deletes, nor an edit be written
+    // over what the window changed: the grids store first, and nothing opens when they cannot.
+    if (!open || !savePendingEdits()) return;
+    open(this);
+    // The window sets RefreshFlag when it changed what the lists show; the activation that
+    // follows its closing reloads them.
 }
 
 void FrmMain::openHelp() {

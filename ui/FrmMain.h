@@ -140,6 +140,7 @@ class FrmMain : public QMainWindow {
     void showDbError(const DbError& e);
     void openHelp();
     void openSettings();
+    void openSubsystemWindow(const std::function<void(QWidget*)>& open);
     void openUpgrade();
     void staffViewPressed(const QPoint& pos, Qt::MouseButton button);
     void staffViewClicked();

@@ -69,6 +69,21 @@ struct UiContext {
         std::function<void(QWidget* parent)> print;
         std::function<void(QWidget* parent)> statistics;
         std::function<void(QWidget* parent)> retirees;
+        // 人员维护 and the staff pop-up's 新增 and 修改.
+        std::function<void(QWidget* parent)> staffEditor;
+        // 高套低套: takes the code in DialogValue and hands the chosen one back the same way,
+        // with DialogTag "gtdt".
+        std::function<void(QWidget* parent)> placement;
+        // 导入备份: DialogValue holds the current unit's code when it opens.
+        std::function<void(QWidget* parent)> exchange;
+        std::function<void(QWidget* parent)> transfer;
+        std::function<void(QWidget* parent)> staffOrder;
+        // 图例说明: the colours of the staff list and clearing the marks a merge left.
+        std::function<void(QWidget* parent)> legend;
+        // The settings hub's first three pictures.
+        std::function<void(QWidget* parent)> units;
+        std::function<void(QWidget* parent)> allowances;
+        std::function<void(QWidget* parent)> remoteAllowances;
     } windows = {};
 
     QString databasePath() const;

@@ -768,3 +768,72 @@ TEST_F(MainWindow, ALockedDatabaseIsReportedAndTheWindowStaysUsable) {
     w->nodeClicked(FindNodeByUnitCode(w->unitTree(), "2"));
     EXPECT_EQ(w->selectedPersonKey(), "00003");
 }
+
+// The windows of the other subsystems are handed over by the program: each enables its commands
+// and opens only once the grids have stored what waits, so nothing edited here is written after
+// what the window changed.
+TEST_F(MainWindow, HandedWindowsOpenFromTheirCommandsAfterThePendingEditsAreStored) {
+    struct Case {
+        const char* name;
+        std::function<void(QWidget*)> UiContext::SubsystemWindows::*window;
+        std::function<void(FrmMain&)> command;
+    };
+    const auto toolbar = [](int n) { return [n](FrmMain& m) { m.runCommand(n); }; };
+    const auto popup = [](const char* caption) {
+        return [caption](FrmMain& m) {
+            for (QAction* a : m.popupMenu()->actions())
+                if (a->text() == QString::fromUtf8(caption)) a->trigger();
+        };
+    };
+    const Case cases[] = {
+        {"人员维护", &UiContext::SubsystemWindows::staffEditor, toolbar(FrmMain::CmdStaffEditor)},
+        {"新增", &UiContext::SubsystemWindows::staffEditor, popup("新增")},
+        {"修改", &UiContext::SubsystemWindows::staffEditor, popup("修改")},
+        {"导入备份", &UiContext::SubsystemWindows::exchange, toolbar(FrmMain::CmdImportExport)},
+        {"人员调动", &UiContext::SubsystemWindows::transfer, toolbar(FrmMain::CmdTransfer)},
+        {"人员排序", &UiContext::SubsystemWindows::staffOrder, toolbar(FrmMain::CmdStaffOrder)},
+        {"pop-up 人员排序", &UiContext::SubsystemWindows::staffOrder, popup("人员排序")},
+        {"图例说明", &UiContext::SubsystemWindows::legend, popup("图例说明")},
+    };
+    const int birth = 5; // the staff grid's birth-month column
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UiFixture g;
+        AddUnit(g.db(), "1", "财政局");
+        PersonBuilder(g.db(), "00001").unit("1", "财政局").name("张三").save();
+        QStringList seen;
+        g.ctx->windows.*c.window = [&](QWidget* parent) {
+            seen << g.db().scalar("select 出生年月 from dab where 序号 = '00001'").toString();
+            EXPECT_NE(parent, nullptr);
+        };
+        auto main = std::make_unique<FrmMain>(*g.ctx);
+        main->load();
+        main->LoadUnitTree();
+        auto* staff = qobject_cast<StaffGrid*>(main->staffGrid());
+        ASSERT_NE(staff, nullptr);
+        staff->editText(0, birth, "1980.01");
+        c.command(*main);
+        EXPECT_EQ(seen, QStringList({"1980.01"}));
+        if (c.window == &UiContext::SubsystemWindows::exchange) EXPECT_EQ(g.state.DialogValue, "1");
+
+        // A row the grid refuses to store keeps the window shut.
+        seen.clear();
+        staff->editText(0, 2, "12");
+        g.notifier.answers = {false, false};
+        c.command(*main);
+        EXPECT_TRUE(seen.isEmpty());
+    }
+}
+
+TEST_F(MainWindow, TheHubOpensTheWindowsItIsHanded) {
+    QStringList opened;
+    f.ctx->windows.units = [&](QWidget*) { opened << "units"; };
+    f.ctx->windows.remoteAllowances = [&](QWidget*) { opened << "remote"; };
+    FrmSystem hub(*f.ctx, w.get());
+    EXPECT_TRUE(hub.picture(0)->isEnabled());
+    EXPECT_FALSE(hub.picture(1)->isEnabled());
+    EXPECT_TRUE(hub.picture(2)->isEnabled());
+    for (int i : {0, 1, 2})
+        hub.pictureClicked(i);
+    EXPECT_EQ(opened, QStringList({"units", "remote"}));
+}
