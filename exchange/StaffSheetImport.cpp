@@ -13,6 +13,7 @@
 #include "records/UnitRecords.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 #include <optional>
@@ -317,7 +318,7 @@ class Writer {
             g.gradeWage = p.gradeWage;
             g.teacherNurse = organ ? none : p.teacherNurse;
             g.housing = g.allowance = g.special1 = g.special2 = g.special3 = none;
-            g.remote = GetRemoteAreaAllowance(db, p.category, QString(p.post), kReformMonth);
+            g.remote = remoteAllowance(p.category, p.post);
             g.total = p.total;
             g.increase = p.increase;
             g.approvalMonth = none;
@@ -336,9 +337,19 @@ class Writer {
     }
 
   private:
+    // The standard at the reform month, looked up once for each category and post of the sheet.
+    QString remoteAllowance(const QString& category, const QString& post) {
+        const QString k = category + QChar(0x1F) + post;
+        auto it = remote.constFind(k);
+        if (it == remote.constEnd())
+            it = remote.insert(k, GetRemoteAreaAllowance(db, category, QString(post), kReformMonth));
+        return *it;
+    }
+
     Db& db;
     StaffSheetLayout kind;
     QString code, unitName, last;
+    QHash<QString, QString> remote;
     StaffRecords staff;
     CareerEvents career;
     EducationRecords education;
@@ -405,6 +416,7 @@ StaffImportOutcome StaffSheetImport::run(const QString& path, StaffSheetLayout l
     // Every row is read and checked before anything is written.
     const RowReader rows(sheet, l, layout);
     std::vector<Person> persons;
+    persons.reserve(size_t(std::max(0, sheet.rowCount() - kFirstDataRow)));
     int row = kFirstDataRow;
     for (; row < sheet.rowCount() && !CellValueText(sheet, row, l.name).isEmpty(); ++row) {
         QString error;
@@ -428,8 +440,9 @@ StaffImportOutcome StaffSheetImport::run(const QString& path, StaffSheetLayout l
         QSet<QString> present;
         for (const Row& r : m_db.query(
                  QStringLiteral("select 姓名,出生年月,工作时间 from dab where 单位编号=?"), {unitCode}))
-            present.insert(identity(r.text(QStringLiteral("姓名")), r.text(QStringLiteral("出生年月")),
-                                    r.text(QStringLiteral("工作时间"))));
+            present.insert(identity(TrimBlanks(r.text(QStringLiteral("姓名"))),
+                                    TrimBlanks(r.text(QStringLiteral("出生年月"))),
+                                    TrimBlanks(r.text(QStringLiteral("工作时间")))));
         Writer writer(m_db, layout, unitCode, unitName);
         for (const Person& p : persons) {
             if (m_progress) m_progress->setValue(p.sheetRow);

@@ -174,7 +174,18 @@ TEST_F(SheetImportTest, InstitutionSheetReadsTheActiveSheetAndSettlesTheSpecialP
 }
 
 TEST_F(SheetImportTest, SecondImportOfTheSameSheetListsThePersonsOnceAndWritesNothing) {
-    ASSERT_EQ(import("organ.xls").imported, 5);
+    // A person typed in by hand before, the name with blanks around it.
+    InsertRow(db, "dab",
+              {{"序号", "00009"},
+               {"姓名", " 王五　"},
+               {"单位编号", "7"},
+               {"出生年月", "1980.12"},
+               {"工作时间", "2006.08"}});
+    const StaffImportOutcome first = import("organ.xls");
+    EXPECT_EQ(first.imported, 4);
+    EXPECT_EQ(first.existing, QStringList{"王五"});
+    // Keys go on above the highest one.
+    EXPECT_EQ(keyOf("钱七"), "00013");
     const int career = count("jlb");
     notifier.clear();
     const StaffImportOutcome again = import("organ.xls");
@@ -186,6 +197,7 @@ TEST_F(SheetImportTest, SecondImportOfTheSameSheetListsThePersonsOnceAndWritesNo
     // One box for the whole run, its details one line a person.
     ASSERT_EQ(notifier.entries.size(), 1);
     EXPECT_TRUE(notifier.entries[0].text.contains("5人已存在"));
+    EXPECT_TRUE(notifier.entries[0].text.contains("共导入0人"));
     EXPECT_EQ(notifier.entries[0].details.split('\n').size(), 5);
     EXPECT_EQ(notifier.entries[0].details.split('\n').first(), "“张三”已存在不能导入");
 }

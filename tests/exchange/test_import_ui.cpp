@@ -1,0 +1,203 @@
+// The staff-import page and the four-sheet import tool, offscreen. With KAVLOR_SHOTS set to a
+// folder, the windows are also saved there as pictures (the page, an import in progress, the
+// tool).
+
+#include "FrmCydr.h"
+#include "ImportFixtures.h"
+#include "SheetImportPage.h"
+#include "UiFixture.h"
+#include "UnitTree.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace kav {
+namespace {
+
+using namespace kav::test;
+
+void Shoot(QWidget* w, const char* name) {
+    const QByteArray dir = qgetenv("KAVLOR_SHOTS");
+    if (dir.isEmpty()) return;
+    w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + QLatin1String(name) +
+                   QStringLiteral(".png"));
+}
+
+class ImportPageTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(ImportFixtures::ready()) << ImportFixtures::log();
+        AddUnit(f.db(), "5", "第五小学 ");
+    }
+    int persons() { return f.db().scalar("select count(*) from dab").toInt(); }
+    UiFixture f;
+};
+
+TEST_F(ImportPageTest, PageShowsTheHandedUnitAndImportsTheChosenSheet) {
+    f.state.DialogValue = "5";
+    SheetImportPage page(*f.ctx, nullptr);
+    page.resize(520, 260);
+    EXPECT_EQ(page.unitBox()->text(), "第五小学");
+    EXPECT_TRUE(page.organOption()->isChecked());
+    EXPECT_EQ(page.organOption()->text(), "机关单位数据");
+    EXPECT_EQ(page.institutionOption()->text(), "事业单位数据");
+    EXPECT_EQ(page.openButton()->text(), "打开表格");
+    QStringList frames;
+    for (const QGroupBox* g : page.findChildren<QGroupBox*>())
+        frames << g->title();
+    EXPECT_EQ(frames, (QStringList{"因表格差异请导入前选择", "新建单位编辑"}));
+    EXPECT_TRUE(page.progressBar()->isHidden());
+    EXPECT_TRUE(page.progressLabel()->isHidden());
+    page.show();
+    Shoot(&page, "import_page");
+
+    int asked = 0;
+    page.chooseFile = [&] {
+        ++asked;
+        return ImportFixtures::path("organ.xls");
+    };
+    QList<int> rows;
+    bool barShown = true;
+    QObject::connect(&page, &SheetImportPage::rowImported, [&](int row) {
+        rows << row;
+        barShown = barShown && page.progressBar()->isVisible() && page.progressLabel()->isVisible();
+        if (row == 5 && page.organOption()->isChecked()) Shoot(&page, "import_in_progress");
+    });
+    page.openButton()->click();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(rows, (QList<int>{3, 4, 5, 6, 7}));
+    EXPECT_TRUE(barShown);
+    EXPECT_TRUE(page.progressBar()->isHidden());
+    EXPECT_EQ(persons(), 5);
+    EXPECT_EQ(f.db().scalar("select count(*) from dab where 单位编号='5' and 所属单位='第五小学'").toInt(),
+              5);
+    EXPECT_TRUE(f.state.RefreshFlag);
+    ASSERT_EQ(f.notifier.entries.size(), 1);
+    EXPECT_TRUE(f.notifier.entries[0].text.startsWith("数据导入完毕，请检查！"));
+
+    // The institution option reads the other layout.
+    f.notifier.clear();
+    page.institutionOption()->click();
+    page.chooseFile = [] { return ImportFixtures::path("institution.xls"); };
+    page.openButton()->click();
+    EXPECT_EQ(persons(), 9);
+    EXPECT_TRUE(f.notifier.entries.value(0).text.startsWith("数据导入完毕，请刷新检查！"));
+}
+
+TEST_F(ImportPageTest, NoUnitOrBlankBoxRefusesBeforeTheDialog) {
+    struct Case {
+        const char* what;
+        QString handed, typed;
+    };
+    const Case cases[] = {{"no unit handed in, a name typed", "", "新单位"},
+                          {"a unit whose box was emptied", "5", "　"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        f.notifier.clear();
+        f.state.DialogValue = c.handed;
+        SheetImportPage page(*f.ctx, nullptr);
+        page.unitBox()->setText(c.typed);
+        bool asked = false;
+        page.chooseFile = [&] {
+            asked = true;
+            return ImportFixtures::path("organ.xls");
+        };
+        page.startImport();
+        EXPECT_FALSE(asked);
+        EXPECT_EQ(f.notifier.texts(), QStringList{"没有选择单位,请选择单位或者新建单位!"});
+        EXPECT_EQ(persons(), 0);
+    }
+}
+
+class CydrTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(ImportFixtures::ready()) << ImportFixtures::log();
+        AddUnit(f.db(), "1", "县财政局");
+        AddUnit(f.db(), "2", "预算股", "二", "县财政局");
+        AddUnit(f.db(), "3", "县教育局");
+    }
+    UiFixture f;
+};
+
+TEST_F(CydrTest, ChosenUnitReceivesTheWorkbook) {
+    FrmCydr w(*f.ctx);
+    EXPECT_EQ(w.windowTitle(), "数据导入专用工具");
+    EXPECT_EQ(NodeCount(w.tree()), 3);
+    EXPECT_EQ(w.unitBox()->text(), "");
+    EXPECT_TRUE(w.unitBox()->isReadOnly());
+    // No units window in this program: the button stays off.
+    EXPECT_FALSE(w.unitsButton()->isEnabled());
+    EXPECT_EQ(w.openButton()->toolTip(), "选择EXCEL表");
+
+    bool asked = false;
+    w.chooseFile = [&] {
+        asked = true;
+        return ImportFixtures::path("fourbook.xls");
+    };
+    w.startImport();
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(f.notifier.texts(), QStringList{"请选择数据所属单位！"});
+
+    f.notifier.clear();
+    w.clickNode(FindNodeByUnitCode(w.tree(), "3"));
+    EXPECT_EQ(w.unitBox()->text(), "县教育局");
+    EXPECT_EQ(f.state.CurrentUnitCode, "3");
+    EXPECT_EQ(f.state.SelectedNodeIndex, 3);
+    w.show();
+    int steps = 0;
+    QObject::connect(&w, &FrmCydr::personImported, [&](int) { ++steps; });
+    w.openButton()->click();
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(steps, 4);
+    EXPECT_EQ(f.db().scalar("select count(*) from dab where 单位编号='3'").toInt(), 4);
+    EXPECT_EQ(w.progressLabel()->text(), "数据导入完毕！请检查.....");
+    EXPECT_TRUE(w.progressBar()->isVisible());
+    EXPECT_EQ(f.notifier.entries.last().text.section('\n', 0, 0), "导入完毕！");
+    Shoot(&w, "frmcydr");
+
+    f.state.RefreshFlag = false;
+    w.reject();
+    EXPECT_TRUE(f.state.RefreshFlag);
+}
+
+TEST_F(CydrTest, UnitsWindowChangesAreFollowed) {
+    struct Case {
+        const char* what;
+        const char* sql;
+        QString box;
+        QString code;
+    };
+    const Case cases[] = {
+        {"the chosen unit renamed", "update dwmc set 单位名称='县教体局' where 编号='3'", "县教体局", "3"},
+        {"the chosen unit deleted", "delete from dwmc where 编号='3'", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        f.ctx->windows.units = [&](QWidget*) {
+            f.db().exec(QString::fromUtf8(c.sql));
+            f.state.RefreshFlag = true;
+        };
+        FrmCydr w(*f.ctx);
+        EXPECT_TRUE(w.unitsButton()->isEnabled());
+        w.clickNode(FindNodeByUnitCode(w.tree(), "3"));
+        w.unitsButton()->click();
+        EXPECT_EQ(w.unitBox()->text(), c.box);
+        EXPECT_EQ(w.chosenUnitCode(), c.code);
+        EXPECT_FALSE(f.state.RefreshFlag);
+        // The tree's first node is the current unit again.
+        EXPECT_EQ(f.state.CurrentUnitCode, "1");
+        f.db().exec("delete from dwmc where 编号='3'");
+        AddUnit(f.db(), "3", "县教育局");
+    }
+}
+
+} // namespace
+} // namespace kav
