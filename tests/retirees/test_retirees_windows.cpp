@@ -75,7 +75,7 @@ TEST_F(RetireesWindow, OpensOnTheCurrentUnitWithItsNodeAndTheFirstRetireesChange
     EXPECT_EQ(g->selectedKey(), "00001");
     ASSERT_EQ(w->pensionChanges()->rowCount(), 1);
     EXPECT_EQ(change(0, 7), "15.5");
-    EXPECT_FALSE(w->printButton()->isEnabled());
+    EXPECT_TRUE(w->printButton()->isEnabled());
 }
 
 TEST_F(RetireesWindow, FilterSearchAndEmptyListsKeepTheLowerListWithTheSelection) {
