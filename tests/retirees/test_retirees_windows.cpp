@@ -184,8 +184,9 @@ class ReminderWindow : public ::testing::Test {
     }
     QStringList names() const {
         QStringList out;
-        for (int r = 0; r < w->list()->rowCount(); ++r)
-            out << w->list()->item(r, 2)->text();
+        const QAbstractItemModel* m = w->list()->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            out << m->index(r, 2).data().toString();
         return out;
     }
     UiFixture f;
