@@ -137,9 +137,11 @@ FrmTxsp::FrmTxsp(UiContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) 
     m_save = new QPushButton(u"保存该表"_s, page);
     m_notice = new QPushButton(u"打印通知单"_s, page);
     m_approval = new QPushButton(u"打印审批表"_s, page);
-    bar->addWidget(m_save);
-    bar->addWidget(m_notice);
-    bar->addWidget(m_approval);
+    // Enter belongs to the sheet's cells: it never saves or prints.
+    for (QPushButton* b : {m_save, m_notice, m_approval}) {
+        b->setAutoDefault(false);
+        bar->addWidget(b);
+    }
 
     m_view = new SheetView(page);
     m_view->setModel(m_model);

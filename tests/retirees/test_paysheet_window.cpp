@@ -234,6 +234,10 @@ TEST_F(PaySheetWindow, RefusalsAndAMissingTemplate) {
 
 TEST_F(PaySheetWindow, ClosingWithEditsNotSavedAsksFirst) {
     open();
+    // Enter in a box of the window saves nothing.
+    w->yearBox()->setFocus();
+    QTest::keyClick(w->yearBox(), Qt::Key_Return);
+    EXPECT_EQ(Rows(f.db(), "select count(*) from txtz"), QStringList({"0"}));
     ASSERT_TRUE(typeInto(9, 8, "12"));
     f.notifier.answers = {false};
     w->reject();
