@@ -117,13 +117,13 @@ int main(int argc, char** argv) {
     lt.resize(1280, 800);
     lt.show();
     QApplication::processEvents();
-    const double listMs = bestMs(5, [&] {
+    const double listMs = bestMs(9, [&] {
         lt.grid()->loadUnit(retireeUnit);
         QApplication::processEvents();
     });
     const QString cols = QStringLiteral("序号,单位编号,所属单位,姓名,性别,出生年月,工作时间,职务类别,职务,"
                                         "离退前工资,离退津贴,工资,合计,离退类别,离退时间");
-    const double listBare = bestMs(5, [&] {
+    const double listBare = bestMs(9, [&] {
         readAll(db, QStringLiteral("select %1 from txb where 单位编号=? order by 离退时间, rowid").arg(cols),
                 {retireeUnit});
         readAll(db, QStringLiteral("select * from txbd where 序号=? order by 变化年月"),
@@ -141,18 +141,18 @@ int main(int argc, char** argv) {
     tx.monthText()->setText(QStringLiteral("2026.12"));
     tx.ageText()->setText(QStringLiteral("50"));
     const std::optional<QString> threshold = retirees::RetirementReminder::Threshold("2026.12", "50");
-    const double dueMs = bestMs(5, [&] {
+    const double dueMs = bestMs(9, [&] {
         tx.query();
         QApplication::processEvents();
     });
-    const double dueBare = bestMs(5, [&] {
+    const double dueBare = bestMs(9, [&] {
         readAll(db,
                 QStringLiteral("select * from dab where 单位编号=? and ifnull(出生年月,'')<=? order by 序号"),
                 {province.bigUnitCode, *threshold});
     });
     retirees::RetirementReminder reminder(db);
     const double dueLogicMs =
-        bestMs(5, [&] { reminder.listDue(province.bigUnitCode, *threshold, QString()); });
+        bestMs(9, [&] { reminder.listDue(province.bigUnitCode, *threshold, QString()); });
     std::printf("due of %d in the unit: %d\n", shape.firstUnitPersons, tx.list()->model()->rowCount());
     report("reminder: the due list read", dueLogicMs, dueBare, true);
     report("reminder: the due list", dueMs, dueBare, true);
