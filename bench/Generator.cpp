@@ -1,6 +1,7 @@
 #include "Generator.h"
 
 #include "Schema.h"
+#include "SqlBuild.h"
 #include "Values.h"
 
 #include <QFile>
@@ -289,6 +290,82 @@ int AddPayHistories(Db& db, quint32 seed) {
     }
     t.commit();
     return rows;
+}
+
+RetireeSummary AddRetirees(Db& db, const RetireeShape& shape) {
+    QRandomGenerator rng(shape.seed);
+    const auto pick = [&](int low, int high) { return low + int(rng.bounded(high - low + 1)); };
+    RetireeSummary sum;
+    const int first =
+        std::max(int(Val(NzText(db.scalar(QStringLiteral("select max(cast(val(序号) as integer)) from dab"))))
+                         .wholePart()),
+                 int(Val(NzText(db.scalar(QStringLiteral("select max(cast(val(序号) as integer)) from txb"))))
+                         .wholePart())) +
+        1;
+    if (first + shape.retirees - 1 > kMaxPersons)
+        throw std::invalid_argument("too many retirees for five-digit keys");
+    const QStringList categories = {QStringLiteral("公务员"), QStringLiteral("事业管理"),
+                                    QStringLiteral("事业专技"), QStringLiteral("机关技工")};
+    const QStringList posts = {QStringLiteral("科员"), QStringLiteral("乡科级"), QStringLiteral("中级"),
+                               QStringLiteral("高级工")};
+    Transaction t(db);
+    for (int i = 0; i < shape.retirees; ++i) {
+        const QString key = QStringLiteral("%1").arg(first + i, 5, 10, QLatin1Char('0'));
+        const int c = pick(0, int(categories.size()) - 1);
+        const int bornYear = pick(1930, 1966);
+        const QString retired = MakeMonth(bornYear + 60, pick(1, 12));
+        const Amount postWage = Amount::fromInt(pick(400, 1500));
+        const Amount gradeWage = Amount::fromInt(pick(300, 1200));
+        const Amount allowance = Amount::fromCents(pick(30000, 120000));
+        const Amount total = postWage + gradeWage + allowance;
+        db.exec(QStringLiteral(
+                    "insert into txb (序号,单位编号,所属单位,姓名,性别,出生年月,工作时间,职务类别,职务,"
+                    "离退前工资,离退津贴,工资,合计,离退类别,离退时间) "
+                    "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                {key, shape.unitCode, shape.unitName, QStringLiteral("退休%1").arg(i + 1),
+                 pick(0, 1) ? QStringLiteral("男") : QStringLiteral("女"), MakeMonth(bornYear, pick(1, 12)),
+                 MakeMonth(bornYear + 20, pick(1, 12)), categories[c], posts[c], total.toFixed2(), QString(),
+                 QString(), QString(), QStringLiteral("退休"), retired});
+        ++sum.retirees;
+        sum.keys << key;
+        for (int r = 0; r < 2; ++r) {
+            const Amount rowPost = r == 0 ? postWage - Amount::fromInt(50) : postWage;
+            db.exec(QStringLiteral(
+                        "insert into gzbd (序号,单位编号,所属单位,变化原因,执行年月,职务类别,职务,级别,档次,"
+                        "岗位工资,薪级工资,教护,房贴,津贴补贴,合计) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                    {key, shape.unitCode, shape.unitName, QStringLiteral("正常晋档"),
+                     MakeMonth(bornYear + 58 + r, 1), categories[c], posts[c], QString::number(pick(10, 26)),
+                     QString::number(pick(1, 14)), rowPost.toFixed2(), gradeWage.toFixed2(), QString(),
+                     QStringLiteral("40.00"), allowance.toFixed2(),
+                     (rowPost + gradeWage + allowance).toFixed2()});
+            ++sum.salaryRows;
+        }
+        for (int k = 0; k < shape.changesPerRetiree; ++k) {
+            const Amount raise = Amount::fromCents(pick(2000, 9000));
+            db.exec(QStringLiteral(
+                        "insert into txbd (序号,变化年月,原退休费,增加退休费,现退休费,原津补贴,增加津贴,"
+                        "现津补贴,合计) values (?,?,?,?,?,?,?,?,?)"),
+                    {key, MakeMonth(bornYear + 61 + k, 7), total.toFixed2(), raise.toFixed2(),
+                     (total + raise).toFixed2(), QStringLiteral("300.00"), QStringLiteral("20.00"),
+                     QStringLiteral("320.00"), (total + raise).toFixed2()});
+            ++sum.pensionChanges;
+        }
+        if (shape.sheetEvery > 0 && i % shape.sheetEvery == 0) {
+            QString content;
+            for (int k = 0; k < 60; ++k)
+                content += (k % 4 == 1 ? QString::number(pick(0, 900)) : QString()) + QLatin1Char('$');
+            ++sum.sheets;
+            db.exec(QStringLiteral(
+                        "insert into txtz (年份,编号,姓名,性别,出生年月,工作时间,职务,职务类别,级别,档次,"
+                        "起薪时间,内容,序号,所属单位,批准单位) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                    {shape.sheetYear, QStringLiteral("%1").arg(sum.sheets, 4, 10, QLatin1Char('0')),
+                     QStringLiteral("退休%1").arg(i + 1), QStringLiteral("男"), MakeMonth(bornYear, 1),
+                     MakeMonth(bornYear + 20, 1), posts[c], categories[c], QStringLiteral("20"),
+                     QStringLiteral("3"), retired, content, key, shape.unitName, QString()});
+        }
+    }
+    t.commit();
+    return sum;
 }
 
 } // namespace kav::bench

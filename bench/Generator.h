@@ -5,6 +5,7 @@
 #include "Db.h"
 
 #include <QDate>
+#include <QStringList>
 
 namespace kav::bench {
 
@@ -46,5 +47,30 @@ ProvinceSummary FillProvince(Db& db, const ProvinceShape& shape);
 // the 2006 reform row and 2 to 8 later rows, some of them in the same month, with 非领导 是 or
 // 否, so that no count of the statistics stays empty. Returns the number of salary rows.
 int AddPayHistories(Db& db, quint32 seed);
+
+// Retirees of one unit, each with the salary rows the pay sheet reads, a few pension changes and,
+// for a share of them, a stored pay sheet. A call of its own: the province calls above produce
+// the same database whether or not it is made afterwards.
+struct RetireeShape {
+    QString unitCode;
+    QString unitName;
+    int retirees = 2000;
+    // Every this-many-th retiree has a stored sheet; 0 for none.
+    int sheetEvery = 2;
+    int changesPerRetiree = 3;
+    quint32 seed = 20071;
+    QString sheetYear = QStringLiteral("2026");
+};
+
+struct RetireeSummary {
+    int retirees = 0;
+    int sheets = 0;
+    int pensionChanges = 0;
+    int salaryRows = 0;
+    // The retiree keys in the order written; they follow the largest key of dab and txb.
+    QStringList keys;
+};
+
+RetireeSummary AddRetirees(Db& db, const RetireeShape& shape);
 
 } // namespace kav::bench

@@ -39,6 +39,7 @@ class RetireeSource : public gridlogic::GridSource {
     QString unitCode() const { return m_unitCode; }
     void setListing(Listing listing, const QString& argument = {});
     Listing listing() const { return m_listing; }
+    QString argument() const { return m_argument; }
 
     std::vector<gridlogic::LoadedRow> load() override;
     // Key and name present, the key five characters, and a new row's key held by nobody, retired

@@ -122,6 +122,12 @@ void RetireeRecords::updateEdited(const QString& storedKey, const RetireeRow& ro
          row.pay.trimmed(), row.allowance.trimmed(), row.total.trimmed(), row.kind.trimmed()}));
 }
 
+bool RetireeRecords::setPension(const QString& key, const QString& pay, const QString& allowance,
+                                const QString& total) {
+    m_db.exec(BuildUpdateSql(u"txb"_s, u"序号=?"_s, {key}, u"工资,离退津贴,合计"_s, {pay, allowance, total}));
+    return m_db.changes() > 0;
+}
+
 void RetireeRecords::deleteRetiree(const QString& key) {
     Transaction t(m_db);
     for (const QString& table : {u"txb"_s, u"txtz"_s, u"txbd"_s})

@@ -69,6 +69,10 @@ class RetireeRecords {
     // addressed by the key the row was loaded with. Each text trimmed.
     void updateEdited(const QString& storedKey, const RetireeRow& row);
 
+    // Writes the pension a saved pay sheet sets: 工资, 离退津贴 and 合计. False when the key has
+    // no retiree row, so nothing was written.
+    bool setPension(const QString& key, const QString& pay, const QString& allowance, const QString& total);
+
     // Deletes a retiree with the pay sheets and pension changes held under the key, as one
     // transaction. The records the person left while serving go as well unless a serving person
     // holds the key, so that a key handed out again never brings another person's history.

@@ -1,5 +1,6 @@
 #include "FrmLt.h"
 
+#include "FrmTxsp.h"
 #include "FrmTxtx.h"
 #include "Icons.h"
 #include "PensionChanges.h"
@@ -61,8 +62,6 @@ FrmLt::FrmLt(UiContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
     auto* strip = new QHBoxLayout;
     strip->setContentsMargins(0, 0, 0, 0);
     m_print = Picture(this, "print", "打印表格", "计算截止到当月的工资");
-    // The pay sheet is not part of this window yet: the picture is shown disabled.
-    m_print->setEnabled(false);
     m_export = Picture(this, "excel", "数据导出", "导出相关数据至excel表");
     m_reminder = Picture(this, "retiree", "退休提醒", "提醒要退休人员");
     strip->addWidget(m_print);
@@ -130,6 +129,10 @@ FrmLt::FrmLt(UiContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
         FrmTxtx reminder(m_ctx, parent);
         reminder.exec();
     };
+    m_openSheet = [this](QWidget* parent) {
+        FrmTxsp sheet(m_ctx, parent);
+        sheet.exec();
+    };
 
     connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { nodeClicked(node); });
     connect(m_grid, &RetireeGrid::retireeSelected, this, &FrmLt::showPensionChanges);
@@ -137,6 +140,7 @@ FrmLt::FrmLt(UiContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
     connect(m_post, &QComboBox::activated, this,
             [this] { m_grid->filterPost(m_post->currentText().trimmed()); });
     connect(m_search, &QPushButton::clicked, this, [this] { m_grid->searchName(m_name->text().trimmed()); });
+    connect(m_print, &QToolButton::clicked, this, &FrmLt::openPaySheet);
     connect(m_export, &QToolButton::clicked, this, &FrmLt::exportList);
     connect(m_reminder, &QToolButton::clicked, this, &FrmLt::openReminder);
 }
@@ -227,6 +231,25 @@ void FrmLt::openReminder() {
     if (!m_grid->savePending()) return;
     m_openReminder(this);
     LoadUnitTree();
+}
+
+} // namespace kav
+
+namespace kav {
+
+void FrmLt::openPaySheet() {
+    // The pending row is stored first: the sheet writes the pension into the retiree row, and a
+    // row shown from before would later be written back over it. For the same reason the list is
+    // read again when the sheet closes.
+    if (!m_grid->savePending()) return;
+    const QString key = m_grid->selectedKey();
+    if (key.isEmpty()) {
+        m_ctx.notifier.notice(QStringLiteral("请选择要编辑的退休人员！"));
+        return;
+    }
+    m_ctx.state.DialogValue2 = key;
+    m_openSheet(this);
+    m_grid->reload();
 }
 
 } // namespace kav

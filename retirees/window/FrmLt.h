@@ -30,11 +30,14 @@ class FrmLt : public QDialog {
     void setSaveFileChooser(SaveFileChooser chooser) { m_chooseFile = std::move(chooser); }
     // Opens the retirement reminder (modal); tests replace it.
     void setReminderOpener(std::function<void(QWidget*)> opener) { m_openReminder = std::move(opener); }
+    // Opens the pay sheet of the retiree in DialogValue2 (modal); tests replace it.
+    void setSheetOpener(std::function<void(QWidget*)> opener) { m_openSheet = std::move(opener); }
 
     // Rebuilds the tree and lists the current unit's retirees (after the pending row is saved).
     void LoadUnitTree();
     void exportList();
     void openReminder();
+    void openPaySheet();
 
     RetireeGrid* grid() const { return m_grid; }
     QTreeWidget* tree() const { return m_tree; }
@@ -68,6 +71,7 @@ class FrmLt : public QDialog {
     QToolButton* m_reminder = nullptr;
     SaveFileChooser m_chooseFile;
     std::function<void(QWidget*)> m_openReminder;
+    std::function<void(QWidget*)> m_openSheet;
     bool m_shown = false;
 };
 

@@ -6,6 +6,7 @@
 #include "Values.h"
 #include "Vocabulary.h"
 
+#include <QAbstractTableModel>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -14,13 +15,50 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace kav {
 
 using Col = retirees::RetirementReminder::Col;
+
+namespace {
+
+// The listed persons as they stand, read-only. A table of item objects made a due list of a
+// thousand persons four times slower than reading it.
+class ListedRows : public QAbstractTableModel {
+  public:
+    ListedRows(QStringList headers, QObject* parent)
+        : QAbstractTableModel(parent), m_headers(std::move(headers)) {}
+    void setRows(const std::vector<QStringList>* rows) {
+        beginResetModel();
+        m_rows = rows;
+        endResetModel();
+    }
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() || !m_rows ? 0 : int(m_rows->size());
+    }
+    int columnCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : int(m_headers.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || !m_rows) return {};
+        if (role == Qt::DisplayRole) return (*m_rows)[size_t(index.row())].value(index.column());
+        if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+        return {};
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole) return m_headers.value(section);
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+
+  private:
+    QStringList m_headers;
+    const std::vector<QStringList>* m_rows = nullptr;
+};
+
+} // namespace
 
 FrmTxtx::FrmTxtx(UiContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx), m_reminder(ctx.db) {
     setWindowTitle(QStringLiteral("在职人员退休提醒"));
@@ -55,8 +93,9 @@ FrmTxtx::FrmTxtx(UiContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx),
 
     // The list only shows: nothing typed into it would be stored.
     const QStringList headers = retirees::RetirementReminder::Headers();
-    m_list = new QTableWidget(0, int(headers.size()), this);
-    m_list->setHorizontalHeaderLabels(headers);
+    m_list = new QTableView(this);
+    m_listed = new ListedRows(headers, m_list);
+    m_list->setModel(m_listed);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -94,14 +133,8 @@ FrmTxtx::FrmTxtx(UiContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx),
 
 void FrmTxtx::showRows(const std::vector<QStringList>& rows) {
     m_rows = rows;
-    m_list->setRowCount(int(rows.size()));
-    for (int r = 0; r < int(rows.size()); ++r)
-        for (int c = 0; c < m_list->columnCount(); ++c) {
-            auto* item = new QTableWidgetItem(rows[size_t(r)].value(c));
-            item->setTextAlignment(Qt::AlignCenter);
-            m_list->setItem(r, c, item);
-        }
-    if (!rows.empty()) m_list->selectRow(0);
+    static_cast<ListedRows*>(m_listed)->setRows(&m_rows);
+    if (!m_rows.empty()) m_list->selectRow(0);
 }
 
 void FrmTxtx::loadStaff() {
@@ -147,7 +180,7 @@ void FrmTxtx::exportList() {
 
 void FrmTxtx::convert() {
     // The person converted is the one the active row shows, by its key and name together.
-    const int row = m_list->currentRow();
+    const int row = m_list->currentIndex().row();
     if (row < 0 || row >= int(m_rows.size())) return;
     const QString key = m_rows[size_t(row)].value(Col::Key - 1);
     const QString name = m_rows[size_t(row)].value(Col::Name - 1);

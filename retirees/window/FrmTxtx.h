@@ -12,7 +12,8 @@
 class QComboBox;
 class QLineEdit;
 class QPushButton;
-class QTableWidget;
+class QAbstractTableModel;
+class QTableView;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -34,7 +35,7 @@ class FrmTxtx : public QDialog {
     QComboBox* category() const { return m_category; }
     QLineEdit* monthText() const { return m_month; }
     QLineEdit* ageText() const { return m_age; }
-    QTableWidget* list() const { return m_list; }
+    QTableView* list() const { return m_list; }
     QPushButton* queryButton() const { return m_query; }
     QPushButton* exportButton() const { return m_export; }
     QPushButton* convertButton() const { return m_convert; }
@@ -53,7 +54,8 @@ class FrmTxtx : public QDialog {
     QPushButton* m_query = nullptr;
     QPushButton* m_export = nullptr;
     QPushButton* m_convert = nullptr;
-    QTableWidget* m_list = nullptr;
+    QTableView* m_list = nullptr;
+    QAbstractTableModel* m_listed = nullptr;
     std::vector<QStringList> m_rows;
     SaveFileChooser m_chooseFile;
 };

@@ -72,6 +72,20 @@ bool RetireeGrid::searchName(const QString& text) {
     return true;
 }
 
+bool RetireeGrid::reload() {
+    if (!savePending()) return false;
+    const QString key = m_selectedKey;
+    list(m_source->listing(), m_source->argument());
+    if (key.isEmpty()) return true;
+    for (int r = 0; r < rowCount(); ++r)
+        if (storedText(r, Src::Key).trimmed() == key) {
+            setCurrentCell(r, Src::Name);
+            select(key);
+            break;
+        }
+    return true;
+}
+
 void RetireeGrid::list(Listing listing, const QString& argument) {
     m_source->setListing(listing, argument);
     std::vector<gridlogic::LoadedRow> loaded;

@@ -20,6 +20,9 @@ class RetireeGrid : public RecordGrid {
     bool filterPost(const QString& post);
     // An empty text does nothing.
     bool searchName(const QString& text);
+    // Reads the listing shown (the unit, the post or the name search) again, the selected
+    // retiree staying selected while still listed.
+    bool reload();
 
     QString unitCode() const;
     // The stored key and the name of the selected retiree (empty for none or a new row).

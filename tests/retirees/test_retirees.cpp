@@ -8,6 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
 using namespace kav;
 using namespace kav::gridlogic;
 using namespace kav::retirees;
@@ -262,6 +267,64 @@ TEST_F(RetireeFixture, ExportTableKeepsKeysAndMonthsAsText) {
     EXPECT_EQ(t.columns[RetireeSource::Born - 1].kind, SheetColumnKind::Text);
     EXPECT_EQ(t.columns[RetireeSource::Pay - 1].kind, SheetColumnKind::Amount);
     EXPECT_EQ(t.rows.value(0).value(1), "00001");
+}
+
+// Each cell of the first sheet as "type:value", by its address, read back by openpyxl under
+// Debian's own interpreter.
+QJsonObject ReadBack(const QString& path) {
+    const char* script = R"PY(
+import json, sys
+import openpyxl
+ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
+print(json.dumps({c.coordinate: "%s:%s" % (c.data_type, c.value) for row in ws.iter_rows() for c in row
+                  if c.value is not None}, ensure_ascii=False))
+)PY";
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(script), path});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        ADD_FAILURE() << "openpyxl could not read " << path.toStdString() << ": "
+                      << p.readAllStandardError().toStdString();
+        return {};
+    }
+    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+}
+
+TEST_F(RetireeFixture, BothExportsReadBackWithKeysAndMonthsAsText) {
+    AddRetiree(tdb.db(), "00012", "李四");
+    PersonBuilder(tdb.db(), "00034").name("王五").born("1964.10").started("1982.07").save();
+    tdb.db().exec("update dab set 工资='1234.5' where 序号='00034'");
+    QTemporaryDir dir;
+    struct Case {
+        QString file;
+        SheetTable table;
+        QList<QPair<QString, QString>> cells;
+    };
+    RetireeSource src(tdb.db(), state);
+    src.setUnit("1");
+    const std::vector<QStringList> due = RetirementReminder(tdb.db()).listDue("1", "1964.10", "");
+    ASSERT_EQ(due.size(), 1u);
+    const QList<Case> cases = {
+        {"retirees.xlsx",
+         RetireeSource::ExportTable(src.load()),
+         {{"A1", "s:人数"},
+          {"B2", "s:00012"},
+          {"C2", "s:李四"},
+          {"E2", "s:1950.01"},
+          {"I2", "s:2010.01"},
+          {"K2", "n:100"}}},
+        {"due.xlsx",
+         RetirementReminder::ExportTable(due),
+         {{"B2", "s:00034"}, {"C2", "s:王五"}, {"E2", "s:1964.10"}, {"F2", "s:1982.07"}, {"I2", "n:1234.5"}}},
+    };
+    for (const Case& c : cases) {
+        const QString path = dir.filePath(c.file);
+        SheetWriter writer;
+        ASSERT_TRUE(writer.write(path, c.table)) << writer.errorString().toStdString();
+        const QJsonObject cells = ReadBack(path);
+        for (const auto& [address, expected] : c.cells)
+            EXPECT_EQ(cells.value(address).toString(), expected)
+                << c.file.toStdString() << " " << address.toStdString();
+    }
 }
 
 // ---- reminder ----

@@ -75,7 +75,7 @@ TEST_F(RetireesWindow, OpensOnTheCurrentUnitWithItsNodeAndTheFirstRetireesChange
     EXPECT_EQ(g->selectedKey(), "00001");
     ASSERT_EQ(w->pensionChanges()->rowCount(), 1);
     EXPECT_EQ(change(0, 7), "15.5");
-    EXPECT_FALSE(w->printButton()->isEnabled());
+    EXPECT_TRUE(w->printButton()->isEnabled());
 }
 
 TEST_F(RetireesWindow, FilterSearchAndEmptyListsKeepTheLowerListWithTheSelection) {
@@ -184,8 +184,9 @@ class ReminderWindow : public ::testing::Test {
     }
     QStringList names() const {
         QStringList out;
-        for (int r = 0; r < w->list()->rowCount(); ++r)
-            out << w->list()->item(r, 2)->text();
+        const QAbstractItemModel* m = w->list()->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            out << m->index(r, 2).data().toString();
         return out;
     }
     UiFixture f;
