@@ -99,7 +99,7 @@ FrmRyEdit::FrmRyEdit(UiContext& ctx, const QString& personKey, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addWidget(m_tabs);
-    setFixedSize(960, 600);
+    setFixedSize(1120, 620);
     connect(m_tabs, &QTabWidget::currentChanged, this, &FrmRyEdit::tabChanged);
 
     m_editor.open(personKey);
@@ -233,13 +233,14 @@ QWidget* FrmRyEdit::buildDetails() {
     return page;
 }
 
-RecordGrid* FrmRyEdit::makeList(const QList<std::pair<QString, double>>& columns, int markerWidth) {
+RecordGrid* FrmRyEdit::makeList(const QList<std::pair<QString, double>>& columns, int markerWidth,
+                                int checkColumn) {
     auto* grid = new RecordGrid(std::make_unique<ShownRows>(), m_ctx.notifier);
     QList<GridColumn> cols;
     QList<double> weights = {0};
     double sum = 0;
     for (const auto& [header, weight] : columns) {
-        GridColumn c(header);
+        GridColumn c(header, cols.size() + 1 == checkColumn ? ColumnKind::Check : ColumnKind::Text);
         c.locked = true;
         cols << c;
         weights << weight;
@@ -248,7 +249,7 @@ RecordGrid* FrmRyEdit::makeList(const QList<std::pair<QString, double>>& columns
     grid->setColumns(cols, 1);
     grid->setEditingPattern(false);
     // Widths keep their proportions at any size; the margin leaves room for the scroll bar.
-    const ColumnWidths widths{sum * 1.08, 15, weights, markerWidth};
+    const ColumnWidths widths{sum * (markerWidth > 0 ? 1.08 : 1.03), 15, weights, markerWidth};
     grid->setWidths(widths, widths);
     grid->setRows({});
     return grid;
@@ -281,7 +282,7 @@ QWidget* ListAndForm(RecordGrid* list, QGridLayout* form, const QList<QPushButto
 QWidget* FrmRyEdit::buildEducation() {
     auto* page = new QWidget;
     RecordGrid* list =
-        makeList({{u"毕业年月"_s, 80}, {u"学历"_s, 100}, {u"学制"_s, 80}, {u"套改学年"_s, 60}}, 18);
+        makeList({{u"毕业年月"_s, 80}, {u"学历"_s, 100}, {u"学制"_s, 80}, {u"套改学年"_s, 60}}, 18, 4);
     list->setDrawsPencil(true);
     m_lists << list;
     auto* form = new QGridLayout;
@@ -376,7 +377,7 @@ QWidget* FrmRyEdit::buildCareer() {
                                  {u"非领导"_s, 60},
                                  {u"岗位等级"_s, 60},
                                  {u"特殊岗位"_s, 60}},
-                                0);
+                                0, 5);
     m_lists << list;
     auto* form = new QGridLayout;
     int row = 0;
@@ -460,7 +461,7 @@ QWidget* FrmRyEdit::buildSalaryList() {
                                  {u"边远津贴"_s, 60},
                                  {u"合计"_s, 60},
                                  {u"月增资"_s, 60}},
-                                0);
+                                0, 5);
     list->view()->horizontalHeader()->setMinimumHeight(44);
     list->view()->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
     m_lists << list;

@@ -50,7 +50,9 @@ class FrmRyEdit : public QDialog {
     QWidget* buildCareer();
     QWidget* buildSalaryList();
     QWidget* buildSalaryEdit();
-    RecordGrid* makeList(const QList<std::pair<QString, double>>& columns, int markerWidth);
+    // A list that only shows; checkColumn (1 onward, 0 for none) is drawn as a check box.
+    RecordGrid* makeList(const QList<std::pair<QString, double>>& columns, int markerWidth,
+                         int checkColumn = 0);
     QLineEdit* box(const char* name, QWidget* parent);
     void watchEnter(QWidget* w);
 
