@@ -191,8 +191,14 @@ TEST_F(FrmRyEditTest, OneSalaryRowIsCorrectedWithALiveTotal) {
     EXPECT_EQ(w.salaryBox(SalaryForm::Total)->text(), "2680.5");
     w.button("编辑单条工资")->click();
     EXPECT_EQ(w.tabs()->currentIndex(), FrmRyEdit::SalaryEditTab);
-    Type(w.salaryBox(SalaryForm::Housing), "50");
+    beeps = 0;
+    Type(w.salaryBox(SalaryForm::Housing), "5a0");
+    EXPECT_EQ(beeps, 1) << "amount boxes take no letters";
     EXPECT_EQ(w.salaryBox(SalaryForm::Total)->text(), "2730.5");
+    // 级别 takes any text.
+    w.salaryBox(SalaryForm::Level)->clear();
+    Type(w.salaryBox(SalaryForm::Level), "24a");
+    EXPECT_EQ(w.salaryBox(SalaryForm::Level)->text(), "24a");
     w.button("工资保存")->click();
     EXPECT_FALSE(w.button("工资保存")->isEnabled());
     EXPECT_EQ(value("select 合计||'|'||房贴 from gzbd").toString(), "2730.5|50");

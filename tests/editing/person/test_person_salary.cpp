@@ -97,6 +97,19 @@ TEST_F(SalaryTest, AnUnchangedSaveWritesTheSameAmountsBack) {
         "520|530|30");
 }
 
+TEST_F(SalaryTest, ARowIsNeverCorrectedWithoutItsSummary) {
+    // The summary cannot be written: the corrected row must not stay behind on its own.
+    db().exec("create trigger boom before update on dab begin select raise(abort, 'boom'); end");
+    auto form = ed.salary().choose(2);
+    ASSERT_TRUE(form.has_value());
+    (*form)[SalaryForm::Housing] = "50";
+    EXPECT_FALSE(ed.salary().save(*form));
+    ASSERT_EQ(notifier.entries.size(), 1);
+    EXPECT_EQ(notifier.entries[0].icon, MsgIcon::Critical);
+    EXPECT_EQ(totals(), (QStringList{"980", "1020", "1050"}));
+    EXPECT_TRUE(ed.salary().hasChoice()) << "the choice stays for another try";
+}
+
 TEST_F(SalaryTest, NothingChosenOrGoneIsSaidAndNothingWritten) {
     EXPECT_FALSE(ed.salary().mayEditChosen());
     SalaryForm blank;
