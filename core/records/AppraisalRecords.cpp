@@ -73,6 +73,12 @@ void AppraisalRecords::updateResult(const QString& key, const QString& storedYea
               {result.trimmed(), storedYear.trimmed(), key});
 }
 
+void AppraisalRecords::update(const QString& key, const QString& storedYear, const QString& year,
+                              const QString& result) {
+    m_db.exec(BuildUpdateSql(u"khb"_s, u"trim(考核年度)=? and 序号=?"_s, {storedYear.trimmed(), key},
+                             u"考核年度,考核结果"_s, {year, result.trimmed()}));
+}
+
 void AppraisalRecords::remove(const QString& key, const QString& storedYear) {
     const QString stored = storedYear.trimmed();
     if (stored.isEmpty()) return;

@@ -99,7 +99,7 @@ void CareerEvents::addEvent(const QString& key, const CareerEventInput& in, cons
                               vocab::NoText()}));
     if (vocab::ParseChangeReason(reason) == vocab::ChangeReason::NewHire)
         m_db.exec(u"update dab set 工作时间=? where 序号=?"_s, {month, key});
-    m_db.exec(u"update dab set 职务类别=? where 序号=?"_s, {category, key});
+    followCategory(key, category);
     t.commit();
 }
 
@@ -110,8 +110,23 @@ void CareerEvents::updateEvent(const QString& key, const QString& storedMonth, c
                              u"变化原因,职务类别,职务,岗位等级,非领导,特殊岗位"_s,
                              {in.reason.trimmed(), category, in.post.trimmed(), in.postGrade.trimmed(),
                               in.nonLeader.trimmed(), in.specialPost.trimmed()}));
-    m_db.exec(u"update dab set 职务类别=? where 序号=?"_s, {category, key});
+    followCategory(key, category);
     t.commit();
+}
+
+void CareerEvents::rewriteEvent(const QString& key, const QString& storedMonth, const CareerEventInput& in) {
+    const QString category = in.category.trimmed();
+    Transaction t(m_db);
+    m_db.exec(BuildUpdateSql(u"jlb"_s, u"trim(变化年月)=? and 序号=?"_s, {storedMonth.trimmed(), key},
+                             u"变化年月,变化原因,职务类别,职务,非领导,岗位等级,特殊岗位"_s,
+                             {in.month.trimmed(), in.reason.trimmed(), category, in.post.trimmed(),
+                              in.nonLeader.trimmed(), in.postGrade.trimmed(), in.specialPost.trimmed()}));
+    followCategory(key, category);
+    t.commit();
+}
+
+void CareerEvents::followCategory(const QString& key, const QString& category) {
+    m_db.exec(u"update dab set 职务类别=? where 序号=?"_s, {category, key});
 }
 
 void CareerEvents::deleteEvent(const QString& key, const QString& storedMonth) {

@@ -63,6 +63,9 @@ class CareerEvents {
     // Rewrites the event stored under the month: everything but the month and 处理, so editing an
     // event does not queue it again; the staff row's 职务类别 follows. One transaction.
     void updateEvent(const QString& key, const QString& storedMonth, const CareerEventInput& in);
+    // The same with the month rewritten too, for an editor that names the event apart from its
+    // month; 处理 stays, and the staff row's 职务类别 follows. One transaction.
+    void rewriteEvent(const QString& key, const QString& storedMonth, const CareerEventInput& in);
     // Deletes the event stored under the month. The wait for the next step cannot start after
     // the person's last event: a 考核年起 later than the newest remaining event's year (or any,
     // without events) is emptied. One transaction.
@@ -78,6 +81,8 @@ class CareerEvents {
     void insert(const CareerEventRow& row);
 
   private:
+    // Every saved event gives the person its category, also when it is not the newest.
+    void followCategory(const QString& key, const QString& category);
     void clearStepYearAfterLastEvent(const QString& key);
     Db& m_db;
 };

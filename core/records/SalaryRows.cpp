@@ -151,6 +151,33 @@ void SalaryRows::insert(const SalaryRow& row) {
     m_db.exec(BuildInsertSql(u"gzbd"_s, ColumnList(), RowValues(row, Columns())));
 }
 
+std::optional<SalaryRow> SalaryRows::findById(const QString& key, qint64 rowId) {
+    const RecordSet rs = m_db.query(u"select * from gzbd where 序号=? and rowid=?"_s, {key, rowId});
+    if (rs.isEmpty()) return std::nullopt;
+    return ReadRow(rs.first(), Columns());
+}
+
+const QStringList& SalaryRows::HandEditedColumns() {
+    static const QStringList columns = {u"职务类别"_s, u"职务"_s,      u"级别"_s,      u"档次"_s,
+                                        u"岗位工资"_s, u"薪级工资"_s,  u"教护"_s,      u"津贴补贴"_s,
+                                        u"房贴"_s,     u"特殊津贴1"_s, u"特殊津贴2"_s, u"特殊津贴3"_s,
+                                        u"边远津贴"_s, u"合计"_s,      u"月增资"_s};
+    return columns;
+}
+
+bool SalaryRows::updateChosen(const QString& key, qint64 rowId, const QStringList& values) {
+    QVariantList bound;
+    for (const QString& v : values)
+        bound << v.trimmed();
+    Transaction t(m_db);
+    m_db.exec(BuildUpdateSql(u"gzbd"_s, u"序号=? and rowid=?"_s, {key, rowId}, HandEditedColumns().join(u','),
+                             bound));
+    if (m_db.changes() == 0) return false;
+    syncSalarySummary(key);
+    t.commit();
+    return true;
+}
+
 void SalaryRows::deleteChosen(const QString& key, const QString& month, const QString& reason) {
     Transaction t(m_db);
     m_db.exec(u"delete from gzbd where 序号=? and trim(执行年月)=? and trim(变化原因)=?"_s,

@@ -74,6 +74,14 @@ class SalaryRows {
     // Inserts the row as the builders write values: trailing blanks cut, NULL kept.
     void insert(const SalaryRow& row);
 
+    // One row by its identity, when it is still the person's.
+    std::optional<SalaryRow> findById(const QString& key, qint64 rowId);
+    // The fifteen columns a clerk corrects by hand, 职务类别 .. 月增资 in that order.
+    static const QStringList& HandEditedColumns();
+    // Writes the corrected columns into the one row named by its identity (never into another
+    // row of the same month and reason) and copies the person's current salary into the staff
+    // row, as one transaction. False, with nothing written, when the row is gone.
+    bool updateChosen(const QString& key, qint64 rowId, const QStringList& values);
     // Deletes the row a clerk chose (named by its trimmed month and reason) and brings the staff
     // row's copy and promotion years up to date, as one transaction.
     void deleteChosen(const QString& key, const QString& month, const QString& reason);

@@ -226,6 +226,28 @@ void StaffRecords::addFromList(const StaffListRow& p, const PersonUnit& unit) {
          p.pay.trimmed(), p.allowance.trimmed(), p.total.trimmed(), unit.code, unit.name, u""_s}));
 }
 
+void StaffRecords::addPerson(const QString& key, const PersonDetailsInput& in, const PersonUnit& unit) {
+    m_db.exec(BuildInsertSql(
+        u"dab"_s,
+        u"序号,姓名,性别,出生年月,高套低套原因,工资,津贴,合计,原工资,单位编号,所属单位,考核年起,"
+        u"更改工龄,扣减年限,代理否,代工作时间,代转正时间,身份证号,银行账号"_s,
+        {key.trimmed(), in.name.trimmed(), in.sex, in.born.trimmed(), in.placement.trimmed(), u""_s, u""_s,
+         in.formerPay.trimmed(), in.formerPay.trimmed(), unit.code, unit.name, u""_s, in.changedService,
+         in.deductedYears, in.acting, in.actingStart.trimmed(), in.actingConfirmed.trimmed(),
+         in.idNumber.trimmed(), in.bankAccount.trimmed()}));
+}
+
+bool StaffRecords::updateDetails(const QString& key, const PersonDetailsInput& in) {
+    m_db.exec(BuildUpdateSql(
+        u"dab"_s, u"序号=?"_s, {key.trimmed()},
+        u"姓名,性别,出生年月,高套低套原因,原工资,更改工龄,扣减年限,代理否,代工作时间,代转正时间,"
+        u"身份证号,银行账号"_s,
+        {in.name.trimmed(), in.sex, in.born.trimmed(), in.placement.trimmed(), in.formerPay.trimmed(),
+         in.changedService, in.deductedYears, in.acting, in.actingStart.trimmed(),
+         in.actingConfirmed.trimmed(), in.idNumber.trimmed(), in.bankAccount.trimmed()}));
+    return m_db.changes() > 0;
+}
+
 void StaffRecords::updateFromList(const QString& storedKey, const QString& sex, const QString& born,
                                   const QString& placement) {
     m_db.exec(BuildUpdateSql(u"dab"_s, u"序号=?"_s, {storedKey.trimmed()}, u"性别,出生年月,高套低套原因"_s,

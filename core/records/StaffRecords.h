@@ -62,6 +62,13 @@ struct SalarySummary {
     std::optional<QVariant> total = std::nullopt;     // 合计
 };
 
+// The personal details a clerk keeps in the person editor, as they are written: the texts
+// trimmed, 性别 男/女, 代理否 是/否, 更改工龄 and 扣减年限 as number texts.
+struct PersonDetailsInput {
+    QString name, sex, born, placement, formerPay, changedService, deductedYears, acting, actingStart,
+        actingConfirmed, idNumber, bankAccount;
+};
+
 // A unit by code and name, as a person's records carry it.
 struct PersonUnit {
     QString code; // 单位编号
@@ -121,6 +128,13 @@ class StaffRecords {
     // Stores a person a clerk added in the staff list: the typed columns, the unit, and an empty
     // 考核年起.
     void addFromList(const StaffListRow& person, const PersonUnit& unit);
+    // Stores a new person from the person editor in the unit given: the details, 套改前工资 as
+    // 原工资 and as 合计 (the only salary the person has until one is computed), and empty 工资,
+    // 津贴 and 考核年起. The career events set 工作时间 and 职务类别, the engine the rest.
+    void addPerson(const QString& key, const PersonDetailsInput& in, const PersonUnit& unit);
+    // Rewrites the details of a stored person (套改前工资 into 原工资 only: 合计 is the engine's by
+    // now). False when the person has no staff row any more.
+    bool updateDetails(const QString& key, const PersonDetailsInput& in);
     // Writes what a clerk may change of a stored person in the list: 性别, 出生年月, 高套低套原因.
     // The salary columns belong to the engine.
     void updateFromList(const QString& storedKey, const QString& sex, const QString& born,

@@ -1,0 +1,633 @@
+#include "PersonEditor.h"
+
+#include "AppraisalRecords.h"
+#include "CareerEvents.h"
+#include "Drivers.h"
+#include "EducationRecords.h"
+#include "GridTexts.h"
+#include "Replays.h"
+#include "SalaryRows.h"
+#include "StaffRecords.h"
+#include "Values.h"
+#include "Vocabulary.h"
+
+namespace kav::editing {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString YesNoOf(bool ticked) {
+    return ticked ? vocab::YesText() : vocab::NoText();
+}
+bool IsYes(const records::DbText& t) {
+    return t.trimmed() == vocab::YesText();
+}
+QString TypedMonth(const QString& typed) {
+    const QString t = typed.trimmed();
+    return t.isEmpty() ? QString() : NormalizeYearMonth(t);
+}
+
+} // namespace
+
+QString CompleteAppraisalYear(const QString& typed) {
+    return gridlogic::ExpandYear(typed);
+}
+
+QString SalaryFormTotal(const SalaryForm& form) {
+    Amount s;
+    for (int b = SalaryForm::PostWage; b <= SalaryForm::Remote; ++b)
+        s = rounding::HalfUpCents(s + Val(form.boxes[size_t(b)]));
+    return FormatAmount(s.toPlain());
+}
+
+QString NumberText(const QString& typed) {
+    return Val(typed.trimmed()).toPlain();
+}
+
+// ---- the list-and-form tabs ----
+
+template <class Form> void RecordTab<Form>::reload() {
+    m_rows.clear();
+    if (m_editor.personKey().isEmpty()) return;
+    try {
+        m_rows = load();
+    } catch (const DbError& e) {
+        m_editor.showError(e);
+    }
+}
+
+template <class Form> void RecordTab<Form>::clear() {
+    m_rows.clear();
+    m_selected.clear();
+    m_mode = InputMode::Idle;
+}
+
+template <class Form> std::optional<Form> RecordTab<Form>::enter(int row) {
+    if (row < 0 || row >= m_rows.size()) {
+        m_selected.clear();
+        return std::nullopt;
+    }
+    m_selected = m_rows[row].value(0);
+    m_mode = InputMode::Update;
+    try {
+        return read(m_selected);
+    } catch (const DbError& e) {
+        m_editor.showError(e);
+        return std::nullopt;
+    }
+}
+
+template <class Form> void RecordTab<Form>::finish() {
+    m_selected.clear();
+    m_mode = InputMode::Idle;
+    reload();
+}
+
+template <class Form> bool RecordTab<Form>::save(const Form& typed) {
+    if (m_editor.personKey().isEmpty()) return false;
+    InputMode mode = m_mode;
+    if (mode == InputMode::Idle) {
+        // Nothing under way: an empty form has nothing to store, but a filled one is what the
+        // clerk typed and goes in as a new row.
+        if (isBlank(typed)) {
+            finish();
+            return true;
+        }
+        mode = InputMode::New;
+    }
+    const Form form = tidy(typed);
+    const QString need = missing(form);
+    if (!need.isEmpty()) {
+        m_editor.notifier().notice(need);
+        return false;
+    }
+    const QString key = keyOf(form);
+    try {
+        if ((mode == InputMode::New || key != m_selected) && taken(key)) {
+            m_editor.notifier().notice(duplicateMessage());
+            return false;
+        }
+        if (mode == InputMode::New)
+            insert(form);
+        else
+            update(m_selected, form);
+    } catch (const DbError& e) {
+        m_editor.showError(e);
+        return false;
+    }
+    m_editor.state().RefreshFlag = true;
+    finish();
+    return true;
+}
+
+template <class Form> bool RecordTab<Form>::remove() {
+    if (m_editor.personKey().isEmpty()) return false;
+    if (m_selected.isEmpty()) {
+        m_editor.notifier().notice(u"请选择要删除的记录！"_s);
+        return false;
+    }
+    if (!m_editor.notifier().confirm(deleteQuestion())) return false;
+    try {
+        erase(m_selected);
+    } catch (const DbError& e) {
+        m_editor.showError(e);
+        return false;
+    }
+    m_editor.state().RefreshFlag = true;
+    finish();
+    return true;
+}
+
+template class RecordTab<EducationForm>;
+template class RecordTab<AppraisalForm>;
+template class RecordTab<CareerForm>;
+
+// ---- education ----
+
+QList<QStringList> EducationTab::load() {
+    QList<QStringList> rows;
+    for (const records::EducationRow& r :
+         records::EducationRecords(editor().db()).inOrder(editor().personKey()))
+        rows << QStringList{r.graduated.trimmed(), r.level.trimmed(), r.years.trimmed(),
+                            gridlogic::CheckText(r.counts.text())};
+    return rows;
+}
+
+std::optional<EducationForm> EducationTab::read(const QString& key) {
+    for (const records::EducationRow& r :
+         records::EducationRecords(editor().db()).inOrder(editor().personKey()))
+        if (r.graduated.trimmed() == key)
+            return EducationForm{key, r.level.trimmed(), r.years.trimmed(), IsYes(r.counts)};
+    return std::nullopt;
+}
+
+EducationForm EducationTab::tidy(const EducationForm& t) {
+    return {TypedMonth(t.month), t.level.trimmed(), t.years.trimmed(), t.counts};
+}
+
+bool EducationTab::isBlank(const EducationForm& t) {
+    return t.month.trimmed().isEmpty() && t.level.trimmed().isEmpty() && t.years.trimmed().isEmpty() &&
+           !t.counts;
+}
+
+QString EducationTab::missing(const EducationForm& f) {
+    return f.month.isEmpty() || f.level.isEmpty() ? u"请输入毕业年月和学历！"_s : QString();
+}
+
+bool EducationTab::taken(const QString& key) {
+    return records::EducationRecords(editor().db()).hasMonth(editor().personKey(), key);
+}
+
+QString EducationTab::duplicateMessage() {
+    return u"毕业年月重复！"_s;
+}
+
+void EducationTab::insert(const EducationForm& f) {
+    records::EducationRecords(editor().db())
+        .add(editor().personKey(), f.month, f.level, f.years, YesNoOf(f.counts), editor().unitCode(),
+             editor().unitName());
+}
+
+void EducationTab::update(const QString& storedKey, const EducationForm& f) {
+    records::EducationRecords(editor().db())
+        .update(editor().personKey(), storedKey, f.month, f.level, f.years, YesNoOf(f.counts));
+}
+
+QString EducationTab::deleteQuestion() {
+    return u"您确认删除该条学历记录吗?"_s;
+}
+
+void EducationTab::erase(const QString& storedKey) {
+    records::EducationRecords(editor().db()).remove(editor().personKey(), storedKey);
+}
+
+// ---- appraisals ----
+
+QList<QStringList> AppraisalTab::load() {
+    QList<QStringList> rows;
+    for (const records::AppraisalRow& r :
+         records::AppraisalRecords(editor().db()).inOrder(editor().personKey()))
+        rows << QStringList{r.year.trimmed(), r.result.trimmed()};
+    return rows;
+}
+
+std::optional<AppraisalForm> AppraisalTab::read(const QString& key) {
+    for (const records::AppraisalRow& r :
+         records::AppraisalRecords(editor().db()).inOrder(editor().personKey()))
+        if (r.year.trimmed() == key) return AppraisalForm{key, r.result.trimmed()};
+    return std::nullopt;
+}
+
+AppraisalForm AppraisalTab::tidy(const AppraisalForm& t) {
+    // An empty year stays empty, so that the clerk is asked for one rather than given 2000.
+    const QString year = t.year.trimmed();
+    return {year.isEmpty() ? QString() : CompleteAppraisalYear(year), t.result.trimmed()};
+}
+
+bool AppraisalTab::isBlank(const AppraisalForm& t) {
+    return t.year.trimmed().isEmpty() && t.result.trimmed().isEmpty();
+}
+
+QString AppraisalTab::missing(const AppraisalForm& f) {
+    return f.year.isEmpty() || f.result.isEmpty() ? u"请输入考核年度和考核结果！"_s : QString();
+}
+
+bool AppraisalTab::taken(const QString& key) {
+    return records::AppraisalRecords(editor().db()).hasYear(editor().personKey(), key);
+}
+
+QString AppraisalTab::duplicateMessage() {
+    return u"考核年度重复！"_s;
+}
+
+void AppraisalTab::insert(const AppraisalForm& f) {
+    records::AppraisalRecords(editor().db())
+        .add(editor().personKey(), f.year, f.result, editor().unitCode(), editor().unitName());
+}
+
+void AppraisalTab::update(const QString& storedKey, const AppraisalForm& f) {
+    records::AppraisalRecords(editor().db()).update(editor().personKey(), storedKey, f.year, f.result);
+}
+
+QString AppraisalTab::deleteQuestion() {
+    return u"您确认删除"_s + selectedKey() + u"年的考核?"_s;
+}
+
+void AppraisalTab::erase(const QString& storedKey) {
+    records::AppraisalRecords(editor().db()).remove(editor().personKey(), storedKey);
+}
+
+// ---- career events ----
+
+QList<QStringList> CareerTab::load() {
+    QList<QStringList> rows;
+    for (const records::CareerEventRow& r :
+         records::CareerEvents(editor().db()).inOrder(editor().personKey()))
+        rows << QStringList{r.month.trimmed(),
+                            r.reason.trimmed(),
+                            r.category.trimmed(),
+                            r.post.trimmed(),
+                            gridlogic::CheckText(r.nonLeader.text()),
+                            r.postGrade.trimmed(),
+                            gridlogic::SpecialPostShown(r.specialPost.text())};
+    return rows;
+}
+
+std::optional<CareerForm> CareerTab::read(const QString& key) {
+    for (const records::CareerEventRow& r :
+         records::CareerEvents(editor().db()).inOrder(editor().personKey()))
+        if (r.month.trimmed() == key)
+            return CareerForm{key,
+                              r.reason.trimmed(),
+                              r.category.trimmed(),
+                              r.post.trimmed(),
+                              IsYes(r.nonLeader),
+                              r.postGrade.trimmed(),
+                              r.specialPost.trimmed()};
+    return std::nullopt;
+}
+
+CareerForm CareerTab::tidy(const CareerForm& t) {
+    return {TypedMonth(t.month), t.reason.trimmed(),    t.category.trimmed(),   t.post.trimmed(),
+            t.nonLeader,         t.postGrade.trimmed(), t.specialPost.trimmed()};
+}
+
+bool CareerTab::isBlank(const CareerForm& t) {
+    return t.month.trimmed().isEmpty() && t.reason.trimmed().isEmpty() && t.category.trimmed().isEmpty() &&
+           t.post.trimmed().isEmpty() && !t.nonLeader && t.postGrade.trimmed().isEmpty() &&
+           t.specialPost.trimmed().isEmpty();
+}
+
+QString CareerTab::missing(const CareerForm& f) {
+    if (f.month.isEmpty() || f.reason.isEmpty() || f.category.isEmpty())
+        return u"请输入变化年月、变化原因和职务类别！"_s;
+    // A new hire on probation has no post yet: the engine gives the entry post.
+    if (vocab::ParseChangeReason(f.reason) != vocab::ChangeReason::NewHire && f.post.isEmpty())
+        return u"职务不能为空！"_s;
+    return {};
+}
+
+bool CareerTab::taken(const QString& key) {
+    return records::CareerEvents(editor().db()).hasMonth(editor().personKey(), key);
+}
+
+QString CareerTab::duplicateMessage() {
+    return u"变化年月重复！"_s;
+}
+
+namespace {
+records::CareerEventInput InputOf(const CareerForm& f) {
+    return {f.month, f.reason, f.category, f.post, f.postGrade, YesNoOf(f.nonLeader), f.specialPost};
+}
+} // namespace
+
+void CareerTab::insert(const CareerForm& f) {
+    records::CareerEvents(editor().db())
+        .addEvent(editor().personKey(), InputOf(f), editor().unitCode(), editor().unitName());
+}
+
+void CareerTab::update(const QString& storedKey, const CareerForm& f) {
+    records::CareerEvents(editor().db()).rewriteEvent(editor().personKey(), storedKey, InputOf(f));
+}
+
+QString CareerTab::deleteQuestion() {
+    return u"您确认删除该条简历记录吗?"_s;
+}
+
+void CareerTab::erase(const QString& storedKey) {
+    records::CareerEvents(editor().db()).deleteEvent(editor().personKey(), storedKey);
+}
+
+// ---- salary rows ----
+
+void SalaryTab::clear() {
+    m_rows.clear();
+    m_ids.clear();
+    m_chosenId.reset();
+    m_month.clear();
+    m_reason.clear();
+}
+
+void SalaryTab::reload() {
+    clear();
+    if (m_editor.personKey().isEmpty()) return;
+    try {
+        for (const auto& [id, r] : records::SalaryRows(m_editor.db()).inOrderWithIds(m_editor.personKey())) {
+            m_ids.push_back(id);
+            m_rows << QStringList{r.reason.trimmed(),
+                                  r.month.trimmed(),
+                                  r.category.trimmed(),
+                                  r.post.trimmed(),
+                                  gridlogic::CheckText(r.nonLeader.text()),
+                                  gridlogic::SpecialPostShown(r.specialPost.text()),
+                                  r.level.trimmed(),
+                                  r.step.trimmed(),
+                                  r.postWage.trimmed(),
+                                  r.gradeWage.trimmed(),
+                                  r.teacherNurse.trimmed(),
+                                  r.allowance.trimmed(),
+                                  r.housing.trimmed(),
+                                  r.special1.trimmed(),
+                                  r.special2.trimmed(),
+                                  r.special3.trimmed(),
+                                  r.remote.trimmed(),
+                                  FormatAmount(r.total.toValue()),
+                                  FormatAmount(r.increase.toValue())};
+        }
+    } catch (const DbError& e) {
+        clear();
+        m_editor.showError(e);
+    }
+}
+
+std::optional<SalaryForm> SalaryTab::choose(int row) {
+    m_chosenId.reset();
+    m_month.clear();
+    m_reason.clear();
+    if (row < 0 || row >= int(m_ids.size())) return std::nullopt;
+    std::optional<records::SalaryRow> r;
+    try {
+        r = records::SalaryRows(m_editor.db()).findById(m_editor.personKey(), m_ids[size_t(row)]);
+    } catch (const DbError& e) {
+        m_editor.showError(e);
+        return std::nullopt;
+    }
+    if (!r) return std::nullopt;
+    m_chosenId = m_ids[size_t(row)];
+    m_reason = m_rows[row].value(0);
+    m_month = m_rows[row].value(1);
+    SalaryForm f;
+    f[SalaryForm::Month] = m_month;
+    f[SalaryForm::Reason] = r->reason.trimmed();
+    f[SalaryForm::Category] = r->category.trimmed();
+    f[SalaryForm::Post] = r->post.trimmed();
+    f[SalaryForm::Level] = r->level.trimmed();
+    f[SalaryForm::Step] = r->step.trimmed();
+    f[SalaryForm::PostWage] = r->postWage.trimmed();
+    f[SalaryForm::GradeWage] = r->gradeWage.trimmed();
+    f[SalaryForm::TeacherNurse] = r->teacherNurse.trimmed();
+    f[SalaryForm::Allowance] = r->allowance.trimmed();
+    f[SalaryForm::Housing] = r->housing.trimmed();
+    f[SalaryForm::Special1] = r->special1.trimmed();
+    f[SalaryForm::Special2] = r->special2.trimmed();
+    f[SalaryForm::Special3] = r->special3.trimmed();
+    f[SalaryForm::Remote] = r->remote.trimmed();
+    f[SalaryForm::Total] = r->total.trimmed();
+    f[SalaryForm::Raise] = r->increase.trimmed();
+    return f;
+}
+
+bool SalaryTab::mayEditChosen() {
+    if (m_month.isEmpty() || !m_chosenId) {
+        m_editor.notifier().notice(u"请选择一条要编辑的工资记录！"_s);
+        return false;
+    }
+    return true;
+}
+
+bool SalaryTab::save(const SalaryForm& form) {
+    if (!m_chosenId || form[SalaryForm::Month].trimmed().isEmpty() ||
+        form[SalaryForm::Reason].trimmed().isEmpty()) {
+        m_editor.notifier().notice(u"请选择要编辑的工资变动记录！"_s);
+        return false;
+    }
+    QStringList values;
+    for (int b = SalaryForm::Category; b <= SalaryForm::Raise; ++b)
+        values << (b == SalaryForm::Total ? SalaryFormTotal(form) : form.boxes[size_t(b)].trimmed());
+    bool written = false;
+    try {
+        written = records::SalaryRows(m_editor.db()).updateChosen(m_editor.personKey(), *m_chosenId, values);
+    } catch (const DbError& e) {
+        m_editor.showError(e);
+        return false;
+    }
+    if (!written) {
+        // The row went while it was being edited (a replay, another window): nothing else is
+        // written in its place.
+        m_editor.notifier().notice(u"请选择要编辑的工资变动记录！"_s);
+        reload();
+        return false;
+    }
+    m_editor.state().RefreshFlag = true;
+    reload();
+    return true;
+}
+
+// ---- the editor ----
+
+PersonEditor::PersonEditor(Db& db, AppState& state, Notifier& notifier, const Clock& clock)
+    : m_db(db), m_state(state), m_notifier(notifier), m_clock(clock) {}
+
+void PersonEditor::setEditMode(int mode) {
+    m_editMode = mode;
+    m_state.EditMode = QString::number(mode);
+}
+
+void PersonEditor::open(const QString& personKey) {
+    const QString key = personKey.trimmed();
+    if (key.isEmpty()) {
+        setEditMode(1);
+        newPerson();
+        return;
+    }
+    setEditMode(2);
+    m_personKey = key;
+    m_details = {};
+    loadDetails();
+    reloadLists();
+}
+
+void PersonEditor::loadDetails() {
+    std::optional<records::StaffRow> r;
+    try {
+        r = records::StaffRecords(m_db).find(m_personKey);
+    } catch (const DbError& e) {
+        showError(e);
+        return;
+    }
+    // A person deleted meanwhile opens empty, with no key to save under.
+    if (!r) return;
+    m_details.key = m_personKey;
+    m_details.name = r->name.trimmed();
+    m_details.female = r->sex.text() == u"女"_s;
+    m_details.born = r->born.trimmed();
+    m_details.placement = r->placement.trimmed();
+    m_details.formerPay = r->formerPay.text();
+    m_details.changedService = r->changedService.trimmed();
+    m_details.deductedYears = r->deductedYears.trimmed();
+    m_details.acting = r->acting.trimmed() == vocab::YesText();
+    m_details.actingStart = r->actingStart.trimmed();
+    m_details.actingConfirmed = r->actingConfirmed.trimmed();
+    m_details.idNumber = r->idNumber.trimmed();
+    m_details.bankAccount = r->bankAccount.trimmed();
+}
+
+void PersonEditor::reloadLists() {
+    m_education.reload();
+    m_appraisals.reload();
+    m_career.reload();
+    m_salary.reload();
+}
+
+bool PersonEditor::newPerson() {
+    if (m_state.CurrentUnitCode.trimmed().isEmpty()) {
+        m_notifier.notice(u"请先添加单位！"_s);
+        return false;
+    }
+    QString key;
+    try {
+        key = records::StaffRecords(m_db).nextPersonKey();
+    } catch (const DbError& e) {
+        showError(e);
+        return false;
+    }
+    m_personKey = key;
+    setEditMode(1);
+    m_details = {};
+    m_details.key = key;
+    m_education.clear();
+    m_appraisals.clear();
+    m_career.clear();
+    m_salary.clear();
+    return true;
+}
+
+bool PersonEditor::saveDetails(const PersonDetails& typed) {
+    const QString key = typed.key.trimmed();
+    if (key.isEmpty()) {
+        m_notifier.notice(u"新增人员请点击增加按钮！"_s);
+        return false;
+    }
+    if (typed.name.trimmed().isEmpty()) {
+        m_notifier.notice(u"人员姓名不能为空！"_s);
+        return false;
+    }
+    const records::PersonDetailsInput in{typed.name,
+                                         typed.female ? u"女"_s : u"男"_s,
+                                         typed.born,
+                                         typed.placement,
+                                         typed.formerPay,
+                                         NumberText(typed.changedService),
+                                         NumberText(typed.deductedYears),
+                                         YesNoOf(typed.acting),
+                                         typed.actingStart,
+                                         typed.actingConfirmed,
+                                         typed.idNumber,
+                                         typed.bankAccount};
+    bool stored = true;
+    try {
+        records::StaffRecords dab(m_db);
+        if (m_editMode == 1)
+            dab.addPerson(key, in, {m_state.CurrentUnitCode, m_state.CurrentUnitName});
+        else
+            stored = dab.updateDetails(key, in);
+    } catch (const DbError& e) {
+        showError(e);
+        return false;
+    }
+    if (!stored) {
+        // The person was deleted while the window was open: the typing is not stored anywhere.
+        m_notifier.notice(u"新增人员请点击增加按钮！"_s);
+        return false;
+    }
+    m_personKey = key;
+    m_details = typed;
+    m_details.key = key;
+    m_details.changedService = in.changedService;
+    m_details.deductedYears = in.deductedYears;
+    setEditMode(2);
+    m_state.RefreshFlag = true;
+    return true;
+}
+
+bool PersonEditor::mayLeaveDetails() {
+    if (m_editMode == 2 && !m_details.key.isEmpty()) return true;
+    m_notifier.notice(u"请先保存基本信息，点下一步开始其它信息录入！"_s);
+    return false;
+}
+
+bool PersonEditor::compute(Compute what) {
+    if (m_personKey.isEmpty()) return false;
+    bool ran = true;
+    try {
+        EngineContext ctx{m_db, m_clock, m_notifier,
+                          records::StaffRecords(m_db).ownUnitCodeOr(m_personKey, m_state.CurrentUnitCode),
+                          nullptr};
+        switch (what) {
+        case Compute::Pending:
+            CalcPersonSalary(ctx, m_personKey);
+            break;
+        case Compute::AfterReform:
+            ReplayAfterReform(ctx, m_personKey);
+            break;
+        case Compute::Everything:
+            ReplayAll(ctx, m_personKey);
+            break;
+        }
+    } catch (const DbError& e) {
+        showError(e);
+        ran = false;
+    }
+    if (ran) m_state.RefreshFlag = true;
+    m_salary.reload();
+    return ran;
+}
+
+void PersonEditor::showError(const DbError& e) {
+    m_notifier.message(u"提示信息"_s, e.text(), MsgIcon::Critical);
+}
+
+QString PersonEditor::unitCode() {
+    return records::StaffRecords(m_db)
+        .ownUnitOr(m_personKey, {m_state.CurrentUnitCode, m_state.CurrentUnitName})
+        .code;
+}
+
+QString PersonEditor::unitName() {
+    return records::StaffRecords(m_db)
+        .ownUnitOr(m_personKey, {m_state.CurrentUnitCode, m_state.CurrentUnitName})
+        .name;
+}
+
+} // namespace kav::editing

@@ -1,0 +1,209 @@
+// The person editor window: a new person from the boxes to the staff row, the tab guard, the
+// input rules of its boxes, the placement button, the career form's posts, one salary row's
+// correction and the compute button.
+#include "BoxFilters.h"
+#include "FrmRyEdit.h"
+#include "RecordGrid.h"
+#include "UiFixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace kav;
+using namespace kav::test;
+using editing::SalaryForm;
+
+namespace {
+
+struct FrmRyEditTest : ::testing::Test {
+    FrmRyEditTest() {
+        AddUnit(f.db(), "1", "财政局");
+        AddUnit(f.db(), "2", "教育局");
+        f.state.CurrentUnitCode = "1";
+        f.state.CurrentUnitName = "财政局";
+        BoxKeyFilter::setBeep([this] { ++beeps; });
+    }
+    ~FrmRyEditTest() override { BoxKeyFilter::setBeep({}); }
+    // Types as a keyboard does, then leaves the box.
+    static void Type(QLineEdit* box, const QString& keys) {
+        box->setFocus();
+        for (const QChar c : keys) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(box, &press);
+        }
+        emit box->editingFinished();
+    }
+    QVariant value(const QString& sql) { return f.db().scalar(sql); }
+
+    UiFixture f;
+    int beeps = 0;
+};
+
+TEST_F(FrmRyEditTest, NewPersonIsSavedAndOpensTheOtherTabs) {
+    FrmRyEdit w(*f.ctx, "");
+    EXPECT_EQ(w.windowTitle(), "人员编辑");
+    ASSERT_EQ(w.tabs()->count(), 6);
+    EXPECT_EQ(w.tabs()->tabText(1), "学     历");
+    EXPECT_EQ(w.tabs()->currentIndex(), FrmRyEdit::DetailsTab);
+    // The tab guard.
+    w.tabs()->setCurrentIndex(FrmRyEdit::CareerTab);
+    EXPECT_EQ(w.tabs()->currentIndex(), FrmRyEdit::DetailsTab);
+    EXPECT_EQ(f.notifier.texts(), QStringList{"请先保存基本信息，点下一步开始其它信息录入！"});
+
+    Type(w.detailBox("姓名"), "张三");
+    Type(w.detailBox("出生年月"), "85.7");
+    EXPECT_EQ(w.detailBox("出生年月")->text(), "1985.07");
+    Type(w.detailBox("套改前工资"), "2680.5");
+    w.femaleOption()->setChecked(true);
+    EXPECT_FALSE(w.actingFrame()->isEnabled());
+    w.actingCheck()->setChecked(true);
+    EXPECT_TRUE(w.actingFrame()->isEnabled());
+    Type(w.detailBox("代理时间"), "1.3");
+    w.button("保存下一步")->click();
+    EXPECT_EQ(w.tabs()->currentIndex(), FrmRyEdit::EducationTab);
+    EXPECT_EQ(
+        value("select 姓名||'|'||性别||'|'||出生年月||'|'||合计||'|'||代理否||'|'||代工作时间||'|'||更改工龄 "
+              "from dab")
+            .toString(),
+        "张三|女|1985.07|2680.5|是|2001.03|0");
+    EXPECT_EQ(w.detailBox("更改工龄")->text(), "0");
+    EXPECT_TRUE(f.state.RefreshFlag);
+    EXPECT_EQ(f.notifier.entries.size(), 1);
+}
+
+TEST_F(FrmRyEditTest, BoxesRefuseKeysTheyDoNotTake) {
+    FrmRyEdit w(*f.ctx, "");
+    struct Case {
+        const char* box;
+        const char* keys;
+        const char* left; // the text once the box is left
+        int beeps;
+    };
+    const Case cases[] = {
+        {"出生年月", "85.7", "1985.07", 0},    {"出生年月", "1985", "", 0},
+        {"出生年月", "19a85.1", "1985.01", 1}, {"套改前工资", "1.2.3", "1.23", 1},
+        {"更改工龄", "-2a", "-2", 1},          {"扣减年限", "2.5", "25", 1},
+        {"考核年度", "8", "2008", 0},          {"考核年度", "", "2000", 0},
+        {"考核年度", "96", "1996", 0},         {"考核年度", "150", "", 0},
+        {"考核年度", "x5", "2005", 1},         {"姓名", "张a", "张a", 0},
+    };
+    for (const Case& c : cases) {
+        beeps = 0;
+        QLineEdit* box = w.formBox(c.box);
+        ASSERT_NE(box, nullptr) << c.box;
+        box->clear();
+        Type(box, QString::fromUtf8(c.keys));
+        EXPECT_EQ(box->text(), QString::fromUtf8(c.left)) << c.box << " " << c.keys;
+        EXPECT_EQ(beeps, c.beeps) << c.box << " " << c.keys;
+    }
+}
+
+TEST_F(FrmRyEditTest, EnterMovesToTheNextField) {
+    FrmRyEdit w(*f.ctx, "");
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.detailBox("姓名")->setFocus();
+    QTest::keyClick(w.detailBox("姓名"), Qt::Key_Return);
+    EXPECT_FALSE(w.detailBox("姓名")->hasFocus());
+    EXPECT_EQ(w.detailBox("姓名")->text(), "");
+}
+
+TEST_F(FrmRyEditTest, PlacementButtonHandsTheCodeBothWays) {
+    {
+        FrmRyEdit w(*f.ctx, "");
+        EXPECT_FALSE(w.button("Command1")->isEnabled()) << "no dialog to open";
+    }
+    QString handedIn;
+    f.ctx->windows.placement = [&](QWidget*) {
+        handedIn = f.state.DialogValue;
+        f.state.DialogValue = "100008";
+    };
+    PersonBuilder(f.db(), "00001").name("李四").staff({{"高套低套原因", "300000"}}).save();
+    FrmRyEdit w(*f.ctx, "00001");
+    ASSERT_TRUE(w.button("Command1")->isEnabled());
+    w.button("Command1")->click();
+    EXPECT_EQ(handedIn, "300000");
+    EXPECT_EQ(w.detailBox("高套低套")->text(), "100008");
+    EXPECT_EQ(f.state.DialogTag, "");
+    EXPECT_EQ(f.state.DialogValue, "");
+    // Not stored until 保存/下一步.
+    EXPECT_EQ(value("select 高套低套原因 from dab").toString(), "300000");
+    w.button("保存下一步")->click();
+    EXPECT_EQ(value("select 高套低套原因 from dab").toString(), "100008");
+}
+
+TEST_F(FrmRyEditTest, CareerFormSavesInThePersonsUnitAndPostsFollowTheCategory) {
+    PersonBuilder(f.db(), "00001").unit("2", "教育局").name("王五").save();
+    FrmRyEdit w(*f.ctx, "00001");
+    w.tabs()->setCurrentIndex(FrmRyEdit::CareerTab);
+    ASSERT_EQ(w.tabs()->currentIndex(), FrmRyEdit::CareerTab);
+    QComboBox* category = w.formCombo("职务类别");
+    category->setCurrentIndex(category->findText("公务员"));
+    emit category->activated(category->currentIndex());
+    QComboBox* posts = w.formCombo("职务");
+    ASSERT_EQ(posts->count(), 17);
+    EXPECT_EQ(posts->itemText(16), "一级警长");
+    // A category typed by hand does not refill the posts.
+    category->setEditText("机关普工");
+    EXPECT_EQ(posts->count(), 17);
+    category->setCurrentIndex(category->findText("公务员"));
+    Type(w.formBox("变化年月"), "10.7");
+    w.formCombo("变化原因")->setEditText("新参加工作");
+    w.button("简历保存")->click();
+    EXPECT_TRUE(f.notifier.entries.isEmpty()) << f.notifier.texts().join(',').toStdString();
+    EXPECT_EQ(value("select 变化年月||'|'||单位编号||'|'||处理 from jlb").toString(), "2010.07|2|否");
+    EXPECT_EQ(w.list(FrmRyEdit::CareerTab)->text(0, 1), "2010.07");
+    EXPECT_EQ(w.formBox("变化年月")->text(), "") << "the form is emptied";
+
+    // 计算工资 computes, lists and shows the salary rows.
+    w.button("计算工资")->click();
+    EXPECT_EQ(w.tabs()->currentIndex(), FrmRyEdit::SalaryListTab);
+    const int stored = value("select count(*) from gzbd").toInt();
+    EXPECT_GT(stored, 0);
+    EXPECT_EQ(w.list(FrmRyEdit::SalaryListTab)->rowCount(), stored);
+    EXPECT_EQ(value("select count(*) from gzbd where 单位编号<>'2'").toInt(), 0);
+}
+
+TEST_F(FrmRyEditTest, OneSalaryRowIsCorrectedWithALiveTotal) {
+    PersonBuilder(f.db(), "00001")
+        .name("王五")
+        .salary("2008.01", "正常晋档", {{"岗位工资", "1000"}, {"薪级工资", "1680.50"}, {"合计", "2680.50"}})
+        .save();
+    FrmRyEdit w(*f.ctx, "00001");
+    w.tabs()->setCurrentIndex(FrmRyEdit::SalaryListTab);
+    EXPECT_FALSE(w.button("工资保存")->isEnabled());
+    w.button("编辑单条工资")->click();
+    EXPECT_EQ(f.notifier.texts(), QStringList{"请选择一条要编辑的工资记录！"});
+    EXPECT_EQ(w.tabs()->currentIndex(), FrmRyEdit::SalaryListTab);
+
+    RecordGrid* list = w.list(FrmRyEdit::SalaryListTab);
+    emit list->rowEntered(0);
+    EXPECT_TRUE(w.button("工资保存")->isEnabled());
+    EXPECT_EQ(w.salaryBox(SalaryForm::Total)->text(), "2680.5");
+    w.button("编辑单条工资")->click();
+    EXPECT_EQ(w.tabs()->currentIndex(), FrmRyEdit::SalaryEditTab);
+    beeps = 0;
+    Type(w.salaryBox(SalaryForm::Housing), "5a0");
+    EXPECT_EQ(beeps, 1) << "amount boxes take no letters";
+    EXPECT_EQ(w.salaryBox(SalaryForm::Total)->text(), "2730.5");
+    // 级别 takes any text.
+    w.salaryBox(SalaryForm::Level)->clear();
+    Type(w.salaryBox(SalaryForm::Level), "24a");
+    EXPECT_EQ(w.salaryBox(SalaryForm::Level)->text(), "24a");
+    w.button("工资保存")->click();
+    EXPECT_FALSE(w.button("工资保存")->isEnabled());
+    EXPECT_EQ(value("select 合计||'|'||房贴 from gzbd").toString(), "2730.5|50");
+    EXPECT_EQ(value("select 合计 from dab").toString(), "2730.5");
+    EXPECT_EQ(list->text(0, 18), "2730.5");
+}
+
+} // namespace
