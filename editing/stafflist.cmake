@@ -1,0 +1,9 @@
+# The staff list window: its two lists, the allowance editing of salary-change records, and the
+# placement-reason dialog.
+add_library(kavlor_editing_stafflist STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/stafflist/AllowanceEditing.cpp ${CMAKE_CURRENT_LIST_DIR}/stafflist/AllowanceEditing.h
+  ${CMAKE_CURRENT_LIST_DIR}/stafflist/PlacementCode.cpp ${CMAKE_CURRENT_LIST_DIR}/stafflist/PlacementCode.h
+  ${CMAKE_CURRENT_LIST_DIR}/stafflist/StaffListing.cpp ${CMAKE_CURRENT_LIST_DIR}/stafflist/StaffListing.h
+)
+target_include_directories(kavlor_editing_stafflist PUBLIC ${CMAKE_CURRENT_LIST_DIR}/stafflist)
+target_link_libraries(kavlor_editing_stafflist PUBLIC kavlor_core kavlor_standards Qt6::Core)
