@@ -337,6 +337,9 @@ void FrmEditRy::FindStaffByName() {
 
 void FrmEditRy::list(Listing listing, const QString& argument, const QString& keepKey) {
     m_staffSource->setListing(listing, m_ctx.state.CurrentUnitCode, argument);
+    // A listing may write (the order of new persons, the 不定等次 appraisal of a start year) and
+    // may follow a unit chosen here: the main window reads its lists again either way.
+    m_ctx.state.RefreshFlag = true;
     std::vector<gridlogic::LoadedRow> loaded;
     try {
         loaded = m_staffSource->load();

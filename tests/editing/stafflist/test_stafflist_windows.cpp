@@ -122,7 +122,10 @@ TEST_F(StaffListWindow, AnEmptyListLeavesNobodyToChangeOrDelete) {
     open();
     QTreeWidgetItem* empty = FindNodeByUnitCode(w->tree(), "3");
     ASSERT_TRUE(empty);
+    f.state.RefreshFlag = false;
     emit w->tree()->itemClicked(empty, 0);
+    // The main window follows the unit chosen here when it is active again.
+    EXPECT_TRUE(f.state.RefreshFlag);
     EXPECT_EQ(f.state.CurrentUnitCode, "3");
     EXPECT_EQ(f.state.CurrentUnitName, "第三中学");
     EXPECT_EQ(w->staffGrid()->rowCount(), 1);
@@ -162,6 +165,7 @@ TEST_F(StaffListWindow, TheDutyFilterAndTheNameSearch) {
 TEST_F(StaffListWindow, DeletionAsksForThePersonShownAndTakesEveryRecord) {
     open();
     enterStaffRow(1);
+    f.state.RefreshFlag = false;
     f.notifier.answers = {false, true};
     w->deleteButton()->click();
     EXPECT_EQ(count("dab", "00002"), 1);
