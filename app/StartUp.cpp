@@ -3,6 +3,8 @@
 #include "BoxNotifier.h"
 #include "Files.h"
 #include "FormOutputs.h"
+#include "FrmEditRy.h"
+#include "FrmGtdt.h"
 #include "FrmLoad.h"
 #include "FrmLogin.h"
 #include "FrmLt.h"
@@ -104,6 +106,8 @@ int RunProgram(QApplication& app) {
     };
     RegisterExchangeWindows(ctx);
     ctx.windows.retirees = [&ctx](QWidget* parent) { FrmLt(ctx, parent).exec(); };
+    ctx.windows.staffEditor = [&ctx](QWidget* parent) { FrmEditRy(ctx, {}, parent).exec(); };
+    ctx.windows.placement = [&ctx](QWidget* parent) { FrmGtdt(ctx, parent).exec(); };
     return RunStartUp(app, ctx);
 }
 

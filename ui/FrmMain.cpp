@@ -394,6 +394,12 @@ void FrmMain::wireGrids() {
     connect(m_grids->staff, &StaffGrid::personUnitShown, this, [this](const QString& unitName) {
         if (QTreeWidgetItem* node = FindNodeByText(m_tree, unitName.trimmed())) selectNodeQuietly(node);
     });
+    // The 高套低套 button opens the placement dialog the program hands over; its code comes back
+    // through the activation that follows the dialog's closing.
+    m_grids->staff->setPlacementDialogAvailable(bool(m_ctx.windows.placement));
+    connect(m_grids->staff, &StaffGrid::placementRequested, this, [this](int) {
+        if (m_ctx.windows.placement) m_ctx.windows.placement(this);
+    });
     // The pop-up menu opens over the staff list: its view's mouse presses are watched.
     m_staffView = m_grids->staff->view();
     if (m_staffView) m_staffView->viewport()->installEventFilter(this);

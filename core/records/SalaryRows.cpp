@@ -234,4 +234,74 @@ void SalaryRows::refreshPromotionYears(const QString& key) {
     m_db.exec(u"update dab set 任职时间=? where 序号=?"_s, {gradeYear, key});
 }
 
+namespace {
+
+struct AllowanceSpec {
+    const char16_t* name;
+    DbText SalaryRow::*member;
+};
+constexpr std::array<AllowanceSpec, kAllowanceColumnCount> kAllowances{{
+    {u"津贴补贴", &R::allowance},
+    {u"房贴", &R::housing},
+    {u"特殊津贴1", &R::special1},
+    {u"特殊津贴2", &R::special2},
+    {u"特殊津贴3", &R::special3},
+    {u"边远津贴", &R::remote},
+}};
+
+} // namespace
+
+QString SalaryRows::AllowanceColumnName(AllowanceColumn column) {
+    return QString::fromUtf16(kAllowances.at(size_t(column)).name);
+}
+
+DbText SalaryRow::*SalaryRows::AllowanceMember(AllowanceColumn column) {
+    return kAllowances.at(size_t(column)).member;
+}
+
+std::optional<SalaryRow> SalaryRows::findById(const QString& key, qint64 id) {
+    const RecordSet rs = m_db.query(u"select * from gzbd where rowid=? and 序号=?"_s, {id, key});
+    if (rs.isEmpty()) return std::nullopt;
+    return ReadRow(rs.first(), Columns());
+}
+
+std::vector<std::pair<qint64, SalaryRow>> SalaryRows::inScope(const QString& key, MonthScope scope,
+                                                              const QString& month) {
+    QString sql = u"select rowid as 行号, * from gzbd where 序号=?"_s;
+    QVariantList values{key};
+    if (scope != MonthScope::All) {
+        sql += scope == MonthScope::UpTo ? u" and trim(ifnull(执行年月, ''))<=?"_s
+                                         : u" and trim(ifnull(执行年月, ''))>=?"_s;
+        values << month.trimmed();
+    }
+    std::vector<std::pair<qint64, SalaryRow>> rows;
+    const RecordSet rs = m_db.query(sql, values);
+    rows.reserve(size_t(rs.size()));
+    for (const Row& r : rs)
+        rows.emplace_back(r.value(u"行号"_s).toLongLong(), ReadRow(r, Columns()));
+    return rows;
+}
+
+bool SalaryRows::setAllowancesById(const QString& key, qint64 id, const QStringList& allowances,
+                                   const QString& total) {
+    QStringList names;
+    QVariantList values;
+    for (int i = 0; i < kAllowanceColumnCount; ++i) {
+        names << AllowanceColumnName(AllowanceColumn(i));
+        values << allowances.value(i).trimmed();
+    }
+    names << u"合计"_s;
+    values << total;
+    m_db.exec(
+        BuildUpdateSql(u"gzbd"_s, u"rowid=? and 序号=?"_s, {id, key}, names.join(QLatin1Char(',')), values));
+    return m_db.changes() > 0;
+}
+
+bool SalaryRows::setAllowanceById(const QString& key, qint64 id, AllowanceColumn column, const QString& value,
+                                  const QString& total) {
+    m_db.exec(BuildUpdateSql(u"gzbd"_s, u"rowid=? and 序号=?"_s, {id, key},
+                             AllowanceColumnName(column) + u",合计"_s, {value.trimmed(), total}));
+    return m_db.changes() > 0;
+}
+
 } // namespace kav::records

@@ -30,6 +30,14 @@ struct SalaryRow {
     DbText approvalMonth; // 审批年月
 };
 
+// The six allowances a clerk may change by hand, in the order the editing boxes show them.
+enum class AllowanceColumn { Subsidy, Housing, Special1, Special2, Special3, Remote };
+inline constexpr int kAllowanceColumnCount = 6;
+
+// The rows a bulk allowance change covers: all of the person's, or those up to or from a month
+// (both bounds include every row of that month).
+enum class MonthScope { All, UpTo, From };
+
 class SalaryRows {
   public:
     explicit SalaryRows(Db& db) : m_db(db) {}
@@ -99,6 +107,25 @@ class SalaryRows {
     // Writes the years of the newest step raise (考核年起, a single blank without one) and of the
     // newest grade promotion (任职时间, empty without one) into the staff row.
     void refreshPromotionYears(const QString& key);
+
+    // ---- rows named by their identity (rowid), so that a clerk's choice changes that row
+    // alone even when several rows share a month and a reason ----
+    // 津贴补贴 .. 边远津贴: the stored column of an allowance, from this fixed list only.
+    static QString AllowanceColumnName(AllowanceColumn column);
+    static DbText SalaryRow::*AllowanceMember(AllowanceColumn column);
+    // The person's row with that identity.
+    std::optional<SalaryRow> findById(const QString& key, qint64 id);
+    // The person's rows of the scope, as the table gives them, each with its identity. The month
+    // is compared with the trimmed 执行年月 as text.
+    std::vector<std::pair<qint64, SalaryRow>> inScope(const QString& key, MonthScope scope,
+                                                      const QString& month);
+    // Writes the six allowances (in the order of AllowanceColumn, as given) and 合计 into the
+    // person's row with that identity; false when there is no such row.
+    bool setAllowancesById(const QString& key, qint64 id, const QStringList& allowances,
+                           const QString& total);
+    // Writes one allowance and 合计; false when there is no such row.
+    bool setAllowanceById(const QString& key, qint64 id, AllowanceColumn column, const QString& value,
+                          const QString& total);
 
   private:
     Db& m_db;

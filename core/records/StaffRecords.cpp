@@ -43,7 +43,7 @@ constexpr std::array<Column<R>, 27> kColumns{{
 }};
 
 const QString kListColumns =
-    u"序号, 姓名, 性别, 出生年月, 高套低套原因, 工资, 津贴, 合计, 任低一职, 所属单位"_s;
+    u"序号, 姓名, 性别, 出生年月, 高套低套原因, 工资, 津贴, 合计, 任低一职, 所属单位, 职务类别, 职务"_s;
 
 // Keys are five digits: stored files, the key repair at start-up and the text order of every
 // person query depend on it. A key of another shape (a hand-edited or damaged row) is neither
@@ -171,6 +171,8 @@ std::vector<StaffListRow> StaffRecords::list(const QString& sql, const QVariantL
         p.total = DbText::fromValue(r.value(u"合计"_s));
         p.checkMark = r.text(u"任低一职"_s).trimmed();
         p.unitName = r.text(u"所属单位"_s).trimmed();
+        p.category = r.text(u"职务类别"_s).trimmed();
+        p.post = r.text(u"职务"_s).trimmed();
         rows.push_back(std::move(p));
     }
     return rows;

@@ -47,6 +47,7 @@ struct StaffListRow {
     QString key, name, sex, born, placement;
     DbText pay, allowance, total;
     QString checkMark, unitName;
+    QString category, post; // 职务类别, 职务 (trimmed)
 };
 
 // The columns of the staff row that copy a person's salary, as the engine writes them after a

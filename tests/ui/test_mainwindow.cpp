@@ -837,3 +837,36 @@ TEST_F(MainWindow, TheHubOpensTheWindowsItIsHanded) {
         hub.pictureClicked(i);
     EXPECT_EQ(opened, QStringList({"units", "remote"}));
 }
+
+namespace {
+
+// The 高套低套 button of the staff list opens the placement dialog the program hands over; the
+// code it hands back shows in the row once the main window is active again.
+TEST_F(MainWindow, ThePlacementButtonOpensTheDialogTheProgramHandsOver) {
+    QList<QWidget*> parents;
+    QString handedIn;
+    f.ctx->windows.placement = [&](QWidget* parent) {
+        parents << parent;
+        handedIn = f.state.DialogValue;
+        f.state.DialogValue = "100008";
+    };
+    f.db().exec("update dab set 高套低套原因='010000' where 序号='00001'");
+    auto main = std::make_unique<FrmMain>(*f.ctx);
+    main->load();
+    main->resize(1400, 900);
+    main->show();
+    main->LoadUnitTree();
+    auto* staff = qobject_cast<StaffGrid*>(main->staffGrid());
+    ASSERT_NE(staff, nullptr);
+    ASSERT_EQ(staff->text(0, 2), "00001");
+    const QRect cell = staff->view()->visualRect(staff->model()->index(0, 6));
+    QTest::mouseClick(staff->view()->viewport(), Qt::LeftButton, {},
+                      QPoint(cell.right() - 6, cell.center().y()));
+    EXPECT_EQ(parents, QList<QWidget*>({main.get()}));
+    EXPECT_EQ(handedIn, "010000");
+    main->activated();
+    EXPECT_EQ(staff->text(0, 6), "100008");
+    EXPECT_EQ(staff->mark(0), RowMark::Edited);
+}
+
+} // namespace

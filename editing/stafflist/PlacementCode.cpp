@@ -1,0 +1,28 @@
+#include "PlacementCode.h"
+
+namespace kav::stafflist {
+
+PlacementTicks PlacementTicksOf(const QString& code) {
+    PlacementTicks ticks{};
+    if (code.size() != kPlacementGroups) return ticks;
+    for (int k = 0; k < kPlacementGroups; ++k) {
+        const QChar c = code.at(k);
+        const int d = (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ? c.unicode() - '0' : 0;
+        if (d >= 1 && d <= kPlacementGroupSizes[size_t(k)]) ticks[size_t(k)] = d;
+    }
+    return ticks;
+}
+
+QString PlacementCodeOf(const PlacementTicks& ticks) {
+    QString code;
+    bool any = false;
+    for (int k = 0; k < kPlacementGroups; ++k) {
+        const int d = ticks[size_t(k)];
+        const bool valid = d >= 1 && d <= kPlacementGroupSizes[size_t(k)];
+        code += QChar(u'0' + (valid ? d : 0));
+        any = any || valid;
+    }
+    return any ? code : QString(QLatin1String(""));
+}
+
+} // namespace kav::stafflist

@@ -1,0 +1,25 @@
+#pragma once
+// The placement-reason code (dab.高套低套原因) as six groups of choices: digit k of the code is
+// the number of the reason chosen in group k, 0 for none; a code without any reason is stored
+// as the empty text.
+
+#include <QString>
+
+#include <array>
+
+namespace kav::stafflist {
+
+inline constexpr int kPlacementGroups = 6;
+// How many reasons each group offers.
+inline constexpr std::array<int, kPlacementGroups> kPlacementGroupSizes{2, 4, 2, 3, 2, 8};
+
+// The reason chosen in each group, 0 for none.
+using PlacementTicks = std::array<int, kPlacementGroups>;
+
+// The choices a code stands for. A code that is not exactly six characters long chooses
+// nothing; a digit beyond its group's size, or anything but a digit, chooses nothing in its group.
+PlacementTicks PlacementTicksOf(const QString& code);
+// The code of the choices: six digits, group 1 first; "000000" is the empty text.
+QString PlacementCodeOf(const PlacementTicks& ticks);
+
+} // namespace kav::stafflist
