@@ -6,6 +6,8 @@
 
 #include <QFileInfo>
 
+#include <sqlite3.h>
+
 namespace kav::exchange {
 
 namespace {
@@ -152,6 +154,11 @@ bool ReportMerge::run(const QString& reportedPath, const QString& unitName) {
     QString failureDetail;
     try {
         Transaction t(m_db);
+        struct Release {
+            ReportMerge& m;
+            ~Release() { m.releaseCopies(); }
+        } release{*this};
+        prepareCopies();
         mergeUnits(topCode, topName, targetTop.toString().trimmed());
         t.commit();
     } catch (const DuplicateUnitName& d) {
@@ -271,7 +278,7 @@ void ReportMerge::mergePerson(const Row& person, const QString& targetCode,
     if (match == targetPersons.constEnd()) {
         const QString key = nextPersonKey();
         writeStaff(person, key, targetCode, QStringLiteral("1"), true);
-        copyRecords(sourceKey, key, targetCode, true, false);
+        copyRecords(sourceKey, key, targetCode, true);
         targetPersons.insert(id, key);
         ++m_counts.added;
         return;
@@ -283,30 +290,31 @@ void ReportMerge::mergePerson(const Row& person, const QString& targetCode,
     if (ours.isEmpty()) {
         deleteRecords(key, false);
         writeStaff(person, key, targetCode, QStringLiteral("4"), false);
-        copyRecords(sourceKey, key, targetCode, true, false);
+        copyRecords(sourceKey, key, targetCode, true);
         ++m_counts.noReform;
         return;
     }
-    const RecordSet theirs = m_source.query(reformSql, {sourceKey, kReform});
-    if (theirs.isEmpty()) {
+    const RecordSet theirsRows = m_source.query(reformSql, {sourceKey, kReform});
+    const Row* theirs = theirsRows.isEmpty() ? nullptr : &theirsRows.first();
+    if (!theirs) {
         ++m_counts.unmarked;
         return;
     }
     bool differ = false;
     for (const QString& c : reformCompared()) {
-        const QVariant a = ours.first().value(c), b = theirs.first().value(c);
+        const QVariant a = ours.first().value(c), b = theirs->value(c);
         if (!a.isValid() || !b.isValid()) continue;
         if (a.toString().trimmed() != b.toString().trimmed()) differ = true;
     }
     if (differ) {
         deleteRecords(key, true);
         writeStaff(person, key, targetCode, QStringLiteral("3"), false);
-        copyRecords(sourceKey, key, targetCode, false, true);
+        copyRecords(sourceKey, key, targetCode, false);
         ++m_counts.differ;
     } else {
         deleteRecords(key, false);
         writeStaff(person, key, targetCode, QStringLiteral("2"), false);
-        copyRecords(sourceKey, key, targetCode, true, false);
+        copyRecords(sourceKey, key, targetCode, true);
         ++m_counts.equal;
     }
 }
@@ -346,28 +354,91 @@ void ReportMerge::writeStaff(const Row& person, const QString& key, const QStrin
     }
 }
 
-void ReportMerge::copyRecords(const QString& sourceKey, const QString& key, const QString& targetCode,
-                              bool withReform, bool reformOnlyOthers) {
-    for (const RecordTable& t : recordTables()) {
-        const bool salary = t.table == QLatin1String("gzbd");
+// Copies a person's rows of one table from the reported file straight into this database,
+// value for value through the engine's own values: no conversion can change what is stored.
+class ReportMerge::RowCopy {
+  public:
+    RowCopy(Db& from, Db& to, const RecordTable& t, bool withoutReform)
+        : m_from(from.handle()), m_to(to.handle()) {
         QString select =
             QStringLiteral("select %1 from %2 where 序号=?").arg(t.columns.join(QLatin1Char(',')), t.table);
-        QVariantList filter{sourceKey};
-        if (salary && (!withReform || reformOnlyOthers)) {
-            select += QStringLiteral(" and (变化原因 is null or trim(变化原因)<>?)");
-            filter << kReform;
-        }
+        if (withoutReform) select += QStringLiteral(" and (变化原因 is null or trim(变化原因)<>'2006套改')");
         select += QStringLiteral(" order by %1, rowid").arg(t.order);
         const QString insert =
             QStringLiteral("insert into %1 (序号,单位编号,%2) values (%3)")
                 .arg(t.table, t.columns.join(QLatin1Char(',')), placeholders(int(t.columns.size()) + 2));
-        for (const Row& r : m_source.query(select, filter)) {
-            QVariantList values{key, targetCode};
-            for (int i = 0; i < r.size(); ++i)
-                values << r.at(i);
-            m_db.exec(insert, values);
-        }
+        m_columns = int(t.columns.size());
+        m_select = prepare(m_from, select);
+        m_insert = prepare(m_to, insert);
     }
+    ~RowCopy() {
+        sqlite3_finalize(m_select);
+        sqlite3_finalize(m_insert);
+    }
+    RowCopy(const RowCopy&) = delete;
+    RowCopy& operator=(const RowCopy&) = delete;
+
+    void copy(const QString& sourceKey, const QString& key, const QString& unitCode) {
+        const QByteArray from = sourceKey.toUtf8(), k = key.toUtf8(), unit = unitCode.toUtf8();
+        sqlite3_reset(m_select);
+        sqlite3_bind_text(m_select, 1, from.constData(), int(from.size()), SQLITE_TRANSIENT);
+        int rc;
+        while ((rc = sqlite3_step(m_select)) == SQLITE_ROW) {
+            sqlite3_reset(m_insert);
+            sqlite3_bind_text(m_insert, 1, k.constData(), int(k.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(m_insert, 2, unit.constData(), int(unit.size()), SQLITE_TRANSIENT);
+            for (int c = 0; c < m_columns; ++c)
+                sqlite3_bind_value(m_insert, c + 3, sqlite3_column_value(m_select, c));
+            if (sqlite3_step(m_insert) != SQLITE_DONE) fail(m_to, m_insert);
+        }
+        if (rc != SQLITE_DONE) fail(m_from, m_select);
+        sqlite3_reset(m_select);
+        sqlite3_reset(m_insert);
+    }
+
+  private:
+    static sqlite3_stmt* prepare(sqlite3* db, const QString& sql) {
+        sqlite3_stmt* st = nullptr;
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK)
+            fail(db, st);
+        return st;
+    }
+    [[noreturn]] static void fail(sqlite3* db, sqlite3_stmt* st) {
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
+        const int code = sqlite3_errcode(db), extended = sqlite3_extended_errcode(db);
+        if (st) sqlite3_reset(st);
+        const bool column =
+            msg.startsWith(QLatin1String("no such column")) || msg.contains(QLatin1String("has no column"));
+        throw DbError(column ? DbError::Kind::MissingColumn : DbError::Kind::Other, msg, code, extended);
+    }
+
+    sqlite3* m_from;
+    sqlite3* m_to;
+    sqlite3_stmt* m_select = nullptr;
+    sqlite3_stmt* m_insert = nullptr;
+    int m_columns = 0;
+};
+
+void ReportMerge::prepareCopies() {
+    m_copies.clear();
+    for (const RecordTable& t : recordTables())
+        m_copies.push_back(std::make_unique<RowCopy>(m_source, m_db, t, false));
+    m_reformlessCopy = std::make_unique<RowCopy>(m_source, m_db, recordTables().back(), true);
 }
+
+void ReportMerge::releaseCopies() {
+    m_copies.clear();
+    m_reformlessCopy.reset();
+}
+
+void ReportMerge::copyRecords(const QString& sourceKey, const QString& key, const QString& targetCode,
+                              bool withReform) {
+    for (size_t i = 0; i + 1 < m_copies.size(); ++i)
+        m_copies[i]->copy(sourceKey, key, targetCode);
+    (withReform ? m_copies.back() : m_reformlessCopy)->copy(sourceKey, key, targetCode);
+}
+
+ReportMerge::~ReportMerge() = default;
 
 } // namespace kav::exchange

@@ -16,6 +16,9 @@
 #include <QHash>
 #include <QString>
 
+#include <memory>
+#include <vector>
+
 namespace kav::exchange {
 
 struct MergeCounts {
@@ -32,6 +35,7 @@ class ReportMerge {
     // `target` is the program's connection to `targetPath`; `key` opens the reported file too.
     ReportMerge(Db& target, const QString& targetPath, const QString& key, Notifier& notifier,
                 ProgressSink* progress = nullptr);
+    ~ReportMerge();
 
     // Merges the unit named `unitName` (level 一 in the reported file) with its units below.
     // True when merged and reported done; every refusal or failure shows its message and leaves
@@ -55,8 +59,10 @@ class ReportMerge {
     QString targetUnit(const Row& sourceUnit, const QString& level, const QString& parentName);
     void mergeStaff(const QString& sourceCode, const QString& targetCode);
     void mergePerson(const Row& person, const QString& targetCode, QHash<PersonId, QString>& targetPersons);
-    void copyRecords(const QString& sourceKey, const QString& key, const QString& targetCode, bool withReform,
-                     bool reformOnlyOthers);
+    void copyRecords(const QString& sourceKey, const QString& key, const QString& targetCode,
+                     bool withReform);
+    void prepareCopies();
+    void releaseCopies();
     void deleteRecords(const QString& key, bool keepReform);
     void writeStaff(const Row& person, const QString& key, const QString& targetCode, const QString& mark,
                     bool insert);
@@ -71,6 +77,10 @@ class ReportMerge {
     Db m_source;
     MergeCounts m_counts;
     int m_nextKey = 0;
+    class RowCopy;
+    // The copies of xlb, khb, jlb and gzbd in that order, and of gzbd without the reform rows.
+    std::vector<std::unique_ptr<RowCopy>> m_copies;
+    std::unique_ptr<RowCopy> m_reformlessCopy;
 };
 
 } // namespace kav::exchange
