@@ -331,11 +331,15 @@ ExchangeOutcome RestoreDatabase(LiveDatabase live, const QString& typedPath, con
                           .arg(path + QStringLiteral("-wal")));
 
     // The file is opened with the key and its tables are looked at before anything changes.
-    Db source;
-    try {
-        source.openReadOnly(path, live.key);
-    } catch (const DbError& e) {
-        return refuse(QStringLiteral("所选文件不能用来恢复数据。") + e.text());
+    // With no log beside it (refused above) the file alone holds all its data, so a copy of its
+    // bytes is the whole database, exactly as the installation that made it left it.
+    {
+        Db source;
+        try {
+            source.openReadOnly(path, live.key);
+        } catch (const DbError& e) {
+            return refuse(QStringLiteral("所选文件不能用来恢复数据。") + e.text());
+        }
     }
     const QString folder = QFileInfo(live.path).absolutePath();
     const QString kept = freeKeptPath(folder, now);
@@ -346,29 +350,33 @@ ExchangeOutcome RestoreDatabase(LiveDatabase live, const QString& typedPath, con
         return ExchangeOutcome::Refused;
 
     live.db.close();
+    auto giveUp = [&](const QString& why) {
+        const QString reopenError = reopen(live);
+        QString text = QStringLiteral("恢复没有完成，现在的数据库文件没有改变。\n") + why;
+        if (!reopenError.isEmpty()) text += QStringLiteral("\n\n数据库文件不能重新打开：") + reopenError;
+        notifier.notice(text);
+        return ExchangeOutcome::Failed;
+    };
+    if (QFileInfo(live.path + QStringLiteral("-wal")).size() > 0)
+        return giveUp(QStringLiteral("数据库的日志文件不能写入数据库文件（磁盘已满或不能写入？）"));
+    // The previous file stays under its dated name: a second name for the same file where the
+    // disk allows it, else a copy.
     QString error;
-    if (!CopyFileWhole(live.path, kept, &error)) {
-        source.close();
-        const QString reopenError = reopen(live);
-        QString text =
-            QStringLiteral("恢复没有完成，现在的数据库文件没有改变。\n不能保存现在的数据库文件：") + error;
-        if (!reopenError.isEmpty()) text += QStringLiteral("\n\n数据库文件不能重新打开：") + reopenError;
-        notifier.notice(text);
-        return ExchangeOutcome::Failed;
-    }
+    if (::link(native(live.path).constData(), native(kept).constData()) != 0 &&
+        !CopyFileWhole(live.path, kept, &error))
+        return giveUp(QStringLiteral("不能保存现在的数据库文件：") + error);
     if (keptPath) *keptPath = kept;
-    try {
-        PlaceDatabaseCopy(source, live.path, live.key);
-    } catch (const DbError& e) {
-        source.close();
+    const qint64 expected = QFileInfo(path).size();
+    const bool placed = copyChecked(path, live.path, &error, [&](const QString& temp) {
+        if (QFileInfo(temp).size() != expected) return QStringLiteral("复制出的文件大小与所选文件不同");
+        const QString why = CheckDatabaseFile(temp, live.key);
+        return why.isEmpty() ? QString() : QStringLiteral("复制出的文件不能打开：") + why;
+    });
+    if (!placed) {
         QFile::remove(kept);
-        const QString reopenError = reopen(live);
-        QString text = QStringLiteral("恢复没有完成，现在的数据库文件没有改变。\n") + e.text();
-        if (!reopenError.isEmpty()) text += QStringLiteral("\n\n数据库文件不能重新打开：") + reopenError;
-        notifier.notice(text);
-        return ExchangeOutcome::Failed;
+        if (keptPath) keptPath->clear();
+        return giveUp(error);
     }
-    source.close();
 
     QString failure;
     try {
