@@ -9,6 +9,7 @@
 #include "DatabaseBackup.h"
 #include "Generator.h"
 #include "ReportMerge.h"
+#include "Schema.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -188,6 +189,12 @@ void backupBench(const QString& folder, int persons) {
     timer.restart();
     const auto restore = exchange::RestoreDatabase(link, target, QDateTime::currentDateTime(), notifier);
     const double restoreMs = msSince(timer);
+    // The restore ends with the start-up upgrade, which reads the whole file once: its own cost.
+    db.close();
+    db.openLocked(live, kKey);
+    timer.restart();
+    RunStartupUpgrade(db);
+    const double upgradeMs = msSince(timer);
     std::printf("backup and restore of a %d-person file (%.1f MB)\n", persons,
                 double(QFileInfo(live).size()) / 1048576.0);
     std::printf("  plain copy              %9.1f ms\n", copyMs);
@@ -195,6 +202,8 @@ void backupBench(const QString& folder, int persons) {
                 backup == exchange::ExchangeOutcome::Done ? "" : "  FAILED");
     std::printf("  restore                 %9.1f ms  ratio %.2f%s\n", restoreMs, restoreMs / copyMs,
                 restore == exchange::ExchangeOutcome::Done ? "" : "  FAILED");
+    std::printf("  of which the upgrade    %9.1f ms  (restore without it: ratio %.2f)\n", upgradeMs,
+                (restoreMs - upgradeMs) / copyMs);
     if (!notifier.last.isEmpty()) std::printf("  last message: %s\n", qPrintable(notifier.last));
 }
 

@@ -87,8 +87,22 @@ QString copyBytes(const QString& source, const QString& temp) {
         return QStringLiteral("不能建立 %1：%2").arg(temp, reasonOf(e));
     }
     QString failure;
-    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    // In the kernel where it can (no trip through this process); read and write where it cannot.
+    bool inKernel = true;
     for (;;) {
+        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(1) << 30, 0);
+        if (n > 0) continue;
+        if (n == 0) break;
+        if (errno == EINTR) continue;
+        if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP) {
+            inKernel = false;
+            break;
+        }
+        failure = QStringLiteral("写入 %1 时出错：%2").arg(temp, reasonOf(errno));
+        break;
+    }
+    QByteArray buffer(inKernel ? 0 : 1 << 20, Qt::Uninitialized);
+    while (!inKernel && failure.isEmpty()) {
         const ssize_t n = ::read(in, buffer.data(), size_t(buffer.size()));
         if (n < 0) {
             if (errno == EINTR) continue;
