@@ -615,6 +615,17 @@ void checkCopy(Db& source, const QString& temp, const QString& key, const QStrin
 
 } // namespace
 
+QString CheckDatabaseFile(const QString& path, const QString& key) {
+    Db db;
+    try {
+        db.openReadOnly(path, key);
+        db.close();
+    } catch (const DbError& e) {
+        return e.text();
+    }
+    return QString();
+}
+
 void PlaceDatabaseCopy(Db& source, const QString& target, const QString& key) {
     if (!source.isOpen()) throw DbError(DbError::Kind::NotOpen, QStringLiteral("数据库没有打开"));
     const QFileInfo to(target);

@@ -177,6 +177,11 @@ class Db {
 // The tables without which a file is not one of ours: nothing can be shown or computed.
 const QStringList& CoreTables();
 
+// Whether a file can serve as this program's database: it opens with the key and holds the
+// staff, unit, career, education, appraisal, salary-change and operator tables; nothing is
+// written to it. The empty text when it can, else the reason.
+QString CheckDatabaseFile(const QString& path, const QString& key);
+
 // Puts a copy of the database open in `source` at `target`: through SQLite's online backup
 // (so committed pages still in the source's write-ahead log come along) into a temporary file
 // beside the target, keyed with `key`, whose content is checked (integrity, core tables, row

@@ -465,8 +465,4 @@ void FrmSjdc::deleteAllData() {
     m_ctx.state.RefreshFlag = true;
 }
 
-void RegisterExchangeWindows(UiContext& ctx) {
-    ctx.windows.statistics = [&ctx](QWidget* parent) { FrmSjdc::Open(ctx, parent); };
-}
-
 } // namespace kav

@@ -83,7 +83,7 @@ class FrmSjdc : public QDialog {
     QFrame* m_progress = nullptr;
 };
 
-// Lets the main window open the statistics window.
+// Lets the main window open the statistics and the data-exchange windows (FrmSjdr.cpp).
 void RegisterExchangeWindows(UiContext& ctx);
 
 } // namespace kav

@@ -23,18 +23,6 @@ QString refusalOf(const DbError& e) {
 
 } // namespace
 
-QString CheckDatabaseFile(const QString& path, const QString& key) {
-    Db db;
-    try {
-        // The open checks the key and the core tables and writes nothing.
-        db.openReadOnly(path, key);
-        db.close();
-    } catch (const DbError& e) {
-        return refusalOf(e);
-    }
-    return QString();
-}
-
 FrmSj::FrmSj(UiContext& ctx, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),

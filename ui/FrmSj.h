@@ -12,11 +12,6 @@ class QPushButton;
 
 namespace kav {
 
-// Whether a file can serve as this program's database: it opens with the key and holds the
-// staff, unit, career, education, appraisal, salary-change and operator tables. The empty
-// text when it can, else the reason.
-QString CheckDatabaseFile(const QString& path, const QString& key);
-
 class FrmSj : public QDialog {
     Q_OBJECT
   public:

@@ -1,0 +1,219 @@
+// Backup, restore and the merge of a reported file on generated databases:
+//   1. a reported file of 5,000 persons (all in its top unit, with their records and salary
+//      histories) merged into the empty top unit of another file, then the same file again,
+//      against the bare inserts of the same rows (read beforehand) in one transaction;
+//   2. the backup and the restore of a 100,000-person file against a plain copy of the file
+//      (read, written and synced to disk, as a backup must be).
+//
+// Usage: bench_backup [persons of the large file, 0 to skip; default 99999]
+#include "DatabaseBackup.h"
+#include "Generator.h"
+#include "ReportMerge.h"
+#include "Schema.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace kav;
+
+namespace {
+
+const QString kKey = QStringLiteral("bench");
+
+class SilentNotifier : public Notifier {
+  public:
+    void message(const QString&, const QString& text, MsgIcon) override { last = text; }
+    bool ask(const QString&, const QString&, MsgButtons, MsgIcon) override { return true; }
+    QString last;
+};
+
+double msSince(const QElapsedTimer& t) {
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+QString topUnit(Db& db, QString* code) {
+    const Row r =
+        db.query(QStringLiteral("select 编号, 单位名称 from dwmc where 层次='一' order by rowid")).first();
+    *code = r.text(QStringLiteral("编号"));
+    return r.text(QStringLiteral("单位名称"));
+}
+
+struct TableRows {
+    QString table;
+    QStringList columns;
+    std::vector<QVariantList> rows;
+};
+
+// Every row of the person tables, to be inserted bare.
+std::vector<TableRows> readAll(Db& db) {
+    std::vector<TableRows> out;
+    for (const char* table : {"dab", "xlb", "khb", "jlb", "gzbd"}) {
+        TableRows t{QString::fromUtf8(table), {}, {}};
+        const RecordSet rs = db.query(QStringLiteral("select * from %1").arg(t.table));
+        t.columns = rs.columns();
+        for (const Row& r : rs) {
+            QVariantList values;
+            for (int i = 0; i < r.size(); ++i)
+                values << r.at(i);
+            t.rows.push_back(values);
+        }
+        out.push_back(std::move(t));
+    }
+    return out;
+}
+
+void mergeBench(const QString& folder) {
+    const QString reported = QDir(folder).filePath(QStringLiteral("report-jbk.mdb"));
+    bench::ProvinceShape shape;
+    shape.persons = 5000;
+    shape.firstUnitPersons = 5000;
+    bench::GenerateProvince(reported, kKey, shape);
+    QString reportedTop;
+    {
+        Db db;
+        db.open(reported, kKey);
+        bench::AddPayHistories(db, 7);
+        topUnit(db, &reportedTop);
+        db.exec(QStringLiteral("update dab set 单位编号=?"), {reportedTop});
+        db.close();
+    }
+    auto emptyTarget = [&](const QString& name) {
+        const QString path = QDir(folder).filePath(name);
+        bench::ProvinceShape none;
+        none.persons = 0;
+        bench::GenerateProvince(path, kKey, none);
+        return path;
+    };
+
+    // The floor: the same rows inserted bare into an empty file, in one transaction.
+    std::vector<TableRows> rows;
+    {
+        Db src;
+        src.openReadOnly(reported, kKey);
+        rows = readAll(src);
+    }
+    size_t total = 0;
+    for (const TableRows& t : rows)
+        total += t.rows.size();
+    Db bare;
+    bare.open(emptyTarget(QStringLiteral("bare.mdb")), kKey);
+    QElapsedTimer timer;
+    timer.start();
+    {
+        Transaction tx(bare);
+        for (const TableRows& t : rows) {
+            QStringList marks;
+            for (int i = 0; i < t.columns.size(); ++i)
+                marks << QStringLiteral("?");
+            const QString sql =
+                QStringLiteral("insert into %1 (%2) values (%3)")
+                    .arg(t.table, t.columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+            for (const QVariantList& values : t.rows)
+                bare.exec(sql, values);
+        }
+        tx.commit();
+    }
+    const double bareMs = msSince(timer);
+    bare.close();
+
+    const QString targetPath = emptyTarget(QStringLiteral("jbk.mdb"));
+    Db target;
+    target.open(targetPath, kKey);
+    QString targetTop;
+    const QString name = topUnit(target, &targetTop);
+    SilentNotifier notifier;
+    double runs[2] = {0, 0};
+    exchange::MergeCounts counts[2];
+    for (int i = 0; i < 2; ++i) {
+        exchange::ReportMerge merge(target, targetPath, kKey, notifier);
+        timer.restart();
+        const bool ok = merge.run(reported, name);
+        runs[i] = msSince(timer);
+        counts[i] = merge.counts();
+        if (!ok) std::printf("merge %d failed: %s\n", i + 1, qPrintable(notifier.last));
+    }
+    std::printf("merge of a reported file: %zu rows of 5,000 persons\n", total);
+    std::printf("  bare inserts            %9.1f ms\n", bareMs);
+    std::printf("  merge into empty unit   %9.1f ms  ratio %.2f  (added %d)\n", runs[0], runs[0] / bareMs,
+                counts[0].added);
+    std::printf("  the same file again     %9.1f ms  ratio %.2f  (equal %d, no reform %d, differ %d)\n",
+                runs[1], runs[1] / bareMs, counts[1].equal, counts[1].noReform, counts[1].differ);
+}
+
+// A plain copy: read, written and synced.
+double plainCopy(const QString& from, const QString& to) {
+    QElapsedTimer timer;
+    timer.start();
+    QFile::remove(to);
+    QFile::copy(from, to);
+    const int fd = ::open(QFile::encodeName(to).constData(), O_WRONLY);
+    ::fsync(fd);
+    ::close(fd);
+    return msSince(timer);
+}
+
+void backupBench(const QString& folder, int persons) {
+    const QString program = QDir(folder).filePath(QStringLiteral("program"));
+    QDir().mkpath(program);
+    const QString live = QDir(program).filePath(QStringLiteral("jbk.mdb"));
+    bench::ProvinceShape shape;
+    shape.persons = persons;
+    bench::GenerateProvince(live, kKey, shape);
+    {
+        Db db;
+        db.open(live, kKey);
+        bench::AddPayHistories(db, 11);
+        db.close();
+    }
+    const QString target = QDir(folder).filePath(QStringLiteral("backup-jbk.mdb"));
+    const double copyMs = plainCopy(live, QDir(folder).filePath(QStringLiteral("plain.mdb")));
+
+    Db db;
+    db.openLocked(live, kKey);
+    SilentNotifier notifier;
+    exchange::LiveDatabase link{db, live, kKey};
+    QElapsedTimer timer;
+    timer.start();
+    const auto backup = exchange::BackupDatabase(link, target, notifier);
+    const double backupMs = msSince(timer);
+    timer.restart();
+    const auto restore = exchange::RestoreDatabase(link, target, QDateTime::currentDateTime(), notifier);
+    const double restoreMs = msSince(timer);
+    // The restore ends with the start-up upgrade, which reads the whole file once: its own cost.
+    db.close();
+    db.openLocked(live, kKey);
+    timer.restart();
+    RunStartupUpgrade(db);
+    const double upgradeMs = msSince(timer);
+    std::printf("backup and restore of a %d-person file (%.1f MB)\n", persons,
+                double(QFileInfo(live).size()) / 1048576.0);
+    std::printf("  plain copy              %9.1f ms\n", copyMs);
+    std::printf("  backup                  %9.1f ms  ratio %.2f%s\n", backupMs, backupMs / copyMs,
+                backup == exchange::ExchangeOutcome::Done ? "" : "  FAILED");
+    std::printf("  restore                 %9.1f ms  ratio %.2f%s\n", restoreMs, restoreMs / copyMs,
+                restore == exchange::ExchangeOutcome::Done ? "" : "  FAILED");
+    std::printf("  of which the upgrade    %9.1f ms  (restore without it: ratio %.2f)\n", upgradeMs,
+                (restoreMs - upgradeMs) / copyMs);
+    if (!notifier.last.isEmpty()) std::printf("  last message: %s\n", qPrintable(notifier.last));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const int persons = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : bench::kMaxPersons;
+    QTemporaryDir dir(QDir::current().filePath(QStringLiteral("bench-backup-XXXXXX")));
+    mergeBench(dir.path());
+    if (persons > 0) backupBench(dir.path(), persons);
+    return 0;
+}

@@ -1,0 +1,59 @@
+#pragma once
+// Backup of the database file to an exchange file, and restore from one.
+//
+// The exchange file is a byte-for-byte copy of the closed database file, so any installation with
+// the same key restores or merges it. Every check and every message of refusal comes while the
+// connection is still open; the connection is closed only around the copy and reopened whatever
+// happened. Nothing is reported done before the copy itself has been opened with the key.
+
+#include "Clock.h"
+#include "Db.h"
+#include "Notifier.h"
+
+#include <QDateTime>
+#include <QString>
+
+namespace kav::exchange {
+
+// The program's own database file and its one connection.
+struct LiveDatabase {
+    Db& db;
+    QString path; // the database file in the program folder
+    QString key;
+};
+
+enum class ExchangeOutcome {
+    Done,    // copied, checked and the connection open again
+    Refused, // stopped at a check: nothing written, connection untouched
+    Failed,  // tried and failed: the older files are as they were; see connectionOpen
+};
+
+// Copies a closed file byte for byte into a temporary file beside `target` (synced to disk)
+// and renames it over the target, so an existing target is replaced only by a complete copy.
+// A -wal, -shm or -journal beside the old target goes with it: it would be replayed into the new
+// file. False with the reason in `error` when anything failed; the target is then untouched.
+bool CopyFileWhole(const QString& source, const QString& target, QString* error);
+
+// Whether two paths name the same file: the same path, through links, or a hard link.
+bool SameFile(const QString& a, const QString& b);
+
+// "开始备份": `typedPath` is the path box's text. On Done the copy at the target opened with
+// the key and holds the core tables.
+ExchangeOutcome BackupDatabase(LiveDatabase live, const QString& typedPath, Notifier& notifier);
+
+// How many earlier database files a restore keeps beside the database file.
+constexpr int kKeptBeforeRestore = 5;
+
+// The name the current database file is kept under before a restore replaces it, in the
+// program folder: it ends in "jbk.mdb" so that the restore itself can bring it back.
+QString KeptFileName(const QDateTime& when);
+
+// "开始恢复": `typedPath` is the path box's text. The file must end in "jbk.mdb", open with the
+// key and hold the core tables; the clerk confirms; the current file is kept dated beside it
+// (the oldest of more than kKeptBeforeRestore such files go); the chosen file replaces the
+// database file and is brought up to date. A reopen that fails puts the previous file back.
+// `keptPath` receives the path the previous file was kept under.
+ExchangeOutcome RestoreDatabase(LiveDatabase live, const QString& typedPath, const QDateTime& now,
+                                Notifier& notifier, QString* keptPath = nullptr);
+
+} // namespace kav::exchange

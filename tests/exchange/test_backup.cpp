@@ -1,0 +1,338 @@
+// Backup to an exchange file and restore from one: what is refused leaves the database file
+// byte-identical with its connection open, a failing copy keeps the older file, and a restored
+// file is checked, kept apart from the previous one and brought up to date.
+#include "DatabaseBackup.h"
+#include "Schema.h"
+#include "TestDb.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <functional>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+using namespace kav;
+using namespace kav::exchange;
+using namespace kav::test;
+
+namespace {
+
+QByteArray digest(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+// A database file of this system with one person, in a folder of its own or at `path`.
+QString MakeDatabaseFile(const QString& path, const QString& key, const QString& personName,
+                         const std::function<void(Db&)>& alter = {}) {
+    Db db;
+    db.create(path, key);
+    db.execScript(SchemaScript());
+    db.execScript(IndexScript());
+    AddUnit(db, "1", "测试局");
+    PersonBuilder(db, "00001").unit("1", "测试局").name(personName).save();
+    if (alter) alter(db);
+    db.close();
+    return path;
+}
+
+// Drops a column the way the database engine of this build allows: the table is rebuilt
+// without it (an older installation's file lacks such columns).
+void DropColumn(Db& db, const QString& table, const QString& column) {
+    QStringList keep;
+    for (const Row& r : db.query(QString("pragma table_info(%1)").arg(table)))
+        if (r.text("name") != column) keep << r.text("name");
+    db.exec(QString("create table old_%1 as select %2 from %1").arg(table, keep.join(',')));
+    db.exec(QString("drop table %1").arg(table));
+    db.exec(QString("alter table old_%1 rename to %1").arg(table));
+}
+
+QString PersonName(Db& db) {
+    return db.scalar("select 姓名 from dab where 序号='00001'").toString();
+}
+
+QString WriteJunk(const QString& path) {
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(QByteArray("Standard Jet DB\0 not a database of ours", 40).repeated(300));
+    return path;
+}
+
+// The program folder with its database file open as the program holds it.
+struct Program {
+    Program() {
+        PersonBuilder(live.db(), "00001").unit("1", "测试局").name("现在的人").save();
+        AddUnit(live.db(), "1", "测试局");
+    }
+    LiveDatabase link() { return {live.db(), live.path(), kTestKey}; }
+    // The live file as it is on disk with everything committed.
+    QByteArray liveDigest() {
+        live->close();
+        const QByteArray d = digest(live.path());
+        live->openLocked(live.path(), kTestKey);
+        return d;
+    }
+    QString elsewhere(const QString& name) const { return QDir(other.path()).filePath(name); }
+
+    TempDb live;
+    QTemporaryDir other;
+    RecordingNotifier notifier;
+};
+
+} // namespace
+
+TEST(Backup, CopiesTheFileByteForByteAndChecksIt) {
+    Program p;
+    // A committed change still in the log must reach the copy.
+    p.live->exec("update dab set 姓名='改过的人' where 序号='00001'");
+    {
+        SCOPED_TRACE("a new target");
+        const QString target = p.elsewhere("jbk.mdb");
+        ASSERT_EQ(BackupDatabase(p.link(), "  " + target + " ", p.notifier), ExchangeOutcome::Done);
+        EXPECT_TRUE(p.notifier.entries.isEmpty()) << p.notifier.texts().join('|').toStdString();
+        EXPECT_TRUE(p.live->isOpen());
+        EXPECT_EQ(digest(target), p.liveDigest());
+        Db copy;
+        copy.openReadOnly(target, kTestKey);
+        EXPECT_EQ(PersonName(copy), "改过的人");
+    }
+    {
+        SCOPED_TRACE("over an older backup with a log of its own beside it");
+        const QString target = MakeDatabaseFile(p.elsewhere("old-jbk.mdb"), kTestKey, "旧备份的人");
+        QFile wal(target + "-wal");
+        ASSERT_TRUE(wal.open(QIODevice::WriteOnly));
+        wal.write(QByteArray(4096, 'x'));
+        wal.close();
+        ASSERT_EQ(BackupDatabase(p.link(), target, p.notifier), ExchangeOutcome::Done);
+        EXPECT_FALSE(QFileInfo::exists(target + "-wal"));
+        EXPECT_FALSE(QFileInfo::exists(target + ".copying"));
+        EXPECT_EQ(digest(target), p.liveDigest());
+        Db copy;
+        copy.openReadOnly(target, kTestKey);
+        EXPECT_EQ(PersonName(copy), "改过的人");
+    }
+}
+
+TEST(Backup, RefusesBeforeClosingAndNeverTouchesTheLiveFile) {
+    Program p;
+    const QString folder = p.live.folder();
+    const QString linkToFile = p.elsewhere("link-jbk.mdb");
+    ASSERT_EQ(
+        ::symlink(QFile::encodeName(p.live.path()).constData(), QFile::encodeName(linkToFile).constData()),
+        0);
+    const QString linkToFolder = p.elsewhere("program");
+    ASSERT_EQ(::symlink(QFile::encodeName(folder).constData(), QFile::encodeName(linkToFolder).constData()),
+              0);
+    const QString hardLink = p.elsewhere("hard-jbk.mdb");
+    ASSERT_EQ(::link(QFile::encodeName(p.live.path()).constData(), QFile::encodeName(hardLink).constData()),
+              0);
+    QDir(p.other.path()).mkdir("afolder");
+
+    struct Case {
+        const char* what;
+        QString path;
+        QString title;
+        QString text;
+    };
+    const QString notice = "提示信息";
+    const QString liveRefusal = "不能备份到正在使用的数据库文件，请选择其他位置或文件名！";
+    const std::vector<Case> cases = {
+        {"the bare suggested name", " jbk.mdb ", "信息提示", "请选择保存文件的位置！"},
+        {"blank", "   ", notice, "请选择要备份文件的位置！"},
+        {"a relative path", "backup/jbk.mdb", "信息提示", "请选择保存文件的位置！"},
+        {"the live file", p.live.path(), notice, liveRefusal},
+        {"the live file by another spelling", folder + "/./../" + QFileInfo(folder).fileName() + "/jbk.mdb",
+         notice, liveRefusal},
+        {"a link to the live file", linkToFile, notice, liveRefusal},
+        {"through a linked folder", linkToFolder + "/jbk.mdb", notice, liveRefusal},
+        {"a hard link of the live file", hardLink, notice, liveRefusal},
+        {"the live file's log", p.live.path() + "-wal", notice, liveRefusal},
+        {"a folder", p.elsewhere("afolder"), notice, "保存路径是一个文件夹，请输入备份文件的名称！"},
+        {"a missing folder", p.elsewhere("nofolder/jbk.mdb"), notice, "保存路径不存在，请重新选择！"},
+    };
+    const QByteArray before = p.liveDigest();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        p.notifier.clear();
+        EXPECT_EQ(BackupDatabase(p.link(), c.path, p.notifier), ExchangeOutcome::Refused);
+        ASSERT_EQ(p.notifier.entries.size(), 1);
+        EXPECT_EQ(p.notifier.entries[0].title, c.title);
+        EXPECT_EQ(p.notifier.entries[0].text, c.text);
+        EXPECT_EQ(p.notifier.entries[0].icon, MsgIcon::Warning);
+        EXPECT_TRUE(p.live->isOpen()) << "a refusal must leave the connection open";
+        EXPECT_EQ(p.liveDigest(), before);
+        EXPECT_EQ(PersonName(p.live.db()), "现在的人");
+    }
+    EXPECT_TRUE(QFileInfo(linkToFile).isSymLink());
+}
+
+TEST(Backup, AFailingCopyKeepsTheOlderBackup) {
+    Program p;
+    // Enough rows that the file outgrows the limit below.
+    {
+        Transaction t(p.live.db());
+        for (int i = 2; i < 400; ++i)
+            PersonBuilder(p.live.db(), QString::number(i).rightJustified(5, '0'))
+                .name(QString("人员%1").arg(i).repeated(20))
+                .save();
+        t.commit();
+    }
+    const QString target = MakeDatabaseFile(p.elsewhere("jbk.mdb"), kTestKey, "旧备份的人");
+    const QByteArray older = digest(target);
+    p.liveDigest(); // everything committed is in the file, so closing has nothing left to write
+    const qint64 liveSize = QFileInfo(p.live.path()).size();
+    const qint64 limit = QFileInfo(target).size() + 4096;
+    ASSERT_GT(liveSize, limit + 65536);
+
+    auto* previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = rlim_t(limit);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const ExchangeOutcome outcome = BackupDatabase(p.link(), target, p.notifier);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_EQ(outcome, ExchangeOutcome::Failed);
+    ASSERT_EQ(p.notifier.entries.size(), 1);
+    EXPECT_TRUE(p.notifier.entries[0].text.startsWith("备份没有完成，原有的文件没有改变。"))
+        << p.notifier.entries[0].text.toStdString();
+    EXPECT_EQ(digest(target), older);
+    EXPECT_FALSE(QFileInfo::exists(target + ".copying"));
+    EXPECT_TRUE(p.live->isOpen());
+    EXPECT_EQ(PersonName(p.live.db()), "现在的人");
+}
+
+TEST(Restore, PutsACheckedFileInPlaceAndKeepsThePreviousOne) {
+    struct Case {
+        const char* what;
+        QString name;
+        std::function<void(Db&)> alter;
+    };
+    const std::vector<Case> cases = {
+        {"a backup of this version", "jbk.mdb", {}},
+        {"a longer name ending in jbk.mdb", "oldjbk.mdb", {}},
+        {"an older installation's file", "jbk.mdb",
+         [](Db& db) {
+             DropColumn(db, "dab", "银行账号");
+             DropColumn(db, "dab", "身份证号");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Program p;
+        const QByteArray previous = p.liveDigest();
+        const QString source = MakeDatabaseFile(p.elsewhere(c.name), kTestKey, "备份里的人", c.alter);
+        const QByteArray sourceBefore = digest(source);
+        QString kept;
+        const QDateTime now(QDate(2024, 3, 15), QTime(10, 15, 30));
+        ASSERT_EQ(RestoreDatabase(p.link(), source, now, p.notifier, &kept), ExchangeOutcome::Done)
+            << p.notifier.texts().join('|').toStdString();
+        ASSERT_EQ(p.notifier.entries.size(), 1);
+        EXPECT_TRUE(p.notifier.entries[0].question);
+        EXPECT_EQ(p.notifier.entries[0].title, "操作确认");
+        EXPECT_TRUE(p.live->isOpen());
+        EXPECT_EQ(PersonName(p.live.db()), "备份里的人");
+        EXPECT_TRUE(p.live->columnExists("dab", "身份证号"));
+        EXPECT_EQ(QFileInfo(kept).fileName(), "恢复前_20240315-101530_jbk.mdb");
+        EXPECT_EQ(QFileInfo(kept).absolutePath(), QFileInfo(p.live.path()).absolutePath());
+        EXPECT_EQ(digest(kept), previous);
+        EXPECT_EQ(digest(source), sourceBefore) << "the chosen file is only read";
+        EXPECT_FALSE(QFileInfo::exists(QDir(p.live.folder()).filePath(c.name)) && c.name != "jbk.mdb")
+            << "the file lands as the database file, never beside it";
+    }
+}
+
+TEST(Restore, RefusesWhatCannotServeAndChangesNothing) {
+    Program p;
+    const QString info = "系统提示";
+    struct Case {
+        const char* what;
+        QString path;
+        QString title;
+        QString textStart;
+        bool answer = true;
+    };
+    const QString wrongKey = MakeDatabaseFile(p.elsewhere("key-jbk.mdb"), "别的密码", "别人");
+    const QString junk = WriteJunk(p.elsewhere("junk-jbk.mdb"));
+    const QString noTable = MakeDatabaseFile(p.elsewhere("notable-jbk.mdb"), kTestKey, "某人",
+                                             [](Db& db) { db.exec("drop table gzbd"); });
+    const QString good = MakeDatabaseFile(p.elsewhere("good-jbk.mdb"), kTestKey, "某人");
+    const QString withLog = MakeDatabaseFile(p.elsewhere("log-jbk.mdb"), kTestKey, "某人");
+    QFile wal(withLog + "-wal");
+    wal.open(QIODevice::WriteOnly);
+    wal.write(QByteArray(4096, 'x'));
+    wal.close();
+    QFile::copy(good, p.elsewhere("CAPITALJBK.MDB"));
+
+    const std::vector<Case> cases = {
+        {"a name not ending in jbk.mdb", p.elsewhere("backup.mdb"), info, "文件名或路径有误"},
+        {"the name in capitals", p.elsewhere("CAPITALJBK.MDB"), info, "文件名或路径有误"},
+        {"a missing file", p.elsewhere("none-jbk.mdb"), "提示信息", "没有备份的文件，不能恢复，请检查！"},
+        {"the live file", p.live.path(), "提示信息", "所选文件就是正在使用的数据库文件"},
+        {"another key", wrongKey, "提示信息", "所选文件不能用来恢复数据。"},
+        {"junk", junk, "提示信息", "所选文件不能用来恢复数据。"},
+        {"a missing table", noTable, "提示信息", "所选文件不能用来恢复数据。"},
+        {"a log beside it", withLog, "提示信息", "所选文件旁边有尚未写入文件的日志"},
+        {"the clerk cancels", good, "操作确认", "恢复数据将用所选文件", false},
+    };
+    const QByteArray before = p.liveDigest();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        p.notifier.clear();
+        p.notifier.answers = {c.answer};
+        EXPECT_EQ(RestoreDatabase(p.link(), c.path, QDateTime::currentDateTime(), p.notifier),
+                  ExchangeOutcome::Refused);
+        ASSERT_EQ(p.notifier.entries.size(), 1);
+        EXPECT_EQ(p.notifier.entries[0].title, c.title);
+        EXPECT_TRUE(p.notifier.entries[0].text.startsWith(c.textStart))
+            << p.notifier.entries[0].text.toStdString();
+        EXPECT_TRUE(p.live->isOpen());
+        EXPECT_EQ(p.liveDigest(), before);
+        EXPECT_TRUE(QDir(p.live.folder()).entryList({"恢复前*"}).isEmpty());
+    }
+}
+
+TEST(Restore, AFailedReopenPutsThePreviousFileBack) {
+    Program p;
+    const QByteArray previous = p.liveDigest();
+    const QString source = MakeDatabaseFile(p.elsewhere("jbk.mdb"), kTestKey, "备份里的人");
+    // Another program takes the file the moment the connection closes.
+    p.live->close();
+    QLockFile other(p.live.path() + ".lock");
+    ASSERT_TRUE(other.tryLock(0));
+    p.live->open(p.live.path(), kTestKey);
+
+    EXPECT_EQ(RestoreDatabase(p.link(), source, QDateTime::currentDateTime(), p.notifier),
+              ExchangeOutcome::Failed);
+    ASSERT_EQ(p.notifier.entries.size(), 2);
+    EXPECT_TRUE(p.notifier.entries[1].text.startsWith("恢复的数据库文件不能使用，已放回原来的数据库文件。"))
+        << p.notifier.entries[1].text.toStdString();
+    other.unlock();
+    EXPECT_EQ(digest(p.live.path()), previous);
+    p.live->openLocked(p.live.path(), kTestKey);
+    EXPECT_EQ(PersonName(p.live.db()), "现在的人");
+}
+
+TEST(Restore, KeepsOnlyTheNewestEarlierFiles) {
+    Program p;
+    const QString source = MakeDatabaseFile(p.elsewhere("jbk.mdb"), kTestKey, "备份里的人");
+    QDateTime when(QDate(2024, 1, 1), QTime(8, 0));
+    for (int i = 0; i < kKeptBeforeRestore + 2; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(RestoreDatabase(p.link(), source, when.addSecs(i * 60), p.notifier), ExchangeOutcome::Done);
+    }
+    const QStringList kept = QDir(p.live.folder()).entryList({"恢复前_*_jbk.mdb"}, QDir::Files, QDir::Name);
+    ASSERT_EQ(kept.size(), kKeptBeforeRestore);
+    EXPECT_EQ(kept.first(), KeptFileName(when.addSecs(2 * 60)));
+    EXPECT_EQ(kept.last(), KeptFileName(when.addSecs((kKeptBeforeRestore + 1) * 60)));
+}

@@ -1,0 +1,173 @@
+// The data-exchange window, headless: its pages, the pickers that enable the start buttons,
+// a backup and a restore through it, and what closing leaves behind.
+
+#include "FrmSjdr.h"
+#include "Schema.h"
+#include "UiFixture.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+namespace kav {
+namespace {
+
+using namespace kav::test;
+
+class ExchangeWindow : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        AddUnit(f.db(), "3", "教育局");
+        PersonBuilder(f.db(), "00001").unit("3", "教育局").name("现在的人").save();
+        f.state.DialogValue = "3";
+    }
+    QString other(const QString& name) const { return QDir(dir.path()).filePath(name); }
+
+    UiFixture f;
+    QTemporaryDir dir;
+};
+
+TEST_F(ExchangeWindow, ShowsThreePagesAndReadsItsUnitOnce) {
+    FrmSjdr w(*f.ctx);
+    EXPECT_EQ(w.windowTitle(), "数据导入导出");
+    ASSERT_EQ(w.XTab4->count(), 3);
+    EXPECT_EQ(w.XTab4->tabText(0), "工改数据导入");
+    EXPECT_EQ(w.XTab4->tabText(1), "备份/上报数据");
+    EXPECT_EQ(w.XTab4->tabText(2), "恢复数据");
+    EXPECT_EQ(w.XTab4->currentIndex(), 0);
+    EXPECT_EQ(w.ExchangeUnitCode, "3");
+    EXPECT_EQ(w.ExchangeUnitName, "教育局");
+    EXPECT_EQ(w.Text3->text(), "教育局");
+    ASSERT_NE(w.Text1, nullptr);
+    EXPECT_EQ(w.Text1->text(), "教育局");
+    EXPECT_FALSE(w.Text1->isEnabled()) << "no import page handed in: its controls stay disabled";
+    EXPECT_FALSE(w.backupButton->isEnabled());
+    EXPECT_FALSE(w.restoreButton->isEnabled());
+    EXPECT_TRUE(w.Text5->isReadOnly());
+    EXPECT_FALSE(w.Text2->isReadOnly());
+    EXPECT_TRUE(w.mergePanel->isHidden());
+    for (int i = 0; i < w.XTab4->count(); ++i)
+        EXPECT_FALSE(w.XTab4->widget(i)->isAncestorOf(w.mergePanel));
+    EXPECT_EQ(w.minimumSize(), w.maximumSize()) << "a fixed-size window";
+    // KAVLOR_SHOTS names a folder for pictures of the pages, to look at them.
+    if (const QString shots = qEnvironmentVariable("KAVLOR_SHOTS"); !shots.isEmpty()) {
+        w.show();
+        w.Text2->setText("/media/usb/jbk.mdb");
+        w.Label4->setText("备份数据完毕。。。");
+        w.Label4->show();
+        for (int i = 0; i < w.XTab4->count(); ++i) {
+            w.XTab4->setCurrentIndex(i);
+            QApplication::processEvents();
+            w.grab().save(QDir(shots).filePath(QString("frmsjdr-%1.png").arg(i)));
+        }
+        w.hide();
+    }
+
+    SCOPED_TRACE("a handed-in import page takes page 0");
+    auto* page = new QLabel("导入");
+    FrmSjdr withPage(*f.ctx, page);
+    EXPECT_EQ(withPage.XTab4->widget(0), page);
+    EXPECT_EQ(withPage.XTab4->tabText(0), "工改数据导入");
+    EXPECT_EQ(withPage.Text1, nullptr);
+}
+
+TEST_F(ExchangeWindow, WithoutAUnitBackupStillWorks) {
+    f.state.DialogValue = "";
+    FrmSjdr w(*f.ctx);
+    EXPECT_EQ(w.ExchangeUnitCode, "");
+    EXPECT_EQ(w.Text1->text(), "");
+    w.chooseBackupFile = [&] { return other("jbk.mdb"); };
+    w.browseBackup();
+    w.startBackup();
+    EXPECT_EQ(w.Label4->text(), "备份数据完毕。。。");
+    EXPECT_TRUE(QFileInfo::exists(other("jbk.mdb")));
+}
+
+TEST_F(ExchangeWindow, BackupThenRestoreThroughThePages) {
+    FrmSjdr w(*f.ctx);
+    {
+        SCOPED_TRACE("a cancelled picker changes nothing");
+        w.chooseBackupFile = [] { return QString(); };
+        w.browseBackup();
+        EXPECT_FALSE(w.backupButton->isEnabled());
+    }
+    w.chooseBackupFile = [&] { return other("jbk.mdb"); };
+    w.browseBackup();
+    EXPECT_EQ(w.Text2->text(), other("jbk.mdb"));
+    ASSERT_TRUE(w.backupButton->isEnabled());
+    w.startBackup();
+    EXPECT_TRUE(f.notifier.entries.isEmpty()) << f.notifier.texts().join('|').toStdString();
+    EXPECT_FALSE(w.Label4->isHidden());
+    EXPECT_EQ(w.Label4->text(), "备份数据完毕。。。");
+    EXPECT_FALSE(w.backupButton->isEnabled()) << "until a path is picked again";
+    EXPECT_TRUE(f.db().isOpen());
+
+    // Something changes after the backup; the restore brings the backed-up state back.
+    f.db().exec("update dab set 姓名='后来改的' where 序号='00001'");
+    w.chooseRestoreFile = [&] { return other("jbk.mdb"); };
+    w.browseRestore();
+    ASSERT_TRUE(w.restoreButton->isEnabled());
+    f.notifier.answers = {true};
+    w.startRestore();
+    EXPECT_EQ(w.Label2->text(), "恢复数据完毕。。。");
+    EXPECT_FALSE(w.restoreButton->isEnabled());
+    ASSERT_TRUE(f.db().isOpen());
+    EXPECT_EQ(f.db().scalar("select 姓名 from dab where 序号='00001'").toString(), "现在的人");
+    EXPECT_TRUE(f.state.RefreshFlag);
+}
+
+TEST_F(ExchangeWindow, ARefusedBackupHidesItsLabelAndKeepsTheConnection) {
+    FrmSjdr w(*f.ctx);
+    w.Text2->setText("jbk.mdb");
+    w.startBackup();
+    EXPECT_EQ(f.notifier.texts(), QStringList{"请选择保存文件的位置！"});
+    EXPECT_TRUE(w.Label4->isHidden());
+    EXPECT_TRUE(f.db().isOpen());
+}
+
+TEST_F(ExchangeWindow, ClosingReopensTheFileSetsTheFlagAndClearsTheValue) {
+    for (bool closedBefore : {false, true}) {
+        SCOPED_TRACE(closedBefore ? "connection closed" : "connection open");
+        f.state.RefreshFlag = false;
+        f.state.DialogValue = "3";
+        FrmSjdr w(*f.ctx);
+        if (closedBefore) f.db().close();
+        w.restoreExit->click();
+        EXPECT_TRUE(f.state.RefreshFlag);
+        EXPECT_EQ(f.state.DialogValue, "");
+        ASSERT_TRUE(f.db().isOpen());
+        EXPECT_EQ(f.db().scalar("select count(*) from dab").toInt(), 1);
+    }
+}
+
+TEST_F(ExchangeWindow, MergesThroughTheHiddenPanel) {
+    const QString reported = other("jbk.mdb");
+    {
+        Db db;
+        db.create(reported, kTestKey);
+        db.execScript(SchemaScript());
+        AddUnit(db, "1", "教育局");
+        PersonBuilder(db, "00007").unit("1", "教育局").name("上报的人").save();
+    }
+    FrmSjdr w(*f.ctx);
+    w.chooseReportedFile = [&] { return reported; };
+    w.mergeReported();
+    EXPECT_EQ(f.notifier.texts(), QStringList{"数据导入完毕，请注意数据验证标记！"});
+    EXPECT_FALSE(w.Command4->isEnabled());
+    EXPECT_EQ(f.db().scalar("select 任低一职 from dab where 姓名='上报的人'").toString(), "1");
+}
+
+TEST_F(ExchangeWindow, TheMainWindowOpensItWhenRegistered) {
+    RegisterExchangeWindows(*f.ctx);
+    EXPECT_TRUE(bool(f.ctx->windows.exchange));
+    EXPECT_TRUE(bool(f.ctx->windows.statistics));
+}
+
+} // namespace
+} // namespace kav
