@@ -3,6 +3,7 @@
 #include "BoxNotifier.h"
 #include "Files.h"
 #include "FormOutputs.h"
+#include "FrmDwbj.h"
 #include "FrmLoad.h"
 #include "FrmLogin.h"
 #include "FrmLt.h"
@@ -10,6 +11,7 @@
 #include "FrmPrint.h"
 #include "FrmSj.h"
 #include "FrmSjdc.h"
+#include "FrmTl.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -104,6 +106,8 @@ int RunProgram(QApplication& app) {
     };
     RegisterExchangeWindows(ctx);
     ctx.windows.retirees = [&ctx](QWidget* parent) { FrmLt(ctx, parent).exec(); };
+    ctx.windows.units = [&ctx](QWidget* parent) { FrmDwbj(ctx, parent).exec(); };
+    ctx.windows.legend = [&ctx](QWidget* parent) { FrmTl(ctx, parent).exec(); };
     return RunStartUp(app, ctx);
 }
 

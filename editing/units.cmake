@@ -5,3 +5,11 @@ add_library(kavlor_editing_units STATIC
 )
 target_include_directories(kavlor_editing_units PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/units)
 target_link_libraries(kavlor_editing_units PUBLIC kavlor_core Qt6::Core)
+add_library(kavlor_editing_units_ui STATIC
+  units/window/FrmDwbj.cpp units/window/FrmDwbj.h
+  units/window/FrmDwxz.cpp units/window/FrmDwxz.h
+  units/window/FrmGlist.cpp units/window/FrmGlist.h
+  units/window/FrmTl.cpp units/window/FrmTl.h
+)
+target_include_directories(kavlor_editing_units_ui PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/units/window)
+target_link_libraries(kavlor_editing_units_ui PUBLIC kavlor_editing_units kavlor_ui Qt6::Widgets)
