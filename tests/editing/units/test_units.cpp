@@ -17,7 +17,7 @@ using kav::records::UnitRow;
 namespace {
 
 UnitFields Typed(const QString& name, const QString& level, const QString& parent = {},
-                  const QString& nature = "事业工资") {
+                 const QString& nature = "事业工资") {
     UnitFields f;
     f.name = name;
     f.level = level;

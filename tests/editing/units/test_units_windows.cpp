@@ -252,6 +252,35 @@ TEST_F(UnitsWindow, DeleteAsksRefusesAParentAndEndsEditing) {
     EXPECT_EQ(f.notifier.entries.size(), 1);
 }
 
+// A statement that fails half way: the error is shown, nothing of the action stays and the
+// window goes on as before the command.
+TEST_F(UnitsWindow, AFailingRenameOrDeleteShowsTheErrorAndKeepsEverything) {
+    f.db().exec("create trigger refuse before update on dab begin select raise(abort, '写入被拒绝'); end");
+    f.db().exec("create trigger refuse2 before delete on dab begin select raise(abort, '删除被拒绝'); end");
+    ClickNode(w->tree(), "2");
+    w->startUpdate();
+    w->nameBox()->setText("教育体育局");
+    w->save();
+    ASSERT_EQ(f.notifier.entries.size(), 1);
+    EXPECT_TRUE(f.notifier.entries[0].text.contains("写入被拒绝"));
+    EXPECT_TRUE(w->isEditing());
+    EXPECT_EQ(w->currentName(), "教育局");
+    EXPECT_EQ(Text(f.db(), "select 单位名称 from dwmc where 编号='2'"), "教育局");
+    EXPECT_EQ(Text(f.db(), "select 上级单位 from dwmc where 编号='3'"), "教育局");
+    EXPECT_FALSE(f.state.RefreshFlag);
+    w->cancel();
+
+    ClickNode(w->tree(), "4");
+    f.notifier.clear();
+    w->deleteUnit();
+    ASSERT_EQ(f.notifier.entries.size(), 2);
+    EXPECT_TRUE(f.notifier.entries[1].text.contains("删除被拒绝"));
+    EXPECT_EQ(Text(f.db(), "select count(*) from dwmc where 编号='4'"), "1");
+    EXPECT_EQ(w->currentCode(), "4");
+    EXPECT_NE(FindNodeByUnitCode(w->tree(), "4"), nullptr);
+    EXPECT_FALSE(f.state.RefreshFlag);
+}
+
 TEST_F(UnitsWindow, AfterAnAddUpdateAndDeleteActOnTheAddedUnit) {
     add({"5"}, "二", "药监局");
     ASSERT_EQ(w->currentName(), "药监局");
