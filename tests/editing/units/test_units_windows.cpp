@@ -184,6 +184,17 @@ TEST_F(UnitsWindow, ARefusedSaveKeepsAddingWithWhatWasTyped) {
     EXPECT_EQ(Text(f.db(), "select count(*) from dwmc"), "6");
 }
 
+TEST_F(UnitsWindow, EnterMovesOnAndNeverSaves) {
+    w->startAdd();
+    w->nameBox()->setText("政协");
+    Pick(w->list(1), "机关工资");
+    w->nameBox()->setFocus();
+    QTest::keyClick(w->nameBox(), Qt::Key_Return);
+    QTest::keyClick(w->list(2), Qt::Key_Return);
+    EXPECT_TRUE(w->isEditing());
+    EXPECT_EQ(unit("政协"), "<null>");
+}
+
 TEST_F(UnitsWindow, ARenameFromTheWindowCarriesTheNameAndKeepsTheLevel) {
     ClickNode(w->tree(), "2");
     w->startUpdate();
