@@ -5,6 +5,7 @@
 #include "FormOutputs.h"
 #include "FrmEditRy.h"
 #include "FrmGtdt.h"
+#include "FrmDwbj.h"
 #include "FrmLoad.h"
 #include "FrmLogin.h"
 #include "FrmLt.h"
@@ -12,6 +13,7 @@
 #include "FrmPrint.h"
 #include "FrmSj.h"
 #include "FrmSjdc.h"
+#include "FrmTl.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -108,6 +110,8 @@ int RunProgram(QApplication& app) {
     ctx.windows.retirees = [&ctx](QWidget* parent) { FrmLt(ctx, parent).exec(); };
     ctx.windows.staffEditor = [&ctx](QWidget* parent) { FrmEditRy(ctx, {}, parent).exec(); };
     ctx.windows.placement = [&ctx](QWidget* parent) { FrmGtdt(ctx, parent).exec(); };
+    ctx.windows.units = [&ctx](QWidget* parent) { FrmDwbj(ctx, parent).exec(); };
+    ctx.windows.legend = [&ctx](QWidget* parent) { FrmTl(ctx, parent).exec(); };
     return RunStartUp(app, ctx);
 }
 

@@ -80,6 +80,10 @@ void RetireeRecords::convertFromStaff(const Clock& clock, const QString& key) {
     t.commit();
 }
 
+void RetireeRecords::renameUnitCopies(const QString& oldName, const QString& newName) {
+    m_db.exec(u"update txb set 所属单位=? where trim(所属单位)=?"_s, {newName.trimmed(), oldName.trimmed()});
+}
+
 QSet<QString> RetireeRecords::keys() {
     QSet<QString> keys;
     for (const Row& r : m_db.query(u"select distinct 序号 from txb where 序号 is not null"_s))

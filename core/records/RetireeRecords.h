@@ -48,6 +48,9 @@ class RetireeRecords {
     // so a person is never both serving and retired. The other records stay.
     void convertFromStaff(const Clock& clock, const QString& key);
 
+    // Retirees whose 所属单位 equals the old unit name, trimmed, take the new name.
+    void renameUnitCopies(const QString& oldName, const QString& newName);
+
     // The keys of the retiree rows (NULL keys left out).
     QSet<QString> keys();
     // Gives the retiree row of one key another key. The records a retiree left under the key

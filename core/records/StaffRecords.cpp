@@ -274,6 +274,24 @@ void StaffRecords::deleteUnitStaff(const QString& unitCode) {
     t.commit();
 }
 
+void StaffRecords::deleteServingStaffOf(const QString& unitCode) {
+    const QString persons = u"序号 in (select 序号 from dab where 单位编号=?)"_s;
+    for (const QString& table : PersonTables())
+        if (table != u"dab"_s) m_db.exec(u"delete from %1 where %2"_s.arg(table, persons), {unitCode});
+    m_db.exec(u"delete from dab where 单位编号=?"_s, {unitCode});
+}
+
+void StaffRecords::renameUnitCopies(const QString& oldName, const QString& newName) {
+    // The order in which a unit's name has always been rewritten: the staff first.
+    for (const char16_t* table : {u"dab", u"jlb", u"xlb", u"gzbd", u"khb"})
+        m_db.exec(u"update %1 set 所属单位=? where trim(所属单位)=?"_s.arg(QString::fromUtf16(table)),
+                  {newName.trimmed(), oldName.trimmed()});
+}
+
+void StaffRecords::clearCheckMarks(const QString& unitCode) {
+    m_db.exec(u"update dab set 任低一职='' where 单位编号=?"_s, {unitCode});
+}
+
 void StaffRecords::deleteAllStaff() {
     Transaction t(m_db);
     for (const QString& table : PersonTables())

@@ -146,6 +146,15 @@ class StaffRecords {
     // Deletes the staff of one unit (its own persons, not those of units below it) with their
     // records and any retiree row under their keys, as one transaction.
     void deleteUnitStaff(const QString& unitCode);
+    // Deletes the serving staff of one unit and the records held under their keys; the rows of
+    // other persons that carry the unit's code, and retirees, stay. Runs in the caller's
+    // transaction, the staff rows last since they name the persons.
+    void deleteServingStaffOf(const QString& unitCode);
+    // The copies of a unit's name in the staff rows and the person records (所属单位) that equal
+    // the old name, trimmed, take the new one.
+    void renameUnitCopies(const QString& oldName, const QString& newName);
+    // Empties the data-check mark (任低一职) of the staff of one unit.
+    void clearCheckMarks(const QString& unitCode);
     // Empties the staff and record tables (dab, jlb, xlb, khb, gzbd), as one transaction.
     void deleteAllStaff();
     // Moves a person's records from one key to another in every person table; one transaction.

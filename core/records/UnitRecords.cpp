@@ -83,4 +83,60 @@ void UnitRecords::deleteAll() {
     m_db.exec(u"delete from dwmc"_s);
 }
 
+std::optional<UnitRow> UnitRecords::find(const QString& code) {
+    std::vector<UnitRow> rows = read(m_db.query(u"select * from dwmc where 编号=? limit 1"_s, {code}));
+    if (rows.empty()) return std::nullopt;
+    return std::move(rows.front());
+}
+
+qint64 UnitRecords::nextCode() {
+    return m_db.scalar(u"select ifnull(max(cast(val(编号) as integer)), 0) + 1 from dwmc"_s).toLongLong();
+}
+
+bool UnitRecords::nameTaken(const QString& name, const QString& exceptCode) {
+    return m_db
+        .scalar(
+            u"select exists(select 1 from dwmc where trim(ifnull(单位名称,''))=? and ifnull(编号,'')<>?)"_s,
+            {name.trimmed(), exceptCode})
+        .toBool();
+}
+
+bool UnitRecords::hasChildren(const QString& code, const QString& name) {
+    return m_db
+        .scalar(u"select exists(select 1 from dwmc where trim(ifnull(上级单位,''))=? "
+                "and ifnull(层次,'')<>'一' and ifnull(编号,'')<>?)"_s,
+                {name.trimmed(), code})
+        .toBool();
+}
+
+void UnitRecords::updateSettings(const QString& code, const UnitRow& row) {
+    m_db.exec(BuildUpdateSql(u"dwmc"_s, u"编号=?"_s, {code},
+                             u"单位名称,单位性质,经费来源,转正高定,边远津贴类别,可否浮动工资"_s,
+                             {row.name.toValue(), row.nature.toValue(), row.funding.toValue(),
+                              row.extraSteps.toValue(), row.remoteClass.toValue(), row.mayFloat.toValue()}));
+}
+
+void UnitRecords::renameParent(const QString& oldName, const QString& newName) {
+    m_db.exec(u"update dwmc set 上级单位=? where trim(上级单位)=?"_s, {newName.trimmed(), oldName.trimmed()});
+}
+
+void UnitRecords::deleteUnit(const QString& code) {
+    m_db.exec(u"delete from dwmc where 编号=?"_s, {code});
+}
+
+void UnitRecords::fillMissingOrder() {
+    m_db.exec(u"update dwmc set 排序=cast(val(编号) as integer) where 排序 is null"_s);
+}
+
+std::vector<UnitRow> UnitRecords::siblings(const QString& levelName, const QString& parentName) {
+    if (levelName.trimmed() == u"一"_s) return topLevel();
+    return read(
+        m_db.query(u"select * from dwmc where 层次=? and trim(ifnull(上级单位,''))=? order by 排序, rowid"_s,
+                   {levelName.trimmed(), parentName.trimmed()}));
+}
+
+void UnitRecords::setOrder(const QString& code, qint64 order) {
+    m_db.exec(u"update dwmc set 排序=? where 编号=?"_s, {order, code});
+}
+
 } // namespace kav::records

@@ -45,6 +45,29 @@ class UnitRecords {
     // Removes every unit.
     void deleteAll();
 
+    // The stored row of the unit with the code, or nothing.
+    std::optional<UnitRow> find(const QString& code);
+    // One above the largest numeric code (codes are whole numbers kept as text, so "10" comes
+    // after "9"); 1 without units.
+    qint64 nextCode();
+    // Whether another unit than the one with exceptCode bears the name, both trimmed.
+    bool nameTaken(const QString& name, const QString& exceptCode);
+    // Whether a unit below level 一 names the unit (its trimmed name) as its parent.
+    bool hasChildren(const QString& code, const QString& name);
+    // Writes what a clerk may change of a unit: its name and its five settings. The level, the
+    // parent, the code and the order stay.
+    void updateSettings(const QString& code, const UnitRow& row);
+    // Children naming the old parent name (trimmed) name the new one.
+    void renameParent(const QString& oldName, const QString& newName);
+    void deleteUnit(const QString& code);
+
+    // Units without an order take their code's value.
+    void fillMissingOrder();
+    // The units of a level beneath the named parent (every top-level unit for level 一), by
+    // order and then as entered.
+    std::vector<UnitRow> siblings(const QString& levelName, const QString& parentName);
+    void setOrder(const QString& code, qint64 order);
+
   private:
     std::vector<UnitRow> read(const RecordSet& rs);
     Db& m_db;
