@@ -259,12 +259,6 @@ DbText SalaryRow::*SalaryRows::AllowanceMember(AllowanceColumn column) {
     return kAllowances.at(size_t(column)).member;
 }
 
-std::optional<SalaryRow> SalaryRows::findById(const QString& key, qint64 id) {
-    const RecordSet rs = m_db.query(u"select * from gzbd where rowid=? and 序号=?"_s, {id, key});
-    if (rs.isEmpty()) return std::nullopt;
-    return ReadRow(rs.first(), Columns());
-}
-
 std::vector<std::pair<qint64, SalaryRow>> SalaryRows::inScope(const QString& key, MonthScope scope,
                                                               const QString& month) {
     QString sql = u"select rowid as 行号, * from gzbd where 序号=?"_s;

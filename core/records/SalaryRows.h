@@ -113,8 +113,6 @@ class SalaryRows {
     // 津贴补贴 .. 边远津贴: the stored column of an allowance, from this fixed list only.
     static QString AllowanceColumnName(AllowanceColumn column);
     static DbText SalaryRow::*AllowanceMember(AllowanceColumn column);
-    // The person's row with that identity.
-    std::optional<SalaryRow> findById(const QString& key, qint64 id);
     // The person's rows of the scope, as the table gives them, each with its identity. The month
     // is compared with the trimmed 执行年月 as text.
     std::vector<std::pair<qint64, SalaryRow>> inScope(const QString& key, MonthScope scope,
