@@ -3,11 +3,14 @@
 #include "BoxNotifier.h"
 #include "Files.h"
 #include "FormOutputs.h"
+#include "FrmJt.h"
 #include "FrmLoad.h"
 #include "FrmLogin.h"
 #include "FrmLt.h"
 #include "FrmMain.h"
 #include "FrmPrint.h"
+#include "FrmRydd.h"
+#include "FrmRylist.h"
 #include "FrmSj.h"
 #include "FrmSjdc.h"
 
@@ -104,6 +107,12 @@ int RunProgram(QApplication& app) {
     };
     RegisterExchangeWindows(ctx);
     ctx.windows.retirees = [&ctx](QWidget* parent) { FrmLt(ctx, parent).exec(); };
+    ctx.windows.staffOrder = [&ctx](QWidget* parent) { FrmRylist(ctx, parent).exec(); };
+    ctx.windows.transfer = [&ctx](QWidget* parent) { FrmRydd(ctx, {}, parent).exec(); };
+    ctx.windows.allowances = [&ctx](QWidget* p) { FrmJt(ctx, order::StandardKind::Allowance(), p).exec(); };
+    ctx.windows.remoteAllowances = [&ctx](QWidget* p) {
+        FrmJt(ctx, order::StandardKind::RemoteArea(), p).exec();
+    };
     return RunStartUp(app, ctx);
 }
 
