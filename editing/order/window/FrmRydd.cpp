@@ -138,11 +138,13 @@ void FrmRydd::fill(const std::optional<std::vector<records::StaffBrief>>& person
 
 void FrmRydd::clickNode(QTreeWidgetItem* node) {
     if (!node) return;
-    m_ctx.state.CurrentUnitCode = NodeUnitCode(node);
+    const QString code = NodeUnitCode(node);
+    // The main window shows the current unit: it follows when it is next active.
+    if (code != m_ctx.state.CurrentUnitCode || node->text(0) != m_ctx.state.CurrentUnitName)
+        m_ctx.state.RefreshFlag = true;
+    m_ctx.state.CurrentUnitCode = code;
     m_ctx.state.CurrentUnitName = node->text(0);
     m_ctx.state.SelectedNodeIndex = NodeIndex(node);
-    // The main window shows the current unit: it follows when it is next active.
-    m_ctx.state.RefreshFlag = true;
     fill(m_transfer.unitStaff(m_ctx.state.CurrentUnitCode));
 }
 

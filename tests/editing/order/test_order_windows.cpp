@@ -187,6 +187,9 @@ TEST(FrmRydd, WithoutAChooserTheButtonIsOff) {
 TEST(FrmRydd, TreeDutyAndNameLists) {
     Office f;
     FrmRydd w(*f.ctx, {});
+    // The unit already current changes nothing the main window shows.
+    w.clickNode(FindNodeByUnitCode(w.tree(), "1"));
+    EXPECT_FALSE(f.state.RefreshFlag);
     QTreeWidgetItem* centre = FindNodeByUnitCode(w.tree(), "2");
     ASSERT_NE(centre, nullptr);
     w.clickNode(centre);
