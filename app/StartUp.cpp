@@ -6,11 +6,14 @@
 #include "FrmEditRy.h"
 #include "FrmGtdt.h"
 #include "FrmDwbj.h"
+#include "FrmJt.h"
 #include "FrmLoad.h"
 #include "FrmLogin.h"
 #include "FrmLt.h"
 #include "FrmMain.h"
 #include "FrmPrint.h"
+#include "FrmRydd.h"
+#include "FrmRylist.h"
 #include "FrmSj.h"
 #include "FrmSjdc.h"
 #include "FrmTl.h"
@@ -112,6 +115,12 @@ int RunProgram(QApplication& app) {
     ctx.windows.placement = [&ctx](QWidget* parent) { FrmGtdt(ctx, parent).exec(); };
     ctx.windows.units = [&ctx](QWidget* parent) { FrmDwbj(ctx, parent).exec(); };
     ctx.windows.legend = [&ctx](QWidget* parent) { FrmTl(ctx, parent).exec(); };
+    ctx.windows.staffOrder = [&ctx](QWidget* parent) { FrmRylist(ctx, parent).exec(); };
+    ctx.windows.transfer = [&ctx](QWidget* parent) { FrmRydd(ctx, {}, parent).exec(); };
+    ctx.windows.allowances = [&ctx](QWidget* p) { FrmJt(ctx, order::StandardKind::Allowance(), p).exec(); };
+    ctx.windows.remoteAllowances = [&ctx](QWidget* p) {
+        FrmJt(ctx, order::StandardKind::RemoteArea(), p).exec();
+    };
     return RunStartUp(app, ctx);
 }
 

@@ -198,6 +198,67 @@ std::vector<StaffListRow> StaffRecords::searchName(const QString& text) {
     return list(u"select %1 from dab where instr(姓名, ?) > 0"_s.arg(kListColumns), {text});
 }
 
+std::vector<StaffBrief> StaffRecords::briefs(const QString& sql, const QVariantList& values) {
+    std::vector<StaffBrief> out;
+    const RecordSet rs = m_db.query(sql, values);
+    out.reserve(size_t(rs.size()));
+    for (const Row& r : rs) {
+        StaffBrief b;
+        b.storedKey = r.text(u"序号"_s);
+        b.key = b.storedKey.trimmed();
+        b.name = r.text(u"姓名"_s).trimmed();
+        b.sex = r.text(u"性别"_s).trimmed();
+        b.category = r.text(u"职务类别"_s).trimmed();
+        b.post = r.text(u"职务"_s).trimmed();
+        b.born = r.text(u"出生年月"_s).trimmed();
+        b.workStart = r.text(u"工作时间"_s).trimmed();
+        out.push_back(std::move(b));
+    }
+    return out;
+}
+
+namespace {
+constexpr auto kBriefColumns = u"序号,姓名,性别,职务类别,职务,出生年月,工作时间";
+} // namespace
+
+std::vector<StaffBrief> StaffRecords::briefsByOrder(const QString& unitCode) {
+    return briefs(u"select %1 from dab where 单位编号=? order by 排序, 序号"_s.arg(kBriefColumns),
+                  {unitCode});
+}
+
+std::vector<StaffBrief> StaffRecords::briefsOfUnit(const QString& unitCode) {
+    return briefs(u"select %1 from dab where 单位编号=? order by 排序"_s.arg(kBriefColumns), {unitCode});
+}
+
+std::vector<StaffBrief> StaffRecords::briefsOfPost(const QString& unitCode, const QString& post) {
+    return briefs(
+        u"select %1 from dab where 单位编号=? and trim(ifnull(职务,''))=? order by 序号"_s.arg(kBriefColumns),
+        {unitCode, post.trimmed()});
+}
+
+std::vector<StaffBrief> StaffRecords::briefsByName(const QString& text) {
+    return briefs(u"select %1 from dab where instr(姓名, ?) > 0"_s.arg(kBriefColumns), {text});
+}
+
+void StaffRecords::setOrder(const QStringList& storedKeys) {
+    Transaction t(m_db);
+    qint64 place = 0;
+    for (const QString& key : storedKeys)
+        m_db.exec(u"update dab set 排序=? where 序号=?"_s, {++place, key});
+    t.commit();
+}
+
+void StaffRecords::moveToUnit(const QStringList& storedKeys, const PersonUnit& unit) {
+    static const QStringList tables = {u"dab"_s, u"jlb"_s, u"khb"_s, u"gzbd"_s, u"xlb"_s};
+    const QString code = unit.code.trimmed();
+    const QString name = unit.name.trimmed();
+    Transaction t(m_db);
+    for (const QString& key : storedKeys)
+        for (const QString& table : tables)
+            m_db.exec(u"update %1 set 单位编号=?, 所属单位=? where 序号=?"_s.arg(table), {code, name, key});
+    t.commit();
+}
+
 std::vector<StaffRow> StaffRecords::rows(const QString& sql, const QVariantList& values) {
     std::vector<StaffRow> rows;
     const RecordSet rs = m_db.query(sql, values);

@@ -70,6 +70,13 @@ struct PersonDetailsInput {
         actingConfirmed, idNumber, bankAccount;
 };
 
+// A person as the staff-order and transfer lists show it: the columns trimmed, the key also as
+// stored (the statements that act on the person find the row by it).
+struct StaffBrief {
+    QString storedKey;
+    QString key, name, sex, category, post, born, workStart;
+};
+
 // A unit by code and name, as a person's records carry it.
 struct PersonUnit {
     QString code; // 单位编号
@@ -117,6 +124,20 @@ class StaffRecords {
     std::vector<StaffListRow> listPost(const QString& unitCode, const QString& post);
     // The persons of every unit whose name holds the text literally (% and _ included).
     std::vector<StaffListRow> searchName(const QString& text);
+
+    // The persons of a unit by 排序 and then key: the staff-order list.
+    std::vector<StaffBrief> briefsByOrder(const QString& unitCode);
+    // The persons of a unit by 排序 as stored (the staff list's own order).
+    std::vector<StaffBrief> briefsOfUnit(const QString& unitCode);
+    // The persons of a unit holding the post (trimmed, NULL read as empty), by key.
+    std::vector<StaffBrief> briefsOfPost(const QString& unitCode, const QString& post);
+    // The persons of every unit whose name holds the text literally (% and _ included).
+    std::vector<StaffBrief> briefsByName(const QString& text);
+    // Numbers the persons 1, 2, 3 .. in the order of the stored keys given; one transaction.
+    void setOrder(const QStringList& storedKeys);
+    // Puts the persons and all their records (dab, jlb, khb, gzbd, xlb) under the unit; one
+    // transaction. 排序 stays as it is.
+    void moveToUnit(const QStringList& storedKeys, const PersonUnit& unit);
 
     // The whole staff rows of a unit by 排序.
     std::vector<StaffRow> unitRows(const QString& unitCode);
@@ -173,6 +194,7 @@ class StaffRecords {
   private:
     std::vector<StaffRow> rows(const QString& sql, const QVariantList& values);
     std::vector<StaffListRow> list(const QString& sql, const QVariantList& values);
+    std::vector<StaffBrief> briefs(const QString& sql, const QVariantList& values);
     Db& m_db;
 };
 

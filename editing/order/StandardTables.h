@@ -1,0 +1,66 @@
+#pragma once
+// The tables of the allowance standards. StandardAmounts keeps the amount rows of either kind
+// (jtbt or byjt, by the kind it is given); StandardDocuments the document numbers of the
+// allowance standards (jtwj). The callers bind their steps into one transaction.
+
+#include "Db.h"
+#include "StandardKind.h"
+
+#include <optional>
+#include <vector>
+
+namespace kav::order {
+
+// One amount row, each text trimmed.
+struct StandardRow {
+    QString month;
+    QString category;
+    QString post;
+    QString amount;
+};
+
+class StandardAmounts {
+  public:
+    StandardAmounts(Db& db, const StandardKind& kind) : m_db(db), m_kind(kind) {}
+
+    // In stored order.
+    std::vector<StandardRow> all();
+    std::vector<StandardRow> ofMonth(const QString& month);
+    bool exists(const QString& month);
+    // The kind's post rows for the month, in their order, amounts empty.
+    void insertStandard(const QString& month);
+    void deleteMonth(const QString& month);
+    // The amount of the row with that month, category and post, stored as given.
+    void setAmount(const StandardRow& row);
+
+  private:
+    std::vector<StandardRow> read(const QString& sql, const QVariantList& values);
+    Db& m_db;
+    const StandardKind& m_kind;
+};
+
+struct StandardDocument {
+    QString month;  // 执行年月
+    QString number; // 执行文号
+};
+
+class StandardDocuments {
+  public:
+    explicit StandardDocuments(Db& db) : m_db(db) {}
+
+    // By month, each text trimmed.
+    std::vector<StandardDocument> all();
+    // The document of a month, the month of a document (both compared trimmed).
+    std::optional<StandardDocument> byMonth(const QString& month);
+    std::optional<StandardDocument> byNumber(const QString& number);
+    // Whether a standard holds the month or the document number.
+    bool taken(const QString& month, const QString& number);
+    void insert(const StandardDocument& document);
+    void deleteMonth(const QString& month);
+
+  private:
+    std::optional<StandardDocument> first(const QString& sql, const QString& value);
+    Db& m_db;
+};
+
+} // namespace kav::order
