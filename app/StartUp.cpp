@@ -3,20 +3,24 @@
 #include "BoxNotifier.h"
 #include "Files.h"
 #include "FormOutputs.h"
+#include "FrmDwbj.h"
+#include "FrmDwxz.h"
 #include "FrmEditRy.h"
 #include "FrmGtdt.h"
-#include "FrmDwbj.h"
 #include "FrmJt.h"
 #include "FrmLoad.h"
 #include "FrmLogin.h"
 #include "FrmLt.h"
 #include "FrmMain.h"
 #include "FrmPrint.h"
+#include "FrmRyEdit.h"
 #include "FrmRydd.h"
 #include "FrmRylist.h"
 #include "FrmSj.h"
 #include "FrmSjdc.h"
+#include "FrmSjdr.h"
 #include "FrmTl.h"
+#include "SheetImportPage.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -110,13 +114,26 @@ int RunProgram(QApplication& app) {
         dialog.exec();
     };
     RegisterExchangeWindows(ctx);
+    ctx.windows.exchange = [&ctx](QWidget* parent) {
+        FrmSjdr::Open(ctx, parent,
+                      [](UiContext& c, FrmSjdr& w) -> QWidget* { return new SheetImportPage(c, &w); });
+    };
     ctx.windows.retirees = [&ctx](QWidget* parent) { FrmLt(ctx, parent).exec(); };
-    ctx.windows.staffEditor = [&ctx](QWidget* parent) { FrmEditRy(ctx, {}, parent).exec(); };
+    ctx.windows.staffEditor = [&ctx](QWidget* parent) {
+        FrmEditRy(
+            ctx, [&ctx](QWidget* p, const QString& key) { FrmRyEdit(ctx, key, p).exec(); }, parent)
+            .exec();
+    };
     ctx.windows.placement = [&ctx](QWidget* parent) { FrmGtdt(ctx, parent).exec(); };
     ctx.windows.units = [&ctx](QWidget* parent) { FrmDwbj(ctx, parent).exec(); };
     ctx.windows.legend = [&ctx](QWidget* parent) { FrmTl(ctx, parent).exec(); };
     ctx.windows.staffOrder = [&ctx](QWidget* parent) { FrmRylist(ctx, parent).exec(); };
-    ctx.windows.transfer = [&ctx](QWidget* parent) { FrmRydd(ctx, {}, parent).exec(); };
+    ctx.windows.transfer = [&ctx](QWidget* parent) {
+        FrmRydd(
+            ctx, [&ctx](QWidget* p, QString* name, QString* code) { return ChooseUnit(ctx, p, name, code); },
+            parent)
+            .exec();
+    };
     ctx.windows.allowances = [&ctx](QWidget* p) { FrmJt(ctx, order::StandardKind::Allowance(), p).exec(); };
     ctx.windows.remoteAllowances = [&ctx](QWidget* p) {
         FrmJt(ctx, order::StandardKind::RemoteArea(), p).exec();

@@ -814,7 +814,9 @@ TEST_F(MainWindow, HandedWindowsOpenFromTheirCommandsAfterThePendingEditsAreStor
         staff->editText(0, birth, "1980.01");
         c.command(*main);
         EXPECT_EQ(seen, QStringList({"1980.01"}));
-        if (c.window == &UiContext::SubsystemWindows::exchange) EXPECT_EQ(g.state.DialogValue, "1");
+        if (c.window == &UiContext::SubsystemWindows::exchange) {
+            EXPECT_EQ(g.state.DialogValue, "1");
+        }
 
         // A row the grid refuses to store keeps the window shut.
         seen.clear();

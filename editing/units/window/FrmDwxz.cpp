@@ -41,4 +41,19 @@ void FrmDwxz::handBack(QTreeWidgetItem* node) {
     m_ctx.state.DialogValue = node->text(0);
 }
 
+bool ChooseUnit(UiContext& ctx, QWidget* parent, QString* name, QString* code) {
+    AppState& s = ctx.state;
+    s.DialogValue.clear();
+    s.DialogValue2.clear();
+    FrmDwxz(ctx, parent).exec();
+    const bool chosen = !s.DialogValue2.isEmpty();
+    if (chosen) {
+        *name = s.DialogValue;
+        *code = s.DialogValue2;
+    }
+    s.DialogValue.clear();
+    s.DialogValue2.clear();
+    return chosen;
+}
+
 } // namespace kav

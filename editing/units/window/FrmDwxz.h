@@ -26,4 +26,8 @@ class FrmDwxz : public QDialog {
     QTreeWidget* m_tree = nullptr;
 };
 
+// Opens the chooser modally; true with the chosen unit's name and code when the clerk clicked
+// one before closing it. The shared dialog values are left empty again either way.
+bool ChooseUnit(UiContext& ctx, QWidget* parent, QString* name, QString* code);
+
 } // namespace kav

@@ -347,6 +347,30 @@ TEST(UnitChooser, AClickHandsTheUnitBackAndADoubleClickCloses) {
     EXPECT_EQ(f.state.DialogValue2, "5");
 }
 
+// The transfer window's way to the chooser: the unit clicked before closing, or nothing when the
+// clerk closed it without a click; the shared values are empty afterwards.
+TEST(UnitChooser, ChooseUnitGivesTheClickedUnitOrNothing) {
+    UiFixture f;
+    AddCounty(f.db());
+    for (const bool click : {true, false}) {
+        SCOPED_TRACE(click);
+        f.state.DialogValue = "上次";
+        f.state.DialogValue2 = "9";
+        QTimer::singleShot(0, [click] {
+            auto* chooser = qobject_cast<FrmDwxz*>(QApplication::activeModalWidget());
+            if (!chooser) return;
+            if (click) ClickNode(chooser->tree(), "3");
+            chooser->close();
+        });
+        QString name = "-", code = "-";
+        EXPECT_EQ(ChooseUnit(*f.ctx, nullptr, &name, &code), click);
+        EXPECT_EQ(name, click ? "一中" : "-");
+        EXPECT_EQ(code, click ? "3" : "-");
+        EXPECT_TRUE(f.state.DialogValue.isEmpty());
+        EXPECT_TRUE(f.state.DialogValue2.isEmpty());
+    }
+}
+
 class SiblingOrderWindow : public ::testing::Test {
   protected:
     void SetUp() override {
