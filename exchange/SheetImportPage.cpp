@@ -89,8 +89,41 @@ void SheetImportPage::setUnit(const QString& unitCode) {
     m_text1->setText(name ? name->trimmed() : QString());
 }
 
+namespace {
+
+// Passes every box on, but takes the progress bar down first: the end message of an import must
+// not stand over a bar that still shows the run.
+class ProgressEndingNotifier : public Notifier {
+  public:
+    ProgressEndingNotifier(Notifier& inner, std::function<void()> endProgress)
+        : m_inner(inner), m_endProgress(std::move(endProgress)) {}
+    void message(const QString& title, const QString& text, MsgIcon icon) override {
+        m_endProgress();
+        m_inner.message(title, text, icon);
+    }
+    void detailedMessage(const QString& title, const QString& text, const QString& details,
+                         MsgIcon icon) override {
+        m_endProgress();
+        m_inner.detailedMessage(title, text, details, icon);
+    }
+    bool ask(const QString& title, const QString& text, MsgButtons buttons, MsgIcon icon) override {
+        m_endProgress();
+        return m_inner.ask(title, text, buttons, icon);
+    }
+
+  private:
+    Notifier& m_inner;
+    std::function<void()> m_endProgress;
+};
+
+} // namespace
+
 void SheetImportPage::startImport() {
-    exchange::StaffSheetImport import(m_ctx.db, m_ctx.notifier);
+    ProgressEndingNotifier notifier(m_ctx.notifier, [this] {
+        m_bar->hide();
+        m_label5->hide();
+    });
+    exchange::StaffSheetImport import(m_ctx.db, notifier);
     if (!import.unitReady(m_text1->text(), m_unitCode)) return;
     const QString path = chooseFile ? chooseFile() : QString();
     if (path.isEmpty()) return;

@@ -91,6 +91,33 @@ TEST_F(ImportPageTest, PageShowsTheHandedUnitAndImportsTheChosenSheet) {
     EXPECT_TRUE(f.notifier.entries.value(0).text.startsWith("数据导入完毕，请刷新检查！"));
 }
 
+// The end message never stands over a progress bar that still shows the run.
+TEST_F(ImportPageTest, TheProgressIsTakenDownBeforeTheEndMessage) {
+    struct Probe : RecordingNotifier {
+        std::function<bool()> barShown;
+        QList<bool> shownAtMessage;
+        void message(const QString& title, const QString& text, MsgIcon icon) override {
+            shownAtMessage << barShown();
+            RecordingNotifier::message(title, text, icon);
+        }
+        void detailedMessage(const QString& title, const QString& text, const QString& details,
+                             MsgIcon icon) override {
+            shownAtMessage << barShown();
+            RecordingNotifier::detailedMessage(title, text, details, icon);
+        }
+    } probe;
+    UiContext ctx{f.db(), f.state, probe, *f.settings, f.clock, f.launcher, f.t.folder()};
+    f.state.DialogValue = "5";
+    SheetImportPage page(ctx, nullptr);
+    page.show();
+    probe.barShown = [&] { return page.progressBar()->isVisible() || page.progressLabel()->isVisible(); };
+    page.chooseFile = [] { return ImportFixtures::path("organ.xls"); };
+    page.openButton()->click();
+    ASSERT_EQ(probe.entries.size(), 1);
+    EXPECT_TRUE(probe.entries[0].text.startsWith("数据导入完毕"));
+    EXPECT_EQ(probe.shownAtMessage, QList<bool>({false}));
+}
+
 TEST_F(ImportPageTest, NoUnitOrBlankBoxRefusesBeforeTheDialog) {
     struct Case {
         const char* what;
