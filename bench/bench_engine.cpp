@@ -10,9 +10,11 @@
 //
 // Usage: bench_engine [persons of the large province, 0 to skip; default 99999]
 //
-// bench_engine --dump FILE computes a generated unit of 2,000 persons from scratch (fixed seed,
-// fixed clock) and writes its salary-change rows and staff rows to FILE as sorted text, so two
-// builds of the engine can be compared byte for byte.
+// bench_engine --dump FILE computes a generated unit of 2,000 persons (fixed seed, fixed clock):
+// the unit run on the data as generated, every history from scratch, the unit run with nothing
+// pending and with some newest events pending again, and after each writes the unit's salary,
+// career, appraisal, education and staff rows to FILE as sorted text, so two builds of the
+// engine can be compared byte for byte.
 #include "Drivers.h"
 #include "EngineContext.h"
 #include "Generator.h"
@@ -253,14 +255,48 @@ QByteArray dumpPart(const RecordSet& rows) {
     return out;
 }
 
+// The person tables of the unit as they stand, each sorted line by line.
+QByteArray dumpUnit(Db& db, const QString& unit) {
+    QByteArray out;
+    for (const char* table : {"gzbd", "jlb", "khb", "xlb"})
+        out += dumpPart(db.query(QStringLiteral("select * from %1 where 序号 in (select 序号 from dab where "
+                                                "单位编号=?)")
+                                     .arg(QString::fromUtf8(table)),
+                                 {unit}));
+    out += dumpPart(db.query(QStringLiteral("select * from dab where 单位编号=?"), {unit}));
+    return out;
+}
+
+QByteArray dumpSection(const char* title, Db& db, const QString& unit, SilentNotifier& notifier) {
+    QByteArray out =
+        QByteArray("## ") + title + " (" + QByteArray::number(notifier.messages) + " messages)\n";
+    notifier.messages = 0;
+    return out + dumpUnit(db, unit);
+}
+
+// Four runs over the generated unit: the unit run on the data as generated (every newest
+// event pending, no salary rows), then on a second copy every history from scratch, the unit
+// run with nothing pending, and the unit run once the newest event of every third person is
+// pending again.
 int dump(const QString& file) {
     QTemporaryDir dir;
     const QString path = dir.path() + QStringLiteral("/dump.mdb");
+    const QString firstRunPath = dir.path() + QStringLiteral("/first.mdb");
     const bench::ProvinceShape shape{.persons = 2000, .firstUnitPersons = 2000};
     const bench::ProvinceSummary summary = bench::GenerateProvince(path, kKey, shape);
+    QFile::copy(path, firstRunPath);
 
     FixedClock clock(shape.today);
     SilentNotifier notifier;
+    QByteArray text;
+    {
+        Db db;
+        db.open(firstRunPath, kKey);
+        EngineContext ctx{db, clock, notifier, summary.bigUnitCode, nullptr};
+        CalcUnitSalaries(ctx);
+        text += dumpSection("unit run as generated", db, summary.bigUnitCode, notifier);
+        db.close();
+    }
     Db db;
     db.open(path, kKey);
     EngineContext ctx{db, clock, notifier, summary.bigUnitCode, nullptr};
@@ -269,11 +305,25 @@ int dump(const QString& file) {
         ctx.CurrentUnitCode = summary.bigUnitCode;
         ReplayAll(ctx, key);
     }
-    const RecordSet salaryRows =
-        db.query(QStringLiteral("select * from gzbd where 序号 in (select 序号 from dab where 单位编号=?)"),
-                 {summary.bigUnitCode});
-    const RecordSet staffRows =
-        db.query(QStringLiteral("select * from dab where 单位编号=?"), {summary.bigUnitCode});
+    const int salaryRows =
+        db.scalar(QStringLiteral(
+                      "select count(*) from gzbd where 序号 in (select 序号 from dab where 单位编号=?)"),
+                  {summary.bigUnitCode})
+            .toInt();
+    const int messages = notifier.messages;
+    text += dumpSection("from scratch", db, summary.bigUnitCode, notifier);
+
+    ctx.CurrentUnitCode = summary.bigUnitCode;
+    CalcUnitSalaries(ctx);
+    text += dumpSection("nothing pending", db, summary.bigUnitCode, notifier);
+
+    for (int i = 0; i < keys.size(); i += 3)
+        db.exec(QStringLiteral("update jlb set 处理='否' where rowid=(select rowid from jlb where 序号=? "
+                               "order by trim(ifnull(变化年月, '')) desc, rowid desc limit 1)"),
+                {keys.at(i)});
+    ctx.CurrentUnitCode = summary.bigUnitCode;
+    CalcUnitSalaries(ctx);
+    text += dumpSection("every third newest event pending again", db, summary.bigUnitCode, notifier);
     db.close();
 
     QFile out(file);
@@ -281,16 +331,14 @@ int dump(const QString& file) {
         std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(file), qPrintable(out.errorString()));
         return 1;
     }
-    const QByteArray text = dumpPart(salaryRows) + dumpPart(staffRows);
     if (out.write(text) != text.size() || !out.flush()) {
         std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(file), qPrintable(out.errorString()));
         return 1;
     }
     out.close();
-    std::printf(
-        "%lld persons computed from scratch: %d salary-change rows, %d staff rows, %d engine messages "
-        "-> %s\n",
-        qlonglong(keys.size()), salaryRows.size(), staffRows.size(), notifier.messages, qPrintable(file));
+    std::printf("%lld persons computed from scratch: %d salary-change rows, %d engine messages; then the "
+                "unit runs -> %s\n",
+                qlonglong(keys.size()), salaryRows, messages, qPrintable(file));
     return 0;
 }
 
