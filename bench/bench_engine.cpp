@@ -10,6 +10,9 @@
 //
 // Usage: bench_engine [persons of the large province, 0 to skip; default 99999]
 //
+// bench_engine --province FILE [KEY] computes every person of a province made by kavlor_generate
+// from scratch and prints persons per second, the time against the floor's and the peak memory.
+//
 // bench_engine --dump FILE computes a generated unit of 2,000 persons (fixed seed, fixed clock):
 // the unit run on the data as generated, every history from scratch, the unit run with nothing
 // pending and with some newest events pending again, and after each writes the unit's salary,
@@ -27,6 +30,8 @@
 #include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -199,8 +204,8 @@ Figures measure(const QString& folder, int persons) {
                 n * 1000.0 / f.again.ms, f.again.statements / n);
     std::printf("  floor:               %8.1f ms  %7.1f persons/s  %6.1f statements/person\n", f.floor.ms,
                 n * 1000.0 / f.floor.ms, f.floor.statements / n);
-    std::printf("  from scratch / floor:    %.1f (target <= 25)\n", f.scratch.ms / f.floor.ms);
-    std::printf("  nothing pending / from scratch: %.2f (target <= 0.5)\n", f.again.ms / f.scratch.ms);
+    std::printf("  from scratch / floor:    %.2f (target <= 3)\n", f.scratch.ms / f.floor.ms);
+    std::printf("  nothing pending / floor: %.2f (target <= 1.5)\n", f.again.ms / f.floor.ms);
     return f;
 }
 
@@ -342,6 +347,72 @@ int dump(const QString& file) {
     return 0;
 }
 
+double peakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0; // kilobytes on Linux
+}
+
+// Every person of a generated province computed from scratch (ReplayAll, one transaction a
+// person, each under the person's own unit), against the floor of the same reads and writes.
+int province(const QString& file, const QString& key) {
+    QTemporaryDir dir;
+    const QString enginePath = dir.path() + QStringLiteral("/engine.mdb");
+    const QString floorPath = dir.path() + QStringLiteral("/floor.mdb");
+    if (!QFile::copy(file, enginePath) || !QFile::copy(file, floorPath)) {
+        std::fprintf(stderr, "cannot copy %s\n", qPrintable(file));
+        return 1;
+    }
+    FixedClock clock(bench::ProvinceShape{}.today);
+    SilentNotifier notifier;
+    QStringList keys;
+    QHash<QString, int> rowsPerPerson;
+    Measure scratch;
+    int rows = 0;
+    {
+        Db db;
+        db.open(enginePath, key);
+        std::vector<std::pair<QString, QString>> persons;
+        for (const Row& r : db.query(QStringLiteral("select 序号, 单位编号 from dab order by 序号")))
+            persons.emplace_back(r.text(QStringLiteral("序号")).trimmed(),
+                                 r.text(QStringLiteral("单位编号")).trimmed());
+        EngineContext ctx{db, clock, notifier, QString(), nullptr};
+        const quint64 s0 = db.statementCount();
+        QElapsedTimer t;
+        t.start();
+        for (const auto& [person, unit] : persons) {
+            ctx.CurrentUnitCode = unit;
+            ReplayAll(ctx, person);
+            keys << person;
+        }
+        scratch = {t.nsecsElapsed() / 1e6, db.statementCount() - s0};
+        for (const Row& r :
+             db.query(QStringLiteral("select 序号 as k, count(*) as n from gzbd group by 序号")))
+            rowsPerPerson.insert(r.text(QStringLiteral("k")), r.value(QStringLiteral("n")).toInt());
+        for (int n : rowsPerPerson)
+            rows += n;
+        db.close();
+    }
+    const double peak = peakMegabytes();
+    Measure floor;
+    {
+        Db db;
+        db.open(floorPath, key);
+        floor = runFloor(db, keys, rowsPerPerson);
+        db.close();
+    }
+    const double n = keys.size();
+    std::printf("whole province from scratch: %d persons, %d salary rows, %d engine messages\n", int(n), rows,
+                notifier.messages);
+    std::printf("  from scratch:  %9.1f s  %7.1f persons/s  %6.1f statements/person\n", scratch.ms / 1000,
+                n * 1000.0 / scratch.ms, scratch.statements / n);
+    std::printf("  floor:         %9.1f s  %7.1f persons/s  %6.1f statements/person\n", floor.ms / 1000,
+                n * 1000.0 / floor.ms, floor.statements / n);
+    std::printf("  from scratch / floor: %.2f; peak memory %.0f MB (target < 500)\n", scratch.ms / floor.ms,
+                peak);
+    return 0;
+}
+
 int benchmark(int large) {
     QTemporaryDir dir;
     const Figures small = measure(dir.path(), 10000);
@@ -352,7 +423,7 @@ int benchmark(int large) {
         const double againSmall = small.again.ms / small.persons;
         const double againBig = big.again.ms / big.persons;
         std::printf("\nper-person cost, %d against 10000 persons in the file:\n", large);
-        std::printf("  from scratch:     %.3f ms vs %.3f ms, ratio %.2f (target <= 1.3)\n", perBig, perSmall,
+        std::printf("  from scratch:     %.3f ms vs %.3f ms, ratio %.2f (target <= 1.1)\n", perBig, perSmall,
                     perBig / perSmall);
         std::printf("  nothing pending:  %.3f ms vs %.3f ms, ratio %.2f\n", againBig, againSmall,
                     againBig / againSmall);
@@ -366,6 +437,13 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     try {
+        if (!args.isEmpty() && args.first() == QStringLiteral("--province")) {
+            if (args.size() < 2 || args.size() > 3) {
+                std::fprintf(stderr, "usage: bench_engine --province FILE [KEY]\n");
+                return 2;
+            }
+            return province(args.at(1), args.size() == 3 ? args.at(2) : kKey);
+        }
         if (!args.isEmpty() && args.first() == QStringLiteral("--dump")) {
             if (args.size() != 2) {
                 std::fprintf(stderr, "usage: bench_engine --dump FILE\n");
@@ -377,7 +455,8 @@ int main(int argc, char** argv) {
         const int large = args.isEmpty() ? bench::kMaxPersons : args.first().toInt(&ok);
         if (!ok || args.size() > 1) {
             std::fprintf(stderr,
-                         "usage: bench_engine [persons of the large province, 0 to skip] | --dump FILE\n");
+                         "usage: bench_engine [persons of the large province, 0 to skip] | --dump FILE | "
+                         "--province FILE [KEY]\n");
             return 2;
         }
         return benchmark(large);

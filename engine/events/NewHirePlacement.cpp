@@ -1,4 +1,5 @@
 #include "NewHirePlacement.h"
+#include "PersonRecords.h"
 
 #include "AllowanceLookups.h"
 #include "EntryPosts.h"
@@ -365,7 +366,7 @@ Placement PlaceNewHireWorker(NewHireFacts& f, Window window) {
 void PlaceNewHire(EngineContext& ctx, const QString& personKey, const QString& category,
                   const QString& startMonth, const QString& education) {
     Db& db = ctx.db;
-    const std::optional<records::PersonUnit> unit = records::StaffRecords(db).ownUnit(personKey);
+    const std::optional<records::PersonUnit> unit = person::StaffRecords(db).ownUnit(personKey);
     if (!unit)
         throw DbError(DbError::Kind::Other, QStringLiteral("人员档案中没有序号为 %1 的人员").arg(personKey));
     const QString unitName = unit->name.trimmed();
@@ -446,9 +447,9 @@ void PlaceNewHire(EngineContext& ctx, const QString& personKey, const QString& c
     row.total = sum.toPlain();
     row.increase = sum.toPlain();
     row.approvalMonth = QString("");
-    records::SalaryRows(db).insert(row);
+    person::SalaryRows(db).insert(row);
 
-    records::StaffRecords(db).writeSalarySummary(personKey, {.workStart = startMonth,
+    person::StaffRecords(db).writeSalarySummary(personKey, {.workStart = startMonth,
                                                              .category = category,
                                                              .post = p.summaryPost,
                                                              .step = p.summaryStep,

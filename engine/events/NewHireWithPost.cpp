@@ -1,4 +1,5 @@
 #include "NewHireWithPost.h"
+#include "PersonRecords.h"
 
 #include "AllowanceLookups.h"
 #include "EntryPosts.h"
@@ -27,7 +28,7 @@ int NewHireAllowanceDelay(const QString& category) {
 
 void PlaceNewHireWithPost(EngineContext& ctx, const QString& key) {
     Db& db = ctx.db;
-    const std::optional<records::PersonUnit> unit = records::StaffRecords(db).ownUnit(key);
+    const std::optional<records::PersonUnit> unit = person::StaffRecords(db).ownUnit(key);
     const QString unitName = unit ? unit->name : QString();
 
     const QString startMonth = GetStartWorkMonth(db, key);
@@ -79,9 +80,9 @@ void PlaceNewHireWithPost(EngineContext& ctx, const QString& key) {
     row.total = (pay + allowances).toFixed2();
     row.increase = row.total; // there is no earlier row
     row.approvalMonth = QString("");
-    records::SalaryRows(db).insert(row);
+    person::SalaryRows(db).insert(row);
 
-    records::StaffRecords(db).writeSalarySummary(key, {.category = category,
+    person::StaffRecords(db).writeSalarySummary(key, {.category = category,
                                                        .post = post,
                                                        .step = row.step.toValue(),
                                                        .level = row.level.toValue(),
