@@ -1,9 +1,9 @@
 #include "Confirmation.h"
-#include "PersonRecords.h"
 
 #include "EntryPosts.h"
 #include "GradeKey.h"
 #include "GradeReconstruction.h"
+#include "PersonRecords.h"
 #include "PlacementCodes.h"
 #include "RecordQueries.h"
 #include "ReformPlacement.h"

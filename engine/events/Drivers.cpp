@@ -1,11 +1,11 @@
 #include "Drivers.h"
-#include "PersonRecords.h"
 
 #include "CategoryChange.h"
 #include "Confirmation.h"
 #include "GradeHandlers.h"
 #include "NewHirePlacement.h"
 #include "NewHireWithPost.h"
+#include "PersonRecords.h"
 #include "PostChange.h"
 #include "Progression.h"
 #include "RecordQueries.h"

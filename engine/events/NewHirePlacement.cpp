@@ -1,10 +1,10 @@
 #include "NewHirePlacement.h"
-#include "PersonRecords.h"
 
 #include "AllowanceLookups.h"
 #include "EntryPosts.h"
 #include "GradeKey.h"
 #include "GradeScale.h"
+#include "PersonRecords.h"
 #include "RecordQueries.h"
 #include "ReformPlacement.h"
 #include "SalaryRowWriter.h"
@@ -450,13 +450,13 @@ void PlaceNewHire(EngineContext& ctx, const QString& personKey, const QString& c
     person::SalaryRows(db).insert(row);
 
     person::StaffRecords(db).writeSalarySummary(personKey, {.workStart = startMonth,
-                                                             .category = category,
-                                                             .post = p.summaryPost,
-                                                             .step = p.summaryStep,
-                                                             .level = p.summaryLevel,
-                                                             .pay = pay.toPlain(),
-                                                             .allowance = allowances.toPlain(),
-                                                             .total = sum.toPlain()});
+                                                            .category = category,
+                                                            .post = p.summaryPost,
+                                                            .step = p.summaryStep,
+                                                            .level = p.summaryLevel,
+                                                            .pay = pay.toPlain(),
+                                                            .allowance = allowances.toPlain(),
+                                                            .total = sum.toPlain()});
 }
 
 } // namespace kav

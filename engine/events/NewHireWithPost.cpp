@@ -1,10 +1,10 @@
 #include "NewHireWithPost.h"
-#include "PersonRecords.h"
 
 #include "AllowanceLookups.h"
 #include "EntryPosts.h"
 #include "GradeKey.h"
 #include "GradeScale.h"
+#include "PersonRecords.h"
 #include "RecordQueries.h"
 #include "SalaryRowWriter.h"
 #include "SqlBuild.h"
@@ -83,12 +83,12 @@ void PlaceNewHireWithPost(EngineContext& ctx, const QString& key) {
     person::SalaryRows(db).insert(row);
 
     person::StaffRecords(db).writeSalarySummary(key, {.category = category,
-                                                       .post = post,
-                                                       .step = row.step.toValue(),
-                                                       .level = row.level.toValue(),
-                                                       .pay = pay.toPlain(),
-                                                       .allowance = allowances.toFixed2(),
-                                                       .total = (pay + allowances).toFixed2()});
+                                                      .post = post,
+                                                      .step = row.step.toValue(),
+                                                      .level = row.level.toValue(),
+                                                      .pay = pay.toPlain(),
+                                                      .allowance = allowances.toFixed2(),
+                                                      .total = (pay + allowances).toFixed2()});
 }
 
 } // namespace kav

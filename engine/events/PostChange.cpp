@@ -1,15 +1,15 @@
 #include "PostChange.h"
-#include "StandardQuery.h"
-#include "PersonRecords.h"
 
 #include "AllowanceLookups.h"
 #include "Confirmation.h"
 #include "GradeKey.h"
 #include "GradeScale.h"
+#include "PersonRecords.h"
 #include "RecordQueries.h"
 #include "SalaryRowWriter.h"
 #include "SqlBuild.h"
 #include "StandardLookups.h"
+#include "StandardQuery.h"
 #include "Values.h"
 #include "records/StaffRecords.h"
 

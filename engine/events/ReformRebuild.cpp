@@ -1,5 +1,4 @@
 #include "ReformRebuild.h"
-#include "PersonRecords.h"
 
 #include "AllowanceLookups.h"
 #include "EntryPosts.h"
@@ -7,6 +6,7 @@
 #include "GradeReconstruction.h"
 #include "GradeScale.h"
 #include "NewHirePlacement.h"
+#include "PersonRecords.h"
 #include "PlacementCodes.h"
 #include "RecordQueries.h"
 #include "ReformPlacement.h"
@@ -277,12 +277,12 @@ void RebuildReformPlacement(EngineContext& ctx, const QString& key) {
     salaryRows.insert(row);
 
     person::StaffRecords(db).writeSalarySummary(key, {.category = storedCategory,
-                                                       .post = postWritten,
-                                                       .step = step,
-                                                       .level = level,
-                                                       .pay = pay.toPlain(),
-                                                       .allowance = allowances.toPlain(),
-                                                       .total = sum.toFixed2()});
+                                                      .post = postWritten,
+                                                      .step = step,
+                                                      .level = level,
+                                                      .pay = pay.toPlain(),
+                                                      .allowance = allowances.toPlain(),
+                                                      .total = sum.toFixed2()});
 }
 
 } // namespace kav

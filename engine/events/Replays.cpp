@@ -1,7 +1,7 @@
 #include "Replays.h"
-#include "PersonRecords.h"
 
 #include "Drivers.h"
+#include "PersonRecords.h"
 #include "Progression.h"
 #include "ReformRebuild.h"
 #include "SqlBuild.h"

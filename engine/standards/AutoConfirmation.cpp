@@ -1,10 +1,10 @@
 #include "AutoConfirmation.h"
-#include "PersonRecords.h"
 
 #include "AllowanceChange.h"
 #include "AllowanceLookups.h"
 #include "EntryPosts.h"
 #include "GradeKey.h"
+#include "PersonRecords.h"
 #include "RecordQueries.h"
 #include "SalaryRowWriter.h"
 #include "SqlBuild.h"
@@ -198,20 +198,20 @@ void ApplyApprenticeSecondYear(EngineContext& ctx, const QString& personKey) {
     salaryRows.insert(row);
     if (prev)
         person::StaffRecords(db).writeSalarySummary(personKey, {.category = category,
-                                                                 .post = QString(),
-                                                                 .step = QString(),
-                                                                 .level = QString(),
-                                                                 .pay = summaryWage,
-                                                                 .allowance = summaryAllowance,
-                                                                 .total = summarySum});
+                                                                .post = QString(),
+                                                                .step = QString(),
+                                                                .level = QString(),
+                                                                .pay = summaryWage,
+                                                                .allowance = summaryAllowance,
+                                                                .total = summarySum});
     else
         // 津贴 stays as it was.
         person::StaffRecords(db).writeSalarySummary(personKey, {.category = category,
-                                                                 .post = QString(),
-                                                                 .step = QString(),
-                                                                 .level = QString(),
-                                                                 .pay = summaryWage,
-                                                                 .total = summarySum});
+                                                                .post = QString(),
+                                                                .step = QString(),
+                                                                .level = QString(),
+                                                                .pay = summaryWage,
+                                                                .total = summarySum});
 }
 
 } // namespace kav

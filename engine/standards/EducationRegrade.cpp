@@ -1,11 +1,11 @@
 #include "EducationRegrade.h"
-#include "PersonRecords.h"
 
 #include "AllowanceChange.h"
 #include "AllowanceLookups.h"
 #include "EntryPosts.h"
 #include "GradeKey.h"
 #include "GradeScale.h"
+#include "PersonRecords.h"
 #include "RecordQueries.h"
 #include "SalaryRowWriter.h"
 #include "SqlBuild.h"
@@ -65,7 +65,7 @@ bool IsEducationRegradeDue(EngineContext& ctx, const QString& personKey) {
     if (graduation < kReformMonth) return false;
     const QString regradeMonth = AddMonths(graduation, 1);
     if (person::SalaryRows(db).hasRowAt(personKey, vocab::SalaryReasonText(vocab::SalaryReason::Regrade),
-                                         regradeMonth))
+                                        regradeMonth))
         return false;
 
     QString category, step, level, post;

@@ -1,9 +1,9 @@
 #include "EntryPosts.h"
-#include "StandardQuery.h"
-#include "PersonRecords.h"
 
 #include "GradeKey.h"
+#include "PersonRecords.h"
 #include "RecordQueries.h"
+#include "StandardQuery.h"
 #include "Values.h"
 #include "records/StaffRecords.h"
 
@@ -92,8 +92,8 @@ QString GetApprenticeSecondYearWage(const QString& education) {
 }
 
 QString GetUnitExtraSteps(Db& db, const QString& unitName) {
-    const RecordSet rs =
-        StandardQuery(db, u"select 转正高定 from dwmc where 单位名称 = ? order by rowid limit 1"_s, {unitName});
+    const RecordSet rs = StandardQuery(
+        db, u"select 转正高定 from dwmc where 单位名称 = ? order by rowid limit 1"_s, {unitName});
     return rs.isEmpty() ? QString() : rs.first().text(u"转正高定"_s);
 }
 

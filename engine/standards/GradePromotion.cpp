@@ -1,10 +1,10 @@
 #include "GradePromotion.h"
-#include "PersonRecords.h"
 
 #include "AllowanceChange.h"
 #include "EducationRegrade.h"
 #include "GradeKey.h"
 #include "GradeScale.h"
+#include "PersonRecords.h"
 #include "PlacementCodes.h"
 #include "RecordQueries.h"
 #include "ReformPlacement.h"

@@ -1,7 +1,7 @@
 #include "PlacementCodes.h"
-#include "PersonRecords.h"
 
 #include "GradeKey.h"
+#include "PersonRecords.h"
 #include "records/CareerEvents.h"
 #include "records/StaffRecords.h"
 

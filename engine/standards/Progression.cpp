@@ -1,9 +1,9 @@
 #include "Progression.h"
-#include "PersonRecords.h"
 
 #include "AutoConfirmation.h"
 #include "EducationRegrade.h"
 #include "GradePromotion.h"
+#include "PersonRecords.h"
 #include "RecordQueries.h"
 #include "StepRaise.h"
 #include "Vocabulary.h"

@@ -1,6 +1,6 @@
 #include "RecordQueries.h"
-#include "PersonRecords.h"
 
+#include "PersonRecords.h"
 #include "Vocabulary.h"
 #include "records/AppraisalRecords.h"
 #include "records/CareerEvents.h"

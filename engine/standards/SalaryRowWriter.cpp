@@ -1,9 +1,9 @@
 #include "SalaryRowWriter.h"
-#include "PersonRecords.h"
 
 #include "AllowanceLookups.h"
 #include "GradeKey.h"
 #include "GradeScale.h"
+#include "PersonRecords.h"
 #include "RecordQueries.h"
 #include "SqlBuild.h"
 #include "StandardLookups.h"

@@ -1,9 +1,9 @@
 #include "StandardLookups.h"
-#include "StandardQuery.h"
-#include "PersonRecords.h"
 
 #include "EntryPosts.h"
+#include "PersonRecords.h"
 #include "RecordQueries.h"
+#include "StandardQuery.h"
 #include "Values.h"
 #include "Vocabulary.h"
 #include "records/CareerEvents.h"
@@ -105,7 +105,8 @@ QString GetPostWage(Db& db, const QString& category, QString& post, const QStrin
         // A graduate of 专科 or 本科 in a 办事员 post is paid the 科员 post wage.
         QString priced = post;
         if (post == u"办事员"_s && (education == u"专科"_s || education == u"本科"_s)) priced = u"科员"_s;
-        const RecordSet rs = StandardQuery(db, u"select 领导, 非领导 from gwyzwgz where 职务 = ? limit 1"_s, {priced});
+        const RecordSet rs =
+            StandardQuery(db, u"select 领导, 非领导 from gwyzwgz where 职务 = ? limit 1"_s, {priced});
         if (rs.isEmpty()) return QString();
         const bool useNonLeading = nonLeading == u"是"_s || nonLeading == u"1"_s;
         return rs.first().text(useNonLeading ? u"非领导"_s : u"领导"_s).trimmed();

@@ -1,10 +1,10 @@
 #include "StepRaise.h"
-#include "PersonRecords.h"
 
 #include "AllowanceChange.h"
 #include "EducationRegrade.h"
 #include "GradeKey.h"
 #include "GradeScale.h"
+#include "PersonRecords.h"
 #include "RecordQueries.h"
 #include "StandardLookups.h"
 #include "Values.h"
@@ -29,8 +29,8 @@ std::optional<QString> appraisalOf(Db& db, const QString& key, const QString& ye
 
 // Whether the person has a salary-change row other than 新参加工作 by December of the year.
 bool hasWorkedRowBy(Db& db, const QString& key, const QString& year) {
-    return person::SalaryRows(db).hasOtherReasonBy(
-        key, vocab::SalaryReasonText(vocab::SalaryReason::NewHire), year.trimmed() + QStringLiteral(".12"));
+    return person::SalaryRows(db).hasOtherReasonBy(key, vocab::SalaryReasonText(vocab::SalaryReason::NewHire),
+                                                   year.trimmed() + QStringLiteral(".12"));
 }
 
 // A passed year of the two counts: a passed appraisal counts even before the first such row.

@@ -1,8 +1,8 @@
 #include "YearlySteps.h"
-#include "PersonRecords.h"
 
 #include "AllowanceChange.h"
 #include "EducationRegrade.h"
+#include "PersonRecords.h"
 #include "RecordQueries.h"
 #include "SalaryRowWriter.h"
 #include "SalaryRows.h"
