@@ -74,7 +74,9 @@ void PersonSession::finish() {
     // Closed before the write: should a statement fail, the rules no longer see a history that
     // the tables do not hold.
     setOpen(m_db, m_previous);
+    const bool held = StandardAnswersHold(m_db);
     m_owned->flush(m_db);
+    PersonRowsWritten(m_db, held);
 }
 
 namespace person {

@@ -2,11 +2,13 @@
 // Reads of the standard tables (wage and allowance standards, the reform tables, the units'
 // flags), answered once per computation.
 //
-// A person's computation asks the same questions of the standards year after year, and a unit
-// run asks them again for every person; nothing edits a standard while the engine runs. A
-// StandardAnswers scope keeps each answer from its first reading until the scope ends: the
-// outermost engine call (a person's computation, a replay, a unit run) opens one, so the next
-// call after an edit reads the tables again. Outside any scope the questions go to the tables.
+// A person's computation asks the same questions of the standards year after year, and the
+// next person asks them again; nothing edits a standard while the engine runs. The answers are
+// kept from their first reading for as long as nothing but the engine's own person rows is
+// written on the connection: an engine call opens a StandardAnswers scope, and when the
+// connection (or its file) is another one or its count of changed rows has moved since the last
+// person was written back, the scope reads the tables again. So an edit of a standard through the
+// connection is seen by the next computation. Outside any scope the questions go to the tables.
 
 #include "Db.h"
 
@@ -28,6 +30,12 @@ class StandardAnswers {
     Db& m_db;
     bool m_owner = false;
 };
+
+// Whether the answers kept still hold for the tables as they stand, before a person's rows are
+// written back; after the write, PersonRowsWritten(db, that) keeps them only if they held: the
+// rows written are a person's, never a standard.
+bool StandardAnswersHold(Db& db);
+void PersonRowsWritten(Db& db, bool answersHeldBefore);
 
 RecordSet StandardQuery(Db& db, const QString& sql, const QVariantList& values = {});
 // The first column of the first row, NULL without a row (as Db::scalar).

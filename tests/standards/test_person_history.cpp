@@ -346,3 +346,61 @@ TEST(StoredText, TrimAndOrderAsSql) {
     EXPECT_TRUE(StoredByBuilder(QVariant()).isNull());
     EXPECT_EQ(StoredByBuilder(QVariant(3)).text(), u"3"_s);
 }
+
+// The standards' answers are kept across computations only while nothing but person rows is
+// written on the connection: an edit of a standard is seen by the next computation, a person's
+// write-back keeps them, and another connection never sees them.
+TEST(StandardAnswersTest, KeptUntilSomethingElseIsWritten) {
+    TempDb t;
+    storePerson(t.db(), kKey, u"1"_s);
+    const QString sql = u"select 领导 from gwyzwgz where 职务=?"_s;
+    const auto ask = [&](Db& db) {
+        const StandardAnswers scope(db);
+        const quint64 before = db.statementCount();
+        const QString answer = StandardScalar(db, sql, {u"科员"_s}).toString();
+        return std::make_pair(answer, db.statementCount() - before);
+    };
+    const auto [first, read] = ask(t.db());
+    EXPECT_EQ(read, 1u);
+    EXPECT_EQ(ask(t.db()), std::make_pair(first, quint64(0))) << "kept from the last scope";
+
+    {
+        // A person computed and written back in between: the answers stay.
+        Transaction tx(t.db());
+        const StandardAnswers scope(t.db());
+        PersonSession session(t.db(), kKey);
+        person::SalaryRows(t.db()).deleteAll(kKey);
+        session.finish();
+        tx.commit();
+    }
+    EXPECT_EQ(ask(t.db()), std::make_pair(first, quint64(0))) << "after a person's write-back";
+
+    struct Edit {
+        const char* name;
+        QString statement;
+        QString expected;
+    };
+    for (const Edit& e :
+         {Edit{"a standard edited", u"update gwyzwgz set 领导='4321' where 职务='科员'"_s, u"4321"_s},
+          Edit{"a person row edited", u"update dab set 姓名='李四' where 序号='00001'"_s, u"4321"_s},
+          Edit{"rolled back", u"update gwyzwgz set 领导='9' where 职务='科员'"_s, u"4321"_s}}) {
+        SCOPED_TRACE(e.name);
+        if (QString::fromUtf8(e.name) == u"rolled back"_s) {
+            Transaction tx(t.db());
+            t->exec(e.statement);
+        } else {
+            t->exec(e.statement);
+        }
+        const auto [answer, reads] = ask(t.db());
+        EXPECT_EQ(answer, e.expected);
+        EXPECT_EQ(reads, 1u) << "read again after any other write";
+    }
+
+    // Another connection on its own file has answers of its own.
+    TempDb other;
+    EXPECT_EQ(ask(other.db()), std::make_pair(first, quint64(1)));
+    // Without a scope every question reads the table.
+    const quint64 before = t->statementCount();
+    StandardScalar(t.db(), sql, {u"科员"_s});
+    EXPECT_EQ(t->statementCount() - before, 1u);
+}
