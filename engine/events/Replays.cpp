@@ -5,6 +5,7 @@
 #include "Progression.h"
 #include "ReformRebuild.h"
 #include "SqlBuild.h"
+#include "StandardQuery.h"
 #include "Values.h"
 #include "Vocabulary.h"
 #include "records/CareerEvents.h"
@@ -20,7 +21,7 @@ const QString kReform = QStringLiteral("2006.07");
 
 // The events taken out are kept in the scratch table tempjl too, as a copy of the last replay's
 // events for whoever looks after it.
-void keepScratchCopy(Db& db, const std::vector<records::CareerEventRow>& events) {
+void copyIntoScratch(Db& db, const std::vector<records::CareerEventRow>& events) {
     db.exec(QStringLiteral("delete from tempjl"));
     for (const records::CareerEventRow& e : events)
         db.exec(QStringLiteral(
@@ -29,6 +30,13 @@ void keepScratchCopy(Db& db, const std::vector<records::CareerEventRow>& events)
                 {e.key.toValue(), e.month.toValue(), e.reason.toValue(), e.category.toValue(),
                  e.post.toValue(), e.postGrade.toValue(), e.nonLeader.toValue(), e.specialPost.toValue(),
                  e.unitCode.toValue(), e.unitName.toValue(), e.processed.toValue()});
+}
+
+void keepScratchCopy(Db& db, const std::vector<records::CareerEventRow>& events) {
+    // The copy is the engine's own writing: the standards' answers kept so far still hold.
+    const bool answersHeld = StandardAnswersHold(db);
+    copyIntoScratch(db, events);
+    PersonRowsWritten(db, answersHeld);
 }
 
 bool hasEvents(Db& db, const QString& key) {

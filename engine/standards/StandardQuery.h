@@ -31,9 +31,9 @@ class StandardAnswers {
     bool m_owner = false;
 };
 
-// Whether the answers kept still hold for the tables as they stand, before a person's rows are
-// written back; after the write, PersonRowsWritten(db, that) keeps them only if they held: the
-// rows written are a person's, never a standard.
+// Whether the answers kept still hold for the tables as they stand, before the engine writes a
+// person's rows (or its scratch copy of them); after the write, PersonRowsWritten(db, that) keeps
+// them only if they held: what the engine writes is never a standard.
 bool StandardAnswersHold(Db& db);
 void PersonRowsWritten(Db& db, bool answersHeldBefore);
 
