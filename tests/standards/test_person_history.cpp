@@ -404,3 +404,39 @@ TEST(StandardAnswersTest, KeptUntilSomethingElseIsWritten) {
     StandardScalar(t.db(), sql, {u"科员"_s});
     EXPECT_EQ(t->statementCount() - before, 1u);
 }
+
+// A history built in memory, without any table, orders and answers like one read from them.
+TEST(PersonHistoryInMemory, OrdersRowsAsTheTablesWould) {
+    const auto row = [](const char* month, const char* reason, const char* total) {
+        records::SalaryRow r;
+        r.key = kKey;
+        r.month = QString::fromUtf8(month);
+        r.reason = QString::fromUtf8(reason);
+        r.total = QString::fromUtf8(total);
+        return r;
+    };
+    records::CareerEventRow hired;
+    hired.key = kKey;
+    hired.month = u"2008.03"_s;
+    hired.reason = u"新参加工作"_s;
+    PersonHistory h(kKey, std::nullopt, {}, {}, {hired},
+                    {row("2010.01", "正常晋档", "1300"), row(" 2010.01", "正常晋级", "1250.5"),
+                     row("2009.01 ", "正常晋档", "1400")});
+    std::vector<std::string> order;
+    for (const auto& r : h.salaryInOrder())
+        order.push_back(salaryText(r));
+    EXPECT_EQ(order, (std::vector<std::string>{"'2009.01 ''正常晋档''1400'<NULL><NULL>",
+                                               "' 2010.01''正常晋级''1250.5'<NULL><NULL>",
+                                               "'2010.01''正常晋档''1300'<NULL><NULL>"}));
+    // A raise written in the month of the newest row, with a higher total, becomes the newest.
+    h.insertSalary(row("2010.01", "奖励  ", "1350"));
+    ASSERT_TRUE(h.newestSalary().has_value());
+    EXPECT_EQ(salaryText(*h.newestSalary()), "'2010.01''奖励''1350'<NULL><NULL>");
+    EXPECT_EQ(h.lastChangeMonth(), u"2010.01"_s);
+    EXPECT_TRUE(h.hasSalaryRowAt(u"奖励"_s, u"2010.01"_s));
+    // Without a staff row the summary has nowhere to go.
+    h.syncSalarySummary();
+    EXPECT_FALSE(h.staff().has_value());
+    h.markProcessed(u" 2008.03 "_s);
+    EXPECT_EQ(h.newestEvent()->processed.text(), u"是"_s);
+}
