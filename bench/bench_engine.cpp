@@ -10,9 +10,14 @@
 //
 // Usage: bench_engine [persons of the large province, 0 to skip; default 99999]
 //
-// bench_engine --dump FILE computes a generated unit of 2,000 persons from scratch (fixed seed,
-// fixed clock) and writes its salary-change rows and staff rows to FILE as sorted text, so two
-// builds of the engine can be compared byte for byte.
+// bench_engine --province FILE [KEY] computes every person of a province made by kavlor_generate
+// from scratch and prints persons per second, the time against the floor's and the peak memory.
+//
+// bench_engine --dump FILE computes a generated unit of 2,000 persons (fixed seed, fixed clock):
+// the unit run on the data as generated, every history from scratch, the unit run with nothing
+// pending and with some newest events pending again, and after each writes the unit's salary,
+// career, appraisal, education and staff rows to FILE as sorted text, so two builds of the
+// engine can be compared byte for byte.
 #include "Drivers.h"
 #include "EngineContext.h"
 #include "Generator.h"
@@ -25,6 +30,8 @@
 #include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -197,8 +204,8 @@ Figures measure(const QString& folder, int persons) {
                 n * 1000.0 / f.again.ms, f.again.statements / n);
     std::printf("  floor:               %8.1f ms  %7.1f persons/s  %6.1f statements/person\n", f.floor.ms,
                 n * 1000.0 / f.floor.ms, f.floor.statements / n);
-    std::printf("  from scratch / floor:    %.1f (target <= 25)\n", f.scratch.ms / f.floor.ms);
-    std::printf("  nothing pending / from scratch: %.2f (target <= 0.5)\n", f.again.ms / f.scratch.ms);
+    std::printf("  from scratch / floor:    %.2f (target <= 3)\n", f.scratch.ms / f.floor.ms);
+    std::printf("  nothing pending / floor: %.2f (target <= 1.5)\n", f.again.ms / f.floor.ms);
     return f;
 }
 
@@ -253,14 +260,48 @@ QByteArray dumpPart(const RecordSet& rows) {
     return out;
 }
 
+// The person tables of the unit as they stand, each sorted line by line.
+QByteArray dumpUnit(Db& db, const QString& unit) {
+    QByteArray out;
+    for (const char* table : {"gzbd", "jlb", "khb", "xlb"})
+        out += dumpPart(db.query(QStringLiteral("select * from %1 where 序号 in (select 序号 from dab where "
+                                                "单位编号=?)")
+                                     .arg(QString::fromUtf8(table)),
+                                 {unit}));
+    out += dumpPart(db.query(QStringLiteral("select * from dab where 单位编号=?"), {unit}));
+    return out;
+}
+
+QByteArray dumpSection(const char* title, Db& db, const QString& unit, SilentNotifier& notifier) {
+    QByteArray out =
+        QByteArray("## ") + title + " (" + QByteArray::number(notifier.messages) + " messages)\n";
+    notifier.messages = 0;
+    return out + dumpUnit(db, unit);
+}
+
+// Four runs over the generated unit: the unit run on the data as generated (every newest
+// event pending, no salary rows), then on a second copy every history from scratch, the unit
+// run with nothing pending, and the unit run once the newest event of every third person is
+// pending again.
 int dump(const QString& file) {
     QTemporaryDir dir;
     const QString path = dir.path() + QStringLiteral("/dump.mdb");
+    const QString firstRunPath = dir.path() + QStringLiteral("/first.mdb");
     const bench::ProvinceShape shape{.persons = 2000, .firstUnitPersons = 2000};
     const bench::ProvinceSummary summary = bench::GenerateProvince(path, kKey, shape);
+    QFile::copy(path, firstRunPath);
 
     FixedClock clock(shape.today);
     SilentNotifier notifier;
+    QByteArray text;
+    {
+        Db db;
+        db.open(firstRunPath, kKey);
+        EngineContext ctx{db, clock, notifier, summary.bigUnitCode, nullptr};
+        CalcUnitSalaries(ctx);
+        text += dumpSection("unit run as generated", db, summary.bigUnitCode, notifier);
+        db.close();
+    }
     Db db;
     db.open(path, kKey);
     EngineContext ctx{db, clock, notifier, summary.bigUnitCode, nullptr};
@@ -269,11 +310,25 @@ int dump(const QString& file) {
         ctx.CurrentUnitCode = summary.bigUnitCode;
         ReplayAll(ctx, key);
     }
-    const RecordSet salaryRows =
-        db.query(QStringLiteral("select * from gzbd where 序号 in (select 序号 from dab where 单位编号=?)"),
-                 {summary.bigUnitCode});
-    const RecordSet staffRows =
-        db.query(QStringLiteral("select * from dab where 单位编号=?"), {summary.bigUnitCode});
+    const int salaryRows =
+        db.scalar(QStringLiteral(
+                      "select count(*) from gzbd where 序号 in (select 序号 from dab where 单位编号=?)"),
+                  {summary.bigUnitCode})
+            .toInt();
+    const int messages = notifier.messages;
+    text += dumpSection("from scratch", db, summary.bigUnitCode, notifier);
+
+    ctx.CurrentUnitCode = summary.bigUnitCode;
+    CalcUnitSalaries(ctx);
+    text += dumpSection("nothing pending", db, summary.bigUnitCode, notifier);
+
+    for (int i = 0; i < keys.size(); i += 3)
+        db.exec(QStringLiteral("update jlb set 处理='否' where rowid=(select rowid from jlb where 序号=? "
+                               "order by trim(ifnull(变化年月, '')) desc, rowid desc limit 1)"),
+                {keys.at(i)});
+    ctx.CurrentUnitCode = summary.bigUnitCode;
+    CalcUnitSalaries(ctx);
+    text += dumpSection("every third newest event pending again", db, summary.bigUnitCode, notifier);
     db.close();
 
     QFile out(file);
@@ -281,16 +336,80 @@ int dump(const QString& file) {
         std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(file), qPrintable(out.errorString()));
         return 1;
     }
-    const QByteArray text = dumpPart(salaryRows) + dumpPart(staffRows);
     if (out.write(text) != text.size() || !out.flush()) {
         std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(file), qPrintable(out.errorString()));
         return 1;
     }
     out.close();
-    std::printf(
-        "%lld persons computed from scratch: %d salary-change rows, %d staff rows, %d engine messages "
-        "-> %s\n",
-        qlonglong(keys.size()), salaryRows.size(), staffRows.size(), notifier.messages, qPrintable(file));
+    std::printf("%lld persons computed from scratch: %d salary-change rows, %d engine messages; then the "
+                "unit runs -> %s\n",
+                qlonglong(keys.size()), salaryRows, messages, qPrintable(file));
+    return 0;
+}
+
+double peakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0; // kilobytes on Linux
+}
+
+// Every person of a generated province computed from scratch (ReplayAll, one transaction a
+// person, each under the person's own unit), against the floor of the same reads and writes.
+int province(const QString& file, const QString& key) {
+    QTemporaryDir dir;
+    const QString enginePath = dir.path() + QStringLiteral("/engine.mdb");
+    const QString floorPath = dir.path() + QStringLiteral("/floor.mdb");
+    if (!QFile::copy(file, enginePath) || !QFile::copy(file, floorPath)) {
+        std::fprintf(stderr, "cannot copy %s\n", qPrintable(file));
+        return 1;
+    }
+    FixedClock clock(bench::ProvinceShape{}.today);
+    SilentNotifier notifier;
+    QStringList keys;
+    QHash<QString, int> rowsPerPerson;
+    Measure scratch;
+    int rows = 0;
+    {
+        Db db;
+        db.open(enginePath, key);
+        std::vector<std::pair<QString, QString>> persons;
+        for (const Row& r : db.query(QStringLiteral("select 序号, 单位编号 from dab order by 序号")))
+            persons.emplace_back(r.text(QStringLiteral("序号")).trimmed(),
+                                 r.text(QStringLiteral("单位编号")).trimmed());
+        EngineContext ctx{db, clock, notifier, QString(), nullptr};
+        const quint64 s0 = db.statementCount();
+        QElapsedTimer t;
+        t.start();
+        for (const auto& [person, unit] : persons) {
+            ctx.CurrentUnitCode = unit;
+            ReplayAll(ctx, person);
+            keys << person;
+        }
+        scratch = {t.nsecsElapsed() / 1e6, db.statementCount() - s0};
+        for (const Row& r :
+             db.query(QStringLiteral("select 序号 as k, count(*) as n from gzbd group by 序号")))
+            rowsPerPerson.insert(r.text(QStringLiteral("k")), r.value(QStringLiteral("n")).toInt());
+        for (int n : rowsPerPerson)
+            rows += n;
+        db.close();
+    }
+    const double peak = peakMegabytes();
+    Measure floor;
+    {
+        Db db;
+        db.open(floorPath, key);
+        floor = runFloor(db, keys, rowsPerPerson);
+        db.close();
+    }
+    const double n = keys.size();
+    std::printf("whole province from scratch: %d persons, %d salary rows, %d engine messages\n", int(n), rows,
+                notifier.messages);
+    std::printf("  from scratch:  %9.1f s  %7.1f persons/s  %6.1f statements/person\n", scratch.ms / 1000,
+                n * 1000.0 / scratch.ms, scratch.statements / n);
+    std::printf("  floor:         %9.1f s  %7.1f persons/s  %6.1f statements/person\n", floor.ms / 1000,
+                n * 1000.0 / floor.ms, floor.statements / n);
+    std::printf("  from scratch / floor: %.2f; peak memory %.0f MB (target < 500)\n", scratch.ms / floor.ms,
+                peak);
     return 0;
 }
 
@@ -304,7 +423,7 @@ int benchmark(int large) {
         const double againSmall = small.again.ms / small.persons;
         const double againBig = big.again.ms / big.persons;
         std::printf("\nper-person cost, %d against 10000 persons in the file:\n", large);
-        std::printf("  from scratch:     %.3f ms vs %.3f ms, ratio %.2f (target <= 1.3)\n", perBig, perSmall,
+        std::printf("  from scratch:     %.3f ms vs %.3f ms, ratio %.2f (target <= 1.1)\n", perBig, perSmall,
                     perBig / perSmall);
         std::printf("  nothing pending:  %.3f ms vs %.3f ms, ratio %.2f\n", againBig, againSmall,
                     againBig / againSmall);
@@ -318,6 +437,13 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     try {
+        if (!args.isEmpty() && args.first() == QStringLiteral("--province")) {
+            if (args.size() < 2 || args.size() > 3) {
+                std::fprintf(stderr, "usage: bench_engine --province FILE [KEY]\n");
+                return 2;
+            }
+            return province(args.at(1), args.size() == 3 ? args.at(2) : kKey);
+        }
         if (!args.isEmpty() && args.first() == QStringLiteral("--dump")) {
             if (args.size() != 2) {
                 std::fprintf(stderr, "usage: bench_engine --dump FILE\n");
@@ -329,7 +455,8 @@ int main(int argc, char** argv) {
         const int large = args.isEmpty() ? bench::kMaxPersons : args.first().toInt(&ok);
         if (!ok || args.size() > 1) {
             std::fprintf(stderr,
-                         "usage: bench_engine [persons of the large province, 0 to skip] | --dump FILE\n");
+                         "usage: bench_engine [persons of the large province, 0 to skip] | --dump FILE | "
+                         "--province FILE [KEY]\n");
             return 2;
         }
         return benchmark(large);

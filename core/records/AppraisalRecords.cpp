@@ -38,6 +38,13 @@ std::vector<AppraisalRow> AppraisalRecords::inOrder(const QString& key) {
     return rows;
 }
 
+std::vector<std::pair<qint64, AppraisalRow>> AppraisalRecords::asEnteredWithIds(const QString& key) {
+    std::vector<std::pair<qint64, AppraisalRow>> rows;
+    for (const Row& r : m_db.query(u"select rowid as 行号, * from khb where 序号=? order by rowid"_s, {key}))
+        rows.emplace_back(r.value(u"行号"_s).toLongLong(), ReadRow(r, Columns()));
+    return rows;
+}
+
 QStringList AppraisalRecords::resultsOfYear(const QString& key, const QString& year) {
     QStringList results;
     for (const Row& r :

@@ -3,6 +3,7 @@
 
 #include "RecordTable.h"
 
+#include <utility>
 #include <vector>
 
 namespace kav::records {
@@ -24,6 +25,8 @@ class AppraisalRecords {
 
     // Oldest first: by the trimmed 考核年度, then as entered.
     std::vector<AppraisalRow> inOrder(const QString& key);
+    // The person's rows as entered, each with its identity (rowid).
+    std::vector<std::pair<qint64, AppraisalRow>> asEnteredWithIds(const QString& key);
     // The results stored for the year (compared trimmed), as entered.
     QStringList resultsOfYear(const QString& key, const QString& year);
     // The number of weak results (trimmed) of the years before the year.

@@ -3,6 +3,7 @@
 #include "EntryPosts.h"
 #include "GradeKey.h"
 #include "GradeReconstruction.h"
+#include "PersonRecords.h"
 #include "PlacementCodes.h"
 #include "RecordQueries.h"
 #include "ReformPlacement.h"
@@ -30,8 +31,8 @@ int serviceYearsAt(Db& db, const QString& key, const QString& startMonth, int ye
 
 void ApplyConfirmation(EngineContext& ctx, const QString& key) {
     Db& db = ctx.db;
-    records::StaffRecords staff(db);
-    records::SalaryRows salaryRows(db);
+    person::StaffRecords staff(db);
+    person::SalaryRows salaryRows(db);
     const std::optional<records::PersonUnit> unit = staff.ownUnit(key);
     const QString unitName = unit ? unit->name.trimmed() : QString();
     const QString startMonth = ReadStartMonth(db, key);

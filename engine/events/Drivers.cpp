@@ -5,6 +5,7 @@
 #include "GradeHandlers.h"
 #include "NewHirePlacement.h"
 #include "NewHireWithPost.h"
+#include "PersonRecords.h"
 #include "PostChange.h"
 #include "Progression.h"
 #include "RecordQueries.h"
@@ -40,7 +41,7 @@ struct NewestEvent {
 
 NewestEvent readNewestEvent(Db& db, const QString& key) {
     NewestEvent e;
-    const std::optional<records::CareerEventRow> r = records::CareerEvents(db).newest(key);
+    const std::optional<records::CareerEventRow> r = person::CareerEvents(db).newest(key);
     if (!r) return e;
     e.exists = true;
     e.month = r->month.trimmed();
@@ -60,32 +61,32 @@ QVariant trimmedOrNull(const records::DbText& v) {
 // The post-change branch copies the newest row into the summary with the pay and allowance
 // sums worked out from its columns.
 void copyNewestRowWithSums(Db& db, const QString& key) {
-    const std::optional<records::SalaryRow> r = records::SalaryRows(db).newest(key);
+    const std::optional<records::SalaryRow> r = person::SalaryRows(db).newest(key);
     if (!r) return;
     const Amount pay = Val(r->postWage.toValue()) + Val(r->gradeWage.toValue());
     Amount allowances;
     for (const records::DbText* column :
          {&r->teacherNurse, &r->housing, &r->allowance, &r->special1, &r->special2, &r->special3, &r->remote})
         allowances += Val(column->toValue());
-    records::StaffRecords(db).writeSalarySummary(key, {.category = r->category.toValue(),
-                                                       .post = r->post.toValue(),
-                                                       .step = r->step.toValue(),
-                                                       .level = r->level.toValue(),
-                                                       .pay = pay.toPlain(),
-                                                       .allowance = allowances.toPlain(),
-                                                       .total = r->total.toValue()});
+    person::StaffRecords(db).writeSalarySummary(key, {.category = r->category.toValue(),
+                                                      .post = r->post.toValue(),
+                                                      .step = r->step.toValue(),
+                                                      .level = r->level.toValue(),
+                                                      .pay = pay.toPlain(),
+                                                      .allowance = allowances.toPlain(),
+                                                      .total = r->total.toValue()});
 }
 
 } // namespace
 
 void CopyNewestSalaryRowToSummary(Db& db, const QString& key) {
-    const std::optional<records::SalaryRow> r = records::SalaryRows(db).newest(key);
+    const std::optional<records::SalaryRow> r = person::SalaryRows(db).newest(key);
     if (!r) return;
-    records::StaffRecords(db).writeSalarySummary(key, {.category = trimmedOrNull(r->category),
-                                                       .post = r->post.trimmed(),
-                                                       .step = r->step.trimmed(),
-                                                       .level = r->level.trimmed(),
-                                                       .total = trimmedOrNull(r->total)});
+    person::StaffRecords(db).writeSalarySummary(key, {.category = trimmedOrNull(r->category),
+                                                      .post = r->post.trimmed(),
+                                                      .step = r->step.trimmed(),
+                                                      .level = r->level.trimmed(),
+                                                      .total = trimmedOrNull(r->total)});
 }
 
 namespace {
@@ -104,7 +105,7 @@ Outcome postChangeBranch(EngineContext& ctx, const QString& key, const NewestEve
     }
     // Nothing to price the change from. The message waits until no transaction is open (a box
     // shown inside one would hold the write lock for as long as it stays open).
-    if (!records::SalaryRows(db).hasAny(key)) return Outcome::NoSalaryHistory;
+    if (!person::SalaryRows(db).hasAny(key)) return Outcome::NoSalaryHistory;
     if (HasCategoryChanged(db, key))
         ApplyCategoryChange(ctx, key);
     else
@@ -116,7 +117,7 @@ Outcome dispatch(EngineContext& ctx, const QString& key, const NewestEvent& even
     Db& db = ctx.db;
     switch (vocab::ParseChangeReason(event.reason)) {
     case vocab::ChangeReason::NewHire:
-        records::SalaryRows(db).deleteAll(key);
+        person::SalaryRows(db).deleteAll(key);
         // A post left NULL names no post, like the empty text.
         if (event.post.isEmpty())
             PlaceNewHire(ctx, key, event.category, event.month, GetLatestEducation(db, key));
@@ -163,7 +164,7 @@ Outcome dispatch(EngineContext& ctx, const QString& key, const NewestEvent& even
 // month is marked, and a month stored with blanks or as NULL is matched by its trimmed text,
 // so a processed event never stays pending for a formatting reason.
 void markProcessed(Db& db, const QString& key, const QString& month) {
-    records::CareerEvents(db).markProcessed(key, month);
+    person::CareerEvents(db).markProcessed(key, month);
 }
 
 enum class SummaryRefresh { Full, FiveColumns };
@@ -174,7 +175,7 @@ enum class SummaryRefresh { Full, FiveColumns };
 void computeEvent(EngineContext& ctx, const QString& key, const NewestEvent& event, SummaryRefresh refresh,
                   QStringList& missingHistory) {
     Db& db = ctx.db;
-    records::SalaryRows salaryRows(db);
+    person::SalaryRows salaryRows(db);
     // The rows that the event makes obsolete: everything dated after its month.
     salaryRows.deleteAfter(key, event.month);
     if (refresh == SummaryRefresh::Full) {
@@ -191,7 +192,7 @@ void computeEvent(EngineContext& ctx, const QString& key, const NewestEvent& eve
 }
 
 QString personName(Db& db, const QString& key) {
-    return records::StaffRecords(db).nameOf(key);
+    return person::StaffRecords(db).nameOf(key);
 }
 
 } // namespace
@@ -199,12 +200,14 @@ QString personName(Db& db, const QString& key) {
 void ComputePersonSalary(EngineContext& ctx, const QString& personKey, QStringList& missingHistory) {
     Db& db = ctx.db;
     Transaction tx(db);
-    if (records::StaffRecords(db).exists(personKey)) {
+    PersonSession person(ctx, personKey);
+    if (person::StaffRecords(db).exists(personKey)) {
         const NewestEvent event = readNewestEvent(db, personKey);
         if (event.exists && event.pending)
             computeEvent(ctx, personKey, event, SummaryRefresh::Full, missingHistory);
     }
     RunPersonProgression(ctx, personKey);
+    person.finish();
     tx.commit();
 }
 
@@ -241,26 +244,31 @@ void CalcUnitSalaries(EngineContext& ctx) {
     const std::vector<records::StaffRow> staff = records::StaffRecords(db).inUnitByKey(unit);
     if (!staff.empty() && ctx.progress) {
         ctx.progress->setRange(int(staff.size()));
-        // Each pass counts from 0, so the value never lies beyond the new range.
         ctx.progress->setValue(0);
     }
+    const QString currentMonth = ctx.clock.currentMonth();
+    // Nothing edits a standard while the run lasts: each is read once for all the persons.
+    const StandardAnswers answers(db);
     int done = 0;
     QStringList missingHistory;
     for (const records::StaffRow& row : staff) {
         const QString key = row.key.trimmed();
         {
+            // The person's pending event and the yearly rows after it are one piece of work: a
+            // run that stops between them would leave the event done and its years missing.
             Transaction tx(db);
+            PersonSession person(ctx, key);
             const NewestEvent event = readNewestEvent(db, key);
             if (event.exists && event.pending)
                 computeEvent(ctx, key, event, SummaryRefresh::FiveColumns, missingHistory);
+            ProgressUnitMember(ctx, key, row, currentMonth);
+            person.finish();
             tx.commit();
         }
         ++done;
         if (ctx.progress) ctx.progress->setValue(done);
     }
-    // The progression serves the unit the run was started for, whatever a handler left here.
     ctx.CurrentUnitCode = unit;
-    RunUnitProgression(ctx);
     // Once for the whole run, after its last transaction.
     ReportMissingSalaryHistory(ctx, missingHistory);
 }

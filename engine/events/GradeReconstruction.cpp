@@ -2,10 +2,12 @@
 
 #include "EntryPosts.h"
 #include "GradeKey.h"
+#include "PersonRecords.h"
 #include "RecordQueries.h"
 #include "ReformPlacement.h"
 #include "SalaryRowWriter.h"
 #include "StandardLookups.h"
+#include "StandardQuery.h"
 #include "StepRaise.h"
 #include "Values.h"
 #include "Vocabulary.h"
@@ -26,7 +28,7 @@ constexpr int kReformYear = 2006;
 // before the month, all compared trimmed; empty without one.
 QString firstMonthOfPostBefore(Db& db, const QString& key, const QString& post, const QString* category,
                                const QString& before) {
-    for (const records::CareerEventRow& r : records::CareerEvents(db).inOrder(key)) {
+    for (const records::CareerEventRow& r : person::CareerEvents(db).inOrder(key)) {
         if (r.post.isNull() || r.post.text() != post) continue;
         if (category && (r.category.isNull() || r.category.text() != *category)) continue;
         if (!r.month.isNull() && r.month.trimmed() < before.trimmed()) return r.month.text();
@@ -103,7 +105,7 @@ bool professionalPlacementWins(Db& db, const QString& key, const History& h, con
 }
 
 void writeGradePromotionYear(Db& db, const QString& key, int year) {
-    records::StaffRecords(db).setTenureYear(key, QString::number(year));
+    person::StaffRecords(db).setTenureYear(key, QString::number(year));
 }
 
 // A civil servant's yearly progression since the reform: a year that passed moves the 级别 one
@@ -225,13 +227,13 @@ QString ApplyPlacementAdjustment(const QString& gradeKey, PlacementTenths raise,
 }
 
 QString ReadStartMonth(Db& db, const QString& personKey) {
-    const std::optional<records::CareerEventRow> hire = records::CareerEvents(db).firstOfReason(
+    const std::optional<records::CareerEventRow> hire = person::CareerEvents(db).firstOfReason(
         personKey, vocab::ChangeReasonText(vocab::ChangeReason::NewHire));
     return hire ? hire->month.trimmed() : QString();
 }
 
 int CountCivilServantPostsBetween(Db& db, const Amount& low, const Amount& high) {
-    const RecordSet rows = db.query(QStringLiteral("select 职务, 领导 from gwyzwgz"), {});
+    const RecordSet rows = StandardQuery(db, QStringLiteral("select 职务, 领导 from gwyzwgz"), {});
     int count = 0;
     for (const Row& r : rows) {
         if (r.text(QStringLiteral("职务")).contains(QStringLiteral("警"))) continue;
@@ -290,7 +292,7 @@ QString GradeForNewCategory(EngineContext& ctx, const QString& key) {
 
     // The category of the record before the newest one.
     QString oldCategory;
-    const std::vector<records::CareerEventRow> newestTwo = records::CareerEvents(db).newestTwo(key);
+    const std::vector<records::CareerEventRow> newestTwo = person::CareerEvents(db).newestTwo(key);
     if (newestTwo.size() >= 2) oldCategory = newestTwo.at(1).category.trimmed();
 
     // The post the reform tables place the person by, and the years in it.

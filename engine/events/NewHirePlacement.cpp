@@ -4,6 +4,7 @@
 #include "EntryPosts.h"
 #include "GradeKey.h"
 #include "GradeScale.h"
+#include "PersonRecords.h"
 #include "RecordQueries.h"
 #include "ReformPlacement.h"
 #include "SalaryRowWriter.h"
@@ -365,7 +366,7 @@ Placement PlaceNewHireWorker(NewHireFacts& f, Window window) {
 void PlaceNewHire(EngineContext& ctx, const QString& personKey, const QString& category,
                   const QString& startMonth, const QString& education) {
     Db& db = ctx.db;
-    const std::optional<records::PersonUnit> unit = records::StaffRecords(db).ownUnit(personKey);
+    const std::optional<records::PersonUnit> unit = person::StaffRecords(db).ownUnit(personKey);
     if (!unit)
         throw DbError(DbError::Kind::Other, QStringLiteral("人员档案中没有序号为 %1 的人员").arg(personKey));
     const QString unitName = unit->name.trimmed();
@@ -446,16 +447,16 @@ void PlaceNewHire(EngineContext& ctx, const QString& personKey, const QString& c
     row.total = sum.toPlain();
     row.increase = sum.toPlain();
     row.approvalMonth = QString("");
-    records::SalaryRows(db).insert(row);
+    person::SalaryRows(db).insert(row);
 
-    records::StaffRecords(db).writeSalarySummary(personKey, {.workStart = startMonth,
-                                                             .category = category,
-                                                             .post = p.summaryPost,
-                                                             .step = p.summaryStep,
-                                                             .level = p.summaryLevel,
-                                                             .pay = pay.toPlain(),
-                                                             .allowance = allowances.toPlain(),
-                                                             .total = sum.toPlain()});
+    person::StaffRecords(db).writeSalarySummary(personKey, {.workStart = startMonth,
+                                                            .category = category,
+                                                            .post = p.summaryPost,
+                                                            .step = p.summaryStep,
+                                                            .level = p.summaryLevel,
+                                                            .pay = pay.toPlain(),
+                                                            .allowance = allowances.toPlain(),
+                                                            .total = sum.toPlain()});
 }
 
 } // namespace kav

@@ -4,6 +4,7 @@
 #include "EntryPosts.h"
 #include "GradeKey.h"
 #include "GradeScale.h"
+#include "PersonRecords.h"
 #include "RecordQueries.h"
 #include "SalaryRowWriter.h"
 #include "SqlBuild.h"
@@ -27,7 +28,7 @@ int NewHireAllowanceDelay(const QString& category) {
 
 void PlaceNewHireWithPost(EngineContext& ctx, const QString& key) {
     Db& db = ctx.db;
-    const std::optional<records::PersonUnit> unit = records::StaffRecords(db).ownUnit(key);
+    const std::optional<records::PersonUnit> unit = person::StaffRecords(db).ownUnit(key);
     const QString unitName = unit ? unit->name : QString();
 
     const QString startMonth = GetStartWorkMonth(db, key);
@@ -79,15 +80,15 @@ void PlaceNewHireWithPost(EngineContext& ctx, const QString& key) {
     row.total = (pay + allowances).toFixed2();
     row.increase = row.total; // there is no earlier row
     row.approvalMonth = QString("");
-    records::SalaryRows(db).insert(row);
+    person::SalaryRows(db).insert(row);
 
-    records::StaffRecords(db).writeSalarySummary(key, {.category = category,
-                                                       .post = post,
-                                                       .step = row.step.toValue(),
-                                                       .level = row.level.toValue(),
-                                                       .pay = pay.toPlain(),
-                                                       .allowance = allowances.toFixed2(),
-                                                       .total = (pay + allowances).toFixed2()});
+    person::StaffRecords(db).writeSalarySummary(key, {.category = category,
+                                                      .post = post,
+                                                      .step = row.step.toValue(),
+                                                      .level = row.level.toValue(),
+                                                      .pay = pay.toPlain(),
+                                                      .allowance = allowances.toFixed2(),
+                                                      .total = (pay + allowances).toFixed2()});
 }
 
 } // namespace kav

@@ -4,10 +4,12 @@
 #include "Confirmation.h"
 #include "GradeKey.h"
 #include "GradeScale.h"
+#include "PersonRecords.h"
 #include "RecordQueries.h"
 #include "SalaryRowWriter.h"
 #include "SqlBuild.h"
 #include "StandardLookups.h"
+#include "StandardQuery.h"
 #include "Values.h"
 #include "records/StaffRecords.h"
 
@@ -40,7 +42,7 @@ QString LowerStep(const QString& step, int n) {
 
 // The step-raise wait counts again from the year of the change.
 void RestartStepRaiseYear(Db& db, const QString& key, const QString& changeMonth) {
-    records::StaffRecords(db).setStepYear(key, changeMonth.left(4));
+    person::StaffRecords(db).setStepYear(key, changeMonth.left(4));
 }
 
 // 事业管理, 事业专技 and 事业技工: 级别 becomes the new post's level; the 薪级 rises to the new
@@ -169,7 +171,7 @@ PostChangeCase ApplyPostChangeOfOrganTechnician(Db& db, const QString& key, cons
 // 1 + the number of non-police posts whose leading-post wage lies strictly between the two.
 int PostsGained(Db& db, const Amount& lower, const Amount& upper) {
     int n = 1;
-    const RecordSet posts = db.query(QStringLiteral("select 职务, 领导 from gwyzwgz"));
+    const RecordSet posts = StandardQuery(db, QStringLiteral("select 职务, 领导 from gwyzwgz"));
     for (const Row& r : posts) {
         if (r.text(QStringLiteral("职务")).contains(QStringLiteral("警"))) continue;
         const Amount wage = Val(r.value(QStringLiteral("领导")));
@@ -316,7 +318,7 @@ void ApplyPostChange(EngineContext& ctx, const QString& personKey) {
     else
         c = ApplyPostChangeInInstitution(db, personKey, kind, category, prev, event);
 
-    records::SalaryRows salaryRows(db);
+    person::SalaryRows salaryRows(db);
     if (!salaryRows.hasRowAt(personKey, c.reason, rowMonth)) {
         records::SalaryRow row;
         row.key = personKey;
@@ -360,10 +362,10 @@ void ApplyPostChange(EngineContext& ctx, const QString& personKey) {
                                        .total = FormAmountText(sum, c.summarySumForm)};
         if (c.summaryStep) summary.step = c.step;
         if (c.summaryLevel) summary.level = c.level;
-        records::StaffRecords(db).writeSalarySummary(personKey, summary);
+        person::StaffRecords(db).writeSalarySummary(personKey, summary);
     }
 
-    if (!c.tenureYear.isEmpty()) records::StaffRecords(db).setTenureYear(personKey, c.tenureYear);
+    if (!c.tenureYear.isEmpty()) person::StaffRecords(db).setTenureYear(personKey, c.tenureYear);
 }
 
 } // namespace kav

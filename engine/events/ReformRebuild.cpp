@@ -6,6 +6,7 @@
 #include "GradeReconstruction.h"
 #include "GradeScale.h"
 #include "NewHirePlacement.h"
+#include "PersonRecords.h"
 #include "PlacementCodes.h"
 #include "RecordQueries.h"
 #include "ReformPlacement.h"
@@ -155,22 +156,22 @@ QString SettleReformGrade(const ReformGradeInputs& in, const GradeWageLookup& gr
 
 void RebuildReformPlacement(EngineContext& ctx, const QString& key) {
     Db& db = ctx.db;
-    const std::optional<records::StaffRow> staff = records::StaffRecords(db).find(key);
+    const std::optional<records::StaffRow> staff = person::StaffRecords(db).find(key);
     if (!staff) return;
     // The events before the reform that have a month: an event without one says nothing about
     // the post held at the reform.
     std::vector<records::CareerEventRow> events;
-    for (records::CareerEventRow& r : records::CareerEvents(db).inOrder(key))
+    for (records::CareerEventRow& r : person::CareerEvents(db).inOrder(key))
         if (!r.month.trimmed().isEmpty() && r.month.trimmed() < kReform) events.push_back(std::move(r));
     // Nothing to place from: the history stays as it is rather than being thrown away.
     if (events.empty()) return;
 
-    records::SalaryRows salaryRows(db);
+    person::SalaryRows salaryRows(db);
     salaryRows.refreshPromotionYears(key);
     const QString unitName = staff->unitName.text();
     const Amount formerPay = Val(staff->formerPay.toValue());
     QString preReformEducation;
-    for (const records::EducationRow& r : records::EducationRecords(db).inOrder(key))
+    for (const records::EducationRow& r : person::EducationRecords(db).inOrder(key))
         if (!r.graduated.isNull() && r.graduated.trimmed() < kReform) preReformEducation = r.level.trimmed();
 
     salaryRows.deleteAll(key);
@@ -275,13 +276,13 @@ void RebuildReformPlacement(EngineContext& ctx, const QString& key) {
     row.increase = (sum - formerPay).toFixed2();
     salaryRows.insert(row);
 
-    records::StaffRecords(db).writeSalarySummary(key, {.category = storedCategory,
-                                                       .post = postWritten,
-                                                       .step = step,
-                                                       .level = level,
-                                                       .pay = pay.toPlain(),
-                                                       .allowance = allowances.toPlain(),
-                                                       .total = sum.toFixed2()});
+    person::StaffRecords(db).writeSalarySummary(key, {.category = storedCategory,
+                                                      .post = postWritten,
+                                                      .step = step,
+                                                      .level = level,
+                                                      .pay = pay.toPlain(),
+                                                      .allowance = allowances.toPlain(),
+                                                      .total = sum.toFixed2()});
 }
 
 } // namespace kav

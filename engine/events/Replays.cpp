@@ -1,9 +1,11 @@
 #include "Replays.h"
 
 #include "Drivers.h"
+#include "PersonRecords.h"
 #include "Progression.h"
 #include "ReformRebuild.h"
 #include "SqlBuild.h"
+#include "StandardQuery.h"
 #include "Values.h"
 #include "Vocabulary.h"
 #include "records/CareerEvents.h"
@@ -17,49 +19,49 @@ namespace {
 
 const QString kReform = QStringLiteral("2006.07");
 
-// The columns an event is copied out and put back with, in the order of the put-back insert.
-const QString kEventColumns =
-    QStringLiteral("序号,变化年月,变化原因,职务类别,职务,岗位等级,非领导,特殊岗位,单位编号,所属单位");
+// The events taken out are kept in the scratch table tempjl too, as a copy of the last replay's
+// events for whoever looks after it.
+void copyIntoScratch(Db& db, const std::vector<records::CareerEventRow>& events) {
+    db.exec(QStringLiteral("delete from tempjl"));
+    for (const records::CareerEventRow& e : events)
+        db.exec(QStringLiteral(
+                    "insert into tempjl (序号,变化年月,变化原因,职务类别,职务,岗位等级,非领导,特殊岗位,"
+                    "单位编号,所属单位,处理) values (?,?,?,?,?,?,?,?,?,?,?)"),
+                {e.key.toValue(), e.month.toValue(), e.reason.toValue(), e.category.toValue(),
+                 e.post.toValue(), e.postGrade.toValue(), e.nonLeader.toValue(), e.specialPost.toValue(),
+                 e.unitCode.toValue(), e.unitName.toValue(), e.processed.toValue()});
+}
+
+void keepScratchCopy(Db& db, const std::vector<records::CareerEventRow>& events) {
+    // The copy is the engine's own writing: the standards' answers kept so far still hold.
+    const bool answersHeld = StandardAnswersHold(db);
+    copyIntoScratch(db, events);
+    PersonRowsWritten(db, answersHeld);
+}
 
 bool hasEvents(Db& db, const QString& key) {
-    return records::CareerEvents(db).newest(key).has_value();
+    return person::CareerEvents(db).newest(key).has_value();
 }
 
-// Copies the person's events into the emptied scratch table and takes them out of jlb; with
-// a month, only the events after it (as text).
-void takeEventsOut(Db& db, const QString& key, const QString& afterMonth) {
-    db.exec(QStringLiteral("delete from tempjl"));
-    const QString filter = afterMonth.isEmpty() ? QString() : QStringLiteral(" and 变化年月>?");
-    QVariantList values{key};
-    if (!afterMonth.isEmpty()) values << afterMonth;
-    db.exec(QStringLiteral("insert into tempjl (%1,处理) select %1,处理 from jlb where 序号=?%2 "
-                           "order by 变化年月, rowid")
-                .arg(kEventColumns, filter),
-            values);
-    db.exec(QStringLiteral("delete from jlb where 序号=?%1").arg(filter), values);
-}
-
-void putEventBack(Db& db, const Row& event, const QString& processed) {
-    // The scratch table has the columns of jlb.
-    records::CareerEventRow row = records::ReadRow(event, records::CareerEvents::Columns());
+void putEventBack(Db& db, records::CareerEventRow row, const QString& processed) {
     row.processed = processed;
-    records::CareerEvents(db).insert(row);
+    person::CareerEvents(db).insert(row);
 }
 
-// Puts the events of the scratch table back one at a time, in month order; each event that is
-// replayed as pending is the newest when it goes back and is computed at once. The replay's
-// transaction is open throughout, so a message due is collected for after its commit.
-void putEventsBack(EngineContext& ctx, const QString& key, QStringList& missingHistory) {
+// Puts the events taken out back one at a time, in month order; each event that is replayed as
+// pending is the newest when it goes back and is computed at once. The replay's transaction is
+// open throughout, so a message due is collected for after its commit.
+void putEventsBack(EngineContext& ctx, const QString& key, const std::vector<records::CareerEventRow>& events,
+                   QStringList& missingHistory) {
     Db& db = ctx.db;
-    const RecordSet events = db.query(QStringLiteral("select * from tempjl order by 变化年月, 编号"));
-    if (events.isEmpty()) {
+    if (events.empty()) {
         ComputePersonSalary(ctx, key, missingHistory);
         return;
     }
     bool computedAny = false;
-    for (const Row& event : events) {
-        const QString month = event.text(QStringLiteral("变化年月"));
-        if (!IsReplayedAsPending(month, event.text(QStringLiteral("变化原因")))) {
+    for (const records::CareerEventRow& event : events) {
+        const QString month = event.month.text();
+        if (!IsReplayedAsPending(month, event.reason.text())) {
             putEventBack(db, event, vocab::YesText());
             continue;
         }
@@ -67,7 +69,7 @@ void putEventsBack(EngineContext& ctx, const QString& key, QStringList& missingH
         // placement is built from the events put back so far. A start of work in 2006.07 is
         // placed by its own computation instead.
         if (ClassifyReplayMonth(month) == ReplayMonthKind::AfterReform &&
-            !records::SalaryRows(db).hasAny(key) && hasEvents(db, key)) {
+            !person::SalaryRows(db).hasAny(key) && hasEvents(db, key)) {
             RebuildReformPlacement(ctx, key);
             ComputePersonSalary(ctx, key, missingHistory);
         }
@@ -107,8 +109,11 @@ bool IsReplayedAsPending(const QString& month, const QString& reason) {
 void ReplayAfterReform(EngineContext& ctx, const QString& key) {
     Db& db = ctx.db;
     Transaction tx(db);
-    takeEventsOut(db, key, kReform);
-    records::SalaryRows salaryRows(db);
+    PersonSession person(ctx, key);
+    // Taken out in the order they go back: by the stored month, then as entered.
+    const std::vector<records::CareerEventRow> events = person.history().takeEventsOut(kReform);
+    keepScratchCopy(db, events);
+    person::SalaryRows salaryRows(db);
     salaryRows.deleteAfter(key, kReform);
     salaryRows.refreshPromotionYears(key);
     if (salaryRows.hasAny(key)) {
@@ -117,7 +122,8 @@ void ReplayAfterReform(EngineContext& ctx, const QString& key) {
         RunPersonProgression(ctx, key);
     }
     QStringList missingHistory;
-    putEventsBack(ctx, key, missingHistory);
+    putEventsBack(ctx, key, events, missingHistory);
+    person.finish();
     tx.commit();
     ReportMissingSalaryHistory(ctx, missingHistory);
 }
@@ -125,12 +131,15 @@ void ReplayAfterReform(EngineContext& ctx, const QString& key) {
 void ReplayAll(EngineContext& ctx, const QString& key) {
     Db& db = ctx.db;
     Transaction tx(db);
-    takeEventsOut(db, key, QString());
-    records::SalaryRows salaryRows(db);
+    PersonSession person(ctx, key);
+    const std::vector<records::CareerEventRow> events = person.history().takeEventsOut(QString());
+    keepScratchCopy(db, events);
+    person::SalaryRows salaryRows(db);
     salaryRows.deleteAll(key);
     salaryRows.refreshPromotionYears(key);
     QStringList missingHistory;
-    putEventsBack(ctx, key, missingHistory);
+    putEventsBack(ctx, key, events, missingHistory);
+    person.finish();
     tx.commit();
     ReportMissingSalaryHistory(ctx, missingHistory);
 }

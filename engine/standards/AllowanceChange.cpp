@@ -2,9 +2,11 @@
 
 #include "AllowanceLookups.h"
 #include "EntryPosts.h"
+#include "PersonRecords.h"
 #include "RecordQueries.h"
 #include "SqlBuild.h"
 #include "StandardLookups.h"
+#include "StandardQuery.h"
 #include "Values.h"
 #include "Vocabulary.h"
 #include "YearlySteps.h"
@@ -47,7 +49,7 @@ namespace {
 // the level of its post. Without any career record the staff row's post decides; when that
 // has no level either, every 岗位 is taken.
 QString professionalLookupLevel(Db& db, const QString& key, const records::StaffRow& staff) {
-    const std::optional<records::CareerEventRow> newest = records::CareerEvents(db).newest(key);
+    const std::optional<records::CareerEventRow> newest = person::CareerEvents(db).newest(key);
     if (!newest)
         return GetPostLevel(vocab::StaffCategoryText(vocab::StaffCategory::InstitutionProfessional),
                             staff.post.trimmed());
@@ -61,7 +63,7 @@ QString professionalLookupLevel(Db& db, const QString& key, const records::Staff
 void ApplyAllowanceStandards(EngineContext& ctx, const QString& personKey, const QString& fromMonth,
                              const QString& toMonth) {
     Db& db = ctx.db;
-    const std::optional<records::StaffRow> staff = records::StaffRecords(db).find(personKey);
+    const std::optional<records::StaffRow> staff = person::StaffRecords(db).find(personKey);
     if (!staff) return;
     const QString category = staff->category.text();
     const QString staffPost = staff->post.text();
@@ -71,7 +73,7 @@ void ApplyAllowanceStandards(EngineContext& ctx, const QString& personKey, const
         vocab::ParseStaffCategoryTrimmed(category) == vocab::StaffCategory::InstitutionProfessional;
     if (byLevel) level = professionalLookupLevel(db, personKey, *staff);
 
-    records::SalaryRows salaryRows(db);
+    person::SalaryRows salaryRows(db);
     const std::optional<records::SalaryRow> newest = salaryRows.newest(personKey);
     const QString nonLeader = newest ? newest->nonLeader.text() : QString();
 
@@ -84,7 +86,7 @@ void ApplyAllowanceStandards(EngineContext& ctx, const QString& personKey, const
         values << level;
     }
     sql += QStringLiteral(" order by 执行年月, rowid");
-    const RecordSet standards = db.query(sql, values);
+    const RecordSet standards = StandardQuery(db, sql, values);
 
     for (const Row& standard : standards) {
         const QString amount = standard.text(QStringLiteral("津贴金额"));
@@ -119,7 +121,7 @@ void ApplyAllowanceStandards(EngineContext& ctx, const QString& personKey, const
         row.approvalMonth = QString();
         salaryRows.insert(row);
         // 工资 stays: neither the post nor the grade changed.
-        records::StaffRecords(db).writeSalarySummary(
+        person::StaffRecords(db).writeSalarySummary(
             personKey, {.allowance = allowances.toPlain(), .total = sum.toPlain()});
     }
 }

@@ -2,7 +2,9 @@
 
 #include "EntryPosts.h"
 #include "GradeKey.h"
+#include "PersonRecords.h"
 #include "StandardLookups.h"
+#include "StandardQuery.h"
 #include "records/CareerEvents.h"
 
 namespace kav {
@@ -20,7 +22,7 @@ struct NewestCareer {
 
 // The person's newest career record (last by 变化年月, the later entered among equal months).
 NewestCareer newestCareer(Db& db, const QString& personKey) {
-    const std::optional<records::CareerEventRow> newest = records::CareerEvents(db).newest(personKey);
+    const std::optional<records::CareerEventRow> newest = person::CareerEvents(db).newest(personKey);
     NewestCareer c;
     if (!newest) return c;
     c.found = true;
@@ -59,7 +61,7 @@ QString GetAllowanceAmount(Db& db, const QString& personKey, const QString& cate
         values << postLevel;
     }
     sql += u" order by 执行年月 desc, rowid desc limit 1"_s;
-    const RecordSet rs = db.query(sql, values);
+    const RecordSet rs = StandardQuery(db, sql, values);
     return rs.isEmpty() ? QString() : rs.first().text(u"津贴金额"_s);
 }
 
@@ -70,15 +72,18 @@ QString GetAllowanceAmount(Db& db, const QString& personKey, const QString& cate
 }
 
 QString GetLastAllowanceStandardMonth(Db& db) {
-    const RecordSet rs = db.query(u"select 执行年月 from jtbt order by 执行年月 desc, rowid desc limit 1"_s);
+    const RecordSet rs =
+        StandardQuery(db, u"select 执行年月 from jtbt order by 执行年月 desc, rowid desc limit 1"_s);
     return rs.isEmpty() ? u"2050.01"_s : rs.first().text(u"执行年月"_s);
 }
 
 QString GetRemoteAreaAllowance(Db& db, const QString& category, QString& post, const QString& month) {
     if (post.trimmed().isEmpty()) post = GetEntryPost(category, u"初中"_s);
-    const RecordSet rs = db.query(u"select 金额 from byjt where 职务类别 = ? and 职务 = ? and 执行日期 <= ? "
-                                  u"order by 执行日期 desc, rowid desc limit 1"_s,
-                                  {category, MapPoliceRank(post), month});
+    const RecordSet rs =
+        StandardQuery(db,
+                      u"select 金额 from byjt where 职务类别 = ? and 职务 = ? and 执行日期 <= ? "
+                      u"order by 执行日期 desc, rowid desc limit 1"_s,
+                      {category, MapPoliceRank(post), month});
     return rs.isEmpty() ? QString() : rs.first().text(u"金额"_s);
 }
 

@@ -4,6 +4,7 @@
 #include "AllowanceLookups.h"
 #include "EntryPosts.h"
 #include "GradeKey.h"
+#include "PersonRecords.h"
 #include "RecordQueries.h"
 #include "SalaryRowWriter.h"
 #include "SqlBuild.h"
@@ -50,8 +51,8 @@ ProbationTerms ProbationTermsOf(const QString& category, const QString& educatio
 
 void ConfirmAfterProbation(EngineContext& ctx, const QString& personKey) {
     Db& db = ctx.db;
-    records::StaffRecords staff(db);
-    records::SalaryRows salaryRows(db);
+    person::StaffRecords staff(db);
+    person::SalaryRows salaryRows(db);
     std::optional<records::StaffRow> summary = staff.find(personKey);
     if (!summary) return;
     const QString category = summary->category.trimmed();
@@ -122,18 +123,18 @@ void ConfirmAfterProbation(EngineContext& ctx, const QString& personKey) {
 
 void ApplyApprenticeSecondYear(EngineContext& ctx, const QString& personKey) {
     Db& db = ctx.db;
-    const std::optional<records::StaffRow> summary = records::StaffRecords(db).find(personKey);
+    const std::optional<records::StaffRow> summary = person::StaffRecords(db).find(personKey);
     if (!summary) return;
     ctx.CurrentUnitCode = summary->unitCode.trimmed();
     const QString latestEducation = GetLatestEducation(db, personKey);
     const QString wage = GetApprenticeSecondYearWage(latestEducation);
-    const std::optional<records::CareerEventRow> hire = records::CareerEvents(db).firstOfReason(
+    const std::optional<records::CareerEventRow> hire = person::CareerEvents(db).firstOfReason(
         personKey, vocab::ChangeReasonText(vocab::ChangeReason::NewHire));
     if (!hire) return;
     const QString month = AddMonths(hire->month.trimmed(), 12);
     if (month.isEmpty()) return;
 
-    records::SalaryRows salaryRows(db);
+    person::SalaryRows salaryRows(db);
     const std::optional<records::SalaryRow> prev = salaryRows.newest(personKey);
     if (prev &&
         salaryRows.hasReason(personKey, vocab::SalaryReasonText(vocab::SalaryReason::ApprenticeSecondYear)))
@@ -196,21 +197,21 @@ void ApplyApprenticeSecondYear(EngineContext& ctx, const QString& personKey) {
     row.approvalMonth = QString();
     salaryRows.insert(row);
     if (prev)
-        records::StaffRecords(db).writeSalarySummary(personKey, {.category = category,
-                                                                 .post = QString(),
-                                                                 .step = QString(),
-                                                                 .level = QString(),
-                                                                 .pay = summaryWage,
-                                                                 .allowance = summaryAllowance,
-                                                                 .total = summarySum});
+        person::StaffRecords(db).writeSalarySummary(personKey, {.category = category,
+                                                                .post = QString(),
+                                                                .step = QString(),
+                                                                .level = QString(),
+                                                                .pay = summaryWage,
+                                                                .allowance = summaryAllowance,
+                                                                .total = summarySum});
     else
         // 津贴 stays as it was.
-        records::StaffRecords(db).writeSalarySummary(personKey, {.category = category,
-                                                                 .post = QString(),
-                                                                 .step = QString(),
-                                                                 .level = QString(),
-                                                                 .pay = summaryWage,
-                                                                 .total = summarySum});
+        person::StaffRecords(db).writeSalarySummary(personKey, {.category = category,
+                                                                .post = QString(),
+                                                                .step = QString(),
+                                                                .level = QString(),
+                                                                .pay = summaryWage,
+                                                                .total = summarySum});
 }
 
 } // namespace kav

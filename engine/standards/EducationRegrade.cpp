@@ -5,6 +5,7 @@
 #include "EntryPosts.h"
 #include "GradeKey.h"
 #include "GradeScale.h"
+#include "PersonRecords.h"
 #include "RecordQueries.h"
 #include "SalaryRowWriter.h"
 #include "SqlBuild.h"
@@ -37,7 +38,7 @@ Amount gradeWageOf(Db& db, const QString& category, const QString& post, const Q
 // The newest salary-change row dated before the month, or nothing.
 std::optional<records::SalaryRow> newestRowBefore(Db& db, const QString& key, const QString& month) {
     std::optional<records::SalaryRow> newest;
-    for (records::SalaryRow& r : records::SalaryRows(db).inOrder(key))
+    for (records::SalaryRow& r : person::SalaryRows(db).inOrder(key))
         if (!r.month.isNull() && r.month.trimmed() < month) newest = std::move(r);
     return newest;
 }
@@ -45,13 +46,13 @@ std::optional<records::SalaryRow> newestRowBefore(Db& db, const QString& key, co
 // The career record in force at the month: the newest dated on or before it.
 std::optional<records::CareerEventRow> careerAt(Db& db, const QString& key, const QString& month) {
     std::optional<records::CareerEventRow> held;
-    for (records::CareerEventRow& r : records::CareerEvents(db).inOrder(key))
+    for (records::CareerEventRow& r : person::CareerEvents(db).inOrder(key))
         if (!r.month.isNull() && r.month.trimmed() <= month) held = std::move(r);
     return held;
 }
 
 QString newestEducation(Db& db, const QString& key) {
-    const std::optional<records::EducationRow> newest = records::EducationRecords(db).newest(key);
+    const std::optional<records::EducationRow> newest = person::EducationRecords(db).newest(key);
     return newest ? newest->level.trimmed() : QString();
 }
 
@@ -59,12 +60,12 @@ QString newestEducation(Db& db, const QString& key) {
 
 bool IsEducationRegradeDue(EngineContext& ctx, const QString& personKey) {
     Db& db = ctx.db;
-    if (records::EducationRecords(db).count(personKey) < 2) return false;
+    if (person::EducationRecords(db).count(personKey) < 2) return false;
     const QString graduation = GetLatestGraduationIfSeveral(db, personKey);
     if (graduation < kReformMonth) return false;
     const QString regradeMonth = AddMonths(graduation, 1);
-    if (records::SalaryRows(db).hasRowAt(personKey, vocab::SalaryReasonText(vocab::SalaryReason::Regrade),
-                                         regradeMonth))
+    if (person::SalaryRows(db).hasRowAt(personKey, vocab::SalaryReasonText(vocab::SalaryReason::Regrade),
+                                        regradeMonth))
         return false;
 
     QString category, step, level, post;
@@ -106,8 +107,8 @@ void RegradeForNewEducation(EngineContext& ctx, const QString& personKey) {
     const QString graduation = GetLatestGraduationIfSeveral(db, personKey);
     if (graduation.isEmpty()) return;
     const QString regradeMonth = AddMonths(graduation, 1);
-    records::SalaryRows salaryRows(db);
-    records::StaffRecords staffRecords(db);
+    person::SalaryRows salaryRows(db);
+    person::StaffRecords staffRecords(db);
     const QString regrade = vocab::SalaryReasonText(vocab::SalaryReason::Regrade);
     if (regradeMonth.isEmpty() || salaryRows.hasRowAt(personKey, regrade, regradeMonth)) return;
 

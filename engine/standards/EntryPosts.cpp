@@ -1,7 +1,9 @@
 #include "EntryPosts.h"
 
 #include "GradeKey.h"
+#include "PersonRecords.h"
 #include "RecordQueries.h"
+#include "StandardQuery.h"
 #include "Values.h"
 #include "records/StaffRecords.h"
 
@@ -90,8 +92,8 @@ QString GetApprenticeSecondYearWage(const QString& education) {
 }
 
 QString GetUnitExtraSteps(Db& db, const QString& unitName) {
-    const RecordSet rs =
-        db.query(u"select 转正高定 from dwmc where 单位名称 = ? order by rowid limit 1"_s, {unitName});
+    const RecordSet rs = StandardQuery(
+        db, u"select 转正高定 from dwmc where 单位名称 = ? order by rowid limit 1"_s, {unitName});
     return rs.isEmpty() ? QString() : rs.first().text(u"转正高定"_s);
 }
 
@@ -114,7 +116,7 @@ QString GetConfirmationExtraSteps(Db& db, const QString& personKey, const QStrin
 }
 
 QString GetConfirmationGrade(Db& db, const QString& personKey, QString& month, QString& education) {
-    const std::optional<records::StaffRow> staff = records::StaffRecords(db).find(personKey);
+    const std::optional<records::StaffRow> staff = person::StaffRecords(db).find(personKey);
     const QString category = staff ? staff->category.trimmed() : QString();
     const QString unitName = staff ? staff->unitName.trimmed() : QString();
     if (month.isEmpty()) month = GetStartWorkMonth(db, personKey);

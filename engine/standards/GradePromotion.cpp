@@ -4,6 +4,7 @@
 #include "EducationRegrade.h"
 #include "GradeKey.h"
 #include "GradeScale.h"
+#include "PersonRecords.h"
 #include "PlacementCodes.h"
 #include "RecordQueries.h"
 #include "ReformPlacement.h"
@@ -39,14 +40,14 @@ bool isNewHire(const CareerEventRow& event) {
 // The year work began: that of the person's 新参加工作 career record, 0 without one.
 int startYearOf(Db& db, const QString& key) {
     const std::optional<CareerEventRow> hire =
-        records::CareerEvents(db).firstOfReason(key, vocab::ChangeReasonText(vocab::ChangeReason::NewHire));
+        person::CareerEvents(db).firstOfReason(key, vocab::ChangeReasonText(vocab::ChangeReason::NewHire));
     return hire ? WholeOf(hire->month.trimmed().left(4)) : 0;
 }
 
 // Career rows that can start a post: every reason but 奖励 and 浮转固, oldest first.
 std::vector<CareerEventRow> postCareerRows(Db& db, const QString& key) {
     std::vector<CareerEventRow> rows;
-    for (CareerEventRow& r : records::CareerEvents(db).inOrder(key)) {
+    for (CareerEventRow& r : person::CareerEvents(db).inOrder(key)) {
         const vocab::ChangeReason reason = vocab::ParseChangeReason(r.reason.text());
         if (reason != vocab::ChangeReason::Award && reason != vocab::ChangeReason::FloatToFixed)
             rows.push_back(std::move(r));
@@ -58,7 +59,7 @@ std::vector<CareerEventRow> postCareerRows(Db& db, const QString& key) {
 std::optional<QString> newestLevelAfterReform(Db& db, const QString& key, vocab::SalaryReason reason,
                                               bool afterReformOnly) {
     std::optional<QString> level;
-    for (const records::SalaryRow& r : records::SalaryRows(db).inOrder(key))
+    for (const records::SalaryRow& r : person::SalaryRows(db).inOrder(key))
         if (vocab::ParseSalaryReason(r.reason.text()) == reason &&
             (!afterReformOnly || r.month.trimmed() > kReformMonth))
             level = r.level.text();
@@ -109,7 +110,7 @@ enum class WriteOutcome { StopAll, Nothing, Written };
 WriteOutcome writePromotion(EngineContext& ctx, const QString& key, const QString& year,
                             const StaffRow& summary, const Settled& grade) {
     Db& db = ctx.db;
-    records::SalaryRows salaryRows(db);
+    person::SalaryRows salaryRows(db);
     const QString promotion = vocab::SalaryReasonText(vocab::SalaryReason::GradePromotion);
     if (salaryRows.hasReasonInYear(key, vocab::SalaryReasonText(vocab::SalaryReason::Regrade), year))
         return WriteOutcome::StopAll;
@@ -141,7 +142,7 @@ WriteOutcome writePromotion(EngineContext& ctx, const QString& key, const QStrin
     const QString oldKey = ComposeGradeKey(WholeOf(summary.level.text()), WholeOf(summary.step.text()));
     const Amount oldWage = Val(GetGradeWage(db, category, row.post, oldKey));
     const Amount increment = Val(GetStepIncrement(db, category, QString::number(grade.level + 1), QString()));
-    records::StaffRecords staff(db);
+    person::StaffRecords staff(db);
     if (increment < Val(written.gradeWage) - oldWage) staff.setStepYear(key, year);
     staff.setTenureYear(key, year);
     return WriteOutcome::Written;
@@ -160,11 +161,11 @@ bool IsGradePromotionDue(EngineContext& ctx, const QString& personKey, const QSt
         firstPostYear > y - 5)
         return false;
 
-    records::StaffRecords staffRecords(db);
+    person::StaffRecords staffRecords(db);
     const std::optional<StaffRow> staff = staffRecords.find(personKey);
     const QString tenure = staff ? staff->tenureYear.trimmed() : QString();
     int base = 2006;
-    const std::optional<records::SalaryRow> promotion = records::SalaryRows(db).newestOfReason(
+    const std::optional<records::SalaryRow> promotion = person::SalaryRows(db).newestOfReason(
         personKey, vocab::SalaryReasonText(vocab::SalaryReason::GradePromotion));
     if (promotion) {
         const QString baseYear = promotion->month.trimmed().left(4);
@@ -182,7 +183,7 @@ bool IsGradePromotionDue(EngineContext& ctx, const QString& personKey, const QSt
 
 bool IsGradeDueByReformTable(EngineContext& ctx, const QString& personKey, const QString& year) {
     Db& db = ctx.db;
-    const std::optional<StaffRow> staff = records::StaffRecords(db).find(personKey);
+    const std::optional<StaffRow> staff = person::StaffRecords(db).find(personKey);
     if (!staff) return false;
     const QString post = staff->post.text();
     const int level = WholeOf(staff->level.text());
@@ -195,7 +196,7 @@ bool IsGradeDueByReformTable(EngineContext& ctx, const QString& personKey, const
         QString postStart = r.month.text();
         if (isNewHire(r)) {
             // A hire's post counts from the confirmation when there is one.
-            const std::optional<records::SalaryRow> confirmation = records::SalaryRows(db).firstOfReasons(
+            const std::optional<records::SalaryRow> confirmation = person::SalaryRows(db).firstOfReasons(
                 personKey, {vocab::SalaryReasonText(vocab::SalaryReason::Confirmation)});
             if (confirmation) postStart = confirmation->month.text();
         }
@@ -217,7 +218,7 @@ bool IsGradeDueAfterPromotion(EngineContext& ctx, const QString& personKey, cons
     // is reported; every other exception is a fault and passes on.
     try {
         Db& db = ctx.db;
-        const std::optional<StaffRow> staff = records::StaffRecords(db).find(personKey);
+        const std::optional<StaffRow> staff = person::StaffRecords(db).find(personKey);
         if (!staff) return false;
         const int y = WholeOf(year);
         const int startYear = startYearOf(db, personKey);
@@ -278,7 +279,7 @@ bool HasNoPostChangeSinceReform(EngineContext& ctx, const QString& personKey) {
 void ApplyYearlyGradePromotion(EngineContext& ctx, const QString& personKey, const QString& year) {
     Db& db = ctx.db;
     const QString january = JanuaryOf(year);
-    std::optional<StaffRow> summary = records::StaffRecords(db).find(personKey);
+    std::optional<StaffRow> summary = person::StaffRecords(db).find(personKey);
     if (!summary) return;
 
     CatchUpAllowanceStandards(ctx, personKey, january, summary);
@@ -288,7 +289,7 @@ void ApplyYearlyGradePromotion(EngineContext& ctx, const QString& personKey, con
     if (!career.empty() && career.back().month.text() >= january) return;
     RegradeBeforeYear(ctx, personKey, year, summary);
 
-    records::SalaryRows salaryRows(db);
+    person::SalaryRows salaryRows(db);
     const bool tenureEmpty = summary->tenureYear.trimmed().isEmpty();
     const bool promotedBefore =
         salaryRows.hasReason(personKey, vocab::SalaryReasonText(vocab::SalaryReason::GradePromotion));

@@ -1,6 +1,7 @@
 #include "GradeScale.h"
 
 #include "GradeKey.h"
+#include "StandardQuery.h"
 
 namespace kav {
 
@@ -54,9 +55,10 @@ std::optional<ScaleSteps> GradeScaleOf(Db& db, const QString& category, const QS
     if (!q) return std::nullopt;
     const QString step = u"cast(val(%1) as integer)"_s.arg(q->stepColumn);
     const RecordSet rs =
-        db.query(u"select count(*) as n, min(%1) as lo, max(%1) as hi from %2 where %3"_s.arg(
-                     step, q->table, q->scaleCondition),
-                 q->values);
+        StandardQuery(db,
+                      u"select count(*) as n, min(%1) as lo, max(%1) as hi from %2 where %3"_s.arg(
+                          step, q->table, q->scaleCondition),
+                      q->values);
     if (rs.isEmpty() || rs.first().value(u"n"_s).toLongLong() == 0) return std::nullopt;
     return ScaleSteps{rs.first().value(u"lo"_s).toInt(), rs.first().value(u"hi"_s).toInt()};
 }
@@ -67,9 +69,10 @@ bool IsGradeInTable(Db& db, const QString& category, const QString& post, const 
     if (!q) return false;
     QVariantList values = q->values;
     values << GradeStepOf(gradeKey);
-    return db.scalar(u"select count(*) from %1 where %2 and cast(val(%3) as integer) = ?"_s.arg(
-                         q->table, q->scaleCondition, q->stepColumn),
-                     values)
+    return StandardScalar(db,
+                          u"select count(*) from %1 where %2 and cast(val(%3) as integer) = ?"_s.arg(
+                              q->table, q->scaleCondition, q->stepColumn),
+                          values)
                .toLongLong() > 0;
 }
 

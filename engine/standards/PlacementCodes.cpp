@@ -1,6 +1,7 @@
 #include "PlacementCodes.h"
 
 #include "GradeKey.h"
+#include "PersonRecords.h"
 #include "records/CareerEvents.h"
 #include "records/StaffRecords.h"
 
@@ -12,7 +13,7 @@ using namespace Qt::StringLiterals;
 
 // The trimmed 职务类别 of the person's newest career record; empty without one.
 QString newestCategory(Db& db, const QString& personKey) {
-    const std::optional<records::CareerEventRow> newest = records::CareerEvents(db).newest(personKey);
+    const std::optional<records::CareerEventRow> newest = person::CareerEvents(db).newest(personKey);
     return newest ? newest->category.trimmed() : QString();
 }
 
@@ -22,7 +23,7 @@ struct StaffCode {
 };
 
 StaffCode staffCode(Db& db, const QString& personKey) {
-    const std::optional<records::StaffRow> staff = records::StaffRecords(db).find(personKey);
+    const std::optional<records::StaffRow> staff = person::StaffRecords(db).find(personKey);
     StaffCode s;
     if (!staff) return s;
     s.hasStaffRecord = true;
@@ -107,7 +108,7 @@ PlacementTenths GetLowPlacementCut(Db& db, const QString& personKey) {
 
 int GetLowPlacementGradeShift(Db& db, const QString& personKey) {
     int demotions = 0;
-    for (const records::CareerEventRow& r : records::CareerEvents(db).inOrder(personKey)) {
+    for (const records::CareerEventRow& r : person::CareerEvents(db).inOrder(personKey)) {
         const vocab::ChangeReason reason = vocab::ParseChangeReason(r.reason.text());
         if (reason == vocab::ChangeReason::RemovalFromPost || reason == vocab::ChangeReason::Demotion ||
             reason == vocab::ChangeReason::LabourReeducation)

@@ -3,6 +3,7 @@
 #include "AutoConfirmation.h"
 #include "EducationRegrade.h"
 #include "GradePromotion.h"
+#include "PersonRecords.h"
 #include "RecordQueries.h"
 #include "StepRaise.h"
 #include "Vocabulary.h"
@@ -65,13 +66,24 @@ void progressPerson(EngineContext& ctx, const QString& key, const QString& categ
 
 void RunPersonProgression(EngineContext& ctx, const QString& personKey) {
     Transaction tx(ctx.db);
+    PersonSession person(ctx, personKey);
     QString category;
-    if (const std::optional<records::StaffRow> staff = records::StaffRecords(ctx.db).find(personKey)) {
+    if (const std::optional<records::StaffRow> staff = person::StaffRecords(ctx.db).find(personKey)) {
         ctx.CurrentUnitCode = staff->unitCode.trimmed();
         category = staff->category.trimmed();
     }
     progressPerson(ctx, personKey, category, ctx.clock.currentMonth());
+    person.finish();
     tx.commit();
+}
+
+void ProgressUnitMember(EngineContext& ctx, const QString& personKey, const records::StaffRow& listed,
+                        const QString& currentMonth) {
+    PersonSession person(ctx, personKey);
+    const std::optional<records::StaffRow> now = person::StaffRecords(ctx.db).find(personKey);
+    ctx.CurrentUnitCode = listed.unitCode.trimmed();
+    progressPerson(ctx, personKey, (now ? now->category : listed.category).trimmed(), currentMonth);
+    person.finish();
 }
 
 void RunUnitProgression(EngineContext& ctx) {
@@ -80,12 +92,11 @@ void RunUnitProgression(EngineContext& ctx) {
         records::StaffRecords(ctx.db).inUnitByKey(ctx.CurrentUnitCode);
     if (staff.empty()) return;
     if (ctx.progress) ctx.progress->setRange(int(staff.size()));
+    const StandardAnswers answers(ctx.db);
     int done = 0;
     for (const records::StaffRow& r : staff) {
-        const QString key = r.key.trimmed();
         Transaction tx(ctx.db);
-        ctx.CurrentUnitCode = r.unitCode.trimmed();
-        progressPerson(ctx, key, r.category.trimmed(), currentMonth);
+        ProgressUnitMember(ctx, r.key.trimmed(), r, currentMonth);
         tx.commit();
         ++done;
         if (ctx.progress) ctx.progress->setValue(done);

@@ -10,6 +10,7 @@
 // driver.
 
 #include "EngineContext.h"
+#include "records/StaffRecords.h"
 
 #include <QString>
 
@@ -18,6 +19,12 @@ namespace kav {
 // Regenerates one person's yearly records up to the current year, then applies the education
 // regrade against the current month. Sets ctx.CurrentUnitCode to the person's unit.
 void RunPersonProgression(EngineContext& ctx, const QString& personKey);
+
+// One person of a unit run, listed by the unit's staff rows: the yearly records with the category
+// the staff row holds now (a career event computed just before may have changed it), the new rows
+// under the listed unit. currentMonth is fixed once per run.
+void ProgressUnitMember(EngineContext& ctx, const QString& personKey, const records::StaffRow& listed,
+                        const QString& currentMonth);
 
 // The same for every person of the unit ctx.CurrentUnitCode, in the order of 序号, advancing
 // ctx.progress once per person. Each person's work is one transaction: an error ends the run,

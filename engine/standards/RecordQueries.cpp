@@ -1,5 +1,6 @@
 #include "RecordQueries.h"
 
+#include "PersonRecords.h"
 #include "Vocabulary.h"
 #include "records/AppraisalRecords.h"
 #include "records/CareerEvents.h"
@@ -48,14 +49,14 @@ bool isNewHire(const CareerEventRow& event) {
 // work began; sorted first it would hide the real start and stop every yearly raise that waits
 // on it.
 std::optional<CareerEventRow> firstDatedEvent(Db& db, const QString& personKey) {
-    for (CareerEventRow& r : records::CareerEvents(db).inOrder(personKey))
+    for (CareerEventRow& r : person::CareerEvents(db).inOrder(personKey))
         if (hasMonth(r.month)) return std::move(r);
     return std::nullopt;
 }
 
 // The year of the earliest 新参加工作 career record, when it has a month.
 std::optional<int> startYear(Db& db, const QString& personKey) {
-    for (const CareerEventRow& r : records::CareerEvents(db).inOrder(personKey))
+    for (const CareerEventRow& r : person::CareerEvents(db).inOrder(personKey))
         if (isNewHire(r) && hasMonth(r.month)) return yearOf(r.month.text());
     return std::nullopt;
 }
@@ -72,19 +73,19 @@ int EducationRung(const QString& education) {
 }
 
 QString GetLatestEducation(Db& db, const QString& personKey) {
-    return educationOrFirstSchool(records::EducationRecords(db).newest(personKey));
+    return educationOrFirstSchool(person::EducationRecords(db).newest(personKey));
 }
 
 QString GetEducationAt(Db& db, const QString& personKey, const QString& month) {
     // A degree without a graduation month is not counted as held at any month.
     std::optional<EducationRow> held;
-    for (EducationRow& r : records::EducationRecords(db).inOrder(personKey))
+    for (EducationRow& r : person::EducationRecords(db).inOrder(personKey))
         if (!r.graduated.isNull() && r.graduated.trimmed() <= month.trimmed()) held = std::move(r);
     return educationOrFirstSchool(held);
 }
 
 QString GetLatestGraduationIfSeveral(Db& db, const QString& personKey) {
-    records::EducationRecords education(db);
+    person::EducationRecords education(db);
     if (education.count(personKey) < 2) return QString();
     const std::optional<EducationRow> newest = education.newest(personKey);
     return newest ? newest->graduated.text() : QString();
@@ -94,17 +95,17 @@ QString GetStartWorkMonth(Db& db, const QString& personKey) {
     const std::optional<CareerEventRow> first = firstDatedEvent(db, personKey);
     if (!first || !isNewHire(*first)) return kNoMonth;
     const QString month = first->month.text();
-    records::AppraisalRecords(db).removeUndeterminedOfYear(personKey, month.left(4));
+    person::AppraisalRecords(db).removeUndeterminedOfYear(personKey, month.left(4));
     return month;
 }
 
 int GetSchoolingAdjustment(Db& db, const QString& personKey) {
-    const std::optional<records::StaffRow> staff = records::StaffRecords(db).find(personKey);
+    const std::optional<records::StaffRow> staff = person::StaffRecords(db).find(personKey);
     const Amount deducted = rounding::HalfEvenWhole(staff ? Val(staff->deductedYears.toValue()) : Amount());
     Amount sum;
     // The running sum is rounded after each addition, so the order of the records matters:
     // they are taken in the order of graduation.
-    for (const EducationRow& r : records::EducationRecords(db).inOrder(personKey))
+    for (const EducationRow& r : person::EducationRecords(db).inOrder(personKey))
         if (r.counts.trimmed() == vocab::YesText()) sum = rounding::HalfEvenWhole(sum + Val(r.years.text()));
     return int((sum - deducted).wholePart());
 }
@@ -123,10 +124,10 @@ QString GetCreditedServiceYears(Db& db, const QString& personKey, const QString&
 }
 
 int GetYearsInCurrentPost(Db& db, const QString& personKey, const QString& year) {
-    const std::optional<records::StaffRow> staff = records::StaffRecords(db).find(personKey);
+    const std::optional<records::StaffRow> staff = person::StaffRecords(db).find(personKey);
     std::optional<int> start;
     if (staff && !staff->post.isNull()) {
-        for (const CareerEventRow& r : records::CareerEvents(db).inOrder(personKey)) {
+        for (const CareerEventRow& r : person::CareerEvents(db).inOrder(personKey)) {
             const vocab::ChangeReason reason = vocab::ParseChangeReason(r.reason.text());
             if (r.post.isNull() || r.post.text() != staff->post.text() || !hasMonth(r.month) ||
                 reason == vocab::ChangeReason::Award || reason == vocab::ChangeReason::FloatToFixed)
@@ -136,7 +137,7 @@ int GetYearsInCurrentPost(Db& db, const QString& personKey, const QString& year)
         }
     }
     if (!start) {
-        for (const records::SalaryRow& r : records::SalaryRows(db).inOrder(personKey)) {
+        for (const records::SalaryRow& r : person::SalaryRows(db).inOrder(personKey)) {
             if (vocab::ParseSalaryReason(r.reason.text()) != vocab::SalaryReason::Confirmation ||
                 !hasMonth(r.month))
                 continue;
@@ -149,17 +150,17 @@ int GetYearsInCurrentPost(Db& db, const QString& personKey, const QString& year)
 }
 
 int CountWeakAppraisalsBefore(Db& db, const QString& personKey, const QString& year) {
-    return records::AppraisalRecords(db).countWeakBefore(personKey, year);
+    return person::AppraisalRecords(db).countWeakBefore(personKey, year);
 }
 
 bool HasCategoryChanged(Db& db, const QString& personKey) {
-    const std::vector<CareerEventRow> two = records::CareerEvents(db).newestTwo(personKey);
+    const std::vector<CareerEventRow> two = person::CareerEvents(db).newestTwo(personKey);
     if (two.size() < 2) return false;
     return two.at(0).category.text() != two.at(1).category.text();
 }
 
 QString GetLastChangeMonth(Db& db, const QString& personKey) {
-    return records::SalaryRows(db).lastChangeMonth(personKey);
+    return person::SalaryRows(db).lastChangeMonth(personKey);
 }
 
 QString BlankIfZero(const QString& value) {

@@ -6,6 +6,8 @@
 // Month arithmetic itself (AddMonths, the 'YYYY.MM' helpers) lives in Values.h of the core.
 // "2050-01-01" stands for a month that does not exist and compares greater than any real one.
 // Among records of the same month the one entered last counts as the newer.
+// While a computation holds the person's history (PersonRecords.h) the answers come from it;
+// called from outside one, they read the tables.
 
 #include "Db.h"
 #include "Values.h"

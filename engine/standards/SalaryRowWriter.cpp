@@ -3,6 +3,7 @@
 #include "AllowanceLookups.h"
 #include "GradeKey.h"
 #include "GradeScale.h"
+#include "PersonRecords.h"
 #include "RecordQueries.h"
 #include "SqlBuild.h"
 #include "StandardLookups.h"
@@ -51,7 +52,7 @@ std::optional<QString> CareerEvent::givenPostGrade() const {
 
 PreviousSalaryRow ReadPreviousSalaryRow(Db& db, const QString& key) {
     PreviousSalaryRow p;
-    const std::optional<records::SalaryRow> newest = records::SalaryRows(db).newest(key);
+    const std::optional<records::SalaryRow> newest = person::SalaryRows(db).newest(key);
     if (!newest) return p;
     const records::SalaryRow& r = *newest;
     p.exists = true;
@@ -77,7 +78,7 @@ PreviousSalaryRow ReadPreviousSalaryRow(Db& db, const QString& key) {
 
 CareerEvent ReadNewestCareerEvent(Db& db, const QString& key) {
     CareerEvent e;
-    const std::optional<records::CareerEventRow> newest = records::CareerEvents(db).newest(key);
+    const std::optional<records::CareerEventRow> newest = person::CareerEvents(db).newest(key);
     if (!newest) return e;
     const records::CareerEventRow& r = *newest;
     e.exists = true;
@@ -212,7 +213,7 @@ SalaryRowFacts ReadSalaryRowFacts(EngineContext& ctx, const SalaryRowParams& p) 
     }
     f.gradeWage = p.gradeWage.value_or(GetGradeWage(db, category, post, f.grade.gradeKey));
 
-    if (p.duplicateGuard && records::SalaryRows(db).hasRowAt(p.key, p.reason, f.rowMonth)) return f;
+    if (p.duplicateGuard && person::SalaryRows(db).hasRowAt(p.key, p.reason, f.rowMonth)) return f;
 
     if (p.teacherNurseMode != TeacherNurseMode::Carry &&
         !(p.teacherNurseMode == TeacherNurseMode::Default && !isInstitution(category)))
@@ -333,11 +334,11 @@ SalaryRowResult WriteSalaryChangeRow(EngineContext& ctx, const SalaryRowParams& 
     SalaryRowResult result = PriceSalaryChangeRow(p, ReadSalaryRowFacts(ctx, p));
     if (!result.written) return result;
     Db& db = ctx.db;
-    records::SalaryRows rows(db);
+    person::SalaryRows rows(db);
     rows.insert(result.row);
     switch (p.summary) {
     case SummaryUpdate::Standard:
-        records::StaffRecords(db).writeSalarySummary(
+        person::StaffRecords(db).writeSalarySummary(
             p.key, {.category = result.row.category.toValue(),
                     .post = p.summaryPost.value_or(result.row.post.text()),
                     .step = result.row.step.toValue(),

@@ -1,7 +1,9 @@
 #include "StandardLookups.h"
 
 #include "EntryPosts.h"
+#include "PersonRecords.h"
 #include "RecordQueries.h"
+#include "StandardQuery.h"
 #include "Values.h"
 #include "Vocabulary.h"
 #include "records/CareerEvents.h"
@@ -17,7 +19,7 @@ using namespace Qt::StringLiterals;
 // The first column of the first row as text (NULL reads as the empty text), or nullopt when the
 // query finds no row. Tables and columns come from the fixed texts of this file only.
 std::optional<QString> firstValue(Db& db, const QString& sql, const QVariantList& values) {
-    const RecordSet rs = db.query(sql, values);
+    const RecordSet rs = StandardQuery(db, sql, values);
     if (rs.isEmpty()) return std::nullopt;
     const QVariant v = rs.first().at(0);
     return v.isValid() ? v.toString() : QString();
@@ -103,7 +105,8 @@ QString GetPostWage(Db& db, const QString& category, QString& post, const QStrin
         // A graduate of 专科 or 本科 in a 办事员 post is paid the 科员 post wage.
         QString priced = post;
         if (post == u"办事员"_s && (education == u"专科"_s || education == u"本科"_s)) priced = u"科员"_s;
-        const RecordSet rs = db.query(u"select 领导, 非领导 from gwyzwgz where 职务 = ? limit 1"_s, {priced});
+        const RecordSet rs =
+            StandardQuery(db, u"select 领导, 非领导 from gwyzwgz where 职务 = ? limit 1"_s, {priced});
         if (rs.isEmpty()) return QString();
         const bool useNonLeading = nonLeading == u"是"_s || nonLeading == u"1"_s;
         return rs.first().text(useNonLeading ? u"非领导"_s : u"领导"_s).trimmed();
@@ -262,7 +265,7 @@ QString GetStepIncrement(Db& db, const QString& category, const QString& levelOr
 }
 
 QString GetProfessionalPostLevel(Db& db, const QString& personKey) {
-    const std::optional<records::CareerEventRow> newest = records::CareerEvents(db).newest(personKey);
+    const std::optional<records::CareerEventRow> newest = person::CareerEvents(db).newest(personKey);
     if (!newest) return QString();
     const QString professional = vocab::StaffCategoryText(vocab::StaffCategory::InstitutionProfessional);
     if (vocab::ParseStaffCategoryTrimmed(newest->category.text()) !=

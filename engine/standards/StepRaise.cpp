@@ -4,6 +4,7 @@
 #include "EducationRegrade.h"
 #include "GradeKey.h"
 #include "GradeScale.h"
+#include "PersonRecords.h"
 #include "RecordQueries.h"
 #include "StandardLookups.h"
 #include "Values.h"
@@ -21,15 +22,15 @@ namespace {
 
 // The appraisal result of the year, or nothing when the year has no appraisal.
 std::optional<QString> appraisalOf(Db& db, const QString& key, const QString& year) {
-    const QStringList results = records::AppraisalRecords(db).resultsOfYear(key, year);
+    const QStringList results = person::AppraisalRecords(db).resultsOfYear(key, year);
     if (results.isEmpty()) return std::nullopt;
     return results.first().trimmed();
 }
 
 // Whether the person has a salary-change row other than 新参加工作 by December of the year.
 bool hasWorkedRowBy(Db& db, const QString& key, const QString& year) {
-    return records::SalaryRows(db).hasOtherReasonBy(
-        key, vocab::SalaryReasonText(vocab::SalaryReason::NewHire), year.trimmed() + QStringLiteral(".12"));
+    return person::SalaryRows(db).hasOtherReasonBy(key, vocab::SalaryReasonText(vocab::SalaryReason::NewHire),
+                                                   year.trimmed() + QStringLiteral(".12"));
 }
 
 // A passed year of the two counts: a passed appraisal counts even before the first such row.
@@ -51,7 +52,7 @@ int countPassed(Db& db, const QString& key, int from, int to) {
 // categories; nothing without one.
 std::optional<int> newestYearOf(Db& db, const QString& key, vocab::SalaryReason reason,
                                 bool institutionOnly) {
-    records::SalaryRows rows(db);
+    person::SalaryRows rows(db);
     std::optional<records::SalaryRow> newest;
     if (!institutionOnly) {
         newest = rows.newestOfReason(key, vocab::SalaryReasonText(reason));
@@ -94,7 +95,7 @@ int CountPassedYearsSinceReform(EngineContext& ctx, const QString& personKey, co
 }
 
 bool ScaleRoseByPostChange(EngineContext& ctx, const QString& personKey, const QString& year) {
-    const std::vector<records::SalaryRow> rows = records::SalaryRows(ctx.db).inOrder(personKey);
+    const std::vector<records::SalaryRow> rows = person::SalaryRows(ctx.db).inOrder(personKey);
     const QString from = JanuaryOf(year);
     const QString to = JanuaryOf(ShiftYear(year, 1));
     const records::SalaryRow* change = nullptr;
@@ -119,7 +120,7 @@ void ApplyYearlyStepRaise(EngineContext& ctx, const QString& personKey, const QS
     const QString january = JanuaryOf(year);
     const std::vector<records::CareerEventRow> career = CareerRows(ctx, personKey);
     const QString newestEvent = career.empty() ? QString() : career.back().month.text();
-    std::optional<records::StaffRow> summary = records::StaffRecords(db).find(personKey);
+    std::optional<records::StaffRow> summary = person::StaffRecords(db).find(personKey);
     if (!summary) return;
 
     CatchUpAllowanceStandards(ctx, personKey, january, summary);
@@ -131,7 +132,7 @@ void ApplyYearlyStepRaise(EngineContext& ctx, const QString& personKey, const QS
     const QString level = summary->level.trimmed();
     const int newStep = WholeOf(summary->step.text()) + 1;
     const Amount before = Val(summary->total.toValue());
-    records::SalaryRows salaryRows(db);
+    person::SalaryRows salaryRows(db);
 
     // A step past the last key of the scale is never taken: the person stays on the last step,
     // and the year writes nothing. The keys decide, not the amounts, so a scale shipped with
@@ -178,7 +179,7 @@ void ApplyYearlyStepRaise(EngineContext& ctx, const QString& personKey, const QS
         row.increaseBase = before;
         if (pastTopOfScale(row.post, row.gradeKey)) return Outcome::NoRecord;
         if (!WriteProgressionRow(ctx, row).written) return Outcome::NoRecord;
-        records::StaffRecords(db).setStepYear(personKey, year);
+        person::StaffRecords(db).setStepYear(personKey, year);
         return Outcome::Written;
     };
 
@@ -213,7 +214,7 @@ void ApplyYearlyStepRaise(EngineContext& ctx, const QString& personKey, const QS
         row.increaseBase = before;
         if (pastTopOfScale(row.post, row.gradeKey)) return Outcome::NoRecord;
         if (!WriteProgressionRow(ctx, row).written) return Outcome::NoRecord;
-        records::StaffRecords(db).setStepYear(personKey, year);
+        person::StaffRecords(db).setStepYear(personKey, year);
         return Outcome::Written;
     };
 

@@ -2,6 +2,7 @@
 
 #include "AllowanceChange.h"
 #include "EducationRegrade.h"
+#include "PersonRecords.h"
 #include "RecordQueries.h"
 #include "SalaryRowWriter.h"
 #include "SalaryRows.h"
@@ -14,7 +15,7 @@ namespace kav {
 namespace prog {
 
 std::vector<records::CareerEventRow> CareerRows(Db& db, const QString& key) {
-    return records::CareerEvents(db).inOrder(key);
+    return person::CareerEvents(db).inOrder(key);
 }
 
 std::vector<records::CareerEventRow> CareerRows(EngineContext& ctx, const QString& key) {
@@ -29,7 +30,7 @@ void CatchUpAllowanceStandards(EngineContext& ctx, const QString& key, const QSt
                                      summary->post.text()))
         return;
     ApplyAllowanceStandards(ctx, key, lastChange, january);
-    summary = records::StaffRecords(ctx.db).find(key);
+    summary = person::StaffRecords(ctx.db).find(key);
 }
 
 void RegradeBeforeYear(EngineContext& ctx, const QString& key, const QString& year,
@@ -37,16 +38,16 @@ void RegradeBeforeYear(EngineContext& ctx, const QString& key, const QString& ye
     if (!(GetLatestGraduationIfSeveral(ctx.db, key).left(4) < year && IsEducationRegradeDue(ctx, key)))
         return;
     RegradeForNewEducation(ctx, key);
-    summary = records::StaffRecords(ctx.db).find(key);
+    summary = person::StaffRecords(ctx.db).find(key);
 }
 
 bool HasPostRecord(Db& db, const QString& key) {
-    return records::SalaryRows(db).firstOfReasons(key, vocab::PostRecordReasonTexts()).has_value();
+    return person::SalaryRows(db).firstOfReasons(key, vocab::PostRecordReasonTexts()).has_value();
 }
 
 QString FirstPostRecordMonth(Db& db, const QString& key) {
     const std::optional<records::SalaryRow> first =
-        records::SalaryRows(db).firstOfReasons(key, vocab::PostRecordReasonTexts());
+        person::SalaryRows(db).firstOfReasons(key, vocab::PostRecordReasonTexts());
     return first ? first->month.text() : QString();
 }
 

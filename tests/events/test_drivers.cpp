@@ -422,10 +422,8 @@ TEST_F(DriverTest, UnitRunEqualsPersonRuns) {
     }
     EXPECT_EQ(Count(t.db(), "select count(*) from gzbd where 变化原因='高定固2'"), 2);
     EXPECT_EQ(Count(t.db(), "select count(*) from jlb where 处理='否'"), 0);
-    // The event pass fills the bar once, from 0; the progression fills it again.
-    ASSERT_GE(progress.calls.size(), 5);
-    EXPECT_EQ(progress.calls.mid(0, 5), (QStringList{"range 3", "value 0", "value 1", "value 2", "value 3"}));
-    EXPECT_TRUE(progress.calls.mid(5).contains("value 3"));
+    // One pass computes each person's event and yearly rows together: the bar fills once, from 0.
+    EXPECT_EQ(progress.calls, (QStringList{"range 3", "value 0", "value 1", "value 2", "value 3"}));
 }
 
 TEST_F(DriverTest, UnitWithoutStaffLeavesTheBarAlone) {

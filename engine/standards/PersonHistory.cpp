@@ -1,0 +1,534 @@
+#include "PersonHistory.h"
+
+#include "SqlBuild.h"
+#include "Values.h"
+#include "Vocabulary.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <tuple>
+
+namespace kav {
+
+using namespace Qt::StringLiterals;
+using records::AppraisalRow;
+using records::CareerEventRow;
+using records::DbText;
+using records::EducationRow;
+using records::SalaryRow;
+using records::StaffRow;
+
+namespace {
+
+// Rows added in memory are numbered from here: above any rowid a table of ours reaches, so they
+// come after every row read, as a new row's rowid does.
+constexpr qint64 kFirstNewId = qint64(1) << 60;
+
+// val() of a stored text, in millionths (NULL reads 0).
+qint64 valMicros(const DbText& v) {
+    if (v.isNull()) return 0;
+    const QByteArray utf8 = v.text().toUtf8();
+    return LeadingNumberMicros(utf8.constData(), utf8.size());
+}
+
+// trim(col) = wanted, with the wanted text compared as given.
+bool trimmedEquals(const DbText& column, const QString& wanted) {
+    const std::optional<QString> t = SqlTrim(column);
+    return t && CompareStored(*t, wanted) == 0;
+}
+
+// The order of SalaryRows::inOrder: trim(ifnull(执行年月,'')), val(合计), rowid.
+bool salaryBefore(const PersonHistory::Entry<SalaryRow>& a, const PersonHistory::Entry<SalaryRow>& b) {
+    const int m = CompareStored(SqlTrimText(a.row.month.text()), SqlTrimText(b.row.month.text()));
+    if (m != 0) return m < 0;
+    const qint64 va = valMicros(a.row.total), vb = valMicros(b.row.total);
+    if (va != vb) return va < vb;
+    return a.id < b.id;
+}
+
+// The order of CareerEvents::inOrder: trim(ifnull(变化年月,'')), rowid.
+bool careerBefore(const PersonHistory::Entry<CareerEventRow>& a,
+                  const PersonHistory::Entry<CareerEventRow>& b) {
+    const int m = CompareStored(SqlTrimText(a.row.month.text()), SqlTrimText(b.row.month.text()));
+    if (m != 0) return m < 0;
+    return a.id < b.id;
+}
+
+template <class RowT> RowT storedRow(const RowT& row, std::span<const records::Column<RowT>> columns) {
+    RowT stored = row;
+    for (const auto& c : columns)
+        stored.*(c.member) = StoredByBuilder(row.*(c.member));
+    return stored;
+}
+
+const char16_t* staffColumnName(DbText StaffRow::*member) {
+    for (const auto& c : records::StaffRecords::Columns())
+        if (c.member == member) return c.name;
+    throw std::logic_error("not a column of the staff row");
+}
+
+} // namespace
+
+std::optional<QString> SqlTrim(const DbText& value) {
+    if (value.isNull()) return std::nullopt;
+    return SqlTrimText(value.text());
+}
+
+QString SqlTrimText(const QString& text) {
+    qsizetype from = 0, to = text.size();
+    while (from < to && text.at(from) == QLatin1Char(' '))
+        ++from;
+    while (to > from && text.at(to - 1) == QLatin1Char(' '))
+        --to;
+    return (from == 0 && to == text.size()) ? text : text.mid(from, to - from);
+}
+
+int CompareStored(const QString& a, const QString& b) {
+    // UTF-16 code units order as code points except that surrogates (the characters above the
+    // basic plane) sort before U+E000..U+FFFF there and after them in UTF-8.
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t x = a.at(i).unicode(), y = b.at(i).unicode();
+        if (x == y) continue;
+        const bool xs = x >= 0xD800 && x <= 0xDFFF, ys = y >= 0xD800 && y <= 0xDFFF;
+        if (xs != ys && (x >= 0xE000 || y >= 0xE000)) return xs ? 1 : -1;
+        return x < y ? -1 : 1;
+    }
+    if (a.size() == b.size()) return 0;
+    return a.size() < b.size() ? -1 : 1;
+}
+
+DbText StoredByBuilder(const DbText& value) {
+    return StoredByBuilder(value.toValue());
+}
+
+DbText StoredByBuilder(const QVariant& value) {
+    const QVariant bound = BindValue(value);
+    if (!bound.isValid()) return {};
+    if (bound.typeId() == QMetaType::Int || bound.typeId() == QMetaType::LongLong)
+        return DbText(QString::number(bound.toLongLong()));
+    return DbText(bound.toString());
+}
+
+PersonHistory::PersonHistory(QString key, std::optional<StaffRow> staff, std::vector<EducationRow> education,
+                             std::vector<AppraisalRow> appraisals, std::vector<CareerEventRow> career,
+                             std::vector<SalaryRow> salary)
+    : m_key(std::move(key)), m_staff(std::move(staff)), m_education(std::move(education)) {
+    // Rows given in memory are taken as entered in the order given.
+    qint64 id = 1;
+    for (AppraisalRow& r : appraisals)
+        m_appraisals.push_back({id++, std::move(r)});
+    for (CareerEventRow& r : career)
+        m_career.push_back({id++, std::move(r)});
+    for (SalaryRow& r : salary)
+        m_salary.push_back({id++, std::move(r)});
+    std::stable_sort(
+        m_education.begin(), m_education.end(), [](const EducationRow& a, const EducationRow& b) {
+            return CompareStored(SqlTrimText(a.graduated.text()), SqlTrimText(b.graduated.text())) < 0;
+        });
+    sortCareer();
+    sortSalary();
+    m_firstNewId = m_nextId = kFirstNewId;
+}
+
+PersonHistory PersonHistory::load(Db& db, const QString& key) {
+    PersonHistory h;
+    h.m_key = key;
+    h.m_staff = records::StaffRecords(db).find(key);
+    h.m_education = records::EducationRecords(db).inOrder(key);
+    for (auto& [id, row] : records::AppraisalRecords(db).asEnteredWithIds(key))
+        h.m_appraisals.push_back({id, std::move(row)});
+    std::sort(h.m_appraisals.begin(), h.m_appraisals.end(),
+              [](const auto& a, const auto& b) { return a.id < b.id; });
+    for (records::NumberedCareerEvent& e : records::CareerEvents(db).inOrderNumbered(key))
+        h.m_career.push_back({e.rowId, std::move(e.row)});
+    for (auto& [id, row] : records::SalaryRows(db).inOrderWithIds(key))
+        h.m_salary.push_back({id, std::move(row)});
+    h.m_loadedAppraisals = int(h.m_appraisals.size());
+    h.m_loadedCareer = int(h.m_career.size());
+    h.m_loadedSalary = int(h.m_salary.size());
+    h.m_firstNewId = h.m_nextId = kFirstNewId;
+    return h;
+}
+
+bool PersonHistory::changed() const {
+    const auto added = [this](const auto& rows) {
+        return std::any_of(rows.begin(), rows.end(), [this](const auto& e) { return e.id >= m_firstNewId; });
+    };
+    return !m_staffWritten.empty() || !m_marked.isEmpty() || !m_deletedAppraisals.empty() ||
+           !m_deletedCareer.empty() || !m_deletedSalary.empty() || added(m_career) || added(m_salary);
+}
+
+void PersonHistory::flush(Db& db) {
+    const auto deleteRows = [&](const QString& table, const std::vector<qint64>& ids, int loaded) {
+        if (ids.empty()) return;
+        if (int(ids.size()) == loaded) {
+            db.exec(u"delete from %1 where 序号=?"_s.arg(table), {m_key});
+            return;
+        }
+        for (qint64 id : ids)
+            db.exec(u"delete from %1 where 序号=? and rowid=?"_s.arg(table), {m_key, id});
+    };
+    deleteRows(u"khb"_s, m_deletedAppraisals, m_loadedAppraisals);
+    deleteRows(u"jlb"_s, m_deletedCareer, m_loadedCareer);
+    deleteRows(u"gzbd"_s, m_deletedSalary, m_loadedSalary);
+
+    // New rows in the order they were added, so that their rowids keep that order.
+    const auto insertNew = [this](auto rows, auto insert) {
+        std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
+        for (const auto& e : rows)
+            if (e.id >= m_firstNewId) insert(e.row);
+    };
+    insertNew(m_career, [&](const CareerEventRow& r) { records::CareerEvents(db).insert(r); });
+    insertNew(m_salary, [&](const SalaryRow& r) { records::SalaryRows(db).insert(r); });
+    for (const Entry<CareerEventRow>& e : m_career)
+        if (m_marked.contains(e.id))
+            db.exec(u"update jlb set 处理=? where rowid=? and 序号=?"_s,
+                    {e.row.processed.toValue(), e.id, m_key});
+
+    if (!m_staffWritten.empty() && m_staff) {
+        QStringList sets;
+        QVariantList values;
+        for (const auto& [name, member] : m_staffWritten) {
+            sets << QString::fromUtf16(name) + u"=?"_s;
+            values << ((*m_staff).*member).toValue();
+        }
+        values << m_key;
+        db.exec(u"update dab set %1 where 序号=?"_s.arg(sets.join(QLatin1Char(','))), values);
+    }
+    // The history is spent: what it holds is now in the tables under other rowids.
+    m_staffWritten.clear();
+    m_deletedAppraisals.clear();
+    m_deletedCareer.clear();
+    m_deletedSalary.clear();
+    m_marked.clear();
+    m_appraisals.clear();
+    m_career.clear();
+    m_salary.clear();
+    m_education.clear();
+    m_staff.reset();
+    m_key.clear();
+}
+
+// --- staff row
+
+void PersonHistory::setStaffColumn(DbText StaffRow::*member, const char16_t* column, const DbText& value) {
+    if (!m_staff) return; // the update finds no row
+    (*m_staff).*member = value;
+    for (const auto& w : m_staffWritten)
+        if (w.second == member) return;
+    m_staffWritten.emplace_back(column, member);
+}
+
+void PersonHistory::writeSalarySummary(const records::SalarySummary& s) {
+    const std::pair<DbText StaffRow::*, const std::optional<QVariant>*> columns[] = {
+        {&StaffRow::workStart, &s.workStart}, {&StaffRow::category, &s.category}, {&StaffRow::post, &s.post},
+        {&StaffRow::step, &s.step},           {&StaffRow::level, &s.level},       {&StaffRow::pay, &s.pay},
+        {&StaffRow::allowance, &s.allowance}, {&StaffRow::total, &s.total}};
+    for (const auto& [member, value] : columns)
+        if (value->has_value()) setStaffColumn(member, staffColumnName(member), StoredByBuilder(**value));
+}
+
+void PersonHistory::setTenureYear(const QString& year) {
+    setStaffColumn(&StaffRow::tenureYear, u"任职时间", DbText(year));
+}
+
+void PersonHistory::setStepYear(const QString& year) {
+    setStaffColumn(&StaffRow::stepYear, u"考核年起", DbText(year));
+}
+
+void PersonHistory::syncSalarySummary() {
+    const std::optional<SalaryRow> newest = newestSalary();
+    records::SalarySummary s;
+    if (!newest) {
+        s.step = s.level = s.pay = s.allowance = s.total = QVariant(QString(u""_s));
+        writeSalarySummary(s);
+        return;
+    }
+    const SalaryRow& r = *newest;
+    Amount allowances;
+    for (const DbText* t :
+         {&r.teacherNurse, &r.housing, &r.allowance, &r.special1, &r.special2, &r.special3, &r.remote})
+        allowances += Val(t->text());
+    allowances = rounding::HalfUpCents(allowances);
+    const Amount pay = Val(r.postWage.text()) + Val(r.gradeWage.text());
+    s.category = r.category.toValue();
+    s.post = r.post.toValue();
+    s.step = r.step.toValue();
+    s.level = r.level.toValue();
+    s.pay = FormatAmount(pay.toPlain());
+    s.allowance = allowances.toPlain();
+    s.total = FormatAmount((pay + allowances).toPlain());
+    writeSalarySummary(s);
+}
+
+void PersonHistory::refreshPromotionYears() {
+    const auto yearOfNewest = [this](vocab::SalaryReason reason) -> std::optional<QString> {
+        const std::optional<SalaryRow> r = newestSalaryOfReason(vocab::SalaryReasonText(reason));
+        if (!r) return std::nullopt;
+        return SqlTrimText(r->month.text()).left(4);
+    };
+    setStepYear(yearOfNewest(vocab::SalaryReason::StepRaise).value_or(u" "_s));
+    setTenureYear(yearOfNewest(vocab::SalaryReason::GradePromotion).value_or(u""_s));
+}
+
+// --- salary-change rows
+
+void PersonHistory::sortSalary() {
+    std::stable_sort(m_salary.begin(), m_salary.end(), salaryBefore);
+}
+
+std::vector<SalaryRow> PersonHistory::salaryInOrder() const {
+    std::vector<SalaryRow> rows;
+    rows.reserve(m_salary.size());
+    for (const auto& e : m_salary)
+        rows.push_back(e.row);
+    return rows;
+}
+
+std::vector<std::pair<qint64, SalaryRow>> PersonHistory::salaryInOrderWithIds() const {
+    std::vector<std::pair<qint64, SalaryRow>> rows;
+    rows.reserve(m_salary.size());
+    for (const auto& e : m_salary)
+        rows.emplace_back(e.id, e.row);
+    return rows;
+}
+
+std::optional<SalaryRow> PersonHistory::newestSalary() const {
+    if (m_salary.empty()) return std::nullopt;
+    return m_salary.back().row;
+}
+
+QString PersonHistory::lastChangeMonth() const {
+    std::optional<QString> max;
+    for (const auto& e : m_salary) {
+        const std::optional<QString> t = SqlTrim(e.row.month);
+        if (t && (!max || CompareStored(*t, *max) > 0)) max = t;
+    }
+    return max.value_or(QString());
+}
+
+bool PersonHistory::hasSalaryRowAt(const QString& reason, const QString& month) const {
+    const QString r = reason.trimmed(), m = month.trimmed();
+    return std::any_of(m_salary.begin(), m_salary.end(), [&](const auto& e) {
+        return trimmedEquals(e.row.reason, r) && trimmedEquals(e.row.month, m);
+    });
+}
+
+bool PersonHistory::hasSalaryReason(const QString& reason) const {
+    const QString r = reason.trimmed();
+    return std::any_of(m_salary.begin(), m_salary.end(),
+                       [&](const auto& e) { return trimmedEquals(e.row.reason, r); });
+}
+
+std::optional<SalaryRow> PersonHistory::newestSalaryOfReason(const QString& reason) const {
+    const QString r = reason.trimmed();
+    for (auto it = m_salary.rbegin(); it != m_salary.rend(); ++it)
+        if (trimmedEquals(it->row.reason, r)) return it->row;
+    return std::nullopt;
+}
+
+bool PersonHistory::hasSalaryReasonInYear(const QString& reason, const QString& year) const {
+    const QString r = reason.trimmed(), y = year.trimmed();
+    return std::any_of(m_salary.begin(), m_salary.end(), [&](const auto& e) {
+        const std::optional<QString> m = SqlTrim(e.row.month);
+        return trimmedEquals(e.row.reason, r) && m && CompareStored(m->left(4), y) == 0;
+    });
+}
+
+bool PersonHistory::hasOtherSalaryReasonBy(const QString& reason, const QString& month) const {
+    const QString r = reason.trimmed(), m = month.trimmed();
+    return std::any_of(m_salary.begin(), m_salary.end(), [&](const auto& e) {
+        const std::optional<QString> rowMonth = SqlTrim(e.row.month);
+        return CompareStored(SqlTrimText(e.row.reason.text()), r) != 0 && rowMonth &&
+               CompareStored(*rowMonth, m) <= 0;
+    });
+}
+
+std::optional<SalaryRow> PersonHistory::firstSalaryOfReasons(const QStringList& reasons) const {
+    for (const auto& e : m_salary)
+        for (const QString& r : reasons)
+            if (trimmedEquals(e.row.reason, r.trimmed())) return e.row;
+    return std::nullopt;
+}
+
+void PersonHistory::insertSalary(const SalaryRow& row) {
+    Entry<SalaryRow> e{nextId(), storedRow(row, records::SalaryRows::Columns())};
+    m_salary.insert(std::upper_bound(m_salary.begin(), m_salary.end(), e, salaryBefore), std::move(e));
+}
+
+namespace {
+
+template <class RowT, class Pred>
+void eraseRows(std::vector<PersonHistory::Entry<RowT>>& rows, std::vector<qint64>& deleted, qint64 firstNewId,
+               Pred pred) {
+    auto keep = rows.begin();
+    for (auto it = rows.begin(); it != rows.end(); ++it) {
+        if (pred(it->row)) {
+            if (it->id < firstNewId) deleted.push_back(it->id);
+        } else {
+            if (keep != it) *keep = std::move(*it);
+            ++keep;
+        }
+    }
+    rows.erase(keep, rows.end());
+}
+
+} // namespace
+
+void PersonHistory::deleteSalaryAfter(const QString& month) {
+    // 执行年月>? compares the stored text as it is; NULL is never greater.
+    eraseRows(m_salary, m_deletedSalary, m_firstNewId, [&](const SalaryRow& r) {
+        return !r.month.isNull() && CompareStored(r.month.text(), month) > 0;
+    });
+}
+
+void PersonHistory::deleteAllSalary() {
+    eraseRows(m_salary, m_deletedSalary, m_firstNewId, [](const SalaryRow&) { return true; });
+}
+
+void PersonHistory::deleteAllSalaryBut(const QString& reason) {
+    const QString r = reason.trimmed();
+    eraseRows(m_salary, m_deletedSalary, m_firstNewId,
+              [&](const SalaryRow& row) { return CompareStored(SqlTrimText(row.reason.text()), r) != 0; });
+}
+
+// --- career events
+
+void PersonHistory::sortCareer() {
+    std::stable_sort(m_career.begin(), m_career.end(), careerBefore);
+}
+
+std::vector<CareerEventRow> PersonHistory::careerInOrder() const {
+    std::vector<CareerEventRow> rows;
+    rows.reserve(m_career.size());
+    for (const auto& e : m_career)
+        rows.push_back(e.row);
+    return rows;
+}
+
+std::optional<CareerEventRow> PersonHistory::newestEvent() const {
+    if (m_career.empty()) return std::nullopt;
+    return m_career.back().row;
+}
+
+std::vector<CareerEventRow> PersonHistory::newestTwoEvents() const {
+    std::vector<CareerEventRow> rows;
+    for (auto it = m_career.rbegin(); it != m_career.rend() && rows.size() < 2; ++it)
+        rows.push_back(it->row);
+    return rows;
+}
+
+std::optional<CareerEventRow> PersonHistory::firstEventOfReason(const QString& reason) const {
+    const QString r = reason.trimmed();
+    for (const auto& e : m_career)
+        if (trimmedEquals(e.row.reason, r)) return e.row;
+    return std::nullopt;
+}
+
+bool PersonHistory::hasEventMonth(const QString& month) const {
+    const QString m = month.trimmed();
+    if (m.isEmpty()) return false;
+    return std::any_of(m_career.begin(), m_career.end(),
+                       [&](const auto& e) { return trimmedEquals(e.row.month, m); });
+}
+
+void PersonHistory::markProcessed(const QString& month) {
+    const QString m = month.trimmed();
+    for (auto& e : m_career)
+        if (CompareStored(SqlTrimText(e.row.month.text()), m) == 0) {
+            e.row.processed = DbText(vocab::YesText());
+            if (e.id < m_firstNewId) m_marked.insert(e.id);
+        }
+}
+
+void PersonHistory::insertEvent(const CareerEventRow& row) {
+    Entry<CareerEventRow> e{nextId(), storedRow(row, records::CareerEvents::Columns())};
+    m_career.insert(std::upper_bound(m_career.begin(), m_career.end(), e, careerBefore), std::move(e));
+}
+
+std::vector<CareerEventRow> PersonHistory::takeEventsOut(const QString& afterMonth) {
+    std::vector<Entry<CareerEventRow>> taken;
+    for (const auto& e : m_career)
+        if (afterMonth.isEmpty() ||
+            (!e.row.month.isNull() && CompareStored(e.row.month.text(), afterMonth) > 0))
+            taken.push_back(e);
+    eraseRows(m_career, m_deletedCareer, m_firstNewId, [&](const CareerEventRow& r) {
+        return afterMonth.isEmpty() || (!r.month.isNull() && CompareStored(r.month.text(), afterMonth) > 0);
+    });
+    // By the stored month as it is (NULL first), then as entered.
+    std::stable_sort(taken.begin(), taken.end(), [](const auto& a, const auto& b) {
+        if (a.row.month.isNull() != b.row.month.isNull()) return a.row.month.isNull();
+        const int m = CompareStored(a.row.month.text(), b.row.month.text());
+        if (m != 0) return m < 0;
+        return a.id < b.id;
+    });
+    std::vector<CareerEventRow> rows;
+    rows.reserve(taken.size());
+    for (auto& e : taken)
+        rows.push_back(std::move(e.row));
+    return rows;
+}
+
+// --- education
+
+std::optional<EducationRow> PersonHistory::newestEducation() const {
+    if (m_education.empty()) return std::nullopt;
+    return m_education.back();
+}
+
+std::optional<EducationRow> PersonHistory::newestEducationOnOrBefore(const QString& month) const {
+    const QString m = month.trimmed();
+    for (auto it = m_education.rbegin(); it != m_education.rend(); ++it)
+        if (CompareStored(SqlTrimText(it->graduated.text()), m) <= 0) return *it;
+    return std::nullopt;
+}
+
+// --- appraisals
+
+std::vector<AppraisalRow> PersonHistory::appraisalsInOrder() const {
+    std::vector<Entry<AppraisalRow>> sorted = m_appraisals;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
+        const int y = CompareStored(SqlTrimText(a.row.year.text()), SqlTrimText(b.row.year.text()));
+        return y != 0 ? y < 0 : a.id < b.id;
+    });
+    std::vector<AppraisalRow> rows;
+    for (auto& e : sorted)
+        rows.push_back(std::move(e.row));
+    return rows;
+}
+
+QStringList PersonHistory::appraisalResultsOfYear(const QString& year) const {
+    const QString y = year.trimmed();
+    QStringList results;
+    for (const auto& e : m_appraisals)
+        if (trimmedEquals(e.row.year, y)) results << e.row.result.text();
+    return results;
+}
+
+int PersonHistory::countWeakAppraisalsBefore(const QString& year) const {
+    const QString y = year.trimmed();
+    int n = 0;
+    for (const auto& e : m_appraisals) {
+        const std::optional<QString> t = SqlTrim(e.row.year);
+        if (t && CompareStored(*t, y) < 0 && vocab::IsWeakAppraisal(e.row.result.text())) ++n;
+    }
+    return n;
+}
+
+bool PersonHistory::hasAppraisalYear(const QString& year) const {
+    const QString y = year.trimmed();
+    if (y.isEmpty()) return false;
+    return std::any_of(m_appraisals.begin(), m_appraisals.end(),
+                       [&](const auto& e) { return trimmedEquals(e.row.year, y); });
+}
+
+void PersonHistory::removeUndeterminedAppraisalOfYear(const QString& year) {
+    const QString y = year.trimmed();
+    const QString undetermined = vocab::UndeterminedAppraisalText();
+    eraseRows(m_appraisals, m_deletedAppraisals, m_firstNewId, [&](const AppraisalRow& r) {
+        return trimmedEquals(r.year, y) && trimmedEquals(r.result, undetermined);
+    });
+}
+
+} // namespace kav
