@@ -1,8 +1,8 @@
 #include "FrmCydr.h"
 
+#include "ProgressBarSink.h"
 #include "UnitTree.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -17,25 +17,6 @@
 namespace kav {
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-class BarProgress : public ProgressSink {
-  public:
-    BarProgress(QProgressBar* bar, std::function<void(int)> step) : m_bar(bar), m_step(std::move(step)) {}
-    void setRange(int maximum) override { m_bar->setRange(0, maximum); }
-    void setValue(int value) override {
-        m_bar->setValue(value);
-        m_step(value);
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
-
-  private:
-    QProgressBar* m_bar;
-    std::function<void(int)> m_step;
-};
-
-} // namespace
 
 FrmCydr::FrmCydr(UiContext& ctx, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
@@ -173,7 +154,8 @@ void FrmCydr::startImport() {
     const QString path = chooseFile ? chooseFile() : QString();
     if (path.isEmpty()) return;
     exchange::FourSheetImport import(m_ctx.db, m_ctx.clock, m_ctx.notifier);
-    BarProgress progress(m_bar, [this](int n) { emit personImported(n); });
+    ProgressBarSink progress(m_bar, ProgressBarSink::Repaint::EachStep,
+                             [this](int n) { emit personImported(n); });
     import.setProgress(&progress);
     m_label5->setText(u"正在处理数据，请稍候......"_s);
     m_bar->setValue(0);

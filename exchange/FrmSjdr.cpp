@@ -1,6 +1,7 @@
 #include "FrmSjdr.h"
 
 #include "FrmSjdc.h"
+#include "ProgressBarSink.h"
 #include "ReportMerge.h"
 #include "records/UnitRecords.h"
 
@@ -36,22 +37,6 @@ QLabel* progressLabel(const QString& name, QWidget* parent) {
     l->hide();
     return l;
 }
-
-class BarProgress : public ProgressSink {
-  public:
-    explicit BarProgress(QProgressBar* bar) : m_bar(bar) {}
-    void setRange(int maximum) override {
-        m_bar->setRange(0, maximum);
-        m_bar->setValue(0);
-    }
-    void setValue(int value) override {
-        m_bar->setValue(value);
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
-
-  private:
-    QProgressBar* m_bar;
-};
 
 } // namespace
 
@@ -269,7 +254,7 @@ void FrmSjdr::mergeReported() {
     if (path.trimmed().isEmpty()) return;
     pb2->show();
     showProgress(Label7, standingProgressText());
-    BarProgress progress(pb2);
+    ProgressBarSink progress(pb2);
     exchange::ReportMerge merge(m_ctx.db, m_ctx.databasePath(), m_ctx.settings.databasePassword(),
                                 m_ctx.notifier, &progress);
     if (merge.run(path, Text3->text())) {

@@ -1,8 +1,8 @@
 #include "SheetImportPage.h"
 
+#include "ProgressBarSink.h"
 #include "records/UnitRecords.h"
 
-#include <QApplication>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -16,27 +16,6 @@
 namespace kav {
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// The bar and its label follow the import; the window is repainted, never handed the clerk's
-// input, while the rows are written.
-class BarProgress : public ProgressSink {
-  public:
-    BarProgress(QProgressBar* bar, std::function<void(int)> step) : m_bar(bar), m_step(std::move(step)) {}
-    void setRange(int maximum) override { m_bar->setRange(0, maximum); }
-    void setValue(int value) override {
-        m_bar->setValue(value);
-        m_step(value);
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
-
-  private:
-    QProgressBar* m_bar;
-    std::function<void(int)> m_step;
-};
-
-} // namespace
 
 SheetImportPage::SheetImportPage(UiContext& ctx, QWidget* parent) : QWidget(parent), m_ctx(ctx) {
     setObjectName(u"SheetImportPage"_s);
@@ -127,7 +106,8 @@ void SheetImportPage::startImport() {
     if (!import.unitReady(m_text1->text(), m_unitCode)) return;
     const QString path = chooseFile ? chooseFile() : QString();
     if (path.isEmpty()) return;
-    BarProgress progress(m_bar, [this](int row) { emit rowImported(row); });
+    ProgressBarSink progress(m_bar, ProgressBarSink::Repaint::EachStep,
+                             [this](int row) { emit rowImported(row); });
     import.setProgress(&progress);
     m_bar->setValue(0);
     m_bar->show();

@@ -8,6 +8,7 @@
 #include "FrmAbout.h"
 #include "FrmSystem.h"
 #include "Icons.h"
+#include "ProgressBarSink.h"
 #include "Replays.h"
 #include "RetireeConversion.h"
 #include "SalaryGrid.h"
@@ -79,19 +80,6 @@ bool commandAvailable(const UiContext& ctx, int n) {
 }
 
 // The engine advances the progress bar of the panel during a unit run.
-class BarProgress : public ProgressSink {
-  public:
-    explicit BarProgress(QProgressBar* bar) : m_bar(bar) {}
-    void setRange(int maximum) override {
-        m_bar->setRange(0, std::max(maximum, 1));
-        m_bar->setValue(0);
-    }
-    void setValue(int value) override { m_bar->setValue(std::min(value, m_bar->maximum())); }
-
-  private:
-    QProgressBar* m_bar;
-};
-
 } // namespace
 
 struct MainGrids {
@@ -721,7 +709,7 @@ void FrmMain::showEngineError(const DbError& e) {
 void FrmMain::computeUnit() {
     if (!savePendingEdits()) return;
     showProgress(standingProgressText(), true);
-    BarProgress bar(m_progressBar);
+    ProgressBarSink bar(m_progressBar, ProgressBarSink::Repaint::Never);
     EngineContext ectx{m_ctx.db, m_ctx.clock, m_ctx.notifier, m_ctx.state.CurrentUnitCode, &bar};
     try {
         CalcUnitSalaries(ectx);
