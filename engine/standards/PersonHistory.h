@@ -76,6 +76,7 @@ class PersonHistory {
     void deleteAllSalaryBut(const QString& reason);
 
     // --- career events (jlb), in the order of CareerEvents::inOrder
+    const std::vector<Entry<records::CareerEventRow>>& careerEntries() const { return m_career; }
     std::vector<records::CareerEventRow> careerInOrder() const;
     std::optional<records::CareerEventRow> newestEvent() const;
     std::vector<records::CareerEventRow> newestTwoEvents() const;
@@ -129,7 +130,7 @@ class PersonHistory {
 std::optional<QString> SqlTrim(const records::DbText& value);
 QString SqlTrimText(const QString& text);
 // The order of SQLite's BINARY collation (UTF-8 bytes, that is code points): <0, 0, >0.
-int CompareStored(const QString& a, const QString& b);
+int CompareStored(QStringView a, QStringView b);
 // A value as the statement builders store it: trailing blanks cut, NULL kept.
 records::DbText StoredByBuilder(const records::DbText& value);
 records::DbText StoredByBuilder(const QVariant& value);
