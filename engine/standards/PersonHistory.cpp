@@ -112,7 +112,14 @@ int CompareStored(QStringView a, QStringView b) {
 }
 
 DbText StoredByBuilder(const DbText& value) {
-    return StoredByBuilder(value.toValue());
+    // A text is bound with its trailing blanks cut (BindValue); most have none, and are kept as
+    // they are without a trip through QVariant.
+    if (value.isNull()) return {};
+    const QString text = value.text();
+    qsizetype n = text.size();
+    while (n > 0 && text.at(n - 1) == QLatin1Char(' '))
+        --n;
+    return n == text.size() ? value : DbText(text.left(n));
 }
 
 DbText StoredByBuilder(const QVariant& value) {
