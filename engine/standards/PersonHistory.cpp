@@ -123,6 +123,7 @@ DbText StoredByBuilder(const DbText& value) {
 }
 
 DbText StoredByBuilder(const QVariant& value) {
+    if (value.typeId() == QMetaType::QString) return StoredByBuilder(DbText(value.toString()));
     const QVariant bound = BindValue(value);
     if (!bound.isValid()) return {};
     if (bound.typeId() == QMetaType::Int || bound.typeId() == QMetaType::LongLong)
