@@ -229,6 +229,7 @@ void PersonHistory::flush(Db& db) {
     m_education.clear();
     m_staff.reset();
     m_key.clear();
+    m_syncedAt.reset();
 }
 
 // --- staff row
@@ -242,6 +243,7 @@ void PersonHistory::setStaffColumn(DbText StaffRow::*member, const char16_t* col
 }
 
 void PersonHistory::writeSalarySummary(const records::SalarySummary& s) {
+    m_syncedAt.reset();
     const std::pair<DbText StaffRow::*, const std::optional<QVariant>*> columns[] = {
         {&StaffRow::workStart, &s.workStart}, {&StaffRow::category, &s.category}, {&StaffRow::post, &s.post},
         {&StaffRow::step, &s.step},           {&StaffRow::level, &s.level},       {&StaffRow::pay, &s.pay},
@@ -259,11 +261,15 @@ void PersonHistory::setStepYear(const QString& year) {
 }
 
 void PersonHistory::syncSalarySummary() {
+    // The yearly steps sync after every year, most often with no row written since the last
+    // sync: the summary already holds what it would be given again.
+    if (m_syncedAt == m_salaryVersion) return;
     const std::optional<SalaryRow> newest = newestSalary();
     records::SalarySummary s;
     if (!newest) {
         s.step = s.level = s.pay = s.allowance = s.total = QVariant(QString(u""_s));
         writeSalarySummary(s);
+        m_syncedAt = m_salaryVersion;
         return;
     }
     const SalaryRow& r = *newest;
@@ -281,6 +287,7 @@ void PersonHistory::syncSalarySummary() {
     s.allowance = allowances.toPlain();
     s.total = FormatAmount((pay + allowances).toPlain());
     writeSalarySummary(s);
+    m_syncedAt = m_salaryVersion;
 }
 
 void PersonHistory::refreshPromotionYears() {
@@ -379,6 +386,7 @@ std::optional<SalaryRow> PersonHistory::firstSalaryOfReasons(const QStringList& 
 }
 
 void PersonHistory::insertSalary(const SalaryRow& row) {
+    ++m_salaryVersion;
     Entry<SalaryRow> e{nextId(), storedRow(row, records::SalaryRows::Columns())};
     m_salary.insert(std::upper_bound(m_salary.begin(), m_salary.end(), e, salaryBefore), std::move(e));
 }
@@ -403,6 +411,7 @@ void eraseRows(std::vector<PersonHistory::Entry<RowT>>& rows, std::vector<qint64
 } // namespace
 
 void PersonHistory::deleteSalaryAfter(const QString& month) {
+    ++m_salaryVersion;
     // 执行年月>? compares the stored text as it is; NULL is never greater.
     eraseRows(m_salary, m_deletedSalary, m_firstNewId, [&](const SalaryRow& r) {
         return !r.month.isNull() && CompareStored(r.month.text(), month) > 0;
@@ -410,10 +419,12 @@ void PersonHistory::deleteSalaryAfter(const QString& month) {
 }
 
 void PersonHistory::deleteAllSalary() {
+    ++m_salaryVersion;
     eraseRows(m_salary, m_deletedSalary, m_firstNewId, [](const SalaryRow&) { return true; });
 }
 
 void PersonHistory::deleteAllSalaryBut(const QString& reason) {
+    ++m_salaryVersion;
     const QString r = reason.trimmed();
     eraseRows(m_salary, m_deletedSalary, m_firstNewId, [&](const SalaryRow& row) {
         const QString reasonText = row.reason.text();

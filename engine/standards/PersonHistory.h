@@ -124,6 +124,10 @@ class PersonHistory {
     int m_loadedAppraisals = 0, m_loadedCareer = 0, m_loadedSalary = 0;
     // Rows read whose 处理 was set since.
     QSet<qint64> m_marked;
+    // Moves with every write of salary rows; the summary columns were last synced with the rows
+    // at m_syncedAt, and nothing has written them since.
+    qint64 m_salaryVersion = 0;
+    std::optional<qint64> m_syncedAt;
 };
 
 // SQL's trim(): blanks only, NULL stays NULL.
