@@ -45,12 +45,15 @@ bool isNewHire(const CareerEventRow& event) {
     return vocab::ParseChangeReason(event.reason.text()) == vocab::ChangeReason::NewHire;
 }
 
-// The person's first career event with a month. A row without a month says nothing about when
-// work began; sorted first it would hide the real start and stop every yearly raise that waits
-// on it.
-std::optional<CareerEventRow> firstDatedEvent(Db& db, const QString& personKey) {
+// The month of the person's first career event with a month, when that event is 新参加工作;
+// nothing otherwise. A row without a month says nothing about when work began; sorted first it
+// would hide the real start and stop every yearly raise that waits on it.
+std::optional<QString> newHireMonth(Db& db, const QString& personKey) {
     for (const CareerEventRow& r : person::CareerEvents(db).rows(personKey))
-        if (hasMonth(r.month)) return r;
+        if (hasMonth(r.month)) {
+            if (!isNewHire(r)) return std::nullopt;
+            return r.month.text();
+        }
     return std::nullopt;
 }
 
@@ -93,9 +96,9 @@ QString GetLatestGraduationIfSeveral(Db& db, const QString& personKey) {
 }
 
 QString GetStartWorkMonth(Db& db, const QString& personKey) {
-    const std::optional<CareerEventRow> first = firstDatedEvent(db, personKey);
-    if (!first || !isNewHire(*first)) return kNoMonth;
-    const QString month = first->month.text();
+    const std::optional<QString> started = newHireMonth(db, personKey);
+    if (!started) return kNoMonth;
+    const QString month = *started;
     person::AppraisalRecords(db).removeUndeterminedOfYear(personKey, month.left(4));
     return month;
 }
