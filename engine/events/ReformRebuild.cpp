@@ -161,8 +161,8 @@ void RebuildReformPlacement(EngineContext& ctx, const QString& key) {
     // The events before the reform that have a month: an event without one says nothing about
     // the post held at the reform.
     std::vector<records::CareerEventRow> events;
-    for (records::CareerEventRow& r : person::CareerEvents(db).inOrder(key))
-        if (!r.month.trimmed().isEmpty() && r.month.trimmed() < kReform) events.push_back(std::move(r));
+    for (const records::CareerEventRow& r : person::CareerEvents(db).rows(key))
+        if (!r.month.trimmed().isEmpty() && r.month.trimmed() < kReform) events.push_back(r);
     // Nothing to place from: the history stays as it is rather than being thrown away.
     if (events.empty()) return;
 

@@ -19,11 +19,13 @@ using namespace prog;
 
 bool HasAllowanceStandardBetween(EngineContext& ctx, const QString& fromMonth, const QString& toMonth,
                                  const QString& category, const QString& post) {
-    return ctx.db
-               .scalar(QStringLiteral(
-                           "select count(*) from jtbt where 执行年月>=? and 执行年月<=? and 职务类别=? "
-                           "and 职务=? and 津贴金额 is not null and trim(津贴金额)<>''"),
-                       {fromMonth, toMonth, category, MapPoliceRank(post)})
+    // Asked every year of every person with the same few arguments: kept with the standards'
+    // other answers.
+    return StandardScalar(
+               ctx.db,
+               QStringLiteral("select count(*) from jtbt where 执行年月>=? and 执行年月<=? and "
+                              "职务类别=? and 职务=? and 津贴金额 is not null and trim(津贴金额)<>''"),
+               {fromMonth, toMonth, category, MapPoliceRank(post)})
                .toLongLong() > 0;
 }
 

@@ -93,7 +93,7 @@ void ConfirmAfterProbation(EngineContext& ctx, const QString& personKey) {
                                   ? vocab::YesText()
                                   : QString();
     if (salaryRows.hasReason(personKey, confirmationReason)) return;
-    const std::vector<records::CareerEventRow> career = CareerRows(ctx, personKey);
+    const RowsView<records::CareerEventRow> career = CareerRows(ctx, personKey);
     if (career.empty()) return;
     const records::CareerEventRow& newest = career.back();
     const QString rowMonth = AddMonths(newest.month.trimmed(), terms.months);

@@ -37,18 +37,22 @@ Amount gradeWageOf(Db& db, const QString& category, const QString& post, const Q
 
 // The newest salary-change row dated before the month, or nothing.
 std::optional<records::SalaryRow> newestRowBefore(Db& db, const QString& key, const QString& month) {
-    std::optional<records::SalaryRow> newest;
-    for (records::SalaryRow& r : person::SalaryRows(db).inOrder(key))
-        if (!r.month.isNull() && r.month.trimmed() < month) newest = std::move(r);
-    return newest;
+    const records::SalaryRow* newest = nullptr;
+    const RowsView<records::SalaryRow> rows = person::SalaryRows(db).rows(key);
+    for (const records::SalaryRow& r : rows)
+        if (!r.month.isNull() && r.month.trimmed() < month) newest = &r;
+    if (newest) return *newest;
+    return std::nullopt;
 }
 
 // The career record in force at the month: the newest dated on or before it.
 std::optional<records::CareerEventRow> careerAt(Db& db, const QString& key, const QString& month) {
-    std::optional<records::CareerEventRow> held;
-    for (records::CareerEventRow& r : person::CareerEvents(db).inOrder(key))
-        if (!r.month.isNull() && r.month.trimmed() <= month) held = std::move(r);
-    return held;
+    const records::CareerEventRow* held = nullptr;
+    const RowsView<records::CareerEventRow> rows = person::CareerEvents(db).rows(key);
+    for (const records::CareerEventRow& r : rows)
+        if (!r.month.isNull() && r.month.trimmed() <= month) held = &r;
+    if (held) return *held;
+    return std::nullopt;
 }
 
 QString newestEducation(Db& db, const QString& key) {
@@ -221,7 +225,7 @@ void RegradeForNewEducation(EngineContext& ctx, const QString& personKey) {
     const QString special3 =
         Val(GetSpecialPostAllowance(db, personKey, postWage, gradeWage, gradeKeyForSpecial, graduation))
             .toPlain();
-    const std::vector<records::CareerEventRow> career = CareerRows(ctx, personKey);
+    const RowsView<records::CareerEventRow> career = CareerRows(ctx, personKey);
     const records::DbText specialPost =
         career.empty() ? records::DbText(QString()) : career.back().specialPost;
     const std::optional<records::SalaryRow> base = salaryRows.newest(personKey);

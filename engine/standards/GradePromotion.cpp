@@ -47,10 +47,10 @@ int startYearOf(Db& db, const QString& key) {
 // Career rows that can start a post: every reason but 奖励 and 浮转固, oldest first.
 std::vector<CareerEventRow> postCareerRows(Db& db, const QString& key) {
     std::vector<CareerEventRow> rows;
-    for (CareerEventRow& r : person::CareerEvents(db).inOrder(key)) {
+    for (const CareerEventRow& r : person::CareerEvents(db).rows(key)) {
         const vocab::ChangeReason reason = vocab::ParseChangeReason(r.reason.text());
         if (reason != vocab::ChangeReason::Award && reason != vocab::ChangeReason::FloatToFixed)
-            rows.push_back(std::move(r));
+            rows.push_back(r);
     }
     return rows;
 }
@@ -59,7 +59,7 @@ std::vector<CareerEventRow> postCareerRows(Db& db, const QString& key) {
 std::optional<QString> newestLevelAfterReform(Db& db, const QString& key, vocab::SalaryReason reason,
                                               bool afterReformOnly) {
     std::optional<QString> level;
-    for (const records::SalaryRow& r : person::SalaryRows(db).inOrder(key))
+    for (const records::SalaryRow& r : person::SalaryRows(db).rows(key))
         if (vocab::ParseSalaryReason(r.reason.text()) == reason &&
             (!afterReformOnly || r.month.trimmed() > kReformMonth))
             level = r.level.text();
@@ -285,7 +285,7 @@ void ApplyYearlyGradePromotion(EngineContext& ctx, const QString& personKey, con
     CatchUpAllowanceStandards(ctx, personKey, january, summary);
     if (!HasPostRecord(db, personKey)) return;
     // A year gets its records only after the person's last career event.
-    const std::vector<CareerEventRow> career = CareerRows(ctx, personKey);
+    const RowsView<CareerEventRow> career = CareerRows(ctx, personKey);
     if (!career.empty() && career.back().month.text() >= january) return;
     RegradeBeforeYear(ctx, personKey, year, summary);
 

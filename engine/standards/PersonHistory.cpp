@@ -31,15 +31,32 @@ qint64 valMicros(const DbText& v) {
     return LeadingNumberMicros(utf8.constData(), utf8.size());
 }
 
+// SQL's trim() of a text as a view into it: no copy is made for the comparisons below.
+QStringView trimmedView(QStringView text) {
+    qsizetype from = 0, to = text.size();
+    while (from < to && text.at(from) == QLatin1Char(' '))
+        ++from;
+    while (to > from && text.at(to - 1) == QLatin1Char(' '))
+        --to;
+    return text.sliced(from, to - from);
+}
+
 // trim(col) = wanted, with the wanted text compared as given.
-bool trimmedEquals(const DbText& column, const QString& wanted) {
-    const std::optional<QString> t = SqlTrim(column);
-    return t && CompareStored(*t, wanted) == 0;
+bool trimmedEquals(const DbText& column, QStringView wanted) {
+    if (column.isNull()) return false;
+    const QString t = column.text();
+    return CompareStored(trimmedView(t), wanted) == 0;
+}
+
+// trim(ifnull(col,'')) compared with trim(ifnull(other,'')).
+int compareTrimmed(const DbText& a, const DbText& b) {
+    const QString x = a.text(), y = b.text();
+    return CompareStored(trimmedView(x), trimmedView(y));
 }
 
 // The order of SalaryRows::inOrder: trim(ifnull(执行年月,'')), val(合计), rowid.
 bool salaryBefore(const PersonHistory::Entry<SalaryRow>& a, const PersonHistory::Entry<SalaryRow>& b) {
-    const int m = CompareStored(SqlTrimText(a.row.month.text()), SqlTrimText(b.row.month.text()));
+    const int m = compareTrimmed(a.row.month, b.row.month);
     if (m != 0) return m < 0;
     const qint64 va = valMicros(a.row.total), vb = valMicros(b.row.total);
     if (va != vb) return va < vb;
@@ -49,7 +66,7 @@ bool salaryBefore(const PersonHistory::Entry<SalaryRow>& a, const PersonHistory:
 // The order of CareerEvents::inOrder: trim(ifnull(变化年月,'')), rowid.
 bool careerBefore(const PersonHistory::Entry<CareerEventRow>& a,
                   const PersonHistory::Entry<CareerEventRow>& b) {
-    const int m = CompareStored(SqlTrimText(a.row.month.text()), SqlTrimText(b.row.month.text()));
+    const int m = compareTrimmed(a.row.month, b.row.month);
     if (m != 0) return m < 0;
     return a.id < b.id;
 }
@@ -75,15 +92,11 @@ std::optional<QString> SqlTrim(const DbText& value) {
 }
 
 QString SqlTrimText(const QString& text) {
-    qsizetype from = 0, to = text.size();
-    while (from < to && text.at(from) == QLatin1Char(' '))
-        ++from;
-    while (to > from && text.at(to - 1) == QLatin1Char(' '))
-        --to;
-    return (from == 0 && to == text.size()) ? text : text.mid(from, to - from);
+    const QStringView t = trimmedView(text);
+    return t.size() == text.size() ? text : t.toString();
 }
 
-int CompareStored(const QString& a, const QString& b) {
+int CompareStored(QStringView a, QStringView b) {
     // UTF-16 code units order as code points except that surrogates (the characters above the
     // basic plane) sort before U+E000..U+FFFF there and after them in UTF-8.
     const qsizetype n = std::min(a.size(), b.size());
@@ -99,10 +112,18 @@ int CompareStored(const QString& a, const QString& b) {
 }
 
 DbText StoredByBuilder(const DbText& value) {
-    return StoredByBuilder(value.toValue());
+    // A text is bound with its trailing blanks cut (BindValue); most have none, and are kept as
+    // they are without a trip through QVariant.
+    if (value.isNull()) return {};
+    const QString text = value.text();
+    qsizetype n = text.size();
+    while (n > 0 && text.at(n - 1) == QLatin1Char(' '))
+        --n;
+    return n == text.size() ? value : DbText(text.left(n));
 }
 
 DbText StoredByBuilder(const QVariant& value) {
+    if (value.typeId() == QMetaType::QString) return StoredByBuilder(DbText(value.toString()));
     const QVariant bound = BindValue(value);
     if (!bound.isValid()) return {};
     if (bound.typeId() == QMetaType::Int || bound.typeId() == QMetaType::LongLong)
@@ -122,10 +143,10 @@ PersonHistory::PersonHistory(QString key, std::optional<StaffRow> staff, std::ve
         m_career.push_back({id++, std::move(r)});
     for (SalaryRow& r : salary)
         m_salary.push_back({id++, std::move(r)});
-    std::stable_sort(
-        m_education.begin(), m_education.end(), [](const EducationRow& a, const EducationRow& b) {
-            return CompareStored(SqlTrimText(a.graduated.text()), SqlTrimText(b.graduated.text())) < 0;
-        });
+    std::stable_sort(m_education.begin(), m_education.end(),
+                     [](const EducationRow& a, const EducationRow& b) {
+                         return compareTrimmed(a.graduated, b.graduated) < 0;
+                     });
     sortCareer();
     sortSalary();
     m_firstNewId = m_nextId = kFirstNewId;
@@ -208,6 +229,7 @@ void PersonHistory::flush(Db& db) {
     m_education.clear();
     m_staff.reset();
     m_key.clear();
+    m_syncedAt.reset();
 }
 
 // --- staff row
@@ -221,6 +243,7 @@ void PersonHistory::setStaffColumn(DbText StaffRow::*member, const char16_t* col
 }
 
 void PersonHistory::writeSalarySummary(const records::SalarySummary& s) {
+    m_syncedAt.reset();
     const std::pair<DbText StaffRow::*, const std::optional<QVariant>*> columns[] = {
         {&StaffRow::workStart, &s.workStart}, {&StaffRow::category, &s.category}, {&StaffRow::post, &s.post},
         {&StaffRow::step, &s.step},           {&StaffRow::level, &s.level},       {&StaffRow::pay, &s.pay},
@@ -238,11 +261,15 @@ void PersonHistory::setStepYear(const QString& year) {
 }
 
 void PersonHistory::syncSalarySummary() {
+    // The yearly steps sync after every year, most often with no row written since the last
+    // sync: the summary already holds what it would be given again.
+    if (m_syncedAt == m_salaryVersion) return;
     const std::optional<SalaryRow> newest = newestSalary();
     records::SalarySummary s;
     if (!newest) {
         s.step = s.level = s.pay = s.allowance = s.total = QVariant(QString(u""_s));
         writeSalarySummary(s);
+        m_syncedAt = m_salaryVersion;
         return;
     }
     const SalaryRow& r = *newest;
@@ -260,6 +287,7 @@ void PersonHistory::syncSalarySummary() {
     s.allowance = allowances.toPlain();
     s.total = FormatAmount((pay + allowances).toPlain());
     writeSalarySummary(s);
+    m_syncedAt = m_salaryVersion;
 }
 
 void PersonHistory::refreshPromotionYears() {
@@ -300,12 +328,12 @@ std::optional<SalaryRow> PersonHistory::newestSalary() const {
 }
 
 QString PersonHistory::lastChangeMonth() const {
-    std::optional<QString> max;
+    const DbText* max = nullptr;
     for (const auto& e : m_salary) {
-        const std::optional<QString> t = SqlTrim(e.row.month);
-        if (t && (!max || CompareStored(*t, *max) > 0)) max = t;
+        if (e.row.month.isNull()) continue;
+        if (!max || compareTrimmed(e.row.month, *max) > 0) max = &e.row.month;
     }
-    return max.value_or(QString());
+    return max ? SqlTrimText(max->text()) : QString();
 }
 
 bool PersonHistory::hasSalaryRowAt(const QString& reason, const QString& month) const {
@@ -331,28 +359,34 @@ std::optional<SalaryRow> PersonHistory::newestSalaryOfReason(const QString& reas
 bool PersonHistory::hasSalaryReasonInYear(const QString& reason, const QString& year) const {
     const QString r = reason.trimmed(), y = year.trimmed();
     return std::any_of(m_salary.begin(), m_salary.end(), [&](const auto& e) {
-        const std::optional<QString> m = SqlTrim(e.row.month);
-        return trimmedEquals(e.row.reason, r) && m && CompareStored(m->left(4), y) == 0;
+        if (e.row.month.isNull() || !trimmedEquals(e.row.reason, r)) return false;
+        const QString m = e.row.month.text();
+        return CompareStored(trimmedView(m).left(4), y) == 0;
     });
 }
 
 bool PersonHistory::hasOtherSalaryReasonBy(const QString& reason, const QString& month) const {
     const QString r = reason.trimmed(), m = month.trimmed();
     return std::any_of(m_salary.begin(), m_salary.end(), [&](const auto& e) {
-        const std::optional<QString> rowMonth = SqlTrim(e.row.month);
-        return CompareStored(SqlTrimText(e.row.reason.text()), r) != 0 && rowMonth &&
-               CompareStored(*rowMonth, m) <= 0;
+        if (e.row.month.isNull()) return false;
+        const QString reasonText = e.row.reason.text(), rowMonth = e.row.month.text();
+        return CompareStored(trimmedView(reasonText), r) != 0 && CompareStored(trimmedView(rowMonth), m) <= 0;
     });
 }
 
 std::optional<SalaryRow> PersonHistory::firstSalaryOfReasons(const QStringList& reasons) const {
+    QStringList wanted;
+    wanted.reserve(reasons.size());
+    for (const QString& r : reasons)
+        wanted << r.trimmed();
     for (const auto& e : m_salary)
-        for (const QString& r : reasons)
-            if (trimmedEquals(e.row.reason, r.trimmed())) return e.row;
+        for (const QString& r : wanted)
+            if (trimmedEquals(e.row.reason, r)) return e.row;
     return std::nullopt;
 }
 
 void PersonHistory::insertSalary(const SalaryRow& row) {
+    ++m_salaryVersion;
     Entry<SalaryRow> e{nextId(), storedRow(row, records::SalaryRows::Columns())};
     m_salary.insert(std::upper_bound(m_salary.begin(), m_salary.end(), e, salaryBefore), std::move(e));
 }
@@ -377,6 +411,7 @@ void eraseRows(std::vector<PersonHistory::Entry<RowT>>& rows, std::vector<qint64
 } // namespace
 
 void PersonHistory::deleteSalaryAfter(const QString& month) {
+    ++m_salaryVersion;
     // 执行年月>? compares the stored text as it is; NULL is never greater.
     eraseRows(m_salary, m_deletedSalary, m_firstNewId, [&](const SalaryRow& r) {
         return !r.month.isNull() && CompareStored(r.month.text(), month) > 0;
@@ -384,13 +419,17 @@ void PersonHistory::deleteSalaryAfter(const QString& month) {
 }
 
 void PersonHistory::deleteAllSalary() {
+    ++m_salaryVersion;
     eraseRows(m_salary, m_deletedSalary, m_firstNewId, [](const SalaryRow&) { return true; });
 }
 
 void PersonHistory::deleteAllSalaryBut(const QString& reason) {
+    ++m_salaryVersion;
     const QString r = reason.trimmed();
-    eraseRows(m_salary, m_deletedSalary, m_firstNewId,
-              [&](const SalaryRow& row) { return CompareStored(SqlTrimText(row.reason.text()), r) != 0; });
+    eraseRows(m_salary, m_deletedSalary, m_firstNewId, [&](const SalaryRow& row) {
+        const QString reasonText = row.reason.text();
+        return CompareStored(trimmedView(reasonText), r) != 0;
+    });
 }
 
 // --- career events
@@ -436,7 +475,7 @@ bool PersonHistory::hasEventMonth(const QString& month) const {
 void PersonHistory::markProcessed(const QString& month) {
     const QString m = month.trimmed();
     for (auto& e : m_career)
-        if (CompareStored(SqlTrimText(e.row.month.text()), m) == 0) {
+        if (const QString rowMonth = e.row.month.text(); CompareStored(trimmedView(rowMonth), m) == 0) {
             e.row.processed = DbText(vocab::YesText());
             if (e.id < m_firstNewId) m_marked.insert(e.id);
         }
@@ -480,7 +519,7 @@ std::optional<EducationRow> PersonHistory::newestEducation() const {
 std::optional<EducationRow> PersonHistory::newestEducationOnOrBefore(const QString& month) const {
     const QString m = month.trimmed();
     for (auto it = m_education.rbegin(); it != m_education.rend(); ++it)
-        if (CompareStored(SqlTrimText(it->graduated.text()), m) <= 0) return *it;
+        if (const QString g = it->graduated.text(); CompareStored(trimmedView(g), m) <= 0) return *it;
     return std::nullopt;
 }
 
@@ -489,7 +528,7 @@ std::optional<EducationRow> PersonHistory::newestEducationOnOrBefore(const QStri
 std::vector<AppraisalRow> PersonHistory::appraisalsInOrder() const {
     std::vector<Entry<AppraisalRow>> sorted = m_appraisals;
     std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
-        const int y = CompareStored(SqlTrimText(a.row.year.text()), SqlTrimText(b.row.year.text()));
+        const int y = compareTrimmed(a.row.year, b.row.year);
         return y != 0 ? y < 0 : a.id < b.id;
     });
     std::vector<AppraisalRow> rows;
@@ -510,8 +549,9 @@ int PersonHistory::countWeakAppraisalsBefore(const QString& year) const {
     const QString y = year.trimmed();
     int n = 0;
     for (const auto& e : m_appraisals) {
-        const std::optional<QString> t = SqlTrim(e.row.year);
-        if (t && CompareStored(*t, y) < 0 && vocab::IsWeakAppraisal(e.row.result.text())) ++n;
+        if (e.row.year.isNull()) continue;
+        const QString t = e.row.year.text();
+        if (CompareStored(trimmedView(t), y) < 0 && vocab::IsWeakAppraisal(e.row.result.text())) ++n;
     }
     return n;
 }

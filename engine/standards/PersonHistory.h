@@ -76,6 +76,7 @@ class PersonHistory {
     void deleteAllSalaryBut(const QString& reason);
 
     // --- career events (jlb), in the order of CareerEvents::inOrder
+    const std::vector<Entry<records::CareerEventRow>>& careerEntries() const { return m_career; }
     std::vector<records::CareerEventRow> careerInOrder() const;
     std::optional<records::CareerEventRow> newestEvent() const;
     std::vector<records::CareerEventRow> newestTwoEvents() const;
@@ -123,13 +124,17 @@ class PersonHistory {
     int m_loadedAppraisals = 0, m_loadedCareer = 0, m_loadedSalary = 0;
     // Rows read whose 处理 was set since.
     QSet<qint64> m_marked;
+    // Moves with every write of salary rows; the summary columns were last synced with the rows
+    // at m_syncedAt, and nothing has written them since.
+    qint64 m_salaryVersion = 0;
+    std::optional<qint64> m_syncedAt;
 };
 
 // SQL's trim(): blanks only, NULL stays NULL.
 std::optional<QString> SqlTrim(const records::DbText& value);
 QString SqlTrimText(const QString& text);
 // The order of SQLite's BINARY collation (UTF-8 bytes, that is code points): <0, 0, >0.
-int CompareStored(const QString& a, const QString& b);
+int CompareStored(QStringView a, QStringView b);
 // A value as the statement builders store it: trailing blanks cut, NULL kept.
 records::DbText StoredByBuilder(const records::DbText& value);
 records::DbText StoredByBuilder(const QVariant& value);

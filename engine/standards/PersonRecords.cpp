@@ -135,6 +135,11 @@ std::vector<SalaryRow> SalaryRows::inOrder(const QString& key) {
     return records::SalaryRows(m_db).inOrder(key);
 }
 
+RowsView<SalaryRow> SalaryRows::rows(const QString& key) {
+    if (PersonHistory* h = OpenHistory(m_db, key)) return RowsView<SalaryRow>(h->salaryEntries());
+    return RowsView<SalaryRow>(records::SalaryRows(m_db).inOrder(key));
+}
+
 std::vector<std::pair<qint64, SalaryRow>> SalaryRows::inOrderWithIds(const QString& key) {
     if (PersonHistory* h = OpenHistory(m_db, key)) return h->salaryInOrderWithIds();
     return records::SalaryRows(m_db).inOrderWithIds(key);
@@ -222,6 +227,11 @@ std::vector<CareerEventRow> CareerEvents::inOrder(const QString& key) {
     return records::CareerEvents(m_db).inOrder(key);
 }
 
+RowsView<CareerEventRow> CareerEvents::rows(const QString& key) {
+    if (PersonHistory* h = OpenHistory(m_db, key)) return RowsView<CareerEventRow>(h->careerEntries());
+    return RowsView<CareerEventRow>(records::CareerEvents(m_db).inOrder(key));
+}
+
 std::optional<CareerEventRow> CareerEvents::newest(const QString& key) {
     if (PersonHistory* h = OpenHistory(m_db, key)) return h->newestEvent();
     return records::CareerEvents(m_db).newest(key);
@@ -257,6 +267,11 @@ void CareerEvents::insert(const CareerEventRow& row) {
 std::vector<EducationRow> EducationRecords::inOrder(const QString& key) {
     if (PersonHistory* h = OpenHistory(m_db, key)) return h->educationInOrder();
     return records::EducationRecords(m_db).inOrder(key);
+}
+
+RowsView<EducationRow> EducationRecords::rows(const QString& key) {
+    if (PersonHistory* h = OpenHistory(m_db, key)) return RowsView<EducationRow>(h->educationInOrder());
+    return RowsView<EducationRow>(records::EducationRecords(m_db).inOrder(key));
 }
 
 std::optional<EducationRow> EducationRecords::newest(const QString& key) {

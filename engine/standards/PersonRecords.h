@@ -54,6 +54,47 @@ class PersonSession {
 // The history of the person when a session of theirs is open on the connection.
 PersonHistory* OpenHistory(Db& db, const QString& key);
 
+// The person's rows in their order, seen in place in the open history (no copy made) or, outside a
+// session, read from the tables. A view of a history holds until that kind of row is next
+// written: a rule that writes while it walks the rows takes inOrder()'s copy instead.
+template <class RowT> class RowsView {
+  public:
+    using Entries = std::vector<PersonHistory::Entry<RowT>>;
+    explicit RowsView(const Entries& entries) : m_entries(&entries) {}
+    explicit RowsView(const std::vector<RowT>& rows) : m_plain(&rows) {}
+    explicit RowsView(std::vector<RowT>&& rows) : m_owned(std::move(rows)) {}
+    RowsView(const RowsView&) = delete;
+    RowsView& operator=(const RowsView&) = delete;
+
+    std::size_t size() const { return m_entries ? m_entries->size() : plain().size(); }
+    bool empty() const { return size() == 0; }
+    const RowT& operator[](std::size_t i) const { return m_entries ? (*m_entries)[i].row : plain()[i]; }
+    const RowT& back() const { return (*this)[size() - 1]; }
+
+    class Iterator {
+      public:
+        Iterator(const RowsView* view, std::size_t at) : m_view(view), m_at(at) {}
+        const RowT& operator*() const { return (*m_view)[m_at]; }
+        Iterator& operator++() {
+            ++m_at;
+            return *this;
+        }
+        bool operator==(const Iterator& other) const { return m_at == other.m_at; }
+
+      private:
+        const RowsView* m_view;
+        std::size_t m_at;
+    };
+    Iterator begin() const { return {this, 0}; }
+    Iterator end() const { return {this, size()}; }
+
+  private:
+    const std::vector<RowT>& plain() const { return m_plain ? *m_plain : m_owned; }
+    const Entries* m_entries = nullptr;
+    const std::vector<RowT>* m_plain = nullptr;
+    std::vector<RowT> m_owned;
+};
+
 namespace person {
 
 class StaffRecords {
@@ -75,6 +116,7 @@ class SalaryRows {
   public:
     explicit SalaryRows(Db& db) : m_db(db) {}
     std::vector<records::SalaryRow> inOrder(const QString& key);
+    RowsView<records::SalaryRow> rows(const QString& key);
     std::vector<std::pair<qint64, records::SalaryRow>> inOrderWithIds(const QString& key);
     std::optional<records::SalaryRow> newest(const QString& key);
     QString lastChangeMonth(const QString& key);
@@ -100,6 +142,7 @@ class CareerEvents {
   public:
     explicit CareerEvents(Db& db) : m_db(db) {}
     std::vector<records::CareerEventRow> inOrder(const QString& key);
+    RowsView<records::CareerEventRow> rows(const QString& key);
     std::optional<records::CareerEventRow> newest(const QString& key);
     std::vector<records::CareerEventRow> newestTwo(const QString& key);
     std::optional<records::CareerEventRow> firstOfReason(const QString& key, const QString& reason);
@@ -115,6 +158,7 @@ class EducationRecords {
   public:
     explicit EducationRecords(Db& db) : m_db(db) {}
     std::vector<records::EducationRow> inOrder(const QString& key);
+    RowsView<records::EducationRow> rows(const QString& key);
     std::optional<records::EducationRow> newest(const QString& key);
     std::optional<records::EducationRow> newestOnOrBefore(const QString& key, const QString& month);
     int count(const QString& key);

@@ -108,7 +108,7 @@ PlacementTenths GetLowPlacementCut(Db& db, const QString& personKey) {
 
 int GetLowPlacementGradeShift(Db& db, const QString& personKey) {
     int demotions = 0;
-    for (const records::CareerEventRow& r : person::CareerEvents(db).inOrder(personKey)) {
+    for (const records::CareerEventRow& r : person::CareerEvents(db).rows(personKey)) {
         const vocab::ChangeReason reason = vocab::ParseChangeReason(r.reason.text());
         if (reason == vocab::ChangeReason::RemovalFromPost || reason == vocab::ChangeReason::Demotion ||
             reason == vocab::ChangeReason::LabourReeducation)

@@ -45,18 +45,21 @@ bool isNewHire(const CareerEventRow& event) {
     return vocab::ParseChangeReason(event.reason.text()) == vocab::ChangeReason::NewHire;
 }
 
-// The person's first career event with a month. A row without a month says nothing about when
-// work began; sorted first it would hide the real start and stop every yearly raise that waits
-// on it.
-std::optional<CareerEventRow> firstDatedEvent(Db& db, const QString& personKey) {
-    for (CareerEventRow& r : person::CareerEvents(db).inOrder(personKey))
-        if (hasMonth(r.month)) return std::move(r);
+// The month of the person's first career event with a month, when that event is 新参加工作;
+// nothing otherwise. A row without a month says nothing about when work began; sorted first it
+// would hide the real start and stop every yearly raise that waits on it.
+std::optional<QString> newHireMonth(Db& db, const QString& personKey) {
+    for (const CareerEventRow& r : person::CareerEvents(db).rows(personKey))
+        if (hasMonth(r.month)) {
+            if (!isNewHire(r)) return std::nullopt;
+            return r.month.text();
+        }
     return std::nullopt;
 }
 
 // The year of the earliest 新参加工作 career record, when it has a month.
 std::optional<int> startYear(Db& db, const QString& personKey) {
-    for (const CareerEventRow& r : person::CareerEvents(db).inOrder(personKey))
+    for (const CareerEventRow& r : person::CareerEvents(db).rows(personKey))
         if (isNewHire(r) && hasMonth(r.month)) return yearOf(r.month.text());
     return std::nullopt;
 }
@@ -79,8 +82,9 @@ QString GetLatestEducation(Db& db, const QString& personKey) {
 QString GetEducationAt(Db& db, const QString& personKey, const QString& month) {
     // A degree without a graduation month is not counted as held at any month.
     std::optional<EducationRow> held;
-    for (EducationRow& r : person::EducationRecords(db).inOrder(personKey))
-        if (!r.graduated.isNull() && r.graduated.trimmed() <= month.trimmed()) held = std::move(r);
+    const QString until = month.trimmed();
+    for (const EducationRow& r : person::EducationRecords(db).rows(personKey))
+        if (!r.graduated.isNull() && r.graduated.trimmed() <= until) held = r;
     return educationOrFirstSchool(held);
 }
 
@@ -92,9 +96,9 @@ QString GetLatestGraduationIfSeveral(Db& db, const QString& personKey) {
 }
 
 QString GetStartWorkMonth(Db& db, const QString& personKey) {
-    const std::optional<CareerEventRow> first = firstDatedEvent(db, personKey);
-    if (!first || !isNewHire(*first)) return kNoMonth;
-    const QString month = first->month.text();
+    const std::optional<QString> started = newHireMonth(db, personKey);
+    if (!started) return kNoMonth;
+    const QString month = *started;
     person::AppraisalRecords(db).removeUndeterminedOfYear(personKey, month.left(4));
     return month;
 }
@@ -105,7 +109,7 @@ int GetSchoolingAdjustment(Db& db, const QString& personKey) {
     Amount sum;
     // The running sum is rounded after each addition, so the order of the records matters:
     // they are taken in the order of graduation.
-    for (const EducationRow& r : person::EducationRecords(db).inOrder(personKey))
+    for (const EducationRow& r : person::EducationRecords(db).rows(personKey))
         if (r.counts.trimmed() == vocab::YesText()) sum = rounding::HalfEvenWhole(sum + Val(r.years.text()));
     return int((sum - deducted).wholePart());
 }
@@ -127,7 +131,7 @@ int GetYearsInCurrentPost(Db& db, const QString& personKey, const QString& year)
     const std::optional<records::StaffRow> staff = person::StaffRecords(db).find(personKey);
     std::optional<int> start;
     if (staff && !staff->post.isNull()) {
-        for (const CareerEventRow& r : person::CareerEvents(db).inOrder(personKey)) {
+        for (const CareerEventRow& r : person::CareerEvents(db).rows(personKey)) {
             const vocab::ChangeReason reason = vocab::ParseChangeReason(r.reason.text());
             if (r.post.isNull() || r.post.text() != staff->post.text() || !hasMonth(r.month) ||
                 reason == vocab::ChangeReason::Award || reason == vocab::ChangeReason::FloatToFixed)
@@ -137,7 +141,7 @@ int GetYearsInCurrentPost(Db& db, const QString& personKey, const QString& year)
         }
     }
     if (!start) {
-        for (const records::SalaryRow& r : person::SalaryRows(db).inOrder(personKey)) {
+        for (const records::SalaryRow& r : person::SalaryRows(db).rows(personKey)) {
             if (vocab::ParseSalaryReason(r.reason.text()) != vocab::SalaryReason::Confirmation ||
                 !hasMonth(r.month))
                 continue;

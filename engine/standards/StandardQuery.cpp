@@ -65,14 +65,19 @@ Kept* keptFor(const Db& db) {
 // The question as a key: the statement and each value with its type, NULL apart from the empty
 // text.
 QString questionKey(const QString& sql, const QVariantList& values) {
-    QString key = sql;
+    // Built in one buffer: this runs for every look-up of every year of every person.
+    QString key;
+    key.reserve(sql.size() + 24 * values.size());
+    key += sql;
     for (const QVariant& v : values) {
         key += QChar(0x1f);
         if (!v.isValid() || v.typeId() == QMetaType::Nullptr) {
             key += QLatin1Char('N');
             continue;
         }
-        key += QString::number(v.typeId()) + QLatin1Char(':') + v.toString();
+        key += QString::number(v.typeId());
+        key += QLatin1Char(':');
+        key += v.toString();
     }
     return key;
 }

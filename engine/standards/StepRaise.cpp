@@ -57,10 +57,13 @@ std::optional<int> newestYearOf(Db& db, const QString& key, vocab::SalaryReason 
     if (!institutionOnly) {
         newest = rows.newestOfReason(key, vocab::SalaryReasonText(reason));
     } else {
-        for (records::SalaryRow& r : rows.inOrder(key))
+        const records::SalaryRow* found = nullptr;
+        const RowsView<records::SalaryRow> inOrder = rows.rows(key);
+        for (const records::SalaryRow& r : inOrder)
             if (vocab::ParseSalaryReason(r.reason.text()) == reason &&
                 vocab::IsInstitution(vocab::ParseStaffCategoryTrimmed(r.category.text())))
-                newest = std::move(r);
+                found = &r;
+        if (found) newest = *found;
     }
     if (!newest) return std::nullopt;
     return WholeOf(newest->month.trimmed().left(4));
@@ -95,7 +98,7 @@ int CountPassedYearsSinceReform(EngineContext& ctx, const QString& personKey, co
 }
 
 bool ScaleRoseByPostChange(EngineContext& ctx, const QString& personKey, const QString& year) {
-    const std::vector<records::SalaryRow> rows = person::SalaryRows(ctx.db).inOrder(personKey);
+    const RowsView<records::SalaryRow> rows = person::SalaryRows(ctx.db).rows(personKey);
     const QString from = JanuaryOf(year);
     const QString to = JanuaryOf(ShiftYear(year, 1));
     const records::SalaryRow* change = nullptr;
@@ -118,7 +121,7 @@ bool ScaleRoseByPostChange(EngineContext& ctx, const QString& personKey, const Q
 void ApplyYearlyStepRaise(EngineContext& ctx, const QString& personKey, const QString& year) {
     Db& db = ctx.db;
     const QString january = JanuaryOf(year);
-    const std::vector<records::CareerEventRow> career = CareerRows(ctx, personKey);
+    const RowsView<records::CareerEventRow> career = CareerRows(ctx, personKey);
     const QString newestEvent = career.empty() ? QString() : career.back().month.text();
     std::optional<records::StaffRow> summary = person::StaffRecords(db).find(personKey);
     if (!summary) return;

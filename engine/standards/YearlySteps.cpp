@@ -18,9 +18,10 @@ std::vector<records::CareerEventRow> CareerRows(Db& db, const QString& key) {
     return person::CareerEvents(db).inOrder(key);
 }
 
-std::vector<records::CareerEventRow> CareerRows(EngineContext& ctx, const QString& key) {
-    if (ctx.careerSnapshot && ctx.careerSnapshot->key == key) return ctx.careerSnapshot->rows;
-    return CareerRows(ctx.db, key);
+RowsView<records::CareerEventRow> CareerRows(EngineContext& ctx, const QString& key) {
+    if (ctx.careerSnapshot && ctx.careerSnapshot->key == key)
+        return RowsView<records::CareerEventRow>(ctx.careerSnapshot->rows);
+    return RowsView<records::CareerEventRow>(CareerRows(ctx.db, key));
 }
 
 void CatchUpAllowanceStandards(EngineContext& ctx, const QString& key, const QString& january,

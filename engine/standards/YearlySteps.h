@@ -6,6 +6,7 @@
 // above this library, so a yearly step cannot call them.
 
 #include "EngineContext.h"
+#include "PersonRecords.h"
 #include "Values.h"
 #include "records/CareerEvents.h"
 #include "records/StaffRecords.h"
@@ -26,7 +27,7 @@ inline const QString kReformMonth = QStringLiteral("2006.07");
 // The person's career rows, oldest first (by 变化年月).
 std::vector<records::CareerEventRow> CareerRows(Db& db, const QString& key);
 // The same, from the running progression's snapshot when it is this person's.
-std::vector<records::CareerEventRow> CareerRows(EngineContext& ctx, const QString& key);
+RowsView<records::CareerEventRow> CareerRows(EngineContext& ctx, const QString& key);
 // The two steps every yearly procedure takes before its own record: the allowance standards that
 // came into force since the person's last change are written up to the year's January, and a
 // regrade for an education finished before the year is brought forward. Each re-reads the staff
