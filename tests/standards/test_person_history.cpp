@@ -440,3 +440,55 @@ TEST(PersonHistoryInMemory, OrdersRowsAsTheTablesWould) {
     h.markProcessed(u" 2008.03 "_s);
     EXPECT_EQ(h.newestEvent()->processed.text(), u"是"_s);
 }
+
+// The yearly sync is skipped when nothing it reads has changed; every salary change, and any other
+// write of the summary in between, makes the next sync write it again.
+TEST(PersonHistoryInMemory, TheSummaryFollowsEveryChangeOfTheSalaryRows) {
+    const auto row = [](const char* month, const char* reason, const char* gradeWage) {
+        records::SalaryRow r;
+        r.key = kKey;
+        r.month = QString::fromUtf8(month);
+        r.reason = QString::fromUtf8(reason);
+        r.postWage = u"500"_s;
+        r.gradeWage = QString::fromUtf8(gradeWage);
+        return r;
+    };
+    records::StaffRow staff;
+    staff.key = kKey;
+    PersonHistory h(kKey, staff, {}, {}, {}, {row("2006.07", "2006套改", "300")});
+    const auto total = [&] { return h.staff()->total.text(); };
+    h.syncSalarySummary();
+    EXPECT_EQ(total(), u"800"_s);
+
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        const char* total;
+    };
+    const Step steps[] = {
+        {"nothing changed", [] {}, "800"},
+        {"a row inserted", [&] { h.insertSalary(row("2007.01", "正常晋档", "350")); }, "850"},
+        {"the summary written by someone else",
+         [&] {
+             records::SalarySummary s;
+             s.total = QVariant(u"1"_s);
+             h.writeSalarySummary(s);
+         },
+         "850"},
+        {"rows after a month deleted", [&] { h.deleteSalaryAfter(u"2006.07"_s); }, "800"},
+        {"all rows but the reform deleted",
+         [&] {
+             h.insertSalary(row("2008.01", "正常晋档", "400"));
+             h.syncSalarySummary();
+             h.deleteAllSalaryBut(u"2006套改"_s);
+         },
+         "800"},
+        {"all rows deleted", [&] { h.deleteAllSalary(); }, ""},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        s.change();
+        h.syncSalarySummary();
+        EXPECT_EQ(total(), QString::fromUtf8(s.total));
+    }
+}
