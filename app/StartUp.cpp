@@ -93,22 +93,7 @@ int RunStartUp(QApplication& app, UiContext& ctx) {
     return code;
 }
 
-int RunProgram(QApplication& app) {
-    // Qt's own texts (the buttons of message boxes and file dialogs) in Chinese.
-    QTranslator qtTexts;
-    if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qt"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        app.installTranslator(&qtTexts);
-    const QString folder = QCoreApplication::applicationDirPath();
-    Settings settings(folder);
-    SystemClock clock;
-    BoxNotifier notifier;
-    SystemLauncher launcher;
-    AppState state;
-    Db db;
-    UiContext ctx{db, state, notifier, settings, clock, launcher, folder};
-    PrinterFormOutput forms(notifier);
-    ctx.forms = &forms;
+void HandSubsystemWindows(UiContext& ctx) {
     ctx.windows.print = [&ctx](QWidget* parent) {
         FrmPrint dialog(ctx, parent);
         dialog.exec();
@@ -138,6 +123,25 @@ int RunProgram(QApplication& app) {
     ctx.windows.remoteAllowances = [&ctx](QWidget* p) {
         FrmJt(ctx, order::StandardKind::RemoteArea(), p).exec();
     };
+}
+
+int RunProgram(QApplication& app) {
+    // Qt's own texts (the buttons of message boxes and file dialogs) in Chinese.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qt"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&qtTexts);
+    const QString folder = QCoreApplication::applicationDirPath();
+    Settings settings(folder);
+    SystemClock clock;
+    BoxNotifier notifier;
+    SystemLauncher launcher;
+    AppState state;
+    Db db;
+    UiContext ctx{db, state, notifier, settings, clock, launcher, folder};
+    PrinterFormOutput forms(notifier);
+    ctx.forms = &forms;
+    HandSubsystemWindows(ctx);
     return RunStartUp(app, ctx);
 }
 

@@ -30,6 +30,10 @@ QMetaObject::Connection InstallIdleCheckpoint(Db& db);
 // From the splash window to the end of the run; the result is the program's exit code.
 int RunStartUp(QApplication& app, UiContext& ctx);
 
+// Hands the main window and the settings hub the windows of every subsystem (the print dialog
+// needs the form output in ctx.forms).
+void HandSubsystemWindows(UiContext& ctx);
+
 // The program: settings, clock, message boxes, the form output, the subsystem windows, the
 // database connection and the shared values live here for the whole run.
 int RunProgram(QApplication& app);
