@@ -428,17 +428,7 @@ void FrmMain::LoadUnitTree() {
         return;
     }
     m_lastHandledNode = nullptr;
-    if (NodeCount(m_tree) > 0) {
-        // The node of the unit whose staff are listed, found by its code: an index alone would
-        // point at another unit once units were added or removed before it.
-        QTreeWidgetItem* node =
-            s.CurrentUnitCode.isEmpty() ? nullptr : FindNodeByUnitCode(m_tree, s.CurrentUnitCode);
-        if (!node) node = FindNodeByIndex(m_tree, 1);
-        s.CurrentUnitCode = NodeUnitCode(node);
-        s.CurrentUnitName = node->text(0);
-        s.SelectedNodeIndex = NodeIndex(node);
-        selectNodeQuietly(node);
-    }
+    if (QTreeWidgetItem* node = TakeCurrentUnitNode(m_tree, s)) selectNodeQuietly(node);
     LoadStaffGrid();
 }
 

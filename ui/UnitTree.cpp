@@ -95,4 +95,16 @@ int NodeCount(QTreeWidget* tree) {
     return n;
 }
 
+QTreeWidgetItem* TakeCurrentUnitNode(QTreeWidget* tree, AppState& state) {
+    if (NodeCount(tree) == 0) return nullptr;
+    QTreeWidgetItem* node =
+        state.CurrentUnitCode.isEmpty() ? nullptr : FindNodeByUnitCode(tree, state.CurrentUnitCode);
+    if (!node) node = FindNodeByIndex(tree, 1);
+    if (!node) return nullptr;
+    state.CurrentUnitCode = NodeUnitCode(node);
+    state.CurrentUnitName = node->text(0);
+    state.SelectedNodeIndex = NodeIndex(node);
+    return node;
+}
+
 } // namespace kav

@@ -4,6 +4,7 @@
 // its 1-based position in the order the nodes were added (a unit, then its children with their
 // subtrees, then its next sibling).
 
+#include "AppState.h"
 #include "Db.h"
 
 #include <QString>
@@ -31,5 +32,10 @@ QTreeWidgetItem* FindNodeByUnitCode(QTreeWidget* tree, const QString& unitCode);
 // The first node, in index order, whose text equals the given text.
 QTreeWidgetItem* FindNodeByText(QTreeWidget* tree, const QString& text);
 int NodeCount(QTreeWidget* tree);
+
+// The node of the current unit, found by its code so that a tree and a list never name two
+// units; the first unit when none is current or it is gone. The current unit, its name and
+// SelectedNodeIndex follow the node. Null when the tree is empty.
+QTreeWidgetItem* TakeCurrentUnitNode(QTreeWidget* tree, AppState& state);
 
 } // namespace kav

@@ -102,6 +102,35 @@ TEST(FillUnitTree, FindsNodesByIndexCodeAndText) {
     EXPECT_EQ(FindNodeByText(&tree, "丙局"), nullptr); // the text is the name as stored
 }
 
+// The current unit's node by its code, else the first; the shared values follow the node.
+TEST(FillUnitTree, TakesTheCurrentUnitsNodeOrTheFirst) {
+    TempDb t;
+    AddTreeUnits(t.db());
+    QTreeWidget tree;
+    FillUnitTree(t.db(), &tree);
+    const QString first = NodeUnitCode(FindNodeByIndex(&tree, 1));
+    const struct {
+        QString current;
+        QString taken;
+    } cases[] = {{"40", "40"}, {"", first}, {"999", first}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.current.toStdString());
+        AppState s;
+        s.CurrentUnitCode = c.current;
+        QTreeWidgetItem* node = TakeCurrentUnitNode(&tree, s);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(NodeUnitCode(node), c.taken);
+        EXPECT_EQ(s.CurrentUnitCode, c.taken);
+        EXPECT_EQ(s.CurrentUnitName, node->text(0));
+        EXPECT_EQ(s.SelectedNodeIndex, NodeIndex(node));
+    }
+    QTreeWidget empty;
+    AppState s;
+    s.CurrentUnitCode = "40";
+    EXPECT_EQ(TakeCurrentUnitNode(&empty, s), nullptr);
+    EXPECT_EQ(s.CurrentUnitCode, "40");
+}
+
 class MainTree : public ::testing::Test {
   protected:
     void SetUp() override {

@@ -298,17 +298,7 @@ void FrmEditRy::LoadUnitTree() {
         }
         m_tree->expandAll();
     }
-    if (NodeCount(m_tree) > 0) {
-        // The node of the unit whose staff are listed, found by its code, so that the tree and
-        // the list never name two units; the first unit when none is current.
-        QTreeWidgetItem* node =
-            s.CurrentUnitCode.isEmpty() ? nullptr : FindNodeByUnitCode(m_tree, s.CurrentUnitCode);
-        if (!node) node = FindNodeByIndex(m_tree, 1);
-        s.CurrentUnitCode = NodeUnitCode(node);
-        s.CurrentUnitName = node->text(0);
-        s.SelectedNodeIndex = NodeIndex(node);
-        selectNodeQuietly(node);
-    }
+    if (QTreeWidgetItem* node = TakeCurrentUnitNode(m_tree, s)) selectNodeQuietly(node);
     LoadStaffGrid();
 }
 
