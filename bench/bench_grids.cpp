@@ -5,6 +5,7 @@
 // Usage: bench_grids [persons in the unit, default 2000]
 //        bench_grids --screenshot file.png   (the five grids of a unit of 20, drawn to a file)
 #include "AppraisalGrid.h"
+#include "BenchSupport.h"
 #include "CareerGrid.h"
 #include "EducationGrid.h"
 #include "Generator.h"
@@ -30,6 +31,9 @@ using namespace kav;
 
 namespace {
 
+using bench::bestMs;
+using bench::readAll;
+
 const QString kKey = QStringLiteral("bench-key");
 
 class SilentNotifier : public Notifier {
@@ -40,25 +44,7 @@ class SilentNotifier : public Notifier {
     bool ask(const QString&, const QString&, MsgButtons, MsgIcon) override { return false; }
 };
 
-double bestMs(int rounds, const std::function<void()>& run) {
-    double best = 1e18;
-    for (int i = 0; i < rounds; ++i) {
-        QElapsedTimer t;
-        t.start();
-        run();
-        best = std::min(best, double(t.nsecsElapsed()) / 1e6);
-    }
-    return best;
-}
-
 // Reads every row of a query as the loads do, so the bare figure pays for the same texts.
-qsizetype readAll(Db& db, const QString& sql, const QVariantList& values) {
-    qsizetype chars = 0;
-    for (const Row& r : db.query(sql, values))
-        for (int i = 0; i < r.size(); ++i)
-            chars += r.at(i).toString().size();
-    return chars;
-}
 
 // A salary history for a person: the 2006 reform record and one record a year since.
 void addSalaryHistory(Db& db, const QString& key, const QString& unitCode, const QString& unitName,

@@ -5,6 +5,7 @@
 //
 // Usage: bench_order [persons in the big unit, default 2000]
 #include "AllowanceStandards.h"
+#include "BenchSupport.h"
 #include "Generator.h"
 #include "StaffOrder.h"
 #include "StaffTransfer.h"
@@ -21,6 +22,9 @@ using namespace kav;
 
 namespace {
 
+using bench::bestMs;
+using bench::readAll;
+
 const QString kKey = QStringLiteral("bench-key");
 
 class SilentNotifier : public Notifier {
@@ -30,25 +34,6 @@ class SilentNotifier : public Notifier {
     }
     bool ask(const QString&, const QString&, MsgButtons, MsgIcon) override { return true; }
 };
-
-double bestMs(int rounds, const std::function<void()>& run) {
-    double best = 1e18;
-    for (int i = 0; i < rounds; ++i) {
-        QElapsedTimer t;
-        t.start();
-        run();
-        best = std::min(best, double(t.nsecsElapsed()) / 1e6);
-    }
-    return best;
-}
-
-qsizetype readAll(Db& db, const QString& sql, const QVariantList& values) {
-    qsizetype chars = 0;
-    for (const Row& r : db.query(sql, values))
-        for (int i = 0; i < r.size(); ++i)
-            chars += r.at(i).toString().size();
-    return chars;
-}
 
 void report(const char* what, double ours, double bare, double limit) {
     const double ratio = bare > 0 ? ours / bare : 0;

@@ -7,6 +7,7 @@
 //
 // Usage: bench_person [persons, default 10000] [persons in the big unit, default 2000]
 //        bench_person --screenshot folder   (every tab of the editor on a long history, as PNGs)
+#include "BenchSupport.h"
 #include "Drivers.h"
 #include "FrmRyEdit.h"
 #include "Generator.h"
@@ -28,6 +29,9 @@ using namespace kav;
 
 namespace {
 
+using bench::bestMs;
+using bench::readAll;
+
 const QString kKey = QStringLiteral("bench-key");
 
 class SilentNotifier : public Notifier {
@@ -44,30 +48,7 @@ class NoLauncher : public Launcher {
     bool startDetached(const QString&, const QStringList&, const QString&) override { return false; }
 };
 
-double elapsedMs(const std::function<void()>& run) {
-    QElapsedTimer t;
-    t.start();
-    run();
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
 // The best of the rounds; prepare runs before each round, outside the time.
-double bestMs(int rounds, const std::function<void()>& run, const std::function<void()>& prepare = {}) {
-    double best = 1e18;
-    for (int i = 0; i < rounds; ++i) {
-        if (prepare) prepare();
-        best = std::min(best, elapsedMs(run));
-    }
-    return best;
-}
-
-qsizetype readAll(Db& db, const QString& sql, const QVariantList& values) {
-    qsizetype chars = 0;
-    for (const Row& r : db.query(sql, values))
-        for (int i = 0; i < r.size(); ++i)
-            chars += r.at(i).toString().size();
-    return chars;
-}
 
 // 45 salary-change rows: the reform row and two a year since, some sharing a month.
 void addLongHistory(Db& db, const QString& key, const QString& unitCode, const QString& unitName) {

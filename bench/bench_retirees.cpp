@@ -5,6 +5,7 @@
 // several rounds.
 //
 // Usage: bench_retirees [retirees in the unit, default 2000]
+#include "BenchSupport.h"
 #include "FrmLt.h"
 #include "FrmTxtx.h"
 #include "Generator.h"
@@ -26,6 +27,9 @@ using namespace kav;
 
 namespace {
 
+using bench::bestMs;
+using bench::readAll;
+
 const QString kKey = QStringLiteral("bench-key");
 
 class SilentNotifier : public Notifier {
@@ -41,25 +45,6 @@ class NoLauncher : public Launcher {
     bool openUrl(const QUrl&) override { return false; }
     bool startDetached(const QString&, const QStringList&, const QString&) override { return false; }
 };
-
-double bestMs(int rounds, const std::function<void()>& run) {
-    double best = 1e18;
-    for (int i = 0; i < rounds; ++i) {
-        QElapsedTimer t;
-        t.start();
-        run();
-        best = std::min(best, double(t.nsecsElapsed()) / 1e6);
-    }
-    return best;
-}
-
-qsizetype readAll(Db& db, const QString& sql, const QVariantList& values) {
-    qsizetype chars = 0;
-    for (const Row& r : db.query(sql, values))
-        for (int i = 0; i < r.size(); ++i)
-            chars += r.at(i).toString().size();
-    return chars;
-}
 
 void report(const char* what, double ms, double bare, bool isLoad) {
     const double ratio = bare > 0 ? ms / bare : 0;

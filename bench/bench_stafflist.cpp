@@ -7,6 +7,7 @@
 //        bench_stafflist --screenshot folder   (the window on a unit of 20, both allowance pages,
 //                                               and the placement dialog, drawn to PNG files)
 #include "AllowanceEditing.h"
+#include "BenchSupport.h"
 #include "FrmEditRy.h"
 #include "FrmGtdt.h"
 #include "Generator.h"
@@ -30,6 +31,9 @@ using namespace kav;
 
 namespace {
 
+using bench::bestMs;
+using bench::readAll;
+
 const QString kKey = QStringLiteral("bench-key");
 
 class SilentNotifier : public Notifier {
@@ -39,25 +43,6 @@ class SilentNotifier : public Notifier {
     }
     bool ask(const QString&, const QString&, MsgButtons, MsgIcon) override { return false; }
 };
-
-double bestMs(int rounds, const std::function<void()>& run) {
-    double best = 1e18;
-    for (int i = 0; i < rounds; ++i) {
-        QElapsedTimer t;
-        t.start();
-        run();
-        best = std::min(best, double(t.nsecsElapsed()) / 1e6);
-    }
-    return best;
-}
-
-qsizetype readAll(Db& db, const QString& sql, const QVariantList& values) {
-    qsizetype chars = 0;
-    for (const Row& r : db.query(sql, values))
-        for (int i = 0; i < r.size(); ++i)
-            chars += r.at(i).toString().size();
-    return chars;
-}
 
 // A long salary history: the reform record and one record every half year, each with allowances.
 void addLongHistory(Db& db, const QString& key, const QString& unitCode, int records) {

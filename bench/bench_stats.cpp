@@ -4,6 +4,7 @@
 // against the bare deletes. Usage: bench_stats [PERSONS]  (default 99999, the most five-digit keys allow), or
 // bench_stats --screenshot FOLDER
 
+#include "BenchSupport.h"
 #include "FrmSjdc.h"
 #include "Generator.h"
 #include "Statistics.h"
@@ -28,6 +29,9 @@ using namespace kav::exchange;
 
 namespace {
 
+using bench::bestMs;
+using bench::readAll;
+
 const QString kKey = QStringLiteral("bench-key");
 
 // The best of three runs, in milliseconds.
@@ -40,14 +44,6 @@ double timeIt(const std::function<void()>& work) {
         best = std::min(best, double(t.nsecsElapsed()) / 1e6);
     }
     return best;
-}
-
-qsizetype readAll(Db& db, const QString& sql, const QVariantList& values = {}) {
-    qsizetype chars = 0;
-    for (const Row& r : db.query(sql, values))
-        for (int i = 0; i < r.size(); ++i)
-            chars += r.at(i).toString().size();
-    return chars;
 }
 
 void report(const char* what, double ms, double bareMs, double target) {
