@@ -5,15 +5,13 @@
 #include <QString>
 #include <QVariant>
 
-#include <optional>
-
 namespace kav::records {
 
 class DbText {
   public:
     DbText() = default; // NULL
     // Any QString is a text; a null QString is the empty text, never NULL.
-    DbText(const QString& text) : m_value(text.isNull() ? QString(QLatin1String("")) : text) {}
+    DbText(const QString& text) : m_text(text.isNull() ? QString(QLatin1String("")) : text), m_isNull(false) {}
     DbText(const char* utf8) : DbText(QString::fromUtf8(utf8)) {}
 
     // An invalid QVariant is NULL; anything else reads as its text.
@@ -22,17 +20,18 @@ class DbText {
         return DbText(value.toString());
     }
 
-    bool isNull() const { return !m_value.has_value(); }
-    // The text; NULL reads as the empty text.
-    QString text() const { return m_value.value_or(QString()); }
-    QString trimmed() const { return text().trimmed(); }
+    bool isNull() const { return m_isNull; }
+    // The text; NULL reads as the empty text. The reference lives as long as this value.
+    const QString& text() const { return m_text; }
+    QString trimmed() const { return m_text.trimmed(); }
     // The value to bind: NULL stays NULL.
-    QVariant toValue() const { return m_value ? QVariant(*m_value) : QVariant(); }
+    QVariant toValue() const { return m_isNull ? QVariant() : QVariant(m_text); }
 
     bool operator==(const DbText&) const = default;
 
   private:
-    std::optional<QString> m_value;
+    QString m_text;       // a null QString while NULL, never null otherwise
+    bool m_isNull = true;
 };
 
 } // namespace kav::records

@@ -226,13 +226,13 @@ bool IsGradeDueAfterPromotion(EngineContext& ctx, const QString& personKey, cons
         if (career.size() < 2) return false;
 
         const Amount currentWage =
-            Val(GetPostWage(db, staff->category.text(), staff->post.text(), vocab::NoText(), QString()));
+            Val(GetPostWage(db, staff->category.text(), QString(staff->post.text()), vocab::NoText(), QString()));
         std::optional<CareerEventRow> earlier;
         for (int i = int(career.size()) - 2; i >= 0; --i) {
             const CareerEventRow& r = career.at(size_t(i));
             if (!isCivilServant(r.category) || isNewHire(r)) return false;
             const Amount wage =
-                Val(GetPostWage(db, r.category.text(), r.post.text(), vocab::NoText(), QString()));
+                Val(GetPostWage(db, r.category.text(), QString(r.post.text()), vocab::NoText(), QString()));
             if (wage < currentWage) {
                 earlier = r;
                 break;
