@@ -445,6 +445,7 @@ RecordSet Db::query(const QString& sql, const QVariantList& values) {
     const int n = int(prepared.names.size());
     rs.m_columnNames = prepared.names;
     const std::shared_ptr<const QHash<QString, int>> shared = prepared.columns;
+    auto rows = std::make_shared<std::vector<Row>>();
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         std::vector<QVariant> values;
@@ -467,10 +468,11 @@ RecordSet Db::query(const QString& sql, const QVariantList& values) {
             }
             }
         }
-        rs.m_rows.emplace_back(shared, std::move(values));
+        rows->emplace_back(shared, std::move(values));
     }
     if (rc != SQLITE_DONE) failStep(st, sql);
     sqlite3_reset(st);
+    rs.m_rows = std::move(rows);
     return rs;
 }
 

@@ -72,22 +72,27 @@ class Row {
     std::vector<QVariant> m_values;
 };
 
-// A static snapshot of a query: row count known, rows read by column name.
+// A static snapshot of a query: row count known, rows read by column name. Copies share the
+// rows, which nothing changes once the query has read them.
 class RecordSet {
   public:
-    int size() const { return int(m_rows.size()); }
-    bool isEmpty() const { return m_rows.empty(); }
-    const Row& at(int i) const { return m_rows.at(size_t(i)); }
-    const Row& first() const { return m_rows.front(); }
-    const Row& last() const { return m_rows.back(); }
+    int size() const { return int(rows().size()); }
+    bool isEmpty() const { return rows().empty(); }
+    const Row& at(int i) const { return rows().at(size_t(i)); }
+    const Row& first() const { return rows().front(); }
+    const Row& last() const { return rows().back(); }
     const QStringList& columns() const { return m_columnNames; }
-    auto begin() const { return m_rows.begin(); }
-    auto end() const { return m_rows.end(); }
+    auto begin() const { return rows().begin(); }
+    auto end() const { return rows().end(); }
 
   private:
     friend class Db;
+    const std::vector<Row>& rows() const {
+        static const std::vector<Row> none;
+        return m_rows ? *m_rows : none;
+    }
     QStringList m_columnNames;
-    std::vector<Row> m_rows;
+    std::shared_ptr<const std::vector<Row>> m_rows;
 };
 
 class Db {

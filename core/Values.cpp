@@ -199,14 +199,26 @@ Amount Amount::mulDiv(qint64 num, qint64 den, Rounding mode) const {
 QString Amount::toFixed(int decimals, Rounding mode) const {
     decimals = std::clamp(decimals, 0, 6);
     const Amount r = rounded(decimals, mode);
-    const qint64 abs = std::llabs(r.m_micros);
-    QString out = (r.m_micros < 0) ? QStringLiteral("-") : QString();
-    out += QString::number(abs / Scale);
+    // Written backwards into a buffer: this runs for every amount of every salary row.
+    const quint64 abs = r.m_micros < 0 ? 0 - quint64(r.m_micros) : quint64(r.m_micros);
+    char buffer[32];
+    char* const end = buffer + sizeof buffer;
+    char* p = end;
     if (decimals > 0) {
-        const qint64 frac = (abs % Scale) / pow10(6 - decimals);
-        out += QLatin1Char('.') + QStringLiteral("%1").arg(frac, decimals, 10, QLatin1Char('0'));
+        quint64 frac = (abs % quint64(Scale)) / quint64(pow10(6 - decimals));
+        for (int i = 0; i < decimals; ++i) {
+            *--p = char('0' + frac % 10);
+            frac /= 10;
+        }
+        *--p = '.';
     }
-    return out;
+    quint64 whole = abs / quint64(Scale);
+    do {
+        *--p = char('0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
+    if (r.m_micros < 0) *--p = '-';
+    return QString::fromLatin1(p, end - p);
 }
 
 QString Amount::toFixed2() const {

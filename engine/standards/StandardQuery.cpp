@@ -36,11 +36,76 @@ Source sourceOf(Db& db) {
     return s;
 }
 
+// A question to the standards: the statement and its values. A statement written in the code
+// (a literal, whose text lives as long as the program) is known by the address and length of its
+// text, one put together at run time by its text. The values compare with their types, NULL
+// apart from the empty text.
+struct Question {
+    const void* literal = nullptr;
+    qsizetype literalSize = 0;
+    QString text;
+    QVariantList values;
+};
+
+bool isNullValue(const QVariant& v) {
+    return !v.isValid() || v.typeId() == QMetaType::Nullptr;
+}
+
+const QString& stringOf(const QVariant& v) {
+    return *static_cast<const QString*>(v.constData());
+}
+
+bool sameValue(const QVariant& a, const QVariant& b) {
+    if (isNullValue(a) || isNullValue(b)) return isNullValue(a) && isNullValue(b);
+    if (a.typeId() != b.typeId()) return false;
+    if (a.typeId() == QMetaType::QString) return stringOf(a) == stringOf(b);
+    return a.toString() == b.toString();
+}
+
+bool operator==(const Question& a, const Question& b) {
+    if (a.literal != b.literal || a.literalSize != b.literalSize || a.text != b.text ||
+        a.values.size() != b.values.size())
+        return false;
+    for (qsizetype i = 0; i < a.values.size(); ++i)
+        if (!sameValue(a.values.at(i), b.values.at(i))) return false;
+    return true;
+}
+
+size_t qHash(const Question& q, size_t seed = 0) {
+    QtPrivate::QHashCombine combine;
+    seed = combine(seed, q.literal);
+    if (!q.literal) seed = combine(seed, q.text);
+    for (const QVariant& v : q.values) {
+        if (isNullValue(v)) {
+            seed = combine(seed, 0);
+        } else if (v.typeId() == QMetaType::QString) {
+            seed = combine(seed, stringOf(v));
+        } else {
+            seed = combine(seed, v.typeId());
+            seed = combine(seed, v.toString());
+        }
+    }
+    return seed;
+}
+
+Question questionOf(const QString& sql, const QVariantList& values) {
+    Question q;
+    q.values = values;
+    // A literal's text has no header to share: it is the program's own, at a fixed address.
+    if (!sql.data_ptr().isMutable() && !sql.isEmpty()) {
+        q.literal = sql.constData();
+        q.literalSize = sql.size();
+    } else {
+        q.text = sql;
+    }
+    return q;
+}
+
 struct Kept {
     const Db* db = nullptr;
     bool open = false; // a scope is open on the connection
     Source source;     // of the answers below
-    QHash<QString, RecordSet> answers;
+    QHash<Question, RecordSet> answers;
 };
 
 std::vector<std::unique_ptr<Kept>>& allKept() {
@@ -60,26 +125,6 @@ Kept* keptFor(const Db& db) {
     for (const auto& k : allKept())
         if (k->db == &db && k->open) return k.get();
     return nullptr;
-}
-
-// The question as a key: the statement and each value with its type, NULL apart from the empty
-// text.
-QString questionKey(const QString& sql, const QVariantList& values) {
-    // Built in one buffer: this runs for every look-up of every year of every person.
-    QString key;
-    key.reserve(sql.size() + 24 * values.size());
-    key += sql;
-    for (const QVariant& v : values) {
-        key += QChar(0x1f);
-        if (!v.isValid() || v.typeId() == QMetaType::Nullptr) {
-            key += QLatin1Char('N');
-            continue;
-        }
-        key += QString::number(v.typeId());
-        key += QLatin1Char(':');
-        key += v.toString();
-    }
-    return key;
 }
 
 } // namespace
@@ -120,7 +165,7 @@ void PersonRowsWritten(Db& db, bool answersHeldBefore) {
 RecordSet StandardQuery(Db& db, const QString& sql, const QVariantList& values) {
     Kept* kept = keptFor(db);
     if (!kept) return db.query(sql, values);
-    const QString key = questionKey(sql, values);
+    const Question key = questionOf(sql, values);
     if (auto it = kept->answers.constFind(key); it != kept->answers.constEnd()) return *it;
     RecordSet rs = db.query(sql, values);
     if (kept->answers.size() >= kMaxAnswers) kept->answers.clear();

@@ -37,6 +37,32 @@ TEST(Amount, SumsWithoutFloatingArtefacts) {
     EXPECT_EQ(Val(QString("-0.005")).toFixed2(), "-0.01");
 }
 
+TEST(Amount, FixedPointText) {
+    struct Case {
+        const char* in;
+        int decimals;
+        Rounding mode;
+        const char* out;
+    } cases[] = {
+        {"0", 2, Rounding::HalfUp, "0.00"},
+        {"0", 0, Rounding::HalfUp, "0"},
+        {"7", 0, Rounding::HalfUp, "7"},
+        {"1234567.891", 1, Rounding::HalfUp, "1234567.9"},
+        {"0.05", 2, Rounding::HalfUp, "0.05"},
+        {"-0.004", 2, Rounding::HalfUp, "0.00"}, // rounds to zero: no sign left
+        {"-3.5", 0, Rounding::HalfUp, "-4"},
+        {"-1045.2", 2, Rounding::HalfUp, "-1045.20"},
+        {"2.000001", 6, Rounding::Truncate, "2.000001"},
+        {"9.9999999", 6, Rounding::HalfUp, "10.000000"},
+        {"12.5", 9, Rounding::HalfUp, "12.500000"}, // at most six decimals
+        {"12.5", -1, Rounding::HalfUp, "13"},       // no fewer than none
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Val(QString(c.in)).toFixed(c.decimals, c.mode), c.out) << c.in << " " << c.decimals;
+    EXPECT_EQ(Val(QString("-0.000001")).toPlain(), "-0.000001");
+    EXPECT_EQ(Val(QString("120.50")).toPlain(), "120.5");
+}
+
 TEST(Amount, NamedRoundings) {
     struct Case {
         const char* in;
