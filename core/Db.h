@@ -66,6 +66,14 @@ class Row {
     bool isNull(const QString& column) const { return !value(column).isValid(); }
     int size() const { return int(m_values.size()); }
     const QVariant& at(int i) const { return m_values.at(size_t(i)); }
+    // The names of the columns, shared by every row of one query; the index of a column in
+    // them, -1 when the row lacks it.
+    const std::shared_ptr<const QHash<QString, int>>& layout() const { return m_cols; }
+    int indexOf(const QString& column) const {
+        if (!m_cols) return -1;
+        auto it = m_cols->constFind(column);
+        return it == m_cols->constEnd() ? -1 : *it;
+    }
 
   private:
     std::shared_ptr<const QHash<QString, int>> m_cols;

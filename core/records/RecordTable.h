@@ -7,7 +7,9 @@
 
 #include <QStringList>
 
+#include <memory>
 #include <span>
+#include <vector>
 
 namespace kav::records {
 
@@ -25,11 +27,47 @@ template <class RowT> QString ColumnList(std::span<const Column<RowT>> columns) 
     return names.join(QLatin1Char(','));
 }
 
+namespace detail {
+
+// Where each of the columns sits in rows of the given row's layout, worked out once a layout:
+// every row of a query shares it, and a person's load reads hundreds of rows. A column the rows
+// lack raises DbError as Row::value does.
+template <class RowT> const std::vector<int>& ColumnIndexes(const Row& row, std::span<const Column<RowT>> columns) {
+    struct Known {
+        std::shared_ptr<const QHash<QString, int>> layout; // held, so its address is never another's
+        const Column<RowT>* columns;
+        std::vector<int> indexes;
+    };
+    static thread_local std::vector<Known> known;
+    for (const Known& k : known)
+        if (k.layout == row.layout() && k.columns == columns.data()) return k.indexes;
+    std::vector<int> indexes;
+    indexes.reserve(columns.size());
+    for (const auto& c : columns) {
+        const QString name = QString::fromUtf16(c.name);
+        const int i = row.indexOf(name);
+        if (i < 0) row.value(name); // throws: the row lacks the column
+        indexes.push_back(i);
+    }
+    // A handful of layouts a table; a long run of closed connections leaves no more than this.
+    if (known.size() >= 64) known.erase(known.begin());
+    known.push_back({row.layout(), columns.data(), std::move(indexes)});
+    return known.back().indexes;
+}
+
+} // namespace detail
+
 // The typed row of a stored row that holds at least these columns.
 template <class RowT> RowT ReadRow(const Row& row, std::span<const Column<RowT>> columns) {
     RowT r;
-    for (const auto& c : columns)
-        r.*(c.member) = DbText::fromValue(row.value(QString::fromUtf16(c.name)));
+    if (!row.layout()) {
+        for (const auto& c : columns)
+            r.*(c.member) = DbText::fromValue(row.value(QString::fromUtf16(c.name)));
+        return r;
+    }
+    const std::vector<int>& indexes = detail::ColumnIndexes(row, columns);
+    for (size_t i = 0; i < columns.size(); ++i)
+        r.*(columns[i].member) = DbText::fromValue(row.at(indexes[i]));
     return r;
 }
 
