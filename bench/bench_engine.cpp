@@ -6,7 +6,8 @@
 //   3. the floor: the same person rows read and the same number of salary rows written
 //      directly through Db, in one transaction a person.
 // Run on a 10,000-person province and on a 100,000-person one, so the per-person cost shows
-// whether it depends on the size of the file.
+// whether it depends on the size of the file. Each figure is the best of three rounds, every
+// round on fresh copies of the generated file.
 //
 // Usage: bench_engine [persons of the large province, 0 to skip; default 99999]
 //
@@ -119,21 +120,20 @@ Measure runFloor(Db& db, const QStringList& keys, const QHash<QString, int>& row
     return {t.nsecsElapsed() / 1e6, db.statementCount() - s0};
 }
 
-Figures measure(const QString& folder, int persons) {
-    Figures f;
-    const QString source = folder + QStringLiteral("/province_%1.mdb").arg(persons);
-    QElapsedTimer gen;
-    gen.start();
-    const bench::ProvinceShape shape{.persons = persons, .firstUnitPersons = 1000};
-    const bench::ProvinceSummary summary = bench::GenerateProvince(source, kKey, shape);
-    std::printf("\n%d persons generated in %.1f s (%d career events)\n", summary.persons,
-                gen.nsecsElapsed() / 1e9, summary.careerEvents);
+Measure faster(const Measure& a, const Measure& b) {
+    return (a.ms > 0 && a.ms <= b.ms) ? a : b;
+}
 
-    const QString enginePath = folder + QStringLiteral("/engine_%1.mdb").arg(persons);
-    const QString floorPath = folder + QStringLiteral("/floor_%1.mdb").arg(persons);
-    QFile::copy(source, enginePath);
-    QFile::copy(source, floorPath);
-    QFile::remove(source);
+// One round on fresh copies of the generated file: the engine's three runs, then the floor.
+Figures measureRound(const QString& source, const QString& folder, const bench::ProvinceSummary& summary,
+                     const bench::ProvinceShape& shape) {
+    Figures f;
+    const QString enginePath = folder + QStringLiteral("/engine.mdb");
+    const QString floorPath = folder + QStringLiteral("/floor.mdb");
+    QFile::remove(enginePath);
+    QFile::remove(floorPath);
+    if (!QFile::copy(source, enginePath) || !QFile::copy(source, floorPath))
+        throw std::runtime_error("cannot copy the generated file");
 
     FixedClock clock(shape.today);
     SilentNotifier notifier;
@@ -192,10 +192,38 @@ Figures measure(const QString& folder, int persons) {
     }
     QFile::remove(enginePath);
     QFile::remove(floorPath);
+    return f;
+}
+
+// The best of three rounds of each run, every round on fresh copies of one generated file, so
+// that another program's burst on the machine does not pass for the engine's cost.
+Figures measure(const QString& folder, int persons) {
+    const QString source = folder + QStringLiteral("/province_%1.mdb").arg(persons);
+    QElapsedTimer gen;
+    gen.start();
+    const bench::ProvinceShape shape{.persons = persons, .firstUnitPersons = 1000};
+    const bench::ProvinceSummary summary = bench::GenerateProvince(source, kKey, shape);
+    std::printf("\n%d persons generated in %.1f s (%d career events)\n", summary.persons,
+                gen.nsecsElapsed() / 1e9, summary.careerEvents);
+
+    constexpr int kRounds = 3;
+    Figures f;
+    for (int round = 0; round < kRounds; ++round) {
+        const Figures r = measureRound(source, folder, summary, shape);
+        if (round == 0) {
+            f = r;
+            continue;
+        }
+        f.firstRun = faster(f.firstRun, r.firstRun);
+        f.scratch = faster(f.scratch, r.scratch);
+        f.again = faster(f.again, r.again);
+        f.floor = faster(f.floor, r.floor);
+    }
+    QFile::remove(source);
 
     const double n = f.persons;
-    std::printf("unit: %d persons, %d salary rows written, %d engine messages\n", f.persons, f.rowsWritten,
-                f.messages);
+    std::printf("unit: %d persons, %d salary rows written, %d engine messages (best of %d rounds)\n", f.persons,
+                f.rowsWritten, f.messages, kRounds);
     std::printf("  unit run, all newest events pending: %.1f ms, %.1f statements/person\n", f.firstRun.ms,
                 f.firstRun.statements / n);
     std::printf("  from scratch:        %8.1f ms  %7.1f persons/s  %6.1f statements/person\n", f.scratch.ms,
