@@ -27,7 +27,8 @@ std::span<const Column<AppraisalRow>> AppraisalRecords::Columns() {
 }
 
 QString AppraisalRecords::ColumnList() {
-    return records::ColumnList(Columns());
+    static const QString list = records::ColumnList(Columns());
+    return list;
 }
 
 std::vector<AppraisalRow> AppraisalRecords::inOrder(const QString& key) {

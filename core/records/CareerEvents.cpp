@@ -44,7 +44,8 @@ std::span<const Column<CareerEventRow>> CareerEvents::Columns() {
 }
 
 QString CareerEvents::ColumnList() {
-    return records::ColumnList(Columns());
+    static const QString list = records::ColumnList(Columns());
+    return list;
 }
 
 std::vector<CareerEventRow> CareerEvents::inOrder(const QString& key) {

@@ -30,7 +30,8 @@ std::span<const Column<EducationRow>> EducationRecords::Columns() {
 }
 
 QString EducationRecords::ColumnList() {
-    return records::ColumnList(Columns());
+    static const QString list = records::ColumnList(Columns());
+    return list;
 }
 
 std::vector<EducationRow> EducationRecords::inOrder(const QString& key) {

@@ -38,7 +38,8 @@ std::span<const Column<RetireeRow>> RetireeRecords::Columns() {
 }
 
 QString RetireeRecords::ColumnList() {
-    return records::ColumnList(Columns());
+    static const QString list = records::ColumnList(Columns());
+    return list;
 }
 
 std::optional<RetireeRow> RetireeRecords::find(const QString& key) {

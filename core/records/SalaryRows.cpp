@@ -59,7 +59,8 @@ QString SalaryRows::OldestFirstOrder() {
 }
 
 QString SalaryRows::ColumnList() {
-    return records::ColumnList(Columns());
+    static const QString list = records::ColumnList(Columns());
+    return list;
 }
 
 std::vector<SalaryRow> SalaryRows::inOrder(const QString& key) {

@@ -195,10 +195,13 @@ void PersonHistory::flush(Db& db) {
     deleteRows(u"gzbd"_s, m_deletedSalary, m_loadedSalary);
 
     // New rows in the order they were added, so that their rowids keep that order.
-    const auto insertNew = [this](auto rows, auto insert) {
-        std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
+    const auto insertNew = [this](const auto& rows, auto insert) {
+        std::vector<const std::remove_cvref_t<decltype(rows.front())>*> added;
         for (const auto& e : rows)
-            if (e.id >= m_firstNewId) insert(e.row);
+            if (e.id >= m_firstNewId) added.push_back(&e);
+        std::sort(added.begin(), added.end(), [](const auto* a, const auto* b) { return a->id < b->id; });
+        for (const auto* e : added)
+            insert(e->row);
     };
     insertNew(m_career, [&](const CareerEventRow& r) { records::CareerEvents(db).insert(r); });
     insertNew(m_salary, [&](const SalaryRow& r) { records::SalaryRows(db).insert(r); });

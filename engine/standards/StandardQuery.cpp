@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace kav {
@@ -36,17 +37,10 @@ Source sourceOf(Db& db) {
     return s;
 }
 
-// A question to the standards: the statement and its values. A statement written in the code
-// (a literal, whose text lives as long as the program) is known by the address and length of its
-// text, one put together at run time by its text. The values compare with their types, NULL
-// apart from the empty text.
-struct Question {
-    const void* literal = nullptr;
-    qsizetype literalSize = 0;
-    QString text;
-    QVariantList values;
-};
-
+// The answers are kept per statement, and within a statement by its values. A statement written
+// in the code (a literal, whose text lives as long as the program) is known by the address and
+// length of its text, one put together at run time by its text. The values compare with their
+// types, NULL apart from the empty text.
 bool isNullValue(const QVariant& v) {
     return !v.isValid() || v.typeId() == QMetaType::Nullptr;
 }
@@ -62,50 +56,73 @@ bool sameValue(const QVariant& a, const QVariant& b) {
     return a.toString() == b.toString();
 }
 
-bool operator==(const Question& a, const Question& b) {
-    if (a.literal != b.literal || a.literalSize != b.literalSize || a.text != b.text ||
-        a.values.size() != b.values.size())
-        return false;
-    for (qsizetype i = 0; i < a.values.size(); ++i)
-        if (!sameValue(a.values.at(i), b.values.at(i))) return false;
-    return true;
-}
+struct SameValues {
+    bool operator()(const QVariantList& a, const QVariantList& b) const {
+        if (a.size() != b.size()) return false;
+        for (qsizetype i = 0; i < a.size(); ++i)
+            if (!sameValue(a.at(i), b.at(i))) return false;
+        return true;
+    }
+};
 
-size_t qHash(const Question& q, size_t seed = 0) {
-    QtPrivate::QHashCombine combine;
-    seed = combine(seed, q.literal);
-    if (!q.literal) seed = combine(seed, q.text);
-    for (const QVariant& v : q.values) {
-        if (isNullValue(v)) {
-            seed = combine(seed, 0);
-        } else if (v.typeId() == QMetaType::QString) {
-            seed = combine(seed, stringOf(v));
-        } else {
-            seed = combine(seed, v.typeId());
-            seed = combine(seed, v.toString());
+// Each value hashed with the hash so far as its seed, so that the values and their order count.
+struct ValuesHash {
+    size_t operator()(const QVariantList& values) const noexcept {
+        size_t h = size_t(values.size());
+        for (const QVariant& v : values) {
+            if (isNullValue(v)) {
+                h = ::qHash(quint64(0x6e756c6c), h);
+            } else if (v.typeId() == QMetaType::QString) {
+                h = ::qHash(stringOf(v), h);
+            } else {
+                h = ::qHash(v.typeId(), h);
+                h = ::qHash(v.toString(), h);
+            }
         }
+        return h;
     }
-    return seed;
-}
+};
 
-Question questionOf(const QString& sql, const QVariantList& values) {
-    Question q;
-    q.values = values;
-    // A literal's text has no header to share: it is the program's own, at a fixed address.
-    if (!sql.data_ptr().isMutable() && !sql.isEmpty()) {
-        q.literal = sql.constData();
-        q.literalSize = sql.size();
-    } else {
-        q.text = sql;
-    }
-    return q;
-}
+struct Literal {
+    const void* text;
+    qsizetype size;
+    bool operator==(const Literal&) const = default;
+};
+
+struct LiteralHash {
+    size_t operator()(const Literal& l) const noexcept { return ::qHash(quintptr(l.text), size_t(l.size)); }
+};
+
+struct QStringHash {
+    size_t operator()(const QString& s) const noexcept { return ::qHash(s); }
+};
+
+// One statement's answers. A person's computation often asks the same question several times in
+// a row, so the last answer is looked at first.
+struct StatementAnswers {
+    std::unordered_map<QVariantList, RecordSet, ValuesHash, SameValues> byValues;
+    QVariantList lastValues;
+    const RecordSet* last = nullptr; // in byValues, whose entries stay where they are
+};
 
 struct Kept {
     const Db* db = nullptr;
     bool open = false; // a scope is open on the connection
     Source source;     // of the answers below
-    QHash<Question, RecordSet> answers;
+    std::unordered_map<Literal, StatementAnswers, LiteralHash> byLiteral;
+    std::unordered_map<QString, StatementAnswers, QStringHash> byText;
+    qsizetype count = 0;
+
+    void clear() {
+        byLiteral.clear();
+        byText.clear();
+        count = 0;
+    }
+    StatementAnswers& of(const QString& sql) {
+        // A literal's text has no header to share: it is the program's own, at a fixed address.
+        if (!sql.data_ptr().isMutable() && !sql.isEmpty()) return byLiteral[Literal{sql.constData(), sql.size()}];
+        return byText[sql];
+    }
 };
 
 std::vector<std::unique_ptr<Kept>>& allKept() {
@@ -136,7 +153,7 @@ StandardAnswers::StandardAnswers(Db& db) : m_db(db) {
     // computation that failed) may have been a standard: they are read again.
     const Source now = sourceOf(db);
     if (!(kept.source == now)) {
-        kept.answers.clear();
+        kept.clear();
         kept.source = now;
     }
     kept.open = true;
@@ -165,12 +182,17 @@ void PersonRowsWritten(Db& db, bool answersHeldBefore) {
 RecordSet StandardQuery(Db& db, const QString& sql, const QVariantList& values) {
     Kept* kept = keptFor(db);
     if (!kept) return db.query(sql, values);
-    const Question key = questionOf(sql, values);
-    if (auto it = kept->answers.constFind(key); it != kept->answers.constEnd()) return *it;
-    RecordSet rs = db.query(sql, values);
-    if (kept->answers.size() >= kMaxAnswers) kept->answers.clear();
-    kept->answers.insert(key, rs);
-    return rs;
+    if (kept->count >= kMaxAnswers) kept->clear();
+    StatementAnswers& statement = kept->of(sql);
+    if (statement.last && SameValues()(statement.lastValues, values)) return *statement.last;
+    auto it = statement.byValues.find(values);
+    if (it == statement.byValues.end()) {
+        it = statement.byValues.emplace(values, db.query(sql, values)).first;
+        ++kept->count;
+    }
+    statement.lastValues = values;
+    statement.last = &it->second;
+    return it->second;
 }
 
 QVariant StandardScalar(Db& db, const QString& sql, const QVariantList& values) {
