@@ -52,8 +52,16 @@ const QString& stringOf(const QVariant& v) {
 bool sameValue(const QVariant& a, const QVariant& b) {
     if (isNullValue(a) || isNullValue(b)) return isNullValue(a) && isNullValue(b);
     if (a.typeId() != b.typeId()) return false;
-    if (a.typeId() == QMetaType::QString) return stringOf(a) == stringOf(b);
-    return a.toString() == b.toString();
+    switch (a.typeId()) {
+    case QMetaType::QString:
+        return stringOf(a) == stringOf(b);
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Bool:
+        return a.toLongLong() == b.toLongLong();
+    default:
+        return a.toString() == b.toString();
+    }
 }
 
 struct SameValues {
@@ -74,6 +82,10 @@ struct ValuesHash {
                 h = ::qHash(quint64(0x6e756c6c), h);
             } else if (v.typeId() == QMetaType::QString) {
                 h = ::qHash(stringOf(v), h);
+            } else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong ||
+                       v.typeId() == QMetaType::Bool) {
+                h = ::qHash(v.typeId(), h);
+                h = ::qHash(v.toLongLong(), h);
             } else {
                 h = ::qHash(v.typeId(), h);
                 h = ::qHash(v.toString(), h);

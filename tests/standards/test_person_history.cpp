@@ -405,6 +405,42 @@ TEST(StandardAnswersTest, KeptUntilSomethingElseIsWritten) {
     EXPECT_EQ(t->statementCount() - before, 1u);
 }
 
+// Questions that differ only in a value's type, in NULL against the empty text, or in a
+// statement put together at run time are each answered by the table, never by another's answer.
+TEST(StandardAnswersTest, QuestionsApartByTypeNullAndStatement) {
+    TempDb t;
+    const StandardAnswers scope(t.db());
+    const QString literal = u"select typeof(?) || ':' || ifnull(?, 'NULL')"_s;
+    struct Case {
+        const char* name;
+        QVariant value;
+        QString expected;
+    } cases[] = {
+        {"text 1", QVariant(u"1"_s), u"text:1"_s},
+        {"integer 1", QVariant(1), u"integer:1"_s},
+        {"integer 1 again", QVariant(qlonglong(1)), u"integer:1"_s},
+        {"integer 2", QVariant(2), u"integer:2"_s},
+        {"NULL", QVariant(), u"null:NULL"_s},
+        {"empty text", QVariant(u""_s), u"text:"_s},
+        {"real", QVariant(1.5), u"real:1.5"_s},
+        {"text 1 again", QVariant(u"1"_s), u"text:1"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(StandardScalar(t.db(), literal, {c.value, c.value}).toString(), c.expected);
+    }
+    // The same question once more is answered from what was kept.
+    const quint64 before = t->statementCount();
+    EXPECT_EQ(StandardScalar(t.db(), literal, {QVariant(), QVariant()}).toString(), u"null:NULL"_s);
+    EXPECT_EQ(StandardScalar(t.db(), literal, {QVariant(u""_s), QVariant(u""_s)}).toString(), u"text:"_s);
+    EXPECT_EQ(t->statementCount(), before);
+    // Statements put together at run time are told apart by their text.
+    for (const char* column : {"1", "2"}) {
+        const QString built = u"select %1 + ?"_s.arg(QString::fromUtf8(column));
+        EXPECT_EQ(StandardScalar(t.db(), built, {10}).toInt(), 10 + QString::fromUtf8(column).toInt());
+    }
+}
+
 // A history built in memory, without any table, orders and answers like one read from them.
 TEST(PersonHistoryInMemory, OrdersRowsAsTheTablesWould) {
     const auto row = [](const char* month, const char* reason, const char* total) {
