@@ -114,6 +114,17 @@ qint64 LeadingNumberMicros(const char* p, qsizetype n, bool* outOfRange) {
 }
 
 Amount Amount::fromText(const QString& text) {
+    // Most stored amounts are short ASCII texts: they are read from a buffer on the stack, the
+    // others through their UTF-8.
+    constexpr qsizetype kShort = 48;
+    if (text.size() <= kShort) {
+        char ascii[kShort];
+        const QChar* c = text.constData();
+        qsizetype i = 0;
+        for (; i < text.size() && c[i].unicode() < 0x80; ++i)
+            ascii[i] = char(c[i].unicode());
+        if (i == text.size()) return fromMicros(LeadingNumberMicros(ascii, i));
+    }
     const QByteArray utf8 = text.toUtf8();
     return fromMicros(LeadingNumberMicros(utf8.constData(), utf8.size()));
 }

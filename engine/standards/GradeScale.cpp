@@ -9,10 +9,12 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-// The table, its key condition and the bound values of one scale; table and columns come from
-// the fixed texts here only.
+// The two questions of one scale and their bound values: whether a step is in it (the step's
+// number bound last) and the range of its steps. The statements are fixed texts, one pair a
+// table; stored keys are whole-number texts compared as numbers, so that "07" or " 7" still find
+// step 7.
 struct ScaleQuery {
-    QString table, stepColumn, scaleCondition;
+    QString inTableSql, rangeSql;
     QVariantList values;
 };
 
@@ -21,26 +23,44 @@ std::optional<ScaleQuery> scaleQueryOf(const QString& category, const QString& p
     const vocab::StaffCategory kind = vocab::ParseStaffCategory(category.trimmed());
     // Only a 公务员 key has a 级别 before a dot; any other dotted key names no step of a table.
     if (kind != vocab::StaffCategory::CivilServant && SplitGradeKey(gradeKey).hasDot) return std::nullopt;
-    // Stored keys are whole-number texts; they are compared as numbers so that "07" or " 7"
-    // still find step 7.
+    const auto skilled = [](const QString& grade) {
+        return ScaleQuery{u"select count(*) from jggrgw where trim(技术等级) = ? and "
+                          u"cast(val(标准) as integer) = ?"_s,
+                          u"select count(*) as n, min(cast(val(标准) as integer)) as lo, "
+                          u"max(cast(val(标准) as integer)) as hi from jggrgw where trim(技术等级) = ?"_s,
+                          {grade}};
+    };
     switch (kind) {
     case vocab::StaffCategory::CivilServant: {
         const GradeKeyParts parts = SplitGradeKey(gradeKey);
         if (!parts.hasDot) return std::nullopt;
-        return ScaleQuery{
-            u"gwyjbgz"_s, u"档次"_s, u"cast(val(级别) as integer) = ?"_s, {GradeWholeNumber(parts.level)}};
+        return ScaleQuery{u"select count(*) from gwyjbgz where cast(val(级别) as integer) = ? and "
+                          u"cast(val(档次) as integer) = ?"_s,
+                          u"select count(*) as n, min(cast(val(档次) as integer)) as lo, "
+                          u"max(cast(val(档次) as integer)) as hi from gwyjbgz where "
+                          u"cast(val(级别) as integer) = ?"_s,
+                          {GradeWholeNumber(parts.level)}};
     }
     case vocab::StaffCategory::OrganSkilledWorker:
-        return ScaleQuery{u"jggrgw"_s, u"标准"_s, u"trim(技术等级) = ?"_s, {post.trimmed()}};
+        return skilled(post.trimmed());
     case vocab::StaffCategory::OrganGeneralWorker:
-        return ScaleQuery{u"jggrgw"_s, u"标准"_s, u"trim(技术等级) = ?"_s, {u"普工"_s}};
+        return skilled(u"普工"_s);
     case vocab::StaffCategory::InstitutionManagement:
-        return ScaleQuery{u"sygljb"_s, u"薪级"_s, u"1"_s, {}};
+        return ScaleQuery{u"select count(*) from sygljb where 1 and cast(val(薪级) as integer) = ?"_s,
+                          u"select count(*) as n, min(cast(val(薪级) as integer)) as lo, "
+                          u"max(cast(val(薪级) as integer)) as hi from sygljb where 1"_s,
+                          {}};
     case vocab::StaffCategory::InstitutionProfessional:
-        return ScaleQuery{u"syzjjb"_s, u"薪级"_s, u"1"_s, {}};
+        return ScaleQuery{u"select count(*) from syzjjb where 1 and cast(val(薪级) as integer) = ?"_s,
+                          u"select count(*) as n, min(cast(val(薪级) as integer)) as lo, "
+                          u"max(cast(val(薪级) as integer)) as hi from syzjjb where 1"_s,
+                          {}};
     case vocab::StaffCategory::InstitutionSkilledWorker:
     case vocab::StaffCategory::InstitutionGeneralWorker:
-        return ScaleQuery{u"syjgjb"_s, u"薪级"_s, u"1"_s, {}};
+        return ScaleQuery{u"select count(*) from syjgjb where 1 and cast(val(薪级) as integer) = ?"_s,
+                          u"select count(*) as n, min(cast(val(薪级) as integer)) as lo, "
+                          u"max(cast(val(薪级) as integer)) as hi from syjgjb where 1"_s,
+                          {}};
     case vocab::StaffCategory::Unknown:
         break;
     }
@@ -53,14 +73,9 @@ std::optional<ScaleSteps> GradeScaleOf(Db& db, const QString& category, const QS
                                        const QString& gradeKey) {
     const std::optional<ScaleQuery> q = scaleQueryOf(category, post, gradeKey);
     if (!q) return std::nullopt;
-    const QString step = u"cast(val(%1) as integer)"_s.arg(q->stepColumn);
-    const RecordSet rs =
-        StandardQuery(db,
-                      u"select count(*) as n, min(%1) as lo, max(%1) as hi from %2 where %3"_s.arg(
-                          step, q->table, q->scaleCondition),
-                      q->values);
-    if (rs.isEmpty() || rs.first().value(u"n"_s).toLongLong() == 0) return std::nullopt;
-    return ScaleSteps{rs.first().value(u"lo"_s).toInt(), rs.first().value(u"hi"_s).toInt()};
+    const RecordSet rs = StandardQuery(db, q->rangeSql, q->values);
+    if (rs.isEmpty() || rs.first().at(0).toLongLong() == 0) return std::nullopt;
+    return ScaleSteps{rs.first().at(1).toInt(), rs.first().at(2).toInt()};
 }
 
 bool IsGradeInTable(Db& db, const QString& category, const QString& post, const QString& gradeKey) {
@@ -69,11 +84,7 @@ bool IsGradeInTable(Db& db, const QString& category, const QString& post, const 
     if (!q) return false;
     QVariantList values = q->values;
     values << GradeStepOf(gradeKey);
-    return StandardScalar(db,
-                          u"select count(*) from %1 where %2 and cast(val(%3) as integer) = ?"_s.arg(
-                              q->table, q->scaleCondition, q->stepColumn),
-                          values)
-               .toLongLong() > 0;
+    return StandardScalar(db, q->inTableSql, values).toLongLong() > 0;
 }
 
 QString KeepGradeInTable(Db& db, const QString& category, const QString& post, const QString& wanted,

@@ -44,13 +44,13 @@ QStringView trimmedView(QStringView text) {
 // trim(col) = wanted, with the wanted text compared as given.
 bool trimmedEquals(const DbText& column, QStringView wanted) {
     if (column.isNull()) return false;
-    const QString t = column.text();
-    return CompareStored(trimmedView(t), wanted) == 0;
+    const QString& t = column.text();
+    return trimmedView(t) == wanted; // equal as UTF-16 exactly when equal as stored
 }
 
 // trim(ifnull(col,'')) compared with trim(ifnull(other,'')).
 int compareTrimmed(const DbText& a, const DbText& b) {
-    const QString x = a.text(), y = b.text();
+    const QString& x = a.text(), &y = b.text();
     return CompareStored(trimmedView(x), trimmedView(y));
 }
 
@@ -115,7 +115,7 @@ DbText StoredByBuilder(const DbText& value) {
     // A text is bound with its trailing blanks cut (BindValue); most have none, and are kept as
     // they are without a trip through QVariant.
     if (value.isNull()) return {};
-    const QString text = value.text();
+    const QString& text = value.text();
     qsizetype n = text.size();
     while (n > 0 && text.at(n - 1) == QLatin1Char(' '))
         --n;
@@ -363,7 +363,7 @@ bool PersonHistory::hasSalaryReasonInYear(const QString& reason, const QString& 
     const QString r = reason.trimmed(), y = year.trimmed();
     return std::any_of(m_salary.begin(), m_salary.end(), [&](const auto& e) {
         if (e.row.month.isNull() || !trimmedEquals(e.row.reason, r)) return false;
-        const QString m = e.row.month.text();
+        const QString& m = e.row.month.text();
         return CompareStored(trimmedView(m).left(4), y) == 0;
     });
 }
@@ -372,7 +372,7 @@ bool PersonHistory::hasOtherSalaryReasonBy(const QString& reason, const QString&
     const QString r = reason.trimmed(), m = month.trimmed();
     return std::any_of(m_salary.begin(), m_salary.end(), [&](const auto& e) {
         if (e.row.month.isNull()) return false;
-        const QString reasonText = e.row.reason.text(), rowMonth = e.row.month.text();
+        const QString& reasonText = e.row.reason.text(), &rowMonth = e.row.month.text();
         return CompareStored(trimmedView(reasonText), r) != 0 && CompareStored(trimmedView(rowMonth), m) <= 0;
     });
 }
@@ -430,7 +430,7 @@ void PersonHistory::deleteAllSalaryBut(const QString& reason) {
     ++m_salaryVersion;
     const QString r = reason.trimmed();
     eraseRows(m_salary, m_deletedSalary, m_firstNewId, [&](const SalaryRow& row) {
-        const QString reasonText = row.reason.text();
+        const QString& reasonText = row.reason.text();
         return CompareStored(trimmedView(reasonText), r) != 0;
     });
 }
@@ -478,7 +478,7 @@ bool PersonHistory::hasEventMonth(const QString& month) const {
 void PersonHistory::markProcessed(const QString& month) {
     const QString m = month.trimmed();
     for (auto& e : m_career)
-        if (const QString rowMonth = e.row.month.text(); CompareStored(trimmedView(rowMonth), m) == 0) {
+        if (const QString& rowMonth = e.row.month.text(); CompareStored(trimmedView(rowMonth), m) == 0) {
             e.row.processed = DbText(vocab::YesText());
             if (e.id < m_firstNewId) m_marked.insert(e.id);
         }
@@ -522,7 +522,7 @@ std::optional<EducationRow> PersonHistory::newestEducation() const {
 std::optional<EducationRow> PersonHistory::newestEducationOnOrBefore(const QString& month) const {
     const QString m = month.trimmed();
     for (auto it = m_education.rbegin(); it != m_education.rend(); ++it)
-        if (const QString g = it->graduated.text(); CompareStored(trimmedView(g), m) <= 0) return *it;
+        if (const QString& g = it->graduated.text(); CompareStored(trimmedView(g), m) <= 0) return *it;
     return std::nullopt;
 }
 
@@ -553,7 +553,7 @@ int PersonHistory::countWeakAppraisalsBefore(const QString& year) const {
     int n = 0;
     for (const auto& e : m_appraisals) {
         if (e.row.year.isNull()) continue;
-        const QString t = e.row.year.text();
+        const QString& t = e.row.year.text();
         if (CompareStored(trimmedView(t), y) < 0 && vocab::IsWeakAppraisal(e.row.result.text())) ++n;
     }
     return n;
