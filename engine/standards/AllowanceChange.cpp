@@ -2,6 +2,7 @@
 
 #include "AllowanceLookups.h"
 #include "EntryPosts.h"
+#include "PersonHistory.h"
 #include "PersonRecords.h"
 #include "RecordQueries.h"
 #include "SqlBuild.h"
@@ -19,14 +20,22 @@ using namespace prog;
 
 bool HasAllowanceStandardBetween(EngineContext& ctx, const QString& fromMonth, const QString& toMonth,
                                  const QString& category, const QString& post) {
-    // Asked every year of every person with the same few arguments: kept with the standards'
-    // other answers.
-    return StandardScalar(
-               ctx.db,
-               QStringLiteral("select count(*) from jtbt where 执行年月>=? and 执行年月<=? and "
-                              "职务类别=? and 职务=? and 津贴金额 is not null and trim(津贴金额)<>''"),
-               {fromMonth, toMonth, category, MapPoliceRank(post)})
-               .toLongLong() > 0;
+    // Asked every year of every person, each with the months of their own last change: the
+    // months of the category's and post's standards are kept with the standards' other answers,
+    // and the range is looked at here. It is the range 执行年月>=? and 执行年月<=? of the table's
+    // text column: only a stored text lies in it (NULL never does), compared as its UTF-8 bytes.
+    const RecordSet months =
+        StandardQuery(ctx.db,
+                      QStringLiteral("select 执行年月 from jtbt where 职务类别=? and 职务=? and "
+                                     "津贴金额 is not null and trim(津贴金额)<>''"),
+                      {category, MapPoliceRank(post)});
+    for (const Row& r : months) {
+        const QVariant& month = r.at(0);
+        if (month.typeId() != QMetaType::QString) continue;
+        const QString& text = *static_cast<const QString*>(month.constData());
+        if (CompareStored(text, fromMonth) >= 0 && CompareStored(text, toMonth) <= 0) return true;
+    }
+    return false;
 }
 
 QString AllowanceLookupPost(EngineContext& ctx, const QString& personKey, const QString& category,
