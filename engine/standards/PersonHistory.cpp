@@ -227,6 +227,7 @@ void PersonHistory::flush(Db& db) {
     m_deletedSalary.clear();
     m_marked.clear();
     m_appraisals.clear();
+    appraisalsChanged();
     m_career.clear();
     m_salary.clear();
     m_education.clear();
@@ -540,38 +541,58 @@ std::vector<AppraisalRow> PersonHistory::appraisalsInOrder() const {
     return rows;
 }
 
+const std::vector<PersonHistory::AppraisalFacts>& PersonHistory::appraisalFacts() const {
+    if (m_appraisalFactsValid && m_appraisalFacts.size() == m_appraisals.size()) return m_appraisalFacts;
+    const QString undetermined = vocab::UndeterminedAppraisalText();
+    m_appraisalFacts.clear();
+    m_appraisalFacts.reserve(m_appraisals.size());
+    for (const auto& e : m_appraisals) {
+        AppraisalFacts f;
+        f.yearNull = e.row.year.isNull();
+        if (!f.yearNull) f.year = trimmedView(e.row.year.text()).toString();
+        f.weak = vocab::IsWeakAppraisal(e.row.result.text());
+        f.undetermined = trimmedEquals(e.row.result, undetermined);
+        m_appraisalFacts.push_back(std::move(f));
+    }
+    m_appraisalFactsValid = true;
+    return m_appraisalFacts;
+}
+
 QStringList PersonHistory::appraisalResultsOfYear(const QString& year) const {
     const QString y = year.trimmed();
+    const std::vector<AppraisalFacts>& facts = appraisalFacts();
     QStringList results;
-    for (const auto& e : m_appraisals)
-        if (trimmedEquals(e.row.year, y)) results << e.row.result.text();
+    for (size_t i = 0; i < m_appraisals.size(); ++i)
+        if (!facts[i].yearNull && facts[i].year == y) results << m_appraisals[i].row.result.text();
     return results;
 }
 
 int PersonHistory::countWeakAppraisalsBefore(const QString& year) const {
     const QString y = year.trimmed();
     int n = 0;
-    for (const auto& e : m_appraisals) {
-        if (e.row.year.isNull()) continue;
-        const QString& t = e.row.year.text();
-        if (CompareStored(trimmedView(t), y) < 0 && vocab::IsWeakAppraisal(e.row.result.text())) ++n;
-    }
+    for (const AppraisalFacts& f : appraisalFacts())
+        if (!f.yearNull && f.weak && CompareStored(f.year, y) < 0) ++n;
     return n;
 }
 
 bool PersonHistory::hasAppraisalYear(const QString& year) const {
     const QString y = year.trimmed();
     if (y.isEmpty()) return false;
-    return std::any_of(m_appraisals.begin(), m_appraisals.end(),
-                       [&](const auto& e) { return trimmedEquals(e.row.year, y); });
+    const std::vector<AppraisalFacts>& facts = appraisalFacts();
+    return std::any_of(facts.begin(), facts.end(), [&](const AppraisalFacts& f) { return !f.yearNull && f.year == y; });
 }
 
 void PersonHistory::removeUndeterminedAppraisalOfYear(const QString& year) {
     const QString y = year.trimmed();
+    const std::vector<AppraisalFacts>& facts = appraisalFacts();
+    if (std::none_of(facts.begin(), facts.end(),
+                     [&](const AppraisalFacts& f) { return f.undetermined && !f.yearNull && f.year == y; }))
+        return;
     const QString undetermined = vocab::UndeterminedAppraisalText();
     eraseRows(m_appraisals, m_deletedAppraisals, m_firstNewId, [&](const AppraisalRow& r) {
         return trimmedEquals(r.year, y) && trimmedEquals(r.result, undetermined);
     });
+    appraisalsChanged();
 }
 
 } // namespace kav

@@ -114,6 +114,18 @@ class PersonHistory {
     std::vector<std::pair<const char16_t*, records::DbText records::StaffRow::*>> m_staffWritten;
     std::vector<records::EducationRow> m_education;
     std::vector<Entry<records::AppraisalRow>> m_appraisals; // as entered
+    // What the yearly rules ask of each appraisal row, in the order of m_appraisals: worked out
+    // again after the rows change (appraisalsChanged()), not on every question of every year.
+    struct AppraisalFacts {
+        bool yearNull = true;
+        QString year; // trimmed as SQL trims
+        bool weak = false;
+        bool undetermined = false;
+    };
+    const std::vector<AppraisalFacts>& appraisalFacts() const;
+    void appraisalsChanged() { m_appraisalFactsValid = false; }
+    mutable std::vector<AppraisalFacts> m_appraisalFacts;
+    mutable bool m_appraisalFactsValid = false;
     std::vector<Entry<records::CareerEventRow>> m_career;   // in order
     std::vector<Entry<records::SalaryRow>> m_salary;        // in order
     // Rows read from the tables and since deleted, by rowid.
