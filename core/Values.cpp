@@ -301,9 +301,23 @@ QString NormalizeYearMonth(const QString& text) {
     return QStringLiteral("%1.%2").arg(year, 4, 10, QLatin1Char('0')).arg(m, 2, 10, QLatin1Char('0'));
 }
 
+namespace {
+
+// The number written by the ASCII digits month[from, from + count); the caller has checked them.
+int digitsValue(const QString& month, int from, int count) {
+    int value = 0;
+    for (int i = from; i < from + count; ++i)
+        value = value * 10 + (month[i].unicode() - u'0');
+    return value;
+}
+
+} // namespace
+
 bool IsMonthText(const QString& month) {
     if (month.size() != 7 || month[4] != QLatin1Char('.')) return false;
-    return allDigits(month.left(4)) && allDigits(month.mid(5));
+    for (int i : {0, 1, 2, 3, 5, 6})
+        if (month[i] < QLatin1Char('0') || month[i] > QLatin1Char('9')) return false;
+    return true;
 }
 
 QString MakeMonth(int year, int month) {
@@ -318,17 +332,17 @@ QString MakeMonth(int year, int month) {
 }
 
 int MonthYear(const QString& month) {
-    return IsMonthText(month) ? month.left(4).toInt() : 0;
+    return IsMonthText(month) ? digitsValue(month, 0, 4) : 0;
 }
 
 int MonthNumber(const QString& month) {
-    return IsMonthText(month) ? month.mid(5).toInt() : 0;
+    return IsMonthText(month) ? digitsValue(month, 5, 2) : 0;
 }
 
 QString AddMonths(const QString& month, int count) {
     if (!IsMonthText(month)) return QString();
     // Month 00 (which the month boxes accept) counts as the December before.
-    int total = MonthYear(month) * 12 + (MonthNumber(month) - 1) + count;
+    int total = digitsValue(month, 0, 4) * 12 + (digitsValue(month, 5, 2) - 1) + count;
     const int y = total >= 0 ? total / 12 : (total - 11) / 12;
     const int m = total - y * 12 + 1;
     return MakeMonth(y, m);

@@ -2,6 +2,7 @@
 
 #include "EntryPosts.h"
 #include "GradeKey.h"
+#include "PersonHistory.h"
 #include "PersonRecords.h"
 #include "StandardLookups.h"
 #include "StandardQuery.h"
@@ -10,6 +11,26 @@
 namespace kav {
 
 namespace {
+
+// The amount of the newest standard on or before a month: "... where <match> and <date> <= ?
+// order by <date> desc, rowid desc limit 1", asked with a month that moves with every row the
+// engine writes. The standards of the match are kept (the statement lists them in that order,
+// each row its date and amount) and the first whose date is a stored text not after the month
+// is taken, as SQL compares a value with a text: NULL never qualifies, a number always does
+// (numbers sort before texts), a text by its UTF-8 bytes. NULL as the amount reads as the empty
+// text; no standard gives the empty text.
+QString newestAmountOnOrBefore(Db& db, const QString& listSql, const QVariantList& match, const QString& month) {
+    for (const Row& r : StandardQuery(db, listSql, match)) {
+        const QVariant& date = r.at(0);
+        if (!date.isValid()) continue;
+        if (date.typeId() == QMetaType::QString &&
+            CompareStored(*static_cast<const QString*>(date.constData()), month) > 0)
+            continue;
+        const QVariant& amount = r.at(1);
+        return amount.isValid() ? amount.toString() : QString();
+    }
+    return QString();
+}
 
 using namespace Qt::StringLiterals;
 
@@ -54,15 +75,15 @@ QString GetAllowanceAmount(Db& db, const QString& personKey, const QString& cate
         postLevel = GetPostLevel(category, post);
         matchLevel = true;
     }
-    QString sql = u"select 津贴金额 from jtbt where 职务类别 = ? and 职务 = ? and 执行年月 <= ?"_s;
-    QVariantList values = {category, mapped, month};
-    if (matchLevel) {
-        sql += u" and 岗位 = ?"_s;
-        values << postLevel;
-    }
-    sql += u" order by 执行年月 desc, rowid desc limit 1"_s;
-    const RecordSet rs = StandardQuery(db, sql, values);
-    return rs.isEmpty() ? QString() : rs.first().text(u"津贴金额"_s);
+    if (matchLevel)
+        return newestAmountOnOrBefore(db,
+                                      u"select 执行年月, 津贴金额 from jtbt where 职务类别 = ? and 职务 = ? and "
+                                      u"岗位 = ? order by 执行年月 desc, rowid desc"_s,
+                                      {category, mapped, postLevel}, month);
+    return newestAmountOnOrBefore(db,
+                                  u"select 执行年月, 津贴金额 from jtbt where 职务类别 = ? and 职务 = ? "
+                                  u"order by 执行年月 desc, rowid desc"_s,
+                                  {category, mapped}, month);
 }
 
 QString GetAllowanceAmount(Db& db, const QString& personKey, const QString& category, const QString& post,
@@ -79,12 +100,10 @@ QString GetLastAllowanceStandardMonth(Db& db) {
 
 QString GetRemoteAreaAllowance(Db& db, const QString& category, QString& post, const QString& month) {
     if (post.trimmed().isEmpty()) post = GetEntryPost(category, u"初中"_s);
-    const RecordSet rs =
-        StandardQuery(db,
-                      u"select 金额 from byjt where 职务类别 = ? and 职务 = ? and 执行日期 <= ? "
-                      u"order by 执行日期 desc, rowid desc limit 1"_s,
-                      {category, MapPoliceRank(post), month});
-    return rs.isEmpty() ? QString() : rs.first().text(u"金额"_s);
+    return newestAmountOnOrBefore(db,
+                                  u"select 执行日期, 金额 from byjt where 职务类别 = ? and 职务 = ? "
+                                  u"order by 执行日期 desc, rowid desc"_s,
+                                  {category, MapPoliceRank(post)}, month);
 }
 
 QString GetRemoteAreaAllowance(Db& db, const QString& category, QString&& post, const QString& month) {

@@ -1,9 +1,12 @@
 // Allowance look-ups: allowance standards, remote-area standards and special posts.
 
 #include "AllowanceLookups.h"
+#include "StandardQuery.h"
 #include "TestDb.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace kav;
 using namespace kav::test;
@@ -134,6 +137,49 @@ TEST_F(AllowanceTest, RemoteAreaAllowanceWithEntryPostForAnEmptyPost) {
         QString post = c.post;
         EXPECT_EQ(GetRemoteAreaAllowance(db(), c.category, post, c.month), c.amount);
         EXPECT_EQ(post, c.postAfter);
+    }
+}
+
+// The newest standard on or before a month is the one the tables' own statement finds, over
+// dates stored with blanks, unpadded, NULL, given as a number, beyond the basic plane and tied, with
+// the standards' answers kept for a run and without.
+TEST_F(AllowanceTest, NewestStandardOnOrBeforeAMonthAsTheTableFindsIt) {
+    const QVariant dates[] = {u"2008.01"_s, u" 2009.01"_s, u"2009.1"_s,  QVariant(),          u"2010.07 "_s,
+                              u"2011.\U00020000"_s, u"2012.01"_s, u"2012.01"_s, QVariant(2007), u""_s};
+    int amount = 100;
+    for (const QVariant& d : dates) {
+        // A number given is kept as its text by the text column.
+        db().exec(u"insert into jtbt (执行年月, 职务类别, 职务, 津贴金额, 岗位) values (?, '公务员', '科员', ?, '9')"_s,
+                  {d, QString::number(amount)});
+        db().exec(u"insert into byjt (执行日期, 职务类别, 职务, 金额) values (?, '公务员', '科员', ?)"_s,
+                  {d, amount == 500 ? QVariant() : QVariant(QString::number(amount))});
+        amount += 100;
+    }
+    const QString months[] = {u"2006.07"_s, u"2008.01"_s, u"2009.05"_s, u"2009.10"_s, u"2011.\uffff"_s,
+                              u"2012.01"_s, u"2050.01"_s, u""_s,        u" "_s,       QString()};
+    const auto tableAnswer = [&](const QString& sql, const QVariantList& values) {
+        const RecordSet rs = db().query(sql, values);
+        return rs.isEmpty() ? QString() : rs.first().text(rs.columns().first());
+    };
+    for (const bool kept : {false, true}) {
+        std::optional<StandardAnswers> scope;
+        if (kept) scope.emplace(db());
+        for (const QString& m : months) {
+            SCOPED_TRACE(m.toStdString() + (kept ? " kept" : ""));
+            QString post = u"科员"_s;
+            EXPECT_EQ(GetRemoteAreaAllowance(db(), u"公务员"_s, post, m),
+                      tableAnswer(u"select 金额 from byjt where 职务类别 = '公务员' and 职务 = '科员' and "
+                                  u"执行日期 <= ? order by 执行日期 desc, rowid desc limit 1"_s,
+                                  {m}));
+            EXPECT_EQ(GetAllowanceAmount(db(), u""_s, u"公务员"_s, u"科员"_s, u""_s, m),
+                      tableAnswer(u"select 津贴金额 from jtbt where 职务类别 = '公务员' and 职务 = '科员' and "
+                                  u"执行年月 <= ? order by 执行年月 desc, rowid desc limit 1"_s,
+                                  {m}));
+            EXPECT_EQ(GetAllowanceAmount(db(), u""_s, u"公务员"_s, u"科员"_s, u"9"_s, m),
+                      tableAnswer(u"select 津贴金额 from jtbt where 职务类别 = '公务员' and 职务 = '科员' and "
+                                  u"执行年月 <= ? and 岗位 = '9' order by 执行年月 desc, rowid desc limit 1"_s,
+                                  {m}));
+        }
     }
 }
 
