@@ -268,7 +268,7 @@ void PersonHistory::syncSalarySummary() {
     // The yearly steps sync after every year, most often with no row written since the last
     // sync: the summary already holds what it would be given again.
     if (m_syncedAt == m_salaryVersion) return;
-    const std::optional<SalaryRow> newest = newestSalary();
+    const SalaryRow* newest = m_salary.empty() ? nullptr : &m_salary.back().row;
     records::SalarySummary s;
     if (!newest) {
         s.step = s.level = s.pay = s.allowance = s.total = QVariant(QString(u""_s));
@@ -378,14 +378,16 @@ bool PersonHistory::hasOtherSalaryReasonBy(const QString& reason, const QString&
     });
 }
 
-std::optional<SalaryRow> PersonHistory::firstSalaryOfReasons(const QStringList& reasons) const {
-    QStringList wanted;
-    wanted.reserve(reasons.size());
-    for (const QString& r : reasons)
-        wanted << r.trimmed();
+const SalaryRow* PersonHistory::firstSalaryRowOfReasons(const QStringList& reasons) const {
+    // Asked every year: the reasons are trimmed as views, without a list made each time.
     for (const auto& e : m_salary)
-        for (const QString& r : wanted)
-            if (trimmedEquals(e.row.reason, r)) return e.row;
+        for (const QString& r : reasons)
+            if (trimmedEquals(e.row.reason, QStringView(r).trimmed())) return &e.row;
+    return nullptr;
+}
+
+std::optional<SalaryRow> PersonHistory::firstSalaryOfReasons(const QStringList& reasons) const {
+    if (const SalaryRow* row = firstSalaryRowOfReasons(reasons)) return *row;
     return std::nullopt;
 }
 

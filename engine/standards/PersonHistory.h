@@ -70,6 +70,8 @@ class PersonHistory {
     bool hasSalaryReasonInYear(const QString& reason, const QString& year) const;
     bool hasOtherSalaryReasonBy(const QString& reason, const QString& month) const;
     std::optional<records::SalaryRow> firstSalaryOfReasons(const QStringList& reasons) const;
+    // The same row in place (no copy), or null; it holds until the salary rows are next written.
+    const records::SalaryRow* firstSalaryRowOfReasons(const QStringList& reasons) const;
     void insertSalary(const records::SalaryRow& row);
     void deleteSalaryAfter(const QString& month);
     void deleteAllSalary();

@@ -190,6 +190,11 @@ std::optional<SalaryRow> SalaryRows::firstOfReasons(const QString& key, const QS
     return records::SalaryRows(m_db).firstOfReasons(key, reasons);
 }
 
+bool SalaryRows::hasAnyOfReasons(const QString& key, const QStringList& reasons) {
+    if (PersonHistory* h = OpenHistory(m_db, key)) return h->firstSalaryRowOfReasons(reasons) != nullptr;
+    return records::SalaryRows(m_db).firstOfReasons(key, reasons).has_value();
+}
+
 void SalaryRows::insert(const SalaryRow& row) {
     if (PersonHistory* h = OpenHistory(m_db, row.key.text())) return h->insertSalary(row);
     records::SalaryRows(m_db).insert(row);

@@ -127,6 +127,7 @@ class SalaryRows {
     bool hasReasonInYear(const QString& key, const QString& reason, const QString& year);
     bool hasOtherReasonBy(const QString& key, const QString& reason, const QString& month);
     std::optional<records::SalaryRow> firstOfReasons(const QString& key, const QStringList& reasons);
+    bool hasAnyOfReasons(const QString& key, const QStringList& reasons);
     void insert(const records::SalaryRow& row);
     void deleteAfter(const QString& key, const QString& month);
     void deleteAll(const QString& key);

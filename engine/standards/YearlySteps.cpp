@@ -43,7 +43,7 @@ void RegradeBeforeYear(EngineContext& ctx, const QString& key, const QString& ye
 }
 
 bool HasPostRecord(Db& db, const QString& key) {
-    return person::SalaryRows(db).firstOfReasons(key, vocab::PostRecordReasonTexts()).has_value();
+    return person::SalaryRows(db).hasAnyOfReasons(key, vocab::PostRecordReasonTexts());
 }
 
 QString FirstPostRecordMonth(Db& db, const QString& key) {
