@@ -67,9 +67,7 @@ std::optional<ScaleQuery> scaleQueryOf(const QString& category, const QString& p
     return std::nullopt;
 }
 
-} // namespace
-
-std::optional<ScaleSteps> GradeScaleOf(Db& db, const QString& category, const QString& post,
+std::optional<ScaleSteps> gradeScaleOf(Db& db, const QString& category, const QString& post,
                                        const QString& gradeKey) {
     const std::optional<ScaleQuery> q = scaleQueryOf(category, post, gradeKey);
     if (!q) return std::nullopt;
@@ -78,7 +76,7 @@ std::optional<ScaleSteps> GradeScaleOf(Db& db, const QString& category, const QS
     return ScaleSteps{rs.first().at(1).toInt(), rs.first().at(2).toInt()};
 }
 
-bool IsGradeInTable(Db& db, const QString& category, const QString& post, const QString& gradeKey) {
+bool isGradeInTable(Db& db, const QString& category, const QString& post, const QString& gradeKey) {
     if (gradeKey.trimmed().isEmpty()) return true;
     const std::optional<ScaleQuery> q = scaleQueryOf(category, post, gradeKey);
     if (!q) return false;
@@ -87,7 +85,7 @@ bool IsGradeInTable(Db& db, const QString& category, const QString& post, const 
     return StandardScalar(db, q->inTableSql, values).toLongLong() > 0;
 }
 
-QString KeepGradeInTable(Db& db, const QString& category, const QString& post, const QString& wanted,
+QString keepGradeInTable(Db& db, const QString& category, const QString& post, const QString& wanted,
                          const QString& current) {
     if (wanted.trimmed().isEmpty()) return wanted;
     const std::optional<ScaleSteps> scale = GradeScaleOf(db, category, post, wanted);
@@ -106,6 +104,36 @@ QString KeepGradeInTable(Db& db, const QString& category, const QString& post, c
     if (vocab::ParseStaffCategory(category.trimmed()) == vocab::StaffCategory::CivilServant)
         return ComposeGradeKey(GradeLevelOf(wanted), kept);
     return QString::number(kept);
+}
+
+} // namespace
+
+// The three questions depend on the scale tables alone: each answer is kept for the run.
+std::optional<ScaleSteps> GradeScaleOf(Db& db, const QString& category, const QString& post,
+                                       const QString& gradeKey) {
+    static const char question = 0;
+    const QVariant v = KeptAnswer(db, &question, {category, post, gradeKey}, [&]() -> QVariant {
+        const std::optional<ScaleSteps> steps = gradeScaleOf(db, category, post, gradeKey);
+        return steps ? QVariant(QVariantList{steps->first, steps->last}) : QVariant();
+    });
+    if (!v.isValid()) return std::nullopt;
+    const QVariantList steps = v.toList();
+    return ScaleSteps{steps.at(0).toInt(), steps.at(1).toInt()};
+}
+
+bool IsGradeInTable(Db& db, const QString& category, const QString& post, const QString& gradeKey) {
+    static const char question = 0;
+    return KeptAnswer(db, &question, {category, post, gradeKey},
+                      [&] { return QVariant(isGradeInTable(db, category, post, gradeKey)); })
+        .toBool();
+}
+
+QString KeepGradeInTable(Db& db, const QString& category, const QString& post, const QString& wanted,
+                         const QString& current) {
+    static const char question = 0;
+    return KeptAnswer(db, &question, {category, post, wanted, current},
+                      [&] { return QVariant(keepGradeInTable(db, category, post, wanted, current)); })
+        .toString();
 }
 
 } // namespace kav

@@ -54,7 +54,8 @@ bool sameValue(const QVariant& a, const QVariant& b) {
     if (a.typeId() != b.typeId()) return false;
     switch (a.typeId()) {
     case QMetaType::QString:
-        return stringOf(a) == stringOf(b);
+        // A null text apart from the empty one, so that a kept answer gives back what was asked.
+        return stringOf(a) == stringOf(b) && stringOf(a).isNull() == stringOf(b).isNull();
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::Bool:
@@ -123,11 +124,14 @@ struct Kept {
     Source source;     // of the answers below
     std::unordered_map<Literal, StatementAnswers, LiteralHash> byLiteral;
     std::unordered_map<QString, StatementAnswers, QStringHash> byText;
+    // Answers worked out from the standards, by the kind of answer and then its arguments.
+    std::unordered_map<const void*, std::unordered_map<QVariantList, QVariant, ValuesHash, SameValues>> worked;
     qsizetype count = 0;
 
     void clear() {
         byLiteral.clear();
         byText.clear();
+        worked.clear();
         count = 0;
     }
     StatementAnswers& of(const QString& sql) {
@@ -211,6 +215,23 @@ QVariant StandardScalar(Db& db, const QString& sql, const QVariantList& values) 
     const RecordSet rs = StandardQuery(db, sql, values);
     if (rs.isEmpty() || rs.first().size() == 0) return QVariant();
     return rs.first().at(0);
+}
+
+QVariant KeptAnswer(Db& db, const void* question, const QVariantList& arguments,
+                    const std::function<QVariant()>& work) {
+    Kept* kept = keptFor(db);
+    if (!kept) return work();
+    if (kept->count >= kMaxAnswers) kept->clear();
+    auto& answers = kept->worked[question];
+    if (auto it = answers.find(arguments); it != answers.end()) return it->second;
+    // Worked out first: a failure keeps nothing, and the work may ask (and keep) questions of
+    // its own.
+    QVariant answer = work();
+    kept = keptFor(db);
+    if (!kept) return answer;
+    kept->worked[question].emplace(arguments, answer);
+    ++kept->count;
+    return answer;
 }
 
 } // namespace kav

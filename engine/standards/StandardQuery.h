@@ -16,6 +16,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 namespace kav {
 
 class StandardAnswers {
@@ -40,5 +42,12 @@ void PersonRowsWritten(Db& db, bool answersHeldBefore);
 RecordSet StandardQuery(Db& db, const QString& sql, const QVariantList& values = {});
 // The first column of the first row, NULL without a row (as Db::scalar).
 QVariant StandardScalar(Db& db, const QString& sql, const QVariantList& values = {});
+
+// An answer worked out from the standard tables alone (never from a person's rows): kept with
+// the standards' answers, so that asked again with the same arguments while they hold it is not
+// worked out again. `question` names the kind of answer (the address of a constant of the
+// caller's); outside any scope the answer is worked out every time.
+QVariant KeptAnswer(Db& db, const void* question, const QVariantList& arguments,
+                    const std::function<QVariant()>& work);
 
 } // namespace kav

@@ -441,6 +441,45 @@ TEST(StandardAnswersTest, QuestionsApartByTypeNullAndStatement) {
     }
 }
 
+// An answer worked out from the standards is kept with their answers: worked out once while
+// they hold, again after a standard is edited, every time outside a scope; the arguments are
+// told apart as the questions' values are, a null text apart from the empty one.
+TEST(StandardAnswersTest, WorkedOutAnswersKeptWhileTheStandardsHold) {
+    TempDb t;
+    static const char question = 0;
+    int worked = 0;
+    const auto ask = [&](const QString& argument) {
+        return KeptAnswer(t.db(), &question, {argument}, [&] {
+                   ++worked;
+                   return QVariant(argument.isNull() ? u"null"_s : u"text:"_s + argument);
+               })
+            .toString();
+    };
+    {
+        const StandardAnswers scope(t.db());
+        EXPECT_EQ(ask(u"a"_s), u"text:a"_s);
+        EXPECT_EQ(ask(u"a"_s), u"text:a"_s);
+        EXPECT_EQ(worked, 1);
+        EXPECT_EQ(ask(QString()), u"null"_s);
+        EXPECT_EQ(ask(u""_s), u"text:"_s);
+        EXPECT_EQ(worked, 3);
+    }
+    {
+        const StandardAnswers scope(t.db());
+        EXPECT_EQ(ask(u"a"_s), u"text:a"_s);
+        EXPECT_EQ(worked, 3) << "kept from the last scope";
+    }
+    t->exec(u"update gwyzwgz set 领导='1' where 职务='科员'"_s);
+    {
+        const StandardAnswers scope(t.db());
+        ask(u"a"_s);
+        EXPECT_EQ(worked, 4) << "worked out again after a standard was edited";
+    }
+    ask(u"a"_s);
+    ask(u"a"_s);
+    EXPECT_EQ(worked, 6) << "outside a scope every time";
+}
+
 // A history built in memory, without any table, orders and answers like one read from them.
 TEST(PersonHistoryInMemory, OrdersRowsAsTheTablesWould) {
     const auto row = [](const char* month, const char* reason, const char* total) {
