@@ -222,8 +222,8 @@ Figures measure(const QString& folder, int persons) {
     QFile::remove(source);
 
     const double n = f.persons;
-    std::printf("unit: %d persons, %d salary rows written, %d engine messages (best of %d rounds)\n", f.persons,
-                f.rowsWritten, f.messages, kRounds);
+    std::printf("unit: %d persons, %d salary rows written, %d engine messages (best of %d rounds)\n",
+                f.persons, f.rowsWritten, f.messages, kRounds);
     std::printf("  unit run, all newest events pending: %.1f ms, %.1f statements/person\n", f.firstRun.ms,
                 f.firstRun.statements / n);
     std::printf("  from scratch:        %8.1f ms  %7.1f persons/s  %6.1f statements/person\n", f.scratch.ms,

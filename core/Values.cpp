@@ -323,9 +323,13 @@ bool IsMonthText(const QString& month) {
 QString MakeMonth(int year, int month) {
     if (year >= 0 && year <= 9999 && month >= 0 && month <= 99) {
         // The usual case, written directly: the engine makes a month for every year it looks at.
-        const char16_t text[] = {char16_t(u'0' + year / 1000), char16_t(u'0' + year / 100 % 10),
-                                 char16_t(u'0' + year / 10 % 10), char16_t(u'0' + year % 10), u'.',
-                                 char16_t(u'0' + month / 10),     char16_t(u'0' + month % 10)};
+        const char16_t text[] = {char16_t(u'0' + year / 1000),
+                                 char16_t(u'0' + year / 100 % 10),
+                                 char16_t(u'0' + year / 10 % 10),
+                                 char16_t(u'0' + year % 10),
+                                 u'.',
+                                 char16_t(u'0' + month / 10),
+                                 char16_t(u'0' + month % 10)};
         return QString(reinterpret_cast<const QChar*>(text), 7);
     }
     return QStringLiteral("%1.%2").arg(year, 4, 10, QLatin1Char('0')).arg(month, 2, 10, QLatin1Char('0'));

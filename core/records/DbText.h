@@ -11,7 +11,8 @@ class DbText {
   public:
     DbText() = default; // NULL
     // Any QString is a text; a null QString is the empty text, never NULL.
-    DbText(const QString& text) : m_text(text.isNull() ? QString(QLatin1String("")) : text), m_isNull(false) {}
+    DbText(const QString& text)
+        : m_text(text.isNull() ? QString(QLatin1String("")) : text), m_isNull(false) {}
     DbText(const char* utf8) : DbText(QString::fromUtf8(utf8)) {}
 
     // An invalid QVariant is NULL; anything else reads as its text.
@@ -30,7 +31,7 @@ class DbText {
     bool operator==(const DbText&) const = default;
 
   private:
-    QString m_text;       // a null QString while NULL, never null otherwise
+    QString m_text; // a null QString while NULL, never null otherwise
     bool m_isNull = true;
 };
 

@@ -32,7 +32,8 @@ namespace detail {
 // Where each of the columns sits in rows of the given row's layout, worked out once a layout:
 // every row of a query shares it, and a person's load reads hundreds of rows. A column the rows
 // lack raises DbError as Row::value does.
-template <class RowT> const std::vector<int>& ColumnIndexes(const Row& row, std::span<const Column<RowT>> columns) {
+template <class RowT>
+const std::vector<int>& ColumnIndexes(const Row& row, std::span<const Column<RowT>> columns) {
     struct Known {
         std::shared_ptr<const QHash<QString, int>> layout; // held, so its address is never another's
         const Column<RowT>* columns;

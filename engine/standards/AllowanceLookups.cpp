@@ -19,7 +19,8 @@ namespace {
 // is taken, as SQL compares a value with a text: NULL never qualifies, a number always does
 // (numbers sort before texts), a text by its UTF-8 bytes. NULL as the amount reads as the empty
 // text; no standard gives the empty text.
-QString newestAmountOnOrBefore(Db& db, const QString& listSql, const QVariantList& match, const QString& month) {
+QString newestAmountOnOrBefore(Db& db, const QString& listSql, const QVariantList& match,
+                               const QString& month) {
     for (const Row& r : StandardQuery(db, listSql, match)) {
         const QVariant& date = r.at(0);
         if (!date.isValid()) continue;
@@ -76,10 +77,11 @@ QString GetAllowanceAmount(Db& db, const QString& personKey, const QString& cate
         matchLevel = true;
     }
     if (matchLevel)
-        return newestAmountOnOrBefore(db,
-                                      u"select 执行年月, 津贴金额 from jtbt where 职务类别 = ? and 职务 = ? and "
-                                      u"岗位 = ? order by 执行年月 desc, rowid desc"_s,
-                                      {category, mapped, postLevel}, month);
+        return newestAmountOnOrBefore(
+            db,
+            u"select 执行年月, 津贴金额 from jtbt where 职务类别 = ? and 职务 = ? and "
+            u"岗位 = ? order by 执行年月 desc, rowid desc"_s,
+            {category, mapped, postLevel}, month);
     return newestAmountOnOrBefore(db,
                                   u"select 执行年月, 津贴金额 from jtbt where 职务类别 = ? and 职务 = ? "
                                   u"order by 执行年月 desc, rowid desc"_s,

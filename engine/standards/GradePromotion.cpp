@@ -225,8 +225,8 @@ bool IsGradeDueAfterPromotion(EngineContext& ctx, const QString& personKey, cons
         const std::vector<CareerEventRow> career = postCareerRows(db, personKey);
         if (career.size() < 2) return false;
 
-        const Amount currentWage =
-            Val(GetPostWage(db, staff->category.text(), QString(staff->post.text()), vocab::NoText(), QString()));
+        const Amount currentWage = Val(
+            GetPostWage(db, staff->category.text(), QString(staff->post.text()), vocab::NoText(), QString()));
         std::optional<CareerEventRow> earlier;
         for (int i = int(career.size()) - 2; i >= 0; --i) {
             const CareerEventRow& r = career.at(size_t(i));

@@ -1,6 +1,7 @@
 #include "PersonHistory.h"
 
 #include "SqlBuild.h"
+#include "StandardQuery.h"
 #include "Values.h"
 #include "Vocabulary.h"
 
@@ -50,7 +51,7 @@ bool trimmedEquals(const DbText& column, QStringView wanted) {
 
 // trim(ifnull(col,'')) compared with trim(ifnull(other,'')).
 int compareTrimmed(const DbText& a, const DbText& b) {
-    const QString& x = a.text(), &y = b.text();
+    const QString &x = a.text(), &y = b.text();
     return CompareStored(trimmedView(x), trimmedView(y));
 }
 
@@ -167,6 +168,9 @@ PersonHistory PersonHistory::load(Db& db, const QString& key) {
         h.m_salary.push_back({id, std::move(row)});
     h.m_loadedAppraisals = int(h.m_appraisals.size());
     h.m_loadedCareer = int(h.m_career.size());
+    h.m_loadedCareerRows = h.m_career;
+    std::sort(h.m_loadedCareerRows.begin(), h.m_loadedCareerRows.end(),
+              [](const auto& a, const auto& b) { return a.id < b.id; });
     h.m_loadedSalary = int(h.m_salary.size());
     h.m_firstNewId = h.m_nextId = kFirstNewId;
     return h;
@@ -180,6 +184,47 @@ bool PersonHistory::changed() const {
            !m_deletedCareer.empty() || !m_deletedSalary.empty() || added(m_career) || added(m_salary);
 }
 
+// A replay takes all of the person's career rows out and puts them back one by one, most often
+// the same rows changed in 处理 alone. Deleting and inserting them again would leave them in the
+// order put back under new rowids; as many rows are read as are put back, so they are written
+// over the rows read instead, in that order, the changed columns only, bound as an insert binds
+// them: the person's rows then read the same, in the same order. nullopt when the numbers or the
+// keys differ, or the table has columns the rows do not carry (an insert would leave those empty).
+std::optional<std::vector<Statement>> PersonHistory::careerUpdatesInPlace(Db& db) const {
+    if (m_loadedCareerRows.empty() || int(m_deletedCareer.size()) != m_loadedCareer) return std::nullopt;
+    std::vector<const Entry<CareerEventRow>*> added;
+    for (const auto& e : m_career) {
+        if (e.id < m_firstNewId) return std::nullopt;
+        added.push_back(&e);
+    }
+    if (added.size() != m_loadedCareerRows.size()) return std::nullopt;
+    std::sort(added.begin(), added.end(), [](const auto* a, const auto* b) { return a->id < b->id; });
+    const auto columns = records::CareerEvents::Columns();
+    static const char tableColumns = 0;
+    const int stored = KeptAnswer(db, &tableColumns, {}, [&] {
+                           return QVariant(db.query(u"pragma table_info(jlb)"_s).size());
+                       }).toInt();
+    if (stored != int(columns.size())) return std::nullopt;
+    std::vector<Statement> updates;
+    for (size_t i = 0; i < added.size(); ++i) {
+        const CareerEventRow& now = added[i]->row;
+        const CareerEventRow& read = m_loadedCareerRows[i].row;
+        if (!(now.key == read.key)) return std::nullopt;
+        QStringList sets;
+        Statement update;
+        for (const auto& c : columns)
+            if (!(now.*(c.member) == read.*(c.member))) {
+                sets << QString::fromUtf16(c.name) + u"=?"_s;
+                update.values << BindValue((now.*(c.member)).toValue());
+            }
+        if (sets.isEmpty()) continue;
+        update.sql = u"update jlb set %1 where rowid=? and 序号=?"_s.arg(sets.join(QLatin1Char(',')));
+        update.values << m_loadedCareerRows[i].id << m_key;
+        updates.push_back(std::move(update));
+    }
+    return updates;
+}
+
 void PersonHistory::flush(Db& db) {
     const auto deleteRows = [&](const QString& table, const std::vector<qint64>& ids, int loaded) {
         if (ids.empty()) return;
@@ -190,8 +235,9 @@ void PersonHistory::flush(Db& db) {
         for (qint64 id : ids)
             db.exec(u"delete from %1 where 序号=? and rowid=?"_s.arg(table), {m_key, id});
     };
+    const std::optional<std::vector<Statement>> careerInPlace = careerUpdatesInPlace(db);
     deleteRows(u"khb"_s, m_deletedAppraisals, m_loadedAppraisals);
-    deleteRows(u"jlb"_s, m_deletedCareer, m_loadedCareer);
+    if (!careerInPlace) deleteRows(u"jlb"_s, m_deletedCareer, m_loadedCareer);
     deleteRows(u"gzbd"_s, m_deletedSalary, m_loadedSalary);
 
     // New rows in the order they were added, so that their rowids keep that order.
@@ -203,7 +249,12 @@ void PersonHistory::flush(Db& db) {
         for (const auto* e : added)
             insert(e->row);
     };
-    insertNew(m_career, [&](const CareerEventRow& r) { records::CareerEvents(db).insert(r); });
+    if (careerInPlace) {
+        for (const Statement& update : *careerInPlace)
+            db.exec(update);
+    } else {
+        insertNew(m_career, [&](const CareerEventRow& r) { records::CareerEvents(db).insert(r); });
+    }
     insertNew(m_salary, [&](const SalaryRow& r) { records::SalaryRows(db).insert(r); });
     for (const Entry<CareerEventRow>& e : m_career)
         if (m_marked.contains(e.id))
@@ -373,7 +424,7 @@ bool PersonHistory::hasOtherSalaryReasonBy(const QString& reason, const QString&
     const QString r = reason.trimmed(), m = month.trimmed();
     return std::any_of(m_salary.begin(), m_salary.end(), [&](const auto& e) {
         if (e.row.month.isNull()) return false;
-        const QString& reasonText = e.row.reason.text(), &rowMonth = e.row.month.text();
+        const QString &reasonText = e.row.reason.text(), &rowMonth = e.row.month.text();
         return CompareStored(trimmedView(reasonText), r) != 0 && CompareStored(trimmedView(rowMonth), m) <= 0;
     });
 }
@@ -581,7 +632,8 @@ bool PersonHistory::hasAppraisalYear(const QString& year) const {
     const QString y = year.trimmed();
     if (y.isEmpty()) return false;
     const std::vector<AppraisalFacts>& facts = appraisalFacts();
-    return std::any_of(facts.begin(), facts.end(), [&](const AppraisalFacts& f) { return !f.yearNull && f.year == y; });
+    return std::any_of(facts.begin(), facts.end(),
+                       [&](const AppraisalFacts& f) { return !f.yearNull && f.year == y; });
 }
 
 void PersonHistory::removeUndeterminedAppraisalOfYear(const QString& year) {

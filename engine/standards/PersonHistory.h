@@ -128,14 +128,18 @@ class PersonHistory {
     void appraisalsChanged() { m_appraisalFactsValid = false; }
     mutable std::vector<AppraisalFacts> m_appraisalFacts;
     mutable bool m_appraisalFactsValid = false;
-    std::vector<Entry<records::CareerEventRow>> m_career;   // in order
-    std::vector<Entry<records::SalaryRow>> m_salary;        // in order
+    std::vector<Entry<records::CareerEventRow>> m_career; // in order
+    std::vector<Entry<records::SalaryRow>> m_salary;      // in order
     // Rows read from the tables and since deleted, by rowid.
     std::vector<qint64> m_deletedAppraisals, m_deletedCareer, m_deletedSalary;
     // The rowids read, so that a row added since is told apart.
     qint64 m_firstNewId = 0;
     qint64 m_nextId = 0;
     int m_loadedAppraisals = 0, m_loadedCareer = 0, m_loadedSalary = 0;
+    // The career rows as read, in rowid order, so that rows put back unchanged in number and
+    // order are written where they stand (careerUpdatesInPlace()).
+    std::vector<Entry<records::CareerEventRow>> m_loadedCareerRows;
+    std::optional<std::vector<Statement>> careerUpdatesInPlace(Db& db) const;
     // Rows read whose 处理 was set since.
     QSet<qint64> m_marked;
     // Moves with every write of salary rows; the summary columns were last synced with the rows

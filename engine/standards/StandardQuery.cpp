@@ -125,7 +125,8 @@ struct Kept {
     std::unordered_map<Literal, StatementAnswers, LiteralHash> byLiteral;
     std::unordered_map<QString, StatementAnswers, QStringHash> byText;
     // Answers worked out from the standards, by the kind of answer and then its arguments.
-    std::unordered_map<const void*, std::unordered_map<QVariantList, QVariant, ValuesHash, SameValues>> worked;
+    std::unordered_map<const void*, std::unordered_map<QVariantList, QVariant, ValuesHash, SameValues>>
+        worked;
     qsizetype count = 0;
 
     void clear() {
@@ -136,7 +137,8 @@ struct Kept {
     }
     StatementAnswers& of(const QString& sql) {
         // A literal's text has no header to share: it is the program's own, at a fixed address.
-        if (!sql.data_ptr().isMutable() && !sql.isEmpty()) return byLiteral[Literal{sql.constData(), sql.size()}];
+        if (!sql.data_ptr().isMutable() && !sql.isEmpty())
+            return byLiteral[Literal{sql.constData(), sql.size()}];
         return byText[sql];
     }
 };

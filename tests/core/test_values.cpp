@@ -154,8 +154,8 @@ TEST(Months, ArithmeticAcrossYearEnds) {
     struct Made {
         int year, month;
         const char* out;
-    } made[] = {{2006, 7, "2006.07"}, {987, 12, "0987.12"}, {2050, 0, "2050.00"}, {9999, 99, "9999.99"},
-                {12345, 1, "12345.01"}, {-5, 3, "-005.03"}, {2006, 100, "2006.100"}};
+    } made[] = {{2006, 7, "2006.07"},   {987, 12, "0987.12"}, {2050, 0, "2050.00"},   {9999, 99, "9999.99"},
+                {12345, 1, "12345.01"}, {-5, 3, "-005.03"},   {2006, 100, "2006.100"}};
     for (const Made& m : made)
         EXPECT_EQ(MakeMonth(m.year, m.month), QString(m.out)) << m.year << " " << m.month;
     EXPECT_EQ(MonthYear("2006.07"), 2006);

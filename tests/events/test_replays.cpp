@@ -294,6 +294,49 @@ TEST_F(ReplayTest, EventWithoutAMonthIsKept) {
     EXPECT_EQ(Count(t.db(), "select count(*) from gzbd where 变化原因='职务变动' and 执行年月='2009.04'"), 1);
 }
 
+// The career rows a replay puts back are written over the rows read, in their order (rowids
+// kept, only changed columns written, bound as an insert binds them): the person's rows then run
+// in the same order, with the same values, as deleting and inserting them again would leave them.
+// A table with a column the rows do not carry has them deleted and inserted as before.
+TEST_F(ReplayTest, CareerRowsPutBackInPlaceOrWrittenAgain) {
+    const auto rowsAsEntered = [&](Db& db) {
+        std::vector<std::string> rows;
+        for (const Row& r :
+             db.query("select rowid as n, 变化年月, 变化原因, 职务, 处理, quote(特殊岗位) as s from jlb "
+                      "where 序号='00001' order by rowid"))
+            rows.push_back((r.text("n") + u'|' + r.text("变化年月") + u'|' + r.text("变化原因") + u'|' +
+                            r.text("职务") + u'|' + r.text("处理") + u'|' + r.text("s"))
+                               .toStdString());
+        return rows;
+    };
+    Enter(t.db(), ctx, {{"2003.07", "职务变动", "副乡科级"}, {"2009.03", "职务变动", "乡科级"}});
+    // Marked pending by hand, with a trailing blank the insert would cut.
+    t->exec("update jlb set 处理='否', 特殊岗位='甲 ' where 变化年月='2009.03'");
+    const std::vector<std::string> before = rowsAsEntered(t.db());
+    ReplayAll(ctx, "00001");
+    const std::vector<std::string> inPlace = rowsAsEntered(t.db());
+    ASSERT_EQ(inPlace.size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(inPlace[i].substr(0, inPlace[i].find('|')), before[i].substr(0, before[i].find('|')))
+            << "rowid kept";
+    EXPECT_EQ(inPlace.back().substr(inPlace.back().find('|')), "|2009.03|职务变动|乡科级|是|'甲'");
+
+    // Entered out of month order: put back in month order, as an insert in that order would.
+    t->exec("update jlb set 变化年月='2012.05' where 变化年月='2003.07'");
+    ReplayAll(ctx, "00001");
+    std::vector<std::string> months;
+    for (const Row& r : t->query("select 变化年月 from jlb where 序号='00001' order by rowid"))
+        months.push_back(r.text("变化年月").toStdString());
+    EXPECT_EQ(months, (std::vector<std::string>{"1995.07", "2009.03", "2012.05"}));
+
+    // A column the rows do not carry: emptied by the insert as it always was.
+    t->exec("alter table jlb add column 备注 text");
+    t->exec("update jlb set 备注='x'");
+    ReplayAll(ctx, "00001");
+    EXPECT_EQ(Count(t.db(), "select count(*) from jlb where 备注 is not null"), 0);
+    EXPECT_EQ(rowsAsEntered(t.db()).size(), before.size());
+}
+
 TEST_F(ReplayTest, PersonWithoutEvents) {
     PersonBuilder(t.db(), "00001").category("公务员", "科员").save();
     EXPECT_NO_THROW(ReplayAfterReform(ctx, "00001"));

@@ -189,22 +189,25 @@ TEST_F(AllowanceChangeTest, WhetherAStandardLiesBetween) {
 // NULL and texts beyond the basic plane order as the table orders them, with the answers kept
 // for a run and without.
 TEST_F(AllowanceChangeTest, StandardBetweenAnswersAsTheTableCounts) {
-    const QVariant months[] = {u" 2008.01"_s, u"2008.1"_s,  u"2009.07 "_s, QVariant(), u""_s,
-                               u"2010.\U00020000"_s, u"2011.07"_s};
+    const QVariant months[] = {u" 2008.01"_s, u"2008.1"_s,          u"2009.07 "_s, QVariant(),
+                               u""_s,         u"2010.\U00020000"_s, u"2011.07"_s};
     for (const QVariant& m : months)
-        db().exec(u"insert into jtbt (执行年月, 职务类别, 职务, 津贴金额) values (?, '公务员', '科员', '100')"_s,
-                  {m});
-    const QString ranges[][2] = {{u""_s, u"2050.01"_s},     {u"2008.01"_s, u"2008.09"_s}, {u"2008.10"_s, u"2009.07"_s},
-                                 {u"2009.07"_s, u"2009.07"_s}, {u"2010.1"_s, u"2010.9"_s},   {u"2010.\uffff"_s, u"2010.\U00020000"_s},
-                                 {u" "_s, u" 2008.01"_s},       {u"2012.01"_s, u"2011.07"_s}, {QString(), u"2008"_s}};
+        db().exec(
+            u"insert into jtbt (执行年月, 职务类别, 职务, 津贴金额) values (?, '公务员', '科员', '100')"_s,
+            {m});
+    const QString ranges[][2] = {
+        {u""_s, u"2050.01"_s},        {u"2008.01"_s, u"2008.09"_s}, {u"2008.10"_s, u"2009.07"_s},
+        {u"2009.07"_s, u"2009.07"_s}, {u"2010.1"_s, u"2010.9"_s},   {u"2010.\uffff"_s, u"2010.\U00020000"_s},
+        {u" "_s, u" 2008.01"_s},      {u"2012.01"_s, u"2011.07"_s}, {QString(), u"2008"_s}};
     for (const bool kept : {false, true}) {
         std::optional<StandardAnswers> scope;
         if (kept) scope.emplace(db());
         for (const auto& r : ranges) {
             const bool expected =
-                db().scalar(u"select count(*) from jtbt where 执行年月>=? and 执行年月<=? and 职务类别='公务员' "
-                            u"and 职务='科员' and 津贴金额 is not null and trim(津贴金额)<>''"_s,
-                            {r[0], r[1]})
+                db().scalar(
+                        u"select count(*) from jtbt where 执行年月>=? and 执行年月<=? and 职务类别='公务员' "
+                        u"and 职务='科员' and 津贴金额 is not null and trim(津贴金额)<>''"_s,
+                        {r[0], r[1]})
                     .toLongLong() > 0;
             EXPECT_EQ(HasAllowanceStandardBetween(ctx, r[0], r[1], u"公务员"_s, u"科员"_s), expected)
                 << r[0].toStdString() << ".." << r[1].toStdString() << (kept ? " kept" : "");

@@ -144,13 +144,15 @@ TEST_F(AllowanceTest, RemoteAreaAllowanceWithEntryPostForAnEmptyPost) {
 // dates stored with blanks, unpadded, NULL, given as a number, beyond the basic plane and tied, with
 // the standards' answers kept for a run and without.
 TEST_F(AllowanceTest, NewestStandardOnOrBeforeAMonthAsTheTableFindsIt) {
-    const QVariant dates[] = {u"2008.01"_s, u" 2009.01"_s, u"2009.1"_s,  QVariant(),          u"2010.07 "_s,
-                              u"2011.\U00020000"_s, u"2012.01"_s, u"2012.01"_s, QVariant(2007), u""_s};
+    const QVariant dates[] = {
+        u"2008.01"_s,         u" 2009.01"_s, u"2009.1"_s,  QVariant(),     u"2010.07 "_s,
+        u"2011.\U00020000"_s, u"2012.01"_s,  u"2012.01"_s, QVariant(2007), u""_s};
     int amount = 100;
     for (const QVariant& d : dates) {
         // A number given is kept as its text by the text column.
-        db().exec(u"insert into jtbt (执行年月, 职务类别, 职务, 津贴金额, 岗位) values (?, '公务员', '科员', ?, '9')"_s,
-                  {d, QString::number(amount)});
+        db().exec(
+            u"insert into jtbt (执行年月, 职务类别, 职务, 津贴金额, 岗位) values (?, '公务员', '科员', ?, '9')"_s,
+            {d, QString::number(amount)});
         db().exec(u"insert into byjt (执行日期, 职务类别, 职务, 金额) values (?, '公务员', '科员', ?)"_s,
                   {d, amount == 500 ? QVariant() : QVariant(QString::number(amount))});
         amount += 100;
@@ -171,14 +173,16 @@ TEST_F(AllowanceTest, NewestStandardOnOrBeforeAMonthAsTheTableFindsIt) {
                       tableAnswer(u"select 金额 from byjt where 职务类别 = '公务员' and 职务 = '科员' and "
                                   u"执行日期 <= ? order by 执行日期 desc, rowid desc limit 1"_s,
                                   {m}));
-            EXPECT_EQ(GetAllowanceAmount(db(), u""_s, u"公务员"_s, u"科员"_s, u""_s, m),
-                      tableAnswer(u"select 津贴金额 from jtbt where 职务类别 = '公务员' and 职务 = '科员' and "
-                                  u"执行年月 <= ? order by 执行年月 desc, rowid desc limit 1"_s,
-                                  {m}));
-            EXPECT_EQ(GetAllowanceAmount(db(), u""_s, u"公务员"_s, u"科员"_s, u"9"_s, m),
-                      tableAnswer(u"select 津贴金额 from jtbt where 职务类别 = '公务员' and 职务 = '科员' and "
-                                  u"执行年月 <= ? and 岗位 = '9' order by 执行年月 desc, rowid desc limit 1"_s,
-                                  {m}));
+            EXPECT_EQ(
+                GetAllowanceAmount(db(), u""_s, u"公务员"_s, u"科员"_s, u""_s, m),
+                tableAnswer(u"select 津贴金额 from jtbt where 职务类别 = '公务员' and 职务 = '科员' and "
+                            u"执行年月 <= ? order by 执行年月 desc, rowid desc limit 1"_s,
+                            {m}));
+            EXPECT_EQ(
+                GetAllowanceAmount(db(), u""_s, u"公务员"_s, u"科员"_s, u"9"_s, m),
+                tableAnswer(u"select 津贴金额 from jtbt where 职务类别 = '公务员' and 职务 = '科员' and "
+                            u"执行年月 <= ? and 岗位 = '9' order by 执行年月 desc, rowid desc limit 1"_s,
+                            {m}));
         }
     }
 }

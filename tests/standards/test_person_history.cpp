@@ -449,10 +449,11 @@ TEST(StandardAnswersTest, WorkedOutAnswersKeptWhileTheStandardsHold) {
     static const char question = 0;
     int worked = 0;
     const auto ask = [&](const QString& argument) {
-        return KeptAnswer(t.db(), &question, {argument}, [&] {
-                   ++worked;
-                   return QVariant(argument.isNull() ? u"null"_s : u"text:"_s + argument);
-               })
+        return KeptAnswer(t.db(), &question, {argument},
+                          [&] {
+                              ++worked;
+                              return QVariant(argument.isNull() ? u"null"_s : u"text:"_s + argument);
+                          })
             .toString();
     };
     {
