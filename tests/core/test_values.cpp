@@ -37,13 +37,16 @@ TEST(Amount, SumsWithoutFloatingArtefacts) {
     EXPECT_EQ(Val(QString("-0.005")).toFixed2(), "-0.01");
 }
 
+// An amount's text, the decimals and rounding asked, and the text expected.
+struct RoundingCase {
+    const char* in;
+    int decimals;
+    Rounding mode;
+    const char* out;
+};
+
 TEST(Amount, FixedPointText) {
-    struct Case {
-        const char* in;
-        int decimals;
-        Rounding mode;
-        const char* out;
-    } cases[] = {
+    const RoundingCase cases[] = {
         {"0", 2, Rounding::HalfUp, "0.00"},
         {"0", 0, Rounding::HalfUp, "0"},
         {"7", 0, Rounding::HalfUp, "7"},
@@ -57,26 +60,21 @@ TEST(Amount, FixedPointText) {
         {"12.5", 9, Rounding::HalfUp, "12.500000"}, // at most six decimals
         {"12.5", -1, Rounding::HalfUp, "13"},       // no fewer than none
     };
-    for (const Case& c : cases)
+    for (const RoundingCase& c : cases)
         EXPECT_EQ(Val(QString(c.in)).toFixed(c.decimals, c.mode), c.out) << c.in << " " << c.decimals;
     EXPECT_EQ(Val(QString("-0.000001")).toPlain(), "-0.000001");
     EXPECT_EQ(Val(QString("120.50")).toPlain(), "120.5");
 }
 
 TEST(Amount, NamedRoundings) {
-    struct Case {
-        const char* in;
-        int decimals;
-        Rounding mode;
-        const char* out;
-    } cases[] = {
+    const RoundingCase cases[] = {
         {"0.125", 2, Rounding::HalfUp, "0.13"},   {"0.125", 2, Rounding::HalfEven, "0.12"},
         {"0.135", 2, Rounding::HalfEven, "0.14"}, {"-0.125", 2, Rounding::HalfUp, "-0.13"},
         {"12.01", 0, Rounding::Ceiling, "13"},    {"-12.01", 0, Rounding::Ceiling, "-12"},
         {"12.99", 0, Rounding::Truncate, "12"},   {"-12.99", 0, Rounding::Floor, "-13"},
         {"12", 0, Rounding::Ceiling, "12"},
     };
-    for (const Case& c : cases)
+    for (const RoundingCase& c : cases)
         EXPECT_EQ(Val(QString(c.in)).rounded(c.decimals, c.mode).toPlain(), c.out)
             << c.in << " " << c.decimals;
     // Ten per cent of a wage, kept to the cent.
