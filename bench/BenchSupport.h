@@ -1,12 +1,14 @@
 #pragma once
-// What the benchmark programs share: the best time of several rounds, and a bare read that
-// touches every value the way a window's load does.
+// What the benchmark programs share: the best time of several rounds, a bare read that touches
+// every value the way a window's load does, and a notifier that prints instead of showing.
 
 #include "Db.h"
+#include "Notifier.h"
 
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 
 namespace kav::bench {
@@ -34,5 +36,19 @@ inline qsizetype readAll(Db& db, const QString& sql, const QVariantList& values 
             chars += r.at(i).toString().size();
     return chars;
 }
+
+// Prints every message to stderr, so that a benchmark shows what a window would have shown, and
+// gives every question the one answer it was made with.
+class StderrNotifier : public Notifier {
+  public:
+    explicit StderrNotifier(bool answer = false) : m_answer(answer) {}
+    void message(const QString& title, const QString& text, MsgIcon) override {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(text));
+    }
+    bool ask(const QString&, const QString&, MsgButtons, MsgIcon) override { return m_answer; }
+
+  private:
+    bool m_answer;
+};
 
 } // namespace kav::bench

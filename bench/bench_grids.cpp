@@ -36,14 +36,6 @@ using bench::readAll;
 
 const QString kKey = QStringLiteral("bench-key");
 
-class SilentNotifier : public Notifier {
-  public:
-    void message(const QString& title, const QString& text, MsgIcon) override {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(text));
-    }
-    bool ask(const QString&, const QString&, MsgButtons, MsgIcon) override { return false; }
-};
-
 // Reads every row of a query as the loads do, so the bare figure pays for the same texts.
 
 // A salary history for a person: the 2006 reform record and one record a year since.
@@ -123,7 +115,7 @@ int screenshot(const QString& file) {
     AppState state;
     state.CurrentUnitCode = f.unitCode;
     state.CurrentUnitName = f.unitName;
-    SilentNotifier notifier;
+    bench::StderrNotifier notifier;
 
     QWidget window;
     window.setWindowTitle(QStringLiteral("行政事业单位Kavlor"));
@@ -193,7 +185,7 @@ int main(int argc, char** argv) {
     AppState state;
     state.CurrentUnitCode = f.unitCode;
     state.CurrentUnitName = f.unitName;
-    SilentNotifier notifier;
+    bench::StderrNotifier notifier;
 
     QWidget window;
     auto* layout = new QHBoxLayout(&window);

@@ -27,14 +27,6 @@ using bench::readAll;
 
 const QString kKey = QStringLiteral("bench-key");
 
-class SilentNotifier : public Notifier {
-  public:
-    void message(const QString& title, const QString& text, MsgIcon) override {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(text));
-    }
-    bool ask(const QString&, const QString&, MsgButtons, MsgIcon) override { return true; }
-};
-
 void report(const char* what, double ours, double bare, double limit) {
     const double ratio = bare > 0 ? ours / bare : 0;
     std::printf("%-44s %9.2f ms   bare %9.2f ms   ratio %5.2f  (limit %.1f)%s\n", what, ours, bare, ratio,
@@ -77,7 +69,7 @@ int main(int argc, char** argv) {
     std::printf("%d persons, %.1f salary rows a person, a unit of %d\n", persons, salaryRows,
                 db.scalar(QStringLiteral("select count(*) from dab where 单位编号=?"), {bigUnit}).toInt());
 
-    SilentNotifier notifier;
+    bench::StderrNotifier notifier(true); // every question answered yes
     const int rounds = 5;
 
     // ---- transfer of 500 persons: there with the window's logic, back with bare statements ----

@@ -34,14 +34,6 @@ using bench::readAll;
 
 const QString kKey = QStringLiteral("bench-key");
 
-class SilentNotifier : public Notifier {
-  public:
-    void message(const QString& title, const QString& text, MsgIcon) override {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(text));
-    }
-    bool ask(const QString&, const QString&, MsgButtons, MsgIcon) override { return false; }
-};
-
 class NoLauncher : public Launcher {
   public:
     bool openUrl(const QUrl&) override { return false; }
@@ -112,7 +104,7 @@ int screenshots(const QString& folder) {
     AppState state;
     state.CurrentUnitCode = unitCode;
     state.CurrentUnitName = unitName;
-    SilentNotifier notifier;
+    bench::StderrNotifier notifier;
     const FixedClock clock(shape.today);
     Settings settings(dir.path());
     NoLauncher launcher;
@@ -173,7 +165,7 @@ int main(int argc, char** argv) {
     AppState state;
     state.CurrentUnitCode = unitCode;
     state.CurrentUnitName = unitName;
-    SilentNotifier notifier;
+    bench::StderrNotifier notifier;
     const FixedClock clock(shape.today);
     Settings settings(dir.path());
     NoLauncher launcher;

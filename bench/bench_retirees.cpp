@@ -32,14 +32,6 @@ using bench::readAll;
 
 const QString kKey = QStringLiteral("bench-key");
 
-class SilentNotifier : public Notifier {
-  public:
-    void message(const QString& title, const QString& text, MsgIcon) override {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(text));
-    }
-    bool ask(const QString&, const QString&, MsgButtons, MsgIcon) override { return false; }
-};
-
 class NoLauncher : public Launcher {
   public:
     bool openUrl(const QUrl&) override { return false; }
@@ -91,7 +83,7 @@ int main(int argc, char** argv) {
     AppState state;
     state.CurrentUnitCode = retireeUnit;
     state.CurrentUnitName = retireeUnitName;
-    SilentNotifier notifier;
+    bench::StderrNotifier notifier;
     Settings settings(dir.path());
     FixedClock clock(QDate(2026, 12, 1));
     NoLauncher launcher;

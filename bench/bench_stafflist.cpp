@@ -36,14 +36,6 @@ using bench::readAll;
 
 const QString kKey = QStringLiteral("bench-key");
 
-class SilentNotifier : public Notifier {
-  public:
-    void message(const QString& title, const QString& text, MsgIcon) override {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(text));
-    }
-    bool ask(const QString&, const QString&, MsgButtons, MsgIcon) override { return false; }
-};
-
 // A long salary history: the reform record and one record every half year, each with allowances.
 void addLongHistory(Db& db, const QString& key, const QString& unitCode, int records) {
     Transaction t(db);
@@ -77,7 +69,7 @@ int screenshots(const QString& folder) {
     Settings settings(dir.path());
     SystemClock clock;
     SystemLauncher launcher;
-    SilentNotifier notifier;
+    bench::StderrNotifier notifier;
     AppState state;
     state.CurrentUnitCode = unitCode;
     state.CurrentUnitName =
@@ -138,7 +130,7 @@ int main(int argc, char** argv) {
     Settings settings(dir.path());
     SystemClock clock;
     SystemLauncher launcher;
-    SilentNotifier notifier;
+    bench::StderrNotifier notifier;
     AppState state;
     state.CurrentUnitCode = unitCode;
     state.CurrentUnitName =
