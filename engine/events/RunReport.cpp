@@ -2,6 +2,9 @@
 
 #include "records/StaffRecords.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace kav {
 
 using namespace Qt::StringLiterals;
@@ -32,6 +35,28 @@ QString standardLine(const EmptyStandard& s) {
     return StandardTableCaption(s.table) + u" "_s + s.key;
 }
 
+// The standards in a few lines: the steps of one grade on one line ("……标准=5、6、7"), in the
+// order of their numbers.
+QStringList groupedStandardLines(const std::map<EmptyStandard, QStringList>& standards) {
+    std::map<std::pair<QString, QString>, std::vector<QString>> groups;
+    for (const auto& [standard, persons] : standards) {
+        const qsizetype cut = standard.key.lastIndexOf(u"="_s);
+        groups[{standard.table, standard.key.left(cut + 1)}].push_back(standard.key.mid(cut + 1));
+    }
+    QStringList lines;
+    for (auto& [head, values] : groups) {
+        std::sort(values.begin(), values.end(), [](const QString& a, const QString& b) {
+            bool na = false, nb = false;
+            const double x = a.toDouble(&na), y = b.toDouble(&nb);
+            if (na && nb && x != y) return x < y;
+            return a < b;
+        });
+        QStringList v(values.begin(), values.end());
+        lines << StandardTableCaption(head.first) + u" "_s + head.second + v.join(u"、"_s);
+    }
+    return lines;
+}
+
 // The paragraph on the empty standards, and the details naming their persons.
 void describeEmptyStandards(Db& db, const RunReport& report, QString& text, QString& details) {
     if (report.emptyStandards.empty()) return;
@@ -39,12 +64,12 @@ void describeEmptyStandards(Db& db, const RunReport& report, QString& text, QStr
     for (const auto& [standard, keys] : report.emptyStandards)
         for (const QString& key : keys)
             if (!persons.contains(key)) persons << key;
-    QStringList lines;
-    int shown = 0;
-    for (const auto& [standard, keys] : report.emptyStandards)
-        if (shown++ < kStandardsInText) lines << standardLine(standard);
-    if (int(report.emptyStandards.size()) > kStandardsInText)
-        lines << u"……（共%1项，见详细信息）"_s.arg(report.emptyStandards.size());
+    QStringList lines = groupedStandardLines(report.emptyStandards);
+    if (lines.size() > kStandardsInText) {
+        const qsizetype all = lines.size();
+        lines = lines.mid(0, kStandardsInText);
+        lines << u"……（共%1项，见详细信息）"_s.arg(all);
+    }
     if (!text.isEmpty()) text += u"\n\n"_s;
     text += u"以下工资标准没有录入金额，%1人的工资按0计算：\n"_s.arg(persons.size()) +
             lines.join(QLatin1Char('\n')) + u"\n请在工资标准中录入金额后重新计算这些人员。"_s;

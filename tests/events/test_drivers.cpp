@@ -387,7 +387,7 @@ TEST_F(EmptyStandardTest, ComputationsNameTheEmptyStandardsAndTheirPersons) {
             e.text.contains(QRegularExpression("\n机关技术工人岗位工资标准（jggrzw） 技术等级=\\S+\n")))
             << e.text.toStdString();
         EXPECT_TRUE(e.text.contains(
-            QRegularExpression("\n机关工人技术等级工资标准（jggrgw） 技术等级=\\S+，标准=\\d+\n")))
+            QRegularExpression("\n机关工人技术等级工资标准（jggrgw） 技术等级=\\S+，标准=\\d+(、\\d+)*\n")))
             << e.text.toStdString();
         for (const QString& person : c.persons)
             EXPECT_TRUE(e.details.contains(person)) << e.details.toStdString();
