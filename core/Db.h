@@ -152,6 +152,9 @@ class Db {
 
     int transactionDepth() const { return m_depth; }
     sqlite3* handle() const { return m_db; }
+    // The number of rows changed on the connection since it was opened: two equal answers mean
+    // nothing was written in between.
+    qint64 totalChanges() const;
 
   private:
     friend class Transaction;
