@@ -208,7 +208,7 @@ void AddYearsSetBased(Db& db, const StatScope& scope, const QString& year, std::
             start = *s;
         else if (const auto c = confirmed.constFind(p.key); c != confirmed.cend())
             start = *c;
-        if (start && yearNumber - *start + 1 != 0) p.yearsInPost = yearNumber - *start + 1;
+        if (start) p.yearsInPost = yearNumber - *start + 1;
     }
 }
 
@@ -216,8 +216,7 @@ void AddYearsPerPerson(Db& db, const QString& year, std::vector<Person>& persons
     for (Person& p : persons) {
         const QString service = GetServiceYears(db, p.key, year);
         if (!service.isEmpty()) p.serviceYears = int(Val(service).wholePart());
-        // The helper gives 0 when no record tells the start in the post.
-        if (const int inPost = GetYearsInCurrentPost(db, p.key, year); inPost != 0) p.yearsInPost = inPost;
+        p.yearsInPost = GetYearsInCurrentPost(db, p.key, year);
     }
 }
 
