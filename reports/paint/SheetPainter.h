@@ -7,6 +7,7 @@
 
 #include <QFont>
 #include <QPageLayout>
+#include <QRectF>
 
 class QPainter;
 class QPagedPaintDevice;
@@ -20,6 +21,15 @@ QFont ResolveFont(const CellFont& font);
 
 // Paper, orientation and margins of the sheet.
 QPageLayout SheetPageLayout(const Sheet& sheet);
+
+// One text of a page and the box it stands in, in sheet pixels from the top-left corner of the
+// printable area: a part of a print title in its line, a cell's text in the cell (merges
+// included). The painter draws each text whole inside its box, shrunk when it is too wide.
+struct PageText {
+    QRectF box;
+    QString text;
+};
+QList<PageText> PageTexts(const Sheet& sheet, const PagePlan& plan, int page);
 
 // Paints one page of the plan; the painter's origin is the top-left corner of the printable
 // area and its device has the given resolution (dots per inch).

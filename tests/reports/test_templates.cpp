@@ -1,11 +1,14 @@
 // Every template of cel/ loads, is sound, renders to PDF with an embedded Chinese face, and has
 // the cells its forms write where they write them.
+#include "DrawnText.h"
 #include "IndividualReport.h"
+#include "PagePlan.h"
 #include "SheetPainter.h"
 #include "TemplateLint.h"
 #include "TemplateLoader.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -136,4 +139,82 @@ TEST(Templates, EveryTemplateRendersWithEmbeddedChineseAndItsTitle) {
         ASSERT_EQ(pages.size(), 1);
         EXPECT_TRUE(pages[0].contains(Plain(s.text(1, 1)))) << pages[0].toStdString();
     }
+}
+
+namespace {
+
+// What a page's drawn runs of text break of the rule that every text stands whole inside its
+// box: a run that lies in no box, a run that leaves its box (the glyphs' em box taken for its
+// height), a box whose runs do not read its whole text.
+QStringList FitProblems(const QList<DrawnRun>& runs, const QList<PageText>& boxes) {
+    constexpr double kTolerance = 0.5; // sheet pixels: rounding of the glyph positions
+    QStringList out;
+    QVector<QString> drawn(boxes.size());
+    for (const DrawnRun& run : runs) {
+        const QPointF centre(run.baseline.x() + run.advance / 2, run.baseline.y() - run.em * 0.38);
+        qsizetype at = -1;
+        for (qsizetype i = 0; i < boxes.size() && at < 0; ++i)
+            if (boxes[i].box.contains(centre)) at = i;
+        if (at < 0) {
+            out << QStringLiteral("\"%1\" drawn outside every box").arg(run.text);
+            continue;
+        }
+        const QRectF& box = boxes[at].box;
+        const QRectF glyphs(run.baseline.x(), run.baseline.y() - run.em * 0.88, run.advance, run.em);
+        if (!box.adjusted(-kTolerance, -kTolerance, kTolerance, kTolerance).contains(glyphs))
+            out << QStringLiteral("\"%1\" of \"%2\" drawn %3..%4 × %5..%6 in a box %7..%8 × %9..%10")
+                       .arg(run.text, boxes[at].text)
+                       .arg(glyphs.left())
+                       .arg(glyphs.right())
+                       .arg(glyphs.top())
+                       .arg(glyphs.bottom())
+                       .arg(box.left())
+                       .arg(box.right())
+                       .arg(box.top())
+                       .arg(box.bottom());
+        drawn[at] += run.text;
+    }
+    const auto plain = [](QString t) { return t.remove(QRegularExpression(QStringLiteral("\\s"))); };
+    for (qsizetype i = 0; i < boxes.size(); ++i)
+        if (plain(drawn[i]) != plain(boxes[i].text))
+            out << QStringLiteral("\"%1\" drawn as \"%2\"").arg(boxes[i].text, drawn[i]);
+    return out;
+}
+
+} // namespace
+
+// The longest values a clerk meets, written into every cell each form writes: every text drawn
+// stands whole inside its cell, at the printer's resolution and the screen's. With
+// KAVLOR_FORMS_PDF_DIR set, each form with the values taken in turn stays there to be looked at.
+TEST(Templates, EveryDrawnTextStandsWholeInItsCell) {
+    const QStringList wide = {QStringLiteral("100000.01"),   QStringLiteral("3140692.01"),
+                              QStringLiteral("182680"),      QStringLiteral("高级技师"),
+                              QStringLiteral("买买提·艾力"), QStringLiteral("新疆维吾尔自治区人民医院")};
+    const QString keep = qEnvironmentVariable("KAVLOR_FORMS_PDF_DIR");
+    if (!keep.isEmpty())
+        for (const auto& [name, cells] : FormCellMaps()) {
+            Sheet s = LoadTemplate(QDir(CelDir()).filePath(name));
+            for (qsizetype i = 0; i < cells.size(); ++i)
+                s.setText(cells[i].first, cells[i].second, wide[i % wide.size()]);
+            EXPECT_TRUE(WriteSheetPdf(s, QDir(keep).filePath(name + QStringLiteral("-wide.pdf")), nullptr));
+        }
+    for (const auto& [name, cells] : FormCellMaps())
+        for (const QString& value : wide)
+            for (int dpi : {600, 96}) {
+                SCOPED_TRACE(QStringLiteral("%1, %2, %3 dpi").arg(name, value).arg(dpi).toStdString());
+                Sheet s = LoadTemplate(QDir(CelDir()).filePath(name));
+                for (const auto& [r, c] : cells)
+                    s.setText(r, c, value);
+                const PagePlan plan = PlanPages(s);
+                for (int page = 0; page < plan.pages.size(); ++page) {
+                    DrawnTextDevice device(dpi);
+                    QPainter painter(&device);
+                    PaintSheetPage(painter, s, plan, page, dpi);
+                    painter.end();
+                    ASSERT_FALSE(device.runs.isEmpty());
+                    const QStringList problems = FitProblems(device.runs, PageTexts(s, plan, page));
+                    EXPECT_TRUE(problems.isEmpty())
+                        << problems.mid(0, 5).join(QLatin1Char('\n')).toStdString();
+                }
+            }
 }
