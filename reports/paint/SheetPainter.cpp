@@ -1,5 +1,7 @@
 #include "SheetPainter.h"
 
+#include "PdfTextNames.h"
+
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -313,6 +315,30 @@ void PaintSheetPage(QPainter& painter, const Sheet& sheet, const PagePlan& plan,
     painter.restore();
 }
 
+namespace {
+
+// Every page of the sheet onto a device whose painter is open; the first page of the device is
+// begun already, every later one is begun here.
+bool PaintSheetPages(QPainter& painter, QPagedPaintDevice& device, const Sheet& sheet, bool firstOfDevice,
+                     QString* error) {
+    const PagePlan plan = PlanPages(sheet);
+    const double dpi = device.logicalDpiY();
+    for (int i = 0; i < plan.pages.size(); ++i) {
+        if ((i > 0 || !firstOfDevice) && !device.newPage()) {
+            if (error) *error = QStringLiteral("第 %1 页无法开始").arg(i + 1);
+            return false;
+        }
+        PaintSheetPage(painter, sheet, plan, i, dpi);
+    }
+    return true;
+}
+
+QString WriteError(const QString& path, const QString& reason) {
+    return QStringLiteral("无法写入文件 %1：%2").arg(path, reason);
+}
+
+} // namespace
+
 bool RenderSheet(const Sheet& sheet, QPagedPaintDevice& device, QString* error) {
     auto failed = [&](const QString& reason) {
         if (error) *error = reason;
@@ -320,45 +346,94 @@ bool RenderSheet(const Sheet& sheet, QPagedPaintDevice& device, QString* error) 
     };
     if (!device.setPageLayout(SheetPageLayout(sheet)))
         return failed(QStringLiteral("纸张设置无法用于该设备"));
-    const PagePlan plan = PlanPages(sheet);
     QPainter painter;
     if (!painter.begin(&device)) return failed(QStringLiteral("无法开始打印"));
-    const double dpi = device.logicalDpiY();
-    for (int i = 0; i < plan.pages.size(); ++i) {
-        if (i > 0 && !device.newPage()) {
-            painter.end();
-            return failed(QStringLiteral("第 %1 页无法开始").arg(i + 1));
-        }
-        PaintSheetPage(painter, sheet, plan, i, dpi);
+    if (!PaintSheetPages(painter, device, sheet, true, error)) {
+        painter.end();
+        return false;
     }
     if (!painter.end()) return failed(QStringLiteral("打印未能完成"));
     return true;
 }
 
-bool WriteSheetPdf(const Sheet& sheet, const QString& path, QString* error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error) *error = QStringLiteral("无法写入文件 %1：%2").arg(path, file.errorString());
+PdfDocument::PdfDocument(const QString& path) : m_file(path) {
+    if (!m_file.open(QIODevice::WriteOnly)) m_error = WriteError(path, m_file.errorString());
+    m_buffer.setBuffer(&m_bytes);
+    m_buffer.open(QIODevice::WriteOnly);
+}
+
+PdfDocument::~PdfDocument() {
+    if (m_painter.isActive()) m_painter.end();
+    m_writer.reset();
+    if (m_file.isOpen()) m_file.cancelWriting();
+}
+
+bool PdfDocument::add(const Sheet& sheet, QString* error) {
+    auto failed = [&](const QString& reason) {
+        if (m_error.isEmpty()) m_error = WriteError(m_file.fileName(), reason);
+        if (error) *error = m_error;
         return false;
+    };
+    if (!m_error.isEmpty()) return failed(m_error);
+    const bool first = !m_writer;
+    if (first) {
+        m_writer = std::make_unique<QPdfWriter>(&m_buffer);
+        m_writer->setResolution(600);
+        m_writer->setCreator(QStringLiteral("kavlor"));
+        m_writer->setTitle(sheet.titles().isEmpty() ? QFileInfo(sheet.source()).baseName()
+                                                    : sheet.titles().first().text);
     }
-    {
-        QPdfWriter writer(&file);
-        writer.setResolution(600);
-        writer.setCreator(QStringLiteral("kavlor"));
-        writer.setTitle(sheet.titles().isEmpty() ? QFileInfo(sheet.source()).baseName()
-                                                 : sheet.titles().first().text);
-        QString reason;
-        if (!RenderSheet(sheet, writer, &reason)) {
-            file.cancelWriting();
-            if (error) *error = QStringLiteral("无法写入文件 %1：%2").arg(path, reason);
-            return false;
-        }
-    }
-    if (!file.commit()) {
-        if (error) *error = QStringLiteral("无法写入文件 %1：%2").arg(path, file.errorString());
-        return false;
-    }
+    // A new layout is taken by the page begun after it is set.
+    if (!m_writer->setPageLayout(SheetPageLayout(sheet)))
+        return failed(QStringLiteral("纸张设置无法用于该设备"));
+    if (first && !m_painter.begin(m_writer.get())) return failed(QStringLiteral("无法开始打印"));
+    QString reason;
+    if (!PaintSheetPages(m_painter, *m_writer, sheet, first, &reason)) return failed(reason);
+    NoteFaces(sheet);
+    ++m_sheets;
     return true;
+}
+
+void PdfDocument::NoteFaces(const Sheet& sheet) {
+    auto note = [this](const CellFont& f) {
+        if (m_fonts.contains(f)) return;
+        m_fonts << f;
+        for (const QString& family : ResolveFont(f).families())
+            m_faces.insert({family, f.bold});
+    };
+    for (const PrintTitle& t : sheet.titles())
+        note(t.font);
+    for (int r = 1; r < sheet.rowCount(); ++r)
+        for (int c = 1; c < sheet.columnCount(); ++c)
+            if (!sheet.cell(r, c).text.isEmpty()) note(sheet.cell(r, c).style.font);
+}
+
+bool PdfDocument::finish(QString* error) {
+    auto failed = [&](const QString& reason) {
+        if (m_error.isEmpty()) m_error = WriteError(m_file.fileName(), reason);
+        if (error) *error = m_error;
+        m_file.cancelWriting();
+        return false;
+    };
+    if (!m_error.isEmpty()) return failed(m_error);
+    if (!m_writer) return failed(QStringLiteral("没有可写的页"));
+    if (!m_painter.end()) return failed(QStringLiteral("打印未能完成"));
+    m_writer.reset();
+    m_buffer.close();
+    QHash<char16_t, char16_t> names;
+    for (const auto& [family, bold] : std::as_const(m_faces)) {
+        const QHash<char16_t, char16_t>& face = SharedGlyphNames(family, bold);
+        for (auto it = face.cbegin(); it != face.cend(); ++it)
+            if (!names.contains(it.key())) names.insert(it.key(), it.value());
+    }
+    RenameSharedGlyphs(m_bytes, names);
+    if (m_file.write(m_bytes) != m_bytes.size() || !m_file.commit()) return failed(m_file.errorString());
+    return true;
+}
+
+bool WriteSheetPdf(const Sheet& sheet, const QString& path, QString* error) {
+    PdfDocument pdf(path);
+    return pdf.add(sheet, error) && pdf.finish(error);
 }
 
 } // namespace kav

@@ -66,12 +66,12 @@ class DrawnTextDevice : public QPaintDevice {
         void drawLines(const QLineF*, int) override {}
         void drawRects(const QRectF*, int) override {}
         void drawTextItem(const QPointF& p, const QTextItem& item) override {
-            // The engine's font is set for the device; the painter's size is in its own
-            // coordinates, which are the device's divided by the painter's scale.
+            // A painter lays text out at the device's resolution before its own scale, so the
+            // font's em in the painter's coordinates is its points at that resolution.
             const QFont f = item.font();
-            const double devicePixels =
+            const double em =
                 f.pixelSize() > 0 ? f.pixelSize() : f.pointSizeF() * m_device->logicalDpiY() / 72.0;
-            m_device->runs << DrawnRun{item.text(), p, item.width(), devicePixels};
+            m_device->runs << DrawnRun{item.text(), p, item.width(), em};
         }
         Type type() const override { return User; }
 

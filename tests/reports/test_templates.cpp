@@ -3,11 +3,13 @@
 #include "DrawnText.h"
 #include "IndividualReport.h"
 #include "PagePlan.h"
+#include "PdfTextNames.h"
 #include "SheetPainter.h"
 #include "TemplateLint.h"
 #include "TemplateLoader.h"
 
 #include <QDir>
+#include <QFontDatabase>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -217,4 +219,76 @@ TEST(Templates, EveryDrawnTextStandsWholeInItsCell) {
                         << problems.mid(0, 5).join(QLatin1Char('\n')).toStdString();
                 }
             }
+}
+
+// Every form saved as PDF carries in its text layer the characters drawn, not the radicals and
+// signs that share their glyphs (工 and ⼯, 车 and ⻋, 户 and ⼾, the ideographic space), so a
+// search for 工资 or for a name finds it.
+TEST(Templates, SavedFormsCarryTheCharactersDrawn) {
+    if (!HavePoppler()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    const QStringList values = {QStringLiteral("马长龙"),     QStringLiteral("市长途汽车运输公司"),
+                                QStringLiteral("部门见习"),   QStringLiteral("户籍　科"),
+                                QStringLiteral("贝飞鱼鸟齐"), QStringLiteral("工资3140692.01")};
+    QTemporaryDir dir;
+    for (const auto& [name, cells] : FormCellMaps()) {
+        SCOPED_TRACE(name.toStdString());
+        Sheet s = LoadTemplate(QDir(CelDir()).filePath(name));
+        for (qsizetype i = 0; i < cells.size(); ++i)
+            s.setText(cells[i].first, cells[i].second, values[i % values.size()]);
+        const QString pdf = dir.filePath(name + QStringLiteral(".pdf"));
+        QString error;
+        ASSERT_TRUE(WriteSheetPdf(s, pdf, &error)) << error.toStdString();
+        const QString text = RunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        EXPECT_TRUE(text.contains(QStringLiteral("工资"))) << text.toStdString();
+        QString wrong, missing;
+        for (QChar ch : text)
+            if ((ch.unicode() >= 0x2E80 && ch.unicode() <= 0x2FDF) ||
+                (ch.unicode() >= 0x31C0 && ch.unicode() <= 0x31EF))
+                wrong += ch;
+        for (const auto& [at, written] : s.writtenCells())
+            for (QChar ch : written)
+                if (!ch.isSpace() && !text.contains(ch) && !missing.contains(ch)) missing += ch;
+        EXPECT_TRUE(wrong.isEmpty()) << wrong.toStdString();
+        EXPECT_TRUE(missing.isEmpty()) << missing.toStdString();
+    }
+}
+
+// The text maps of a PDF as the writer leaves them: each kind of entry, and what must stay.
+TEST(PdfTextNames, RenamesOnlyTheNamesOfSingleGlyphs) {
+    const QHash<char16_t, char16_t> names = {{0x2F2F, 0x5DE5}, {0x2ECB, 0x8F66}, {0x0009, 0x0020}};
+    const struct {
+        const char* before;
+        const char* after;
+        int changed;
+    } cases[] = {
+        {"2 beginbfrange\n<0000> <0000> <0000>\n<0001> <0004> [<673A> <2F2F> <0009> <2ECB> ]\nendbfrange\n",
+         "2 beginbfrange\n<0000> <0000> <0000>\n<0001> <0004> [<673A> <5DE5> <0020> <8F66> ]\nendbfrange\n",
+         3},
+        // One glyph named by a run of one; a longer run keeps its start, and a glyph number that
+        // looks like a radical is no name.
+        {"beginbfrange\n<2F2F> <2F2F> <2ECB>\n<0010> <0019> <2F2F>\nendbfrange",
+         "beginbfrange\n<2F2F> <2F2F> <8F66>\n<0010> <0019> <2F2F>\nendbfrange", 1},
+        {"beginbfchar\n<2F2F> <2F2F>\n<0003> <0041>\nendbfchar",
+         "beginbfchar\n<2F2F> <5DE5>\n<0003> <0041>\nendbfchar", 1},
+        // Outside a text map nothing is touched.
+        {"stream <2F2F> [<2F2F>] endstream", "stream <2F2F> [<2F2F>] endstream", 0},
+    };
+    for (const auto& c : cases) {
+        QByteArray pdf(c.before);
+        EXPECT_EQ(RenameSharedGlyphs(pdf, names), c.changed) << c.before;
+        EXPECT_EQ(pdf, QByteArray(c.after));
+    }
+}
+
+// The faces the forms draw with name their radicals by the ideographs they stand for.
+TEST(PdfTextNames, TheChineseFacesNameRadicalsByTheirIdeographs) {
+    for (const QString& family : {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Serif CJK SC")}) {
+        if (!QFontDatabase::hasFamily(family)) GTEST_SKIP() << family.toStdString() << " is not installed";
+        const QHash<char16_t, char16_t>& names = SharedGlyphNames(family, false);
+        EXPECT_EQ(names.value(0x2F2F), char16_t(0x5DE5)) << family.toStdString();
+        EXPECT_EQ(names.value(0x2ECB), char16_t(0x8F66)) << "the simplified 车, not 車";
+        EXPECT_EQ(names.value(0x2F3E), char16_t(0x6237)) << "the simplified 户 the face draws, not 戶";
+        EXPECT_FALSE(names.contains(0x5DE5)) << "an ideograph keeps its own name";
+        EXPECT_FALSE(names.contains(u'A'));
+    }
 }
