@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <unordered_map>
@@ -191,6 +192,11 @@ class Db {
     int transactionDepth() const { return m_depth; }
     sqlite3* handle() const { return m_db; }
 
+    // Called every few thousand steps of a running statement, and kept across a close and
+    // reopen: a window keeps itself drawn while one long statement runs. Empty to stop.
+    void setBusyHandler(std::function<void()> handler);
+    const std::function<void()>& busyHandler() const { return m_busy; }
+
   private:
     friend class Transaction;
     // A prepared statement with the names of its result columns, kept by its text.
@@ -225,6 +231,7 @@ class Db {
     quint64 m_statementCount = 0;
     // The changes counted by the connections closed before this one, plus one for each open.
     qint64 m_changeBase = 0;
+    std::function<void()> m_busy;
 };
 
 // The tables without which a file is not one of ours: nothing can be shown or computed.
