@@ -146,6 +146,9 @@ QWidget* FrmRyEdit::buildDetails() {
         m_female = new QRadioButton(u"女"_s, sexes);
         h->addWidget(m_male);
         h->addWidget(m_female);
+        // The choice is one field of the Enter chain, like the boxes around it.
+        watchEnter(m_male);
+        watchEnter(m_female);
         h->addStretch();
         addRow(u"性别:"_s, sexes);
     }
@@ -172,6 +175,7 @@ QWidget* FrmRyEdit::buildDetails() {
     addRow(u"扣减/间断工作年限:"_s, m_boxes.value(u"扣减年限"_s));
     m_acting = new QCheckBox(u"代理人员"_s, page);
     m_acting->setObjectName(u"Check3"_s);
+    watchEnter(m_acting);
     grid->addWidget(m_acting, row++, 1);
     m_actingFrame = new QGroupBox(page);
     m_actingFrame->setObjectName(u"Frame4"_s);
@@ -299,6 +303,7 @@ QWidget* FrmRyEdit::buildEducation() {
     m_checks.insert(u"套改学年"_s, new QCheckBox(page));
     form->addWidget(m_checks.value(u"套改学年"_s), 3, 1);
     watchEnter(m_combos.value(u"学历"_s));
+    watchEnter(m_checks.value(u"套改学年"_s));
     QPushButton* add = Button(u"新增"_s, u"学历新增"_s, page);
     QPushButton* save = Button(u"保存"_s, u"学历保存"_s, page);
     QPushButton* del = Button(u"删除"_s, u"学历删除"_s, page);
@@ -403,6 +408,7 @@ QWidget* FrmRyEdit::buildCareer() {
     add(u"特殊岗位:"_s, m_combos.value(u"特殊岗位"_s));
     for (const char* c : {"变化原因", "职务类别", "职务", "特殊岗位"})
         watchEnter(m_combos.value(QString::fromUtf8(c)));
+    watchEnter(m_checks.value(u"非领导"_s));
     // Only a category chosen from the list refills the posts; typing one leaves them.
     connect(m_combos.value(u"职务类别"_s), &QComboBox::activated, this, &FrmRyEdit::categoryChosen);
 

@@ -42,6 +42,14 @@ struct FrmRyEditTest : ::testing::Test {
         }
         emit box->editingFinished();
     }
+    // Types into whatever has the focus, one key at a time, as a keyboard does.
+    static void KeysToFocus(QWidget* window, const QString& keys) {
+        for (const QChar c : keys) {
+            QKeyEvent press(QEvent::KeyPress, c.isDigit() ? Qt::Key_0 + c.digitValue() : 0, Qt::NoModifier,
+                            QString(c));
+            QApplication::sendEvent(window->focusWidget(), &press);
+        }
+    }
     QVariant value(const QString& sql) { return f.db().scalar(sql); }
 
     UiFixture f;
@@ -115,6 +123,69 @@ TEST_F(FrmRyEditTest, EnterMovesToTheNextField) {
     QTest::keyClick(w.detailBox("姓名"), Qt::Key_Return);
     EXPECT_FALSE(w.detailBox("姓名")->hasFocus());
     EXPECT_EQ(w.detailBox("姓名")->text(), "");
+}
+
+// Tab 0 typed from the keyboard alone: every field is reached by Enter from the one before,
+// the 性别 choice included, and what is typed lands in the field it was meant for.
+TEST_F(FrmRyEditTest, EnterWalksTabZeroFieldByField) {
+    struct Step {
+        const char* field; // the box, or 性别 / 代理人员
+        const char* keys;  // typed there before Enter
+    };
+    const std::vector<Step> notActing = {{"姓名", "张三"},       {"性别", ""},           {"出生年月", "85.7"},
+                                         {"高套低套", "100008"}, {"套改前工资", "2680"}, {"更改工龄", "-1"},
+                                         {"扣减年限", "2"},      {"代理人员", ""},       {"身份证号", "110"},
+                                         {"银行账号", "6222"}};
+    std::vector<Step> acting = notActing;
+    acting.insert(acting.begin() + 8, {{"代理时间", "1.3"}, {"聘用时间", "2.4"}});
+    for (const bool tick : {false, true}) {
+        SCOPED_TRACE(tick ? "代理人员 ticked" : "代理人员 not ticked");
+        FrmRyEdit w(*f.ctx, "");
+        w.show();
+        QApplication::setActiveWindow(&w);
+        w.actingCheck()->setChecked(tick);
+        auto widgetOf = [&](const char* field) -> QWidget* {
+            const QString n = QString::fromUtf8(field);
+            if (n == "性别")
+                return w.femaleOption()->isChecked() ? w.femaleOption() : w.findChild<QRadioButton*>();
+            if (n == "代理人员") return w.actingCheck();
+            return w.detailBox(field);
+        };
+        w.detailBox("姓名")->setFocus();
+        for (const Step& step : tick ? acting : notActing) {
+            QWidget* expected = widgetOf(step.field);
+            ASSERT_EQ(w.focusWidget(), expected) << "Enter should have reached " << step.field;
+            KeysToFocus(&w, QString::fromUtf8(step.keys));
+            QTest::keyClick(w.focusWidget(), Qt::Key_Return);
+        }
+        EXPECT_EQ(w.detailBox("出生年月")->text(), "1985.07");
+        EXPECT_EQ(w.detailBox("银行账号")->text(), "6222");
+        EXPECT_EQ(w.detailBox("代理时间")->text(), tick ? "2001.03" : "");
+    }
+}
+
+// Digits typed while the 性别 choice has the focus go on to 出生年月 instead of vanishing; the
+// choice itself stays as it was.
+TEST_F(FrmRyEditTest, DigitsTypedOnTheChoiceGoToTheBirthMonth) {
+    FrmRyEdit w(*f.ctx, "");
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.femaleOption()->setChecked(true);
+    w.detailBox("姓名")->setFocus();
+    QTest::keyClick(w.focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(w.focusWidget(), w.femaleOption()) << "Enter lands on the ticked choice";
+    beeps = 0;
+    KeysToFocus(&w, "1985.07");
+    EXPECT_EQ(w.focusWidget(), w.detailBox("出生年月"));
+    EXPECT_EQ(w.detailBox("出生年月")->text(), "1985.07");
+    EXPECT_TRUE(w.femaleOption()->isChecked());
+    EXPECT_EQ(beeps, 0);
+    // A letter goes the same way and is refused there, with the box's beep.
+    w.detailBox("出生年月")->clear();
+    w.femaleOption()->setFocus();
+    KeysToFocus(&w, "x");
+    EXPECT_EQ(w.detailBox("出生年月")->text(), "");
+    EXPECT_EQ(beeps, 1);
 }
 
 TEST_F(FrmRyEditTest, PlacementButtonHandsTheCodeBothWays) {
