@@ -728,11 +728,11 @@ void FrmRyEdit::categoryChosen() {
     const vocab::StaffCategory c =
         vocab::ParseStaffCategoryTrimmed(m_combos.value(u"职务类别"_s)->currentText());
     if (!vocab::IsKnown(c)) return;
+    // A post of the category left behind must not be stored with the new one.
     QComboBox* posts = m_combos.value(u"职务"_s);
-    const QString typed = posts->currentText();
     posts->clear();
     posts->addItems(vocab::PostsOf(c));
-    SetCombo(posts, typed);
+    SetCombo(posts, QString());
 }
 
 // ---- tabs 4 and 5 ----

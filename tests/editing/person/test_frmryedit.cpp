@@ -244,6 +244,31 @@ TEST_F(FrmRyEditTest, CareerFormSavesInThePersonsUnitAndPostsFollowTheCategory) 
     EXPECT_EQ(value("select count(*) from gzbd where 单位编号<>'2'").toInt(), 0);
 }
 
+// A post chosen under one category is not kept when another category is chosen: the pair
+// 事业专技/科员 never reaches the career row.
+TEST_F(FrmRyEditTest, ChoosingACategoryEmptiesThePost) {
+    PersonBuilder(f.db(), "00001").name("王五").save();
+    FrmRyEdit w(*f.ctx, "00001");
+    w.tabs()->setCurrentIndex(FrmRyEdit::CareerTab);
+    QComboBox* category = w.formCombo("职务类别");
+    QComboBox* posts = w.formCombo("职务");
+    auto choose = [](QComboBox* c, const char* text) {
+        c->setCurrentIndex(c->findText(QString::fromUtf8(text)));
+        emit c->activated(c->currentIndex());
+    };
+    choose(category, "公务员");
+    choose(posts, "科员");
+    ASSERT_EQ(posts->currentText(), "科员");
+    choose(category, "事业专技");
+    EXPECT_EQ(posts->currentText(), "");
+    EXPECT_EQ(posts->count(), 5);
+    Type(w.formBox("变化年月"), "2010.07");
+    w.formCombo("变化原因")->setEditText("聘用岗位");
+    w.button("简历保存")->click();
+    EXPECT_EQ(f.notifier.texts(), QStringList{"职务不能为空！"});
+    EXPECT_EQ(value("select count(*) from jlb").toInt(), 0);
+}
+
 TEST_F(FrmRyEditTest, OneSalaryRowIsCorrectedWithALiveTotal) {
     PersonBuilder(f.db(), "00001")
         .name("王五")
