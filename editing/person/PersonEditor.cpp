@@ -336,7 +336,7 @@ QString CareerTab::deleteQuestion() {
 }
 
 void CareerTab::erase(const QString& storedKey) {
-    records::CareerEvents(editor().db()).deleteEvent(editor().personKey(), storedKey);
+    records::CareerEvents(editor().db()).deleteEventAlone(editor().personKey(), storedKey);
 }
 
 // ---- salary rows ----
