@@ -1,10 +1,16 @@
 // The composition root hands every subsystem window over, and each handed function opens the
 // window its command names.
+#include "FrmEditRy.h"
+#include "FrmRyEdit.h"
 #include "Sheet.h"
 #include "StartUp.h"
 #include "UiFixture.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -59,5 +65,45 @@ TEST(SubsystemWindows, EveryCommandGetsItsWindow) {
         f.state.CurrentUnitCode = "1";
         f.state.CurrentUnitName = "财政局";
         EXPECT_EQ(TitleOfWindowOpenedBy(c.open), c.title);
+    }
+}
+
+// The staff list window and the person editor close by their close button only: Esc in a box
+// leaves the window open with what was typed, and Esc in an open drop-down list closes the list
+// alone.
+TEST(SubsystemWindows, EscClosesADropDownButNotTheEditingWindows) {
+    UiFixture f;
+    AddUnit(f.db(), "1", "财政局");
+    f.state.CurrentUnitCode = "1";
+    f.state.CurrentUnitName = "财政局";
+    PersonBuilder(f.db(), "00001").name("张三").save();
+    FrmEditRy staffList(*f.ctx, {});
+    FrmRyEdit personEditor(*f.ctx, "00001");
+    const struct {
+        const char* window;
+        QDialog* dialog;
+        QLineEdit* box;
+        QComboBox* list;
+    } cases[] = {
+        {"人员编辑 (staff list)", &staffList, staffList.nameBox(), staffList.dutyFilter()},
+        {"人员编辑 (person)", &personEditor, personEditor.detailBox("姓名"),
+         personEditor.formCombo("职务类别")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        c.dialog->show();
+        QApplication::setActiveWindow(c.dialog);
+        c.box->setFocus();
+        c.box->setText(QStringLiteral("李四"));
+        QTest::keyClick(c.box, Qt::Key_Escape);
+        EXPECT_TRUE(c.dialog->isVisible());
+        EXPECT_EQ(c.box->text(), "李四");
+
+        c.list->showPopup();
+        ASSERT_TRUE(c.list->view()->isVisible());
+        QTest::keyClick(c.list->view(), Qt::Key_Escape);
+        EXPECT_FALSE(c.list->view()->isVisible());
+        EXPECT_TRUE(c.dialog->isVisible());
+        c.dialog->hide();
     }
 }

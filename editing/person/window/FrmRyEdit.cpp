@@ -2,6 +2,7 @@
 
 #include "BoxFilters.h"
 #include "EnterMovesFocus.h"
+#include "EscapeKeepsOpen.h"
 #include "RecordGrid.h"
 #include "Vocabulary.h"
 
@@ -87,6 +88,8 @@ FrmRyEdit::FrmRyEdit(UiContext& ctx, const QString& personKey, QWidget* parent)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setModal(true);
+    // Nothing is saved on closing, so only the close button closes: Esc drops no typing.
+    EscapeKeepsOpen::install(this);
 
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(u"XTab1"_s);
