@@ -783,8 +783,4 @@ void PlaceDatabaseCopy(Db& source, const QString& target, const QString& key) {
         QFile::remove(m + QStringLiteral(".replaced"));
 }
 
-qint64 Db::totalChanges() const {
-    return m_db ? sqlite3_total_changes(m_db) : 0;
-}
-
 } // namespace kav

@@ -191,9 +191,6 @@ class Db {
 
     int transactionDepth() const { return m_depth; }
     sqlite3* handle() const { return m_db; }
-    // The number of rows changed on the connection since it was opened: two equal answers mean
-    // nothing was written in between.
-    qint64 totalChanges() const;
 
     // Called every few thousand steps of a running statement, and kept across a close and
     // reopen: a window keeps itself drawn while one long statement runs. Empty to stop.
