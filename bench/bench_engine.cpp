@@ -473,8 +473,7 @@ int main(int argc, char** argv) {
                 return 2;
             }
             // A province of kavlor_generate opens with the key it was made with by default.
-            return province(args.at(1),
-                            args.size() == 3 ? args.at(2) : Settings::defaultDatabasePassword());
+            return province(args.at(1), args.size() == 3 ? args.at(2) : Settings::defaultDatabasePassword());
         }
         if (!args.isEmpty() && args.first() == QStringLiteral("--dump")) {
             if (args.size() != 2) {
