@@ -320,7 +320,7 @@ namespace {
 // Every page of the sheet onto a device whose painter is open; the first page of the device is
 // begun already, every later one is begun here.
 bool PaintSheetPages(QPainter& painter, QPagedPaintDevice& device, const Sheet& sheet, bool firstOfDevice,
-                     QString* error) {
+                     QString* error, const PageDone& pageDone) {
     const PagePlan plan = PlanPages(sheet);
     const double dpi = device.logicalDpiY();
     for (int i = 0; i < plan.pages.size(); ++i) {
@@ -329,6 +329,7 @@ bool PaintSheetPages(QPainter& painter, QPagedPaintDevice& device, const Sheet& 
             return false;
         }
         PaintSheetPage(painter, sheet, plan, i, dpi);
+        if (pageDone) pageDone();
     }
     return true;
 }
@@ -339,7 +340,7 @@ QString WriteError(const QString& path, const QString& reason) {
 
 } // namespace
 
-bool RenderSheet(const Sheet& sheet, QPagedPaintDevice& device, QString* error) {
+bool RenderSheet(const Sheet& sheet, QPagedPaintDevice& device, QString* error, const PageDone& pageDone) {
     auto failed = [&](const QString& reason) {
         if (error) *error = reason;
         return false;
@@ -348,7 +349,7 @@ bool RenderSheet(const Sheet& sheet, QPagedPaintDevice& device, QString* error) 
         return failed(QStringLiteral("纸张设置无法用于该设备"));
     QPainter painter;
     if (!painter.begin(&device)) return failed(QStringLiteral("无法开始打印"));
-    if (!PaintSheetPages(painter, device, sheet, true, error)) {
+    if (!PaintSheetPages(painter, device, sheet, true, error, pageDone)) {
         painter.end();
         return false;
     }
@@ -368,7 +369,7 @@ PdfDocument::~PdfDocument() {
     if (m_file.isOpen()) m_file.cancelWriting();
 }
 
-bool PdfDocument::add(const Sheet& sheet, QString* error) {
+bool PdfDocument::add(const Sheet& sheet, QString* error, const PageDone& pageDone) {
     auto failed = [&](const QString& reason) {
         if (m_error.isEmpty()) m_error = WriteError(m_file.fileName(), reason);
         if (error) *error = m_error;
@@ -388,7 +389,7 @@ bool PdfDocument::add(const Sheet& sheet, QString* error) {
         return failed(QStringLiteral("纸张设置无法用于该设备"));
     if (first && !m_painter.begin(m_writer.get())) return failed(QStringLiteral("无法开始打印"));
     QString reason;
-    if (!PaintSheetPages(m_painter, *m_writer, sheet, first, &reason)) return failed(reason);
+    if (!PaintSheetPages(m_painter, *m_writer, sheet, first, &reason, pageDone)) return failed(reason);
     NoteFaces(sheet);
     ++m_sheets;
     return true;
@@ -431,9 +432,9 @@ bool PdfDocument::finish(QString* error) {
     return true;
 }
 
-bool WriteSheetPdf(const Sheet& sheet, const QString& path, QString* error) {
+bool WriteSheetPdf(const Sheet& sheet, const QString& path, QString* error, const PageDone& pageDone) {
     PdfDocument pdf(path);
-    return pdf.add(sheet, error) && pdf.finish(error);
+    return pdf.add(sheet, error, pageDone) && pdf.finish(error);
 }
 
 } // namespace kav

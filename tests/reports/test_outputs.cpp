@@ -6,12 +6,14 @@
 #include "TemplateLint.h"
 #include "TemplateLoader.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -229,5 +231,46 @@ TEST(FormOutput, ProgramPrintsIntoOnePdfWithoutPaperPrinter) {
     EXPECT_TRUE(program.endPrint(&error));
     EXPECT_EQ(printers.onPaper.size(), 2);
     EXPECT_TRUE(printers.asked.isEmpty());
+    EXPECT_TRUE(notifier.entries.isEmpty());
+}
+
+// A sheet of hundreds of pages takes a while to paint: while it goes into the PDF file, into
+// the preview or onto paper, the windows keep being drawn (a timer of the event loop ticks) and
+// the wait cursor shows.
+TEST(FormOutput, ALongSheetKeepsTheWindowsDrawnWhileItIsPainted) {
+    QTemporaryDir dir;
+    const Sheet longList = LongList(3000); // 300 pages
+    RecordingNotifier notifier;
+    const std::function<void(StandInPrinters&)> outputs[] = {
+        [&](StandInPrinters& printers) {
+            printers.answer = dir.filePath(QStringLiteral("long.pdf"));
+            PrinterFormOutput program(notifier, printers);
+            QString error;
+            EXPECT_TRUE(program.print(longList, &error)) << error.toStdString();
+        },
+        [&](StandInPrinters& printers) {
+            SheetPreview preview(longList, notifier, nullptr, printers);
+            EXPECT_EQ(preview.pageCount(), 300);
+        },
+        [&](StandInPrinters& printers) {
+            SheetPreview preview(longList, notifier, nullptr, printers);
+            EXPECT_TRUE(preview.saveAsPdf(dir.filePath(QStringLiteral("saved.pdf"))));
+        },
+    };
+    for (const auto& output : outputs) {
+        StandInPrinters printers;
+        int waiting = 0;
+        QTimer observer;
+        observer.setInterval(10);
+        QObject::connect(&observer, &QTimer::timeout, [&] {
+            const QCursor* cursor = QApplication::overrideCursor();
+            if (cursor && cursor->shape() == Qt::WaitCursor) ++waiting;
+        });
+        observer.start();
+        output(printers);
+        observer.stop();
+        EXPECT_GE(waiting, 2);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
     EXPECT_TRUE(notifier.entries.isEmpty());
 }
