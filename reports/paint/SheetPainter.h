@@ -63,7 +63,9 @@ class PdfDocument {
     bool add(const Sheet& sheet, QString* error, const PageDone& pageDone = {});
     int sheetCount() const { return m_sheets; }
     // Puts the file in place. False, with the reason, when that failed or no sheet was added.
-    bool finish(QString* error);
+    // With `waiting` given, the file is written and synced beside the caller, which is called
+    // back every few milliseconds until it is done.
+    bool finish(QString* error, const PageDone& waiting = {});
 
   private:
     void NoteFaces(const Sheet& sheet);

@@ -87,8 +87,8 @@ bool PrintJob::finish(QString* error) {
     const std::unique_ptr<PdfDocument> pdf = std::move(m_pdf);
     // Nothing was added: no empty file is left behind.
     if (pdf->sheetCount() == 0) return true;
-    const BusyScope busy;
-    return pdf->finish(error);
+    BusyScope busy;
+    return pdf->finish(error, [&busy] { busy.tick(); });
 }
 
 } // namespace kav

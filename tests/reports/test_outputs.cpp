@@ -85,6 +85,29 @@ TEST(Painter, UnwritablePdfLeavesNoFile) {
     }
 }
 
+// Putting a long file in place (its text maps mended, written, synced) goes on beside the
+// caller, who is called back meanwhile; the file is the same as one put in place at once.
+TEST(Painter, PuttingAFileInPlaceCallsTheCallerBack) {
+    if (!HavePoppler()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    QTemporaryDir dir;
+    const Sheet list = LongList(300); // 30 pages
+    QStringList texts[2];
+    int calls = 0;
+    for (int waiting = 0; waiting < 2; ++waiting) {
+        const QString path = dir.filePath(QStringLiteral("list%1.pdf").arg(waiting));
+        PdfDocument pdf(path);
+        QString error;
+        ASSERT_TRUE(pdf.add(list, &error)) << error.toStdString();
+        const PageDone callBack = [&calls] { ++calls; };
+        ASSERT_TRUE(pdf.finish(&error, waiting ? callBack : PageDone{})) << error.toStdString();
+        texts[waiting] = PdfPageTexts(path);
+    }
+    EXPECT_GE(calls, 1);
+    ASSERT_EQ(texts[1].size(), 30);
+    EXPECT_EQ(texts[1], texts[0]);
+    EXPECT_TRUE(texts[1].last().contains(QStringLiteral("职工300")));
+}
+
 TEST(FormOutput, RecordingKeepsEachSheetAndWritesPdf) {
     QTemporaryDir dir;
     RecordingFormOutput out;
@@ -173,7 +196,9 @@ TEST(Preview, PrintGoesToPaperOrToTheNamedPdf) {
         EXPECT_EQ(printers.paperNames,
                   c.paperSheets ? QStringList{QStringLiteral("HP LaserJet")} : QStringList());
         EXPECT_EQ(printers.asked.size(), c.asked);
-        if (c.asked) EXPECT_EQ(printers.asked[0], QStringLiteral("人员名册"));
+        if (c.asked) {
+            EXPECT_EQ(printers.asked[0], QStringLiteral("人员名册"));
+        }
         EXPECT_EQ(QFileInfo::exists(pdf) ? PdfPageTexts(pdf).size() : 0, c.pdfPages);
         EXPECT_TRUE(notifier.entries.isEmpty());
     }
