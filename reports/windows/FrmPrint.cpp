@@ -133,7 +133,7 @@ FrmPrint::FrmPrint(UiContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx
         records::StaffRecords(m_ctx.db).defaultReportTo(m_ctx.state.CurrentUnitCode);
         m_paySystem = records::UnitRecords(m_ctx.db).paySystemOf(m_ctx.state.CurrentUnitName);
     } catch (const DbError& e) {
-        m_ctx.notifier.message(u"系统提示"_s, e.text(), MsgIcon::Critical);
+        m_ctx.notifier.message(u"系统提示"_s, e.clerkText(), MsgIcon::Critical);
     }
     if (m_paySystem.isEmpty())
         m_ctx.notifier.notice(u"请您设置单位的工资性质！机关工资与事业工资打印表格有差异！"_s);
@@ -183,7 +183,7 @@ void FrmPrint::QueryReasonCounts() {
         counts = records::SalaryRows(m_ctx.db).reasonCounts(m_ctx.state.CurrentUnitName, m_reportClass,
                                                             m_fromMonth, m_toMonth);
     } catch (const DbError& e) {
-        m_ctx.notifier.message(u"系统提示"_s, e.text(), MsgIcon::Critical);
+        m_ctx.notifier.message(u"系统提示"_s, e.clerkText(), MsgIcon::Critical);
         return;
     }
     for (int i = 0; i < 18; ++i)
@@ -272,7 +272,7 @@ void FrmPrint::printSheets(int count, const std::function<bool(int, Sheet&)>& fi
             m_ctx.notifier.message(u"系统提示"_s, e.text(), MsgIcon::Warning);
             return;
         } catch (const DbError& e) {
-            m_ctx.notifier.message(u"系统提示"_s, e.text(), MsgIcon::Critical);
+            m_ctx.notifier.message(u"系统提示"_s, e.clerkText(), MsgIcon::Critical);
             return;
         }
         if (!direct) {
@@ -314,7 +314,7 @@ void FrmPrint::printHistory(PageKind kind) {
     try {
         persons = table.persons(m_ctx.state.CurrentUnitCode);
     } catch (const DbError& e) {
-        m_ctx.notifier.message(u"系统提示"_s, e.text(), MsgIcon::Critical);
+        m_ctx.notifier.message(u"系统提示"_s, e.clerkText(), MsgIcon::Critical);
         return;
     }
     printSheets(int(persons.size()), [&](int i, Sheet& sheet) {
@@ -346,7 +346,7 @@ void FrmPrint::printIndividualReport(PageKind kind) {
         m_ctx.notifier.message(u"系统提示"_s, e.text(), MsgIcon::Warning);
         return;
     } catch (const DbError& e) {
-        m_ctx.notifier.message(u"系统提示"_s, e.text(), MsgIcon::Critical);
+        m_ctx.notifier.message(u"系统提示"_s, e.clerkText(), MsgIcon::Critical);
         return;
     }
     if (run.failed && !command.cancelled()) command.tellStopped(run.error);

@@ -105,7 +105,7 @@ void PrintList::load() {
             }
         }
     } catch (const DbError& e) {
-        m_ctx.notifier.message(u"系统提示"_s, e.text(), MsgIcon::Critical);
+        m_ctx.notifier.message(u"系统提示"_s, e.clerkText(), MsgIcon::Critical);
     }
     m_list->setEnabled(any);
 }
@@ -122,7 +122,7 @@ bool PrintList::showPage(qint64 rowId) {
         m_templateBroken = true;
         m_ctx.notifier.message(u"系统提示"_s, e.text(), MsgIcon::Warning);
     } catch (const DbError& e) {
-        m_ctx.notifier.message(u"系统提示"_s, e.text(), MsgIcon::Critical);
+        m_ctx.notifier.message(u"系统提示"_s, e.clerkText(), MsgIcon::Critical);
     }
     return false;
 }
