@@ -1,5 +1,6 @@
 #include "FrmRsdl.h"
 
+#include "BusyScope.h"
 #include "PrintChoices.h"
 
 #include <QGroupBox>
@@ -97,6 +98,7 @@ void FrmRsdl::saveSettings() {
     for (int i = 0; i < m_list->topLevelItemCount(); ++i)
         if (m_list->topLevelItem(i)->checkState(0) == Qt::Checked) keys << m_list->topLevelItem(i)->text(0);
     try {
+        const BusyScope busy(&m_ctx.db);
         m_staff.setReportTo(keys, CategoryOfOption(option));
     } catch (const DbError& e) {
         // Nothing was changed; the ticks stay so the clerk can try again.
