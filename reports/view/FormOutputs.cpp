@@ -1,6 +1,6 @@
 #include "FormOutputs.h"
 
-#include "SheetPainter.h"
+#include "FormPainter.h"
 #include "SheetPreview.h"
 
 #include <QApplication>

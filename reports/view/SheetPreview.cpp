@@ -1,8 +1,8 @@
 #include "SheetPreview.h"
 
 #include "BusyScope.h"
+#include "FormPainter.h"
 #include "Notifier.h"
-#include "SheetPainter.h"
 
 #include <QHBoxLayout>
 #include <QPrintPreviewWidget>

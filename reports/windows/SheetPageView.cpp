@@ -1,7 +1,7 @@
 #include "SheetPageView.h"
 
+#include "FormPainter.h"
 #include "PagePlan.h"
-#include "SheetPainter.h"
 
 #include <QPainter>
 

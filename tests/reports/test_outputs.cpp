@@ -1,6 +1,6 @@
 // Painting, PDF files, the recording output and the preview window.
 #include "FormOutputs.h"
-#include "SheetPainter.h"
+#include "FormPainter.h"
 #include "SheetPreview.h"
 #include "StandInPrinters.h"
 #include "TemplateLint.h"
