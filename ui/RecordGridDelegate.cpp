@@ -177,12 +177,22 @@ void RecordGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     QStyledItemDelegate::paint(painter, textOpt, index);
     QStyleOptionButton button;
     button.rect = buttonRect(option.rect);
-    button.text = QStringLiteral("…");
     button.state = QStyle::State_Raised;
-    if (index.data(RecordGridModel::ButtonEnabledRole).toBool()) button.state |= QStyle::State_Enabled;
+    const bool enabled = index.data(RecordGridModel::ButtonEnabledRole).toBool();
+    if (enabled) button.state |= QStyle::State_Enabled;
     const QWidget* w = option.widget;
     QStyle* style = w ? w->style() : QApplication::style();
     style->drawControl(QStyle::CE_PushButton, &button, painter, w);
+    // Three dots, drawn rather than written: the cell's text beside them is read alone.
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(
+        option.palette.color(enabled ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+    const QPointF c = QRectF(button.rect).center();
+    for (int i = -1; i <= 1; ++i)
+        painter->drawEllipse(QPointF(c.x() + i * 3.5, c.y() + 3), 1.1, 1.1);
+    painter->restore();
 }
 
 bool RecordGridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
