@@ -8,6 +8,7 @@
 
 #include <QAbstractTableModel>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
@@ -15,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -169,9 +171,13 @@ FrmSjdc::FrmSjdc(UiContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) 
                                   u"各职务类别、职务人数、工资、津贴及平均数"_s,
                                   u"各职务类别、职务，各级别、档次（薪级）人数"_s,
                                   u"各职务类别、职务，任职年限、工龄情况统计(输入任职年限，工龄后统计)"_s};
+    // The five options sit in two frames but are one choice: one group, so one dot shows.
+    auto* options = new QButtonGroup(this);
+    options->setExclusive(true);
     for (int i = 0; i < captions.size(); ++i) {
         auto* o = new QRadioButton(captions[i], top);
         o->setObjectName(u"Option1_%1"_s.arg(i));
+        options->addButton(o, i);
         connect(o, &QRadioButton::clicked, this, [this, i] { chooseStatistic(i); });
         m_options << o;
     }
@@ -194,8 +200,14 @@ FrmSjdc::FrmSjdc(UiContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) 
     f2->addWidget(new QLabel(u"变化原因"_s, frame2));
     m_reason = new QComboBox(frame2);
     m_reason->setObjectName(u"Combo1"_s);
+    // The list holds the reasons only; an empty box means every reason. The box takes typing
+    // and has a clear button, so a clerk who chose a reason can go back to every reason.
+    m_reason->setEditable(true);
+    m_reason->setInsertPolicy(QComboBox::NoInsert);
+    m_reason->lineEdit()->setClearButtonEnabled(true);
     m_reason->addItems(vocab::SalaryRowReasonTexts());
     m_reason->setCurrentIndex(-1);
+    m_reason->clearEditText();
     f2->addWidget(m_reason);
     row1->addWidget(frame2);
     row1->addStretch();

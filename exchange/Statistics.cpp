@@ -1,6 +1,7 @@
 #include "Statistics.h"
 
 #include "RecordQueries.h"
+#include "SalarySums.h"
 #include "Values.h"
 #include "Vocabulary.h"
 #include "records/RetireeRecords.h"
@@ -208,7 +209,7 @@ void AddYearsSetBased(Db& db, const StatScope& scope, const QString& year, std::
             start = *s;
         else if (const auto c = confirmed.constFind(p.key); c != confirmed.cend())
             start = *c;
-        if (start && yearNumber - *start + 1 != 0) p.yearsInPost = yearNumber - *start + 1;
+        if (start) p.yearsInPost = yearNumber - *start + 1;
     }
 }
 
@@ -216,8 +217,7 @@ void AddYearsPerPerson(Db& db, const QString& year, std::vector<Person>& persons
     for (Person& p : persons) {
         const QString service = GetServiceYears(db, p.key, year);
         if (!service.isEmpty()) p.serviceYears = int(Val(service).wholePart());
-        // The helper gives 0 when no record tells the start in the post.
-        if (const int inPost = GetYearsInCurrentPost(db, p.key, year); inPost != 0) p.yearsInPost = inPost;
+        p.yearsInPost = GetYearsInCurrentPost(db, p.key, year);
     }
 }
 
@@ -515,20 +515,24 @@ StatTable Statistics::postSummary(const StatScope& scope) {
     const auto addGroup = [&](const QString& category, const QString& post, auto&& member) {
         qsizetype n = 0;
         Amount sums[7];
-        const auto add = [](Amount& sum, Amount value) { sum = (sum + value).rounded(2, Rounding::HalfUp); };
+        using namespace salarysums;
+        // The group's sums are rounded to cents at each person's addition; a row's own parts are
+        // added exactly.
+        const auto add = [](Amount& sum, Amount value) { sum = AddRoundedCents(sum, value); };
         for (const Person& p : persons) {
             if (!member(p)) continue;
             ++n;
             if (!p.record) continue;
             const SalaryRow& r = *p.record;
             // A NULL amount reads as the empty text: 0.
+            const RowAmounts amounts = RowAmounts::of(r);
             add(sums[0], Val(r.total.text()));
-            add(sums[1], Val(r.postWage.text()) + Val(r.gradeWage.text()));
-            add(sums[2], Val(r.teacherNurse.text()));
-            add(sums[3], Val(r.allowance.text()));
-            add(sums[4], Val(r.housing.text()));
-            add(sums[5], Val(r.special1.text()) + Val(r.special2.text()) + Val(r.special3.text()));
-            add(sums[6], Val(r.remote.text()));
+            add(sums[1], Pay(amounts));
+            add(sums[2], Val(amounts.teacherNurse));
+            add(sums[3], Val(amounts.subsidy));
+            add(sums[4], Val(amounts.housing));
+            add(sums[5], AllowanceSum(amounts, Allowance::Specials));
+            add(sums[6], Val(amounts.remote));
         }
         const Amount average =
             n == 0 ? Amount() : sums[0].mulDiv(1, n, Rounding::HalfUp).rounded(2, Rounding::HalfUp);

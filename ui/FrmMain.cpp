@@ -710,7 +710,7 @@ void FrmMain::computeUnit() {
         LoadStaffGrid();
         return;
     }
-    m_ctx.notifier.notice(QStringLiteral("已计算完毕！"));
+    // The run has ended with its one box ("已计算完毕！", or what was left uncomputed).
     hideProgress();
     LoadStaffGrid();
 }

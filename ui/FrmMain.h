@@ -80,7 +80,7 @@ class FrmMain : public QMainWindow {
     QAction* popupAction(const QString& caption) const;
 
     // Pop-up commands.
-    // Computes every person of the current unit (also toolbar 0), then "已计算完毕！".
+    // Computes every person of the current unit (also toolbar 0); the run ends with its one box.
     void computeUnit();
     // Computes the chosen person and reloads the person's four record grids.
     void computeSelectedPerson();

@@ -1,5 +1,6 @@
 #include "SalaryRows.h"
 
+#include "SalarySums.h"
 #include "SqlBuild.h"
 #include "Values.h"
 #include "Vocabulary.h"
@@ -208,12 +209,9 @@ void SalaryRows::syncSalarySummary(const QString& key) {
         return;
     }
     const SalaryRow& r = *newest;
-    Amount allowances;
-    for (const DbText* t :
-         {&r.teacherNurse, &r.housing, &r.allowance, &r.special1, &r.special2, &r.special3, &r.remote})
-        allowances += Val(t->text());
-    allowances = rounding::HalfUpCents(allowances);
-    const Amount pay = Val(r.postWage.text()) + Val(r.gradeWage.text());
+    const salarysums::RowAmounts amounts = salarysums::RowAmounts::of(r);
+    const Amount allowances = salarysums::AllowanceSumCents(amounts);
+    const Amount pay = salarysums::Pay(amounts);
     m_db.exec(BuildUpdateSql(u"dab"_s, u"序号=?"_s, {key}, u"职务类别,职务,档次,级别,工资,津贴,合计"_s,
                              {r.category.toValue(), r.post.toValue(), r.step.toValue(), r.level.toValue(),
                               FormatAmount(pay.toPlain()), allowances.toPlain(),

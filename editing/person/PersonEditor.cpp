@@ -7,6 +7,7 @@
 #include "GridTexts.h"
 #include "Replays.h"
 #include "SalaryRows.h"
+#include "SalarySums.h"
 #include "StaffRecords.h"
 #include "Values.h"
 #include "Vocabulary.h"
@@ -35,10 +36,17 @@ QString CompleteAppraisalYear(const QString& typed) {
 }
 
 QString SalaryFormTotal(const SalaryForm& form) {
-    Amount s;
-    for (int b = SalaryForm::PostWage; b <= SalaryForm::Remote; ++b)
-        s = rounding::HalfUpCents(s + Val(form.boxes[size_t(b)]));
-    return FormatAmount(s.toPlain());
+    // The box rounds to cents after each addition, where a written row's total is added exactly.
+    const Amount total = salarysums::TotalRoundedEachAddition({.postWage = form[SalaryForm::PostWage],
+                                                               .gradeWage = form[SalaryForm::GradeWage],
+                                                               .teacherNurse = form[SalaryForm::TeacherNurse],
+                                                               .subsidy = form[SalaryForm::Allowance],
+                                                               .housing = form[SalaryForm::Housing],
+                                                               .special1 = form[SalaryForm::Special1],
+                                                               .special2 = form[SalaryForm::Special2],
+                                                               .special3 = form[SalaryForm::Special3],
+                                                               .remote = form[SalaryForm::Remote]});
+    return FormatAmount(total.toPlain());
 }
 
 QString NumberText(const QString& typed) {

@@ -7,6 +7,7 @@
 #include "PersonRecords.h"
 #include "RecordQueries.h"
 #include "SalaryRowWriter.h"
+#include "SalarySums.h"
 #include "SqlBuild.h"
 #include "StandardLookups.h"
 #include "Values.h"
@@ -75,8 +76,10 @@ void PlaceNewHireWithPost(EngineContext& ctx, const QString& key) {
     row.special3 = GetSpecialPostAllowance(db, key, postWage, gradeWage, grade, hireMonth);
     // The remote-area standard is that of the post a new entrant of this education takes.
     row.remote = GetRemoteAreaAllowance(db, category, GetEntryPost(category, startEducation), hireMonth);
-    const Amount allowances = Val(row.teacherNurse.text()) + Val(row.allowance.text()) +
-                              Val(row.special3.text()) + Val(row.remote.text());
+    using namespace salarysums;
+    // 房贴 and 特殊津贴1 and 2 are left out of the hire's allowances (they are empty here anyway).
+    const Amount allowances = AllowanceSum(RowAmounts::of(row), Allowance::TeacherNurse | Allowance::Subsidy |
+                                                                    Allowance::Special3 | Allowance::Remote);
     row.total = (pay + allowances).toFixed2();
     row.increase = row.total; // there is no earlier row
     row.approvalMonth = QString("");

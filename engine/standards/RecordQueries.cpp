@@ -127,7 +127,7 @@ QString GetCreditedServiceYears(Db& db, const QString& personKey, const QString&
                            CountWeakAppraisalsBefore(db, personKey, year));
 }
 
-int GetYearsInCurrentPost(Db& db, const QString& personKey, const QString& year) {
+std::optional<int> GetYearsInCurrentPost(Db& db, const QString& personKey, const QString& year) {
     const std::optional<records::StaffRow> staff = person::StaffRecords(db).find(personKey);
     std::optional<int> start;
     if (staff && !staff->post.isNull()) {
@@ -149,7 +149,7 @@ int GetYearsInCurrentPost(Db& db, const QString& personKey, const QString& year)
             break;
         }
     }
-    if (!start) return 0;
+    if (!start) return std::nullopt;
     return yearNumber(year) - *start + 1;
 }
 

@@ -15,6 +15,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
 namespace kav {
 
 // The month that does not exist, given when a person has no start or reform month.
@@ -51,8 +53,9 @@ QString GetCreditedServiceYears(Db& db, const QString& personKey, const QString&
 
 // Years in the current post (dab.职务) at a year: year - the post's start year + 1. The start is
 // the first career record with that post whose reason is neither 奖励 nor 浮转固, else the
-// 转正定级 salary change; 0 when neither gives a month.
-int GetYearsInCurrentPost(Db& db, const QString& personKey, const QString& year);
+// 转正定级 salary change; nothing when neither gives a month (0 is a real answer: a post that
+// starts next year).
+std::optional<int> GetYearsInCurrentPost(Db& db, const QString& personKey, const QString& year);
 
 // The number of weak appraisals with 考核年度 before the year (text comparison).
 int CountWeakAppraisalsBefore(Db& db, const QString& personKey, const QString& year);

@@ -296,19 +296,15 @@ SalaryRowResult PriceSalaryChangeRow(const SalaryRowParams& p, const SalaryRowFa
     const QString remote = p.remoteSource == AllowanceSource::Carried ? prev.remote : f.remote;
     row.remote = remote;
 
-    const struct {
-        unsigned flag;
-        const QString& text;
-    } parts[] = {{Counted::TeacherNurse, teacherNurse},
-                 {Counted::Housing, prev.housing},
-                 {Counted::Subsidy, countedAllowance},
-                 {Counted::Special1, prev.special1},
-                 {Counted::Special2, prev.special2},
-                 {Counted::Special3, special3},
-                 {Counted::Remote, remote}};
-    Amount allowanceTotal;
-    for (const auto& part : parts)
-        if (p.countedColumns & part.flag) allowanceTotal += Val(part.text);
+    // Added exactly; the total form decides its rounding when it is written.
+    const Amount allowanceTotal = salarysums::AllowanceSum({.teacherNurse = teacherNurse,
+                                                            .subsidy = countedAllowance,
+                                                            .housing = prev.housing,
+                                                            .special1 = prev.special1,
+                                                            .special2 = prev.special2,
+                                                            .special3 = special3,
+                                                            .remote = remote},
+                                                           p.countedColumns);
     const QString totalText = FormAmountText(allowanceTotal, p.totalForm);
     // The total enters 合计 as it is written: a whole-number total enters rounded.
     const Amount writtenTotal = Val(totalText);

@@ -13,6 +13,7 @@
 
 #include "Db.h"
 #include "EngineContext.h"
+#include "SalarySums.h"
 #include "Values.h"
 #include "records/SalaryRows.h"
 
@@ -44,18 +45,7 @@ enum class TeacherNurseMode {
 enum class AllowanceSource { LookedUp, Carried };
 
 // The allowance columns of a salary-change row, as flags for the set counted in the total.
-namespace Counted {
-enum : unsigned {
-    TeacherNurse = 1u << 0, // 教护
-    Housing = 1u << 1,      // 房贴
-    Subsidy = 1u << 2,      // 津贴补贴
-    Special1 = 1u << 3,     // 特殊津贴1
-    Special2 = 1u << 4,     // 特殊津贴2
-    Special3 = 1u << 5,     // 特殊津贴3
-    Remote = 1u << 6,       // 边远津贴
-    All = 0x7fu,
-};
-} // namespace Counted
+namespace Counted = salarysums::Allowance;
 
 // What the row writer does with the staff row after the insert.
 enum class SummaryUpdate {

@@ -2,6 +2,7 @@
 
 #include "BeforeRecord.h"
 #include "RecordQueries.h"
+#include "SalarySums.h"
 #include "TemplateLoader.h"
 #include "Values.h"
 
@@ -79,12 +80,13 @@ QString number(const DbText& t) {
     return Val(t.text()).toPlain();
 }
 
-// The allowance sum of a row; the organ pages count 教护 among the allowances.
+// The allowance sum of a row, printed exactly as added; 边远津贴 has a cell of its own, and so has
+// 教护 on the institution pages.
 QString allowanceSum(const SalaryRow& r, PageKind kind) {
-    Amount sum = Val(r.allowance.text()) + Val(r.housing.text());
-    if (kind == PageKind::Organ) sum += Val(r.teacherNurse.text());
-    sum += Val(r.special1.text()) + Val(r.special2.text()) + Val(r.special3.text());
-    return sum.toPlain();
+    using namespace salarysums;
+    const unsigned printed = Allowance::Subsidy | Allowance::Housing | Allowance::Specials |
+                             (kind == PageKind::Organ ? unsigned(Allowance::TeacherNurse) : 0u);
+    return AllowanceSum(RowAmounts::of(r), printed).toPlain();
 }
 
 void put(Sheet& s, CellRef c, const QString& text) {

@@ -14,7 +14,10 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -108,6 +111,41 @@ TEST_F(StatsWindow, GridsOfTheStatistics) {
     EXPECT_FALSE(w->gridModel()->flags(w->gridModel()->index(0, 1)) & Qt::ItemIsEditable);
     EXPECT_LT(grid->horizontalHeader()->height(), twoRows);
     EXPECT_EQ(w->gridModel()->headerData(72, Qt::Horizontal, Qt::DisplayRole).toString(), "试用期");
+}
+
+TEST_F(StatsWindow, TheFiveOptionsAreOneChoice) {
+    const QList<QRadioButton*> options = w->findChildren<QRadioButton*>();
+    ASSERT_EQ(options.size(), 5);
+    for (const int pick : {0, 2, 1, 4, 3, 0}) {
+        QRadioButton* chosen = w->findChild<QRadioButton*>(QString("Option1_%1").arg(pick));
+        ASSERT_NE(chosen, nullptr);
+        chosen->click();
+        QStringList dots;
+        for (QRadioButton* o : options)
+            if (o->isChecked()) dots << o->objectName();
+        EXPECT_EQ(dots, QStringList({chosen->objectName()})) << "after option " << pick;
+    }
+}
+
+TEST_F(StatsWindow, AChosenReasonCanBeGivenUpForEveryReason) {
+    w->setAllUnits(true);
+    w->findChild<QRadioButton*>("Option1_1")->click();
+    w->yearBox()->setEditText("2020");
+    QComboBox* reason = w->reasonBox();
+    EXPECT_EQ(reason->currentText(), "");
+    reason->setCurrentIndex(reason->findText("2006套改"));
+    w->start();
+    EXPECT_EQ(lines(), 0);
+    // The clerk empties the box again: every reason counts.
+    QLineEdit* typed = reason->lineEdit();
+    ASSERT_NE(typed, nullptr);
+    typed->selectAll();
+    QTest::keyClick(typed, Qt::Key_Delete);
+    EXPECT_EQ(reason->currentText(), "");
+    w->start();
+    EXPECT_EQ(lines(), 4);
+    // The list itself still holds the reasons only.
+    EXPECT_EQ(reason->findText(""), -1);
 }
 
 TEST_F(StatsWindow, ExportWritesTheGridOrSaysWhyNot) {

@@ -262,6 +262,53 @@ TEST_P(StatsTest, ServiceYearBandsAndTenureGroups) {
     EXPECT_TRUE(t.incomplete.contains("人00005（00005）"));
 }
 
+// Zero years (a start next year) are a known figure in the lowest group, not a missing record:
+// only the persons whose records really lack a month are named as incomplete.
+TEST_P(StatsTest, ZeroYearsCountInTheLowestGroupsAndOnlyMissingMonthsAreIncomplete) {
+    struct Case {
+        const char* key;
+        const char* start;  // 新参加工作 month, "" for none
+        const char* inPost; // the career record of the post, "" for none
+        const char* tenure;
+        int band;
+        bool incomplete;
+    } cases[] = {
+        {"00001", "2025.01", "2025.03", "5年以下", 5, false}, // 0 and 0
+        {"00002", "2026.01", "2026.01", "5年以下", 5, false}, // -1 and -1
+        {"00003", "2000.01", "2025.07", "5年以下", 9, false}, // 25 years, 0 in post
+        {"00004", "2000.01", "", "16年以上", 9, true},        // no start in the post
+        {"00005", "", "2025.01", "5年以下", 13, true},        // no start of work
+    };
+    for (const Case& c : cases) {
+        PersonBuilder b(db, c.key);
+        b.name(QString("人%1").arg(c.key)).category("公务员", "科员");
+        if (*c.start) b.career(c.start, "新参加工作", "公务员", "办事员");
+        if (*c.inPost) b.career(c.inPost, "职务变动", "公务员", "科员");
+        b.save();
+    }
+    const StatTable t = run(StatKind::ServiceYears);
+    const QStringList tenures = {"5年以下", "6~10年", "10~15年以下", "16年以上"};
+    int first = -1;
+    for (int i = 0; i < t.rows.size() && first < 0; ++i)
+        if (t.rows[i].value(1) == "科员") first = i;
+    ASSERT_GE(first, 0);
+    // Expected cells of the post block, counted from the table of cases.
+    int expected[4][14] = {};
+    QStringList incomplete;
+    for (const Case& c : cases) {
+        ++expected[tenures.indexOf(c.tenure)][c.band];
+        ++expected[tenures.indexOf(c.tenure)][4];
+        if (c.incomplete) incomplete << QString("人%1（%1）").arg(c.key);
+    }
+    for (int g = 0; g < 4; ++g)
+        for (int column = 4; column <= 13; ++column) {
+            const int n = expected[g][column];
+            EXPECT_EQ(t.rows[first + g].value(column - 1), n ? QString::number(n) : QString())
+                << tenures[g].toStdString() << " column " << column;
+        }
+    EXPECT_EQ(t.incomplete, incomplete);
+}
+
 TEST_P(StatsTest, ServiceYearRowsWithNobodyAndTheFixedLabels) {
     PersonBuilder(db, "00001").category("机关技工", "高级技师").save();
     PersonBuilder(db, "00002").category("事业专技", "").staff({{"级别", "2"}}).save();

@@ -233,7 +233,7 @@ TEST_F(RecordQueryTest, YearsInTheCurrentPost) {
         const char* name;
         QList<QPair<QString, QString>> careers; // month, reason; the post is 科员 unless the reason says
         QString confirmationMonth;              // a 转正定级 salary change, or empty
-        int years;
+        std::optional<int> years;
     };
     const Case cases[] = {
         {"first post change", {{u"2001.01"_s, u"职务变动"_s}, {u"2004.03"_s, u"职务变动"_s}}, u""_s, 10},
@@ -243,7 +243,8 @@ TEST_F(RecordQueryTest, YearsInTheCurrentPost) {
          7},
         {"without a month skipped", {{u""_s, u"职务变动"_s}, {u"2004.03"_s, u"职务变动"_s}}, u""_s, 7},
         {"confirmation instead", {{u"2001.01"_s, u"奖励"_s}}, u"2002.08"_s, 9},
-        {"neither", {}, u""_s, 0},
+        {"neither", {}, u""_s, std::nullopt},
+        {"a post starting next year", {{u"2011.03"_s, u"职务变动"_s}}, u""_s, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
