@@ -1,5 +1,7 @@
 #include "FrmLt.h"
 
+#include "ColumnLayout.h"
+
 #include "FrmTxsp.h"
 #include "FrmTxtx.h"
 #include "Icons.h"
@@ -103,7 +105,7 @@ FrmLt::FrmLt(UiContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
     m_changes->setHorizontalHeaderLabels(retirees::PensionChangeHeaders());
     m_changes->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_changes->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_changes->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    KeepColumnsFitted(m_changes);
     m_changes->verticalHeader()->setVisible(false);
     m_changes->verticalHeader()->setDefaultSectionSize(22);
     auto* split = new QSplitter(Qt::Vertical, this);
