@@ -119,14 +119,14 @@ FrmLt::FrmLt(UiContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
         FrmTxtx reminder(m_ctx, parent);
         reminder.exec();
     };
-    m_openSheet = [this](QWidget* parent) {
+    m_openPensionPay = [this](QWidget* parent) {
         FrmTxsp sheet(m_ctx, parent);
         sheet.exec();
     };
 
     connect(m_grid, &RetireeGrid::retireeSelected, this, &FrmLt::showPensionChanges);
     connect(m_grid, &RetireeGrid::reloadRequested, this, &FrmLt::loadUnit);
-    connect(m_print, &QToolButton::clicked, this, &FrmLt::openPaySheet);
+    connect(m_print, &QToolButton::clicked, this, &FrmLt::openPensionPay);
     connect(m_export, &QToolButton::clicked, this, &FrmLt::exportList);
     connect(m_reminder, &QToolButton::clicked, this, &FrmLt::openReminder);
 }
@@ -223,7 +223,7 @@ void FrmLt::openReminder() {
 
 namespace kav {
 
-void FrmLt::openPaySheet() {
+void FrmLt::openPensionPay() {
     // The pending row is stored first: the sheet writes the pension into the retiree row, and a
     // row shown from before would later be written back over it. For the same reason the list is
     // read again when the sheet closes.
@@ -234,7 +234,7 @@ void FrmLt::openPaySheet() {
         return;
     }
     m_ctx.state.DialogValue2 = key;
-    m_openSheet(this);
+    m_openPensionPay(this);
     m_grid->reload();
 }
 
