@@ -7,13 +7,15 @@
 //      directly through Db, in one transaction a person.
 // Run on a 10,000-person province and on a 100,000-person one, so the per-person cost shows
 // whether it depends on the size of the file. Each figure is the best of three rounds, every
-// round on fresh copies of the generated file.
+// round on fresh copies of the generated file; the rounds run on disk, then again on /dev/shm,
+// where a commit costs no sync.
 //
 // Usage: bench_engine [persons of the large province, 0 to skip; default 99999]
 //
 // bench_engine --province FILE [KEY] computes every person of a province made by kavlor_generate
-// from scratch and prints persons per second, the time against the floor's and the peak memory;
-// without KEY it opens the file with the default database password, as kavlor_generate makes it.
+// from scratch and prints persons per second, the time against the floor's and the peak memory,
+// on disk and with syncs free (/dev/shm); without KEY it opens the file with the default
+// database password, as kavlor_generate makes it.
 //
 // bench_engine --dump FILE computes a generated unit of 2,000 persons (fixed seed, fixed clock):
 // the unit run on the data as generated, every history from scratch, the unit run with nothing
@@ -38,6 +40,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -199,17 +202,10 @@ Figures measureRound(const QString& source, const QString& folder, const bench::
     return f;
 }
 
-// The best of three rounds of each run, every round on fresh copies of one generated file, so
-// that another program's burst on the machine does not pass for the engine's cost.
-Figures measure(const QString& folder, int persons) {
-    const QString source = folder + QStringLiteral("/province_%1.mdb").arg(persons);
-    QElapsedTimer gen;
-    gen.start();
-    const bench::ProvinceShape shape{.persons = persons, .firstUnitPersons = 1000};
-    const bench::ProvinceSummary summary = bench::GenerateProvince(source, kKey, shape);
-    std::printf("\n%d persons generated in %.1f s (%d career events)\n", summary.persons,
-                gen.nsecsElapsed() / 1e9, summary.careerEvents);
-
+// The best of three rounds of each run in a folder, every round on fresh copies of one generated
+// file, so that another program's burst on the machine does not pass for the engine's cost.
+Figures bestOfRounds(const QString& source, const QString& folder, const bench::ProvinceSummary& summary,
+                     const bench::ProvinceShape& shape) {
     constexpr int kRounds = 3;
     Figures f;
     for (int round = 0; round < kRounds; ++round) {
@@ -223,11 +219,13 @@ Figures measure(const QString& folder, int persons) {
         f.again = faster(f.again, r.again);
         f.floor = faster(f.floor, r.floor);
     }
-    QFile::remove(source);
+    return f;
+}
 
+void printFigures(const char* where, const Figures& f) {
     const double n = f.persons;
-    std::printf("unit: %d persons, %d salary rows written, %d engine messages (best of %d rounds)\n",
-                f.persons, f.rowsWritten, f.messages, kRounds);
+    std::printf("unit %s: %d persons, %d salary rows written, %d engine messages (best of 3 rounds)\n", where,
+                f.persons, f.rowsWritten, f.messages);
     std::printf("  unit run, all newest events pending: %.1f ms, %.1f statements/person\n", f.firstRun.ms,
                 f.firstRun.statements / n);
     std::printf("  from scratch:        %8.1f ms  %7.1f persons/s  %6.1f statements/person\n", f.scratch.ms,
@@ -238,6 +236,28 @@ Figures measure(const QString& folder, int persons) {
                 n * 1000.0 / f.floor.ms, f.floor.statements / n);
     std::printf("  from scratch / floor:    %.2f (target <= 3)\n", f.scratch.ms / f.floor.ms);
     std::printf("  nothing pending / floor: %.2f (target <= 1.5)\n", f.again.ms / f.floor.ms);
+    std::printf("  all pending / nothing pending: %.2f (target <= 1: the persons refused cost no more)\n",
+                f.firstRun.ms / f.again.ms);
+}
+
+// The runs on disk, then with syncs free; the figures on disk are given back.
+Figures measure(const QString& folder, int persons) {
+    const QString source = folder + QStringLiteral("/province_%1.mdb").arg(persons);
+    QElapsedTimer gen;
+    gen.start();
+    const bench::ProvinceShape shape{.persons = persons, .firstUnitPersons = 1000};
+    const bench::ProvinceSummary summary = bench::GenerateProvince(source, kKey, shape);
+    std::printf("\n%d persons generated in %.1f s (%d career events)\n", summary.persons,
+                gen.nsecsElapsed() / 1e9, summary.careerEvents);
+
+    const Figures f = bestOfRounds(source, folder, summary, shape);
+    printFigures("on disk", f);
+    if (const auto shm = syncsFreeFolder()) {
+        const Figures free = bestOfRounds(source, shm->path(), summary, shape);
+        printFigures("syncs free (/dev/shm)", free);
+        std::printf("  on disk / syncs free, from scratch: %.2f\n", f.scratch.ms / free.scratch.ms);
+    }
+    QFile::remove(source);
     return f;
 }
 
@@ -386,64 +406,106 @@ double peakMegabytes() {
     return usage.ru_maxrss / 1024.0; // kilobytes on Linux
 }
 
-// Every person of a generated province computed from scratch (ReplayAll, one transaction a
-// person, each under the person's own unit), against the floor of the same reads and writes.
-int province(const QString& file, const QString& key) {
-    QTemporaryDir dir;
-    const QString enginePath = dir.path() + QStringLiteral("/engine.mdb");
-    const QString floorPath = dir.path() + QStringLiteral("/floor.mdb");
-    if (!QFile::copy(file, enginePath) || !QFile::copy(file, floorPath)) {
-        std::fprintf(stderr, "cannot copy %s\n", qPrintable(file));
-        return 1;
+// A folder on memory, where a commit costs no sync: the same runs there show what the syncs cost.
+std::unique_ptr<QTemporaryDir> syncsFreeFolder() {
+    auto dir = std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/bench_engine-XXXXXX"));
+    if (!dir->isValid()) {
+        std::printf("note: /dev/shm is not available here: no figures with syncs free\n");
+        return nullptr;
     }
-    FixedClock clock(bench::ProvinceShape{}.today);
-    SilentNotifier notifier;
+    return dir;
+}
+
+struct ProvinceRun {
+    Measure scratch;
     QStringList keys;
     QHash<QString, int> rowsPerPerson;
-    Measure scratch;
     int rows = 0;
-    {
-        Db db;
-        db.open(enginePath, key);
-        std::vector<std::pair<QString, QString>> persons;
-        for (const Row& r : db.query(QStringLiteral("select 序号, 单位编号 from dab order by 序号")))
-            persons.emplace_back(r.text(QStringLiteral("序号")).trimmed(),
-                                 r.text(QStringLiteral("单位编号")).trimmed());
-        Standards standards(db);
-        EngineContext ctx{db, clock, notifier, QString(), nullptr, &standards};
-        const quint64 s0 = db.statementCount();
-        QElapsedTimer t;
-        t.start();
-        for (const auto& [person, unit] : persons) {
-            ctx.CurrentUnitCode = unit;
-            ReplayAll(ctx, person);
-            keys << person;
-        }
-        scratch = {t.nsecsElapsed() / 1e6, db.statementCount() - s0};
-        for (const Row& r :
-             db.query(QStringLiteral("select 序号 as k, count(*) as n from gzbd group by 序号")))
-            rowsPerPerson.insert(r.text(QStringLiteral("k")), r.value(QStringLiteral("n")).toInt());
-        for (int n : rowsPerPerson)
-            rows += n;
-        db.close();
+    int messages = 0;
+};
+
+// Every person of a copy of the province in `folder` computed from scratch (ReplayEveryPerson: a
+// transaction a person, committed in groups, each under the person's own unit).
+ProvinceRun computeProvince(const QString& file, const QString& key, const QString& folder) {
+    const QString enginePath = folder + QStringLiteral("/engine.mdb");
+    if (!QFile::copy(file, enginePath)) throw std::runtime_error("cannot copy the province");
+    FixedClock clock(bench::ProvinceShape{}.today);
+    SilentNotifier notifier;
+    ProvinceRun run;
+    Db db;
+    db.open(enginePath, key);
+    std::vector<PersonInUnit> persons;
+    for (const Row& r : db.query(QStringLiteral("select 序号, 单位编号 from dab order by 序号")))
+        persons.push_back(
+            {r.text(QStringLiteral("序号")).trimmed(), r.text(QStringLiteral("单位编号")).trimmed()});
+    for (const PersonInUnit& p : persons)
+        run.keys << p.key;
+    Standards standards(db);
+    EngineContext ctx{db, clock, notifier, QString(), nullptr, &standards};
+    const quint64 s0 = db.statementCount();
+    QElapsedTimer t;
+    t.start();
+    ReplayEveryPerson(ctx, persons);
+    run.scratch = {t.nsecsElapsed() / 1e6, db.statementCount() - s0};
+    for (const Row& r : db.query(QStringLiteral("select 序号 as k, count(*) as n from gzbd group by 序号")))
+        run.rowsPerPerson.insert(r.text(QStringLiteral("k")), r.value(QStringLiteral("n")).toInt());
+    for (int n : std::as_const(run.rowsPerPerson))
+        run.rows += n;
+    run.messages = notifier.messages;
+    db.close();
+    QFile::remove(enginePath);
+    return run;
+}
+
+// The floor of the same reads and writes on a copy of the province in `folder`.
+Measure provinceFloor(const QString& file, const QString& key, const QString& folder,
+                      const ProvinceRun& run) {
+    const QString floorPath = folder + QStringLiteral("/floor.mdb");
+    if (!QFile::copy(file, floorPath)) throw std::runtime_error("cannot copy the province");
+    Db db;
+    db.open(floorPath, key);
+    const Measure floor = runFloor(db, run.keys, run.rowsPerPerson);
+    db.close();
+    QFile::remove(floorPath);
+    return floor;
+}
+
+void printProvince(const char* where, const ProvinceRun& run, const Measure& floor) {
+    const double n = run.keys.size();
+    std::printf("  %s:\n", where);
+    std::printf("    from scratch:  %9.1f s  %7.1f persons/s  %6.1f statements/person\n",
+                run.scratch.ms / 1000, n * 1000.0 / run.scratch.ms, run.scratch.statements / n);
+    std::printf("    floor:         %9.1f s  %7.1f persons/s  %6.1f statements/person\n", floor.ms / 1000,
+                n * 1000.0 / floor.ms, floor.statements / n);
+    std::printf("    from scratch / floor: %.2f\n", run.scratch.ms / floor.ms);
+}
+
+// Every person of a generated province computed from scratch, on disk and with syncs free,
+// against the floor of the same reads and writes.
+int province(const QString& file, const QString& key) {
+    QTemporaryDir dir;
+    ProvinceRun disk;
+    Measure diskFloor;
+    try {
+        disk = computeProvince(file, key, dir.path());
+        diskFloor = provinceFloor(file, key, dir.path(), disk);
+    } catch (const std::runtime_error& e) {
+        std::fprintf(stderr, "%s: %s\n", e.what(), qPrintable(file));
+        return 1;
     }
     const double peak = peakMegabytes();
-    Measure floor;
-    {
-        Db db;
-        db.open(floorPath, key);
-        floor = runFloor(db, keys, rowsPerPerson);
-        db.close();
+    std::printf("whole province from scratch: %d persons, %d salary rows, %d engine messages\n",
+                int(disk.keys.size()), disk.rows, disk.messages);
+    printProvince("on disk", disk, diskFloor);
+    std::printf("  peak memory %.0f MB (target < 500)\n", peak);
+    if (const auto shm = syncsFreeFolder()) {
+        const ProvinceRun free = computeProvince(file, key, shm->path());
+        const Measure freeFloor = provinceFloor(file, key, shm->path(), free);
+        printProvince("syncs free (/dev/shm)", free, freeFloor);
+        std::printf("  on disk / syncs free: %.2f (target <= 1.2)\n", disk.scratch.ms / free.scratch.ms);
+        std::printf("  syncs free, from scratch / floor: %.2f (target <= 2.5)\n",
+                    free.scratch.ms / freeFloor.ms);
     }
-    const double n = keys.size();
-    std::printf("whole province from scratch: %d persons, %d salary rows, %d engine messages\n", int(n), rows,
-                notifier.messages);
-    std::printf("  from scratch:  %9.1f s  %7.1f persons/s  %6.1f statements/person\n", scratch.ms / 1000,
-                n * 1000.0 / scratch.ms, scratch.statements / n);
-    std::printf("  floor:         %9.1f s  %7.1f persons/s  %6.1f statements/person\n", floor.ms / 1000,
-                n * 1000.0 / floor.ms, floor.statements / n);
-    std::printf("  from scratch / floor: %.2f; peak memory %.0f MB (target < 500)\n", scratch.ms / floor.ms,
-                peak);
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "FrmMain.h"
 
 #include "AppraisalGrid.h"
+#include "BusyScope.h"
 #include "CareerGrid.h"
 #include "Drivers.h"
 #include "EducationGrid.h"
@@ -8,7 +9,6 @@
 #include "FrmAbout.h"
 #include "FrmSystem.h"
 #include "Icons.h"
-#include "ProgressBarSink.h"
 #include "Replays.h"
 #include "RetireeConversion.h"
 #include "SalaryGrid.h"
@@ -660,8 +660,9 @@ void FrmMain::showEngineError(const DbError& e) {
 void FrmMain::computeUnit() {
     if (!savePendingEdits()) return;
     showProgress(standingProgressText(), true);
-    ProgressBarSink bar(m_progressBar, ProgressBarSink::Repaint::Never);
-    EngineContext ectx{m_ctx.db, m_ctx.clock, m_ctx.notifier, m_ctx.state.CurrentUnitCode, &bar};
+    // The bar moves and the windows are drawn while the run lasts; no other command starts.
+    BusyScope busy(&m_ctx.db, m_progressBar);
+    EngineContext ectx{m_ctx.db, m_ctx.clock, m_ctx.notifier, m_ctx.state.CurrentUnitCode, &busy.progress()};
     try {
         CalcUnitSalaries(ectx);
     } catch (const DbError& e) {
@@ -680,6 +681,7 @@ void FrmMain::computeSelectedPerson() {
     if (!savePendingEdits()) return;
     const QString key = m_selectedPersonKey;
     showProgress(QStringLiteral("正在计算“%1”的工资，请稍等....").arg(m_selectedPersonName), false);
+    BusyScope busy(&m_ctx.db);
     try {
         EngineContext ectx{m_ctx.db, m_ctx.clock, m_ctx.notifier, personUnitCode(key), nullptr};
         CalcPersonSalary(ectx, key);
@@ -696,6 +698,7 @@ void FrmMain::replaySelectedPerson() {
     if (m_selectedPersonKey.isEmpty() || m_selectedPersonName == QStringLiteral("姓名")) return;
     if (!savePendingEdits()) return;
     const QString key = m_selectedPersonKey;
+    BusyScope busy(&m_ctx.db);
     try {
         EngineContext ectx{m_ctx.db, m_ctx.clock, m_ctx.notifier, personUnitCode(key), nullptr};
         ReplayAfterReform(ectx, key);

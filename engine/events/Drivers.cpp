@@ -1,6 +1,7 @@
 #include "Drivers.h"
 
 #include "CategoryChange.h"
+#include "CommitGroups.h"
 #include "Confirmation.h"
 #include "GradeHandlers.h"
 #include "NewHirePlacement.h"
@@ -213,10 +214,10 @@ void CalcUnitSalaries(EngineContext& ctx) {
     const QString currentMonth = ctx.clock.currentMonth();
     // Nothing edits a standard while the run lasts: each is read once for all the persons.
     const KeptStandards standards(ctx);
-    int done = 0;
     RunReport report;
     report.persons = int(staff.size());
-    for (const records::StaffRow& row : staff) {
+    InCommitGroups(db, int(staff.size()), [&](int i) {
+        const records::StaffRow& row = staff[std::size_t(i)];
         const QString key = row.key.trimmed();
         {
             // The person's pending event and the yearly rows after it are one piece of work: a
@@ -231,11 +232,10 @@ void CalcUnitSalaries(EngineContext& ctx) {
             WriteBack(ctx, person);
             tx.commit();
         }
-        ++done;
-        if (ctx.progress) ctx.progress->setValue(done);
-    }
+        if (ctx.progress) ctx.progress->setValue(i + 1);
+    });
     ctx.CurrentUnitCode = unit;
-    // Once for the whole run, after its last transaction.
+    // Once for the whole run, after its last commit.
     TellRunEnd(ctx, report, RunKind::UnitRun);
 }
 

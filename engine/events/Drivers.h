@@ -11,8 +11,8 @@
 //
 // Each person's computation loads the person's history once, computes on it and writes it back
 // once, in one transaction: an error rolls that person back and passes on as DbError. A unit run
-// commits person by person, so an error ends the run and the persons computed before it keep
-// their results.
+// commits its persons in groups (CommitGroups.h), so an error ends the run and the persons
+// computed before it keep their results.
 
 #include "EngineContext.h"
 #include "RunReport.h"

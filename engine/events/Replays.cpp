@@ -1,5 +1,6 @@
 #include "Replays.h"
 
+#include "CommitGroups.h"
 #include "Drivers.h"
 #include "PersonHistory.h"
 #include "Progression.h"
@@ -118,21 +119,45 @@ void ReplayAfterReform(EngineContext& ctx, const QString& key) {
     TellRunEnd(ctx, report, RunKind::WholeHistory);
 }
 
+namespace {
+
+void replayAll(EngineContext& ctx, const QString& key, RunReport& report) {
+    Transaction tx(ctx.db);
+    PersonHistory person = PersonHistory::load(ctx.db, key);
+    const std::vector<records::CareerEventRow> events = person.takeEventsOut(QString());
+    keepScratchCopy(ctx, events);
+    person.deleteAllSalary();
+    person.refreshPromotionYears();
+    putEventsBack(ctx, person, events, report);
+    report.takeEmptyStandards(ctx.standards(), key);
+    WriteBack(ctx, person);
+    tx.commit();
+}
+
+} // namespace
+
 void ReplayAll(EngineContext& ctx, const QString& key) {
     const KeptStandards standards(ctx);
     RunReport report;
-    {
-        Transaction tx(ctx.db);
-        PersonHistory person = PersonHistory::load(ctx.db, key);
-        const std::vector<records::CareerEventRow> events = person.takeEventsOut(QString());
-        keepScratchCopy(ctx, events);
-        person.deleteAllSalary();
-        person.refreshPromotionYears();
-        putEventsBack(ctx, person, events, report);
-        report.takeEmptyStandards(ctx.standards(), key);
-        WriteBack(ctx, person);
-        tx.commit();
+    replayAll(ctx, key, report);
+    TellRunEnd(ctx, report, RunKind::WholeHistory);
+}
+
+void ReplayEveryPerson(EngineContext& ctx, const std::vector<PersonInUnit>& persons) {
+    const KeptStandards standards(ctx);
+    RunReport report;
+    report.persons = int(persons.size());
+    if (ctx.progress && !persons.empty()) {
+        ctx.progress->setRange(int(persons.size()));
+        ctx.progress->setValue(0);
     }
+    InCommitGroups(ctx.db, int(persons.size()), [&](int i) {
+        const PersonInUnit& p = persons[std::size_t(i)];
+        ctx.CurrentUnitCode = p.unit;
+        replayAll(ctx, p.key, report);
+        if (ctx.progress) ctx.progress->setValue(i + 1);
+    });
+    // Once for the whole run, after its last commit.
     TellRunEnd(ctx, report, RunKind::WholeHistory);
 }
 

@@ -2,6 +2,7 @@
 // the marking of the event, the message, the progress bar, and what an error leaves behind.
 
 #include "Drivers.h"
+#include "Generator.h"
 #include "Replays.h"
 
 #include "TestDb.h"
@@ -9,9 +10,17 @@
 
 #include <sqlite3.h>
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
+#include <csignal>
 #include <functional>
+#include <map>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace kav;
 using namespace kav::test;
@@ -263,6 +272,25 @@ TEST_F(DriverTest, UnitRunTellsTheMissingHistoriesOnceAtTheEndOutsideAnyTransact
     EXPECT_EQ(Flag("00004", "2010.05"), "否");
     EXPECT_EQ(Flag("00001", "2010.03"), "是");
     EXPECT_EQ(Count(t.db(), "select count(*) from gzbd where 变化原因='高定固2'"), 1);
+}
+
+TEST_F(DriverTest, ARunThatLeavesEveryPersonAsTheyAreWritesNothing) {
+    // Post changes without any salary row: refused at every run. The second run finds every
+    // person as the first left them, and a computed person with nothing pending likewise.
+    for (const char* key : {"00001", "00002", "00003"})
+        PersonBuilder(t.db(), key)
+            .category("公务员", "科员")
+            .career("2009.03", "职务变动", "公务员", "副乡科级")
+            .save();
+    AddComputedCivilServant("00004");
+    CalcUnitSalaries(ctx);
+    const qint64 before = t.db().totalChanges();
+    notifier.clear();
+    CalcUnitSalaries(ctx);
+    EXPECT_EQ(t.db().totalChanges(), before);
+    ASSERT_EQ(notifier.entries.size(), 1);
+    for (const char* key : {"00001", "00002", "00003"})
+        EXPECT_TRUE(notifier.entries.first().details.contains(QString::fromUtf8(key))) << key;
 }
 
 TEST_F(DriverTest, UnitRunEndsWithOneBoxWhateverItLeft) {
@@ -620,6 +648,230 @@ TEST_F(DriverTest, ErrorEndsTheUnitRun) {
     EXPECT_EQ(Count(t.db(), "select count(*) from gzbd where 序号='00001' and 变化原因='职务变动'"), 1);
     EXPECT_EQ(FullState(t.db(), "00002"), second);
     EXPECT_EQ(FullState(t.db(), "00003"), third);
+}
+
+// Runs over many persons commit them in groups.
+const QString kGroupsKey = QStringLiteral("groups");
+const QDate kGroupsToday(2026, 12, 1);
+
+using PersonStates = std::map<QString, QStringList>;
+
+// FullState of every person, by person.
+PersonStates StateByPerson(Db& db) {
+    PersonStates out;
+    const auto dump = [&](const QString& sql) {
+        for (const Row& r : db.query(sql)) {
+            QStringList cells;
+            for (int i = 0; i < r.size(); ++i)
+                cells << (r.at(i).isValid() ? r.at(i).toString() : QStringLiteral("<null>"));
+            out[r.text(QStringLiteral("序号")).trimmed()] << cells.join(QLatin1Char('|'));
+        }
+    };
+    dump(QStringLiteral("select * from dab order by 序号"));
+    dump(QStringLiteral("select * from jlb order by 序号, 变化年月, 变化原因, rowid"));
+    dump(QStringLiteral("select * from gzbd order by 序号, 执行年月, val(合计), 变化原因, rowid"));
+    return out;
+}
+
+enum class LongRun { UnitRun, WholeProvince };
+
+struct Run {
+    LongRun kind;
+    QString unit;
+    std::vector<PersonInUnit> persons;
+};
+
+// Runs the computation on the file; `progress` (may be null) follows the persons.
+void RunOn(const QString& path, const Run& run, ProgressSink* progress) {
+    Db db;
+    db.open(path, kGroupsKey);
+    FixedClock clock(kGroupsToday);
+    RecordingNotifier notifier;
+    EngineContext ctx{db, clock, notifier, run.unit, progress};
+    if (run.kind == LongRun::UnitRun)
+        CalcUnitSalaries(ctx);
+    else
+        ReplayEveryPerson(ctx, run.persons);
+    db.close();
+}
+
+// Kills its own process when the run reaches a person.
+class KillAtPerson : public ProgressSink {
+  public:
+    explicit KillAtPerson(int at) : m_at(at) {}
+    void setRange(int) override {}
+    void setValue(int value) override {
+        if (value == m_at) ::kill(::getpid(), SIGKILL);
+    }
+
+  private:
+    int m_at;
+};
+
+// Runs the computation on `path` in a child process and kills it: after `afterPersons` persons
+// (when > 0), or `afterMicroseconds` after the start. Returns whether the child was killed.
+bool RunAndKill(const QString& path, const Run& run, int afterPersons, int afterMicroseconds) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        KillAtPerson killer(afterPersons);
+        try {
+            RunOn(path, run, afterPersons > 0 ? &killer : nullptr);
+        } catch (...) {
+            ::_exit(2);
+        }
+        ::_exit(0);
+    }
+    if (afterMicroseconds > 0) {
+        ::usleep(useconds_t(afterMicroseconds));
+        ::kill(child, SIGKILL);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+class GroupCommitTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        s_dir = new QTemporaryDir;
+        const bench::ProvinceShape shape{
+            .persons = 160, .seed = 7, .today = kGroupsToday, .firstUnitPersons = 160};
+        // The unit run's file: every person's history computed up to 2019, so the run adds the
+        // years since to everyone.
+        s_unitBase = s_dir->path() + QStringLiteral("/unit.mdb");
+        const bench::ProvinceSummary summary = bench::GenerateProvince(s_unitBase, kGroupsKey, shape);
+        s_unit.kind = LongRun::UnitRun;
+        s_unit.unit = summary.bigUnitCode;
+        s_province.kind = LongRun::WholeProvince;
+        s_provinceBase = s_dir->path() + QStringLiteral("/province.mdb");
+        QFile::copy(s_unitBase, s_provinceBase);
+        {
+            Db db;
+            db.open(s_unitBase, kGroupsKey);
+            for (const Row& r : db.query(QStringLiteral("select 序号, 单位编号 from dab order by 序号")))
+                s_province.persons.push_back(
+                    {r.text(QStringLiteral("序号")).trimmed(), r.text(QStringLiteral("单位编号")).trimmed()});
+            FixedClock clock(QDate(2019, 3, 1));
+            RecordingNotifier notifier;
+            EngineContext ctx{db, clock, notifier, s_unit.unit};
+            for (const PersonInUnit& p : s_province.persons)
+                ReplayAll(ctx, p.key);
+            db.close();
+        }
+    }
+    static void TearDownTestSuite() { delete s_dir; }
+
+    static QTemporaryDir* s_dir;
+    static QString s_unitBase, s_provinceBase;
+    static Run s_unit, s_province;
+};
+
+QTemporaryDir* GroupCommitTest::s_dir = nullptr;
+QString GroupCommitTest::s_unitBase;
+QString GroupCommitTest::s_provinceBase;
+Run GroupCommitTest::s_unit;
+Run GroupCommitTest::s_province;
+
+PersonStates StateOf(const QString& path) {
+    Db db;
+    db.open(path, kGroupsKey);
+    PersonStates out = StateByPerson(db);
+    db.close();
+    return out;
+}
+
+TEST_F(GroupCommitTest, AKilledRunLeavesEveryPersonAsBeforeOrFullyComputed) {
+    for (const auto& [name, base, run] : {std::tuple{"unit run", s_unitBase, s_unit},
+                                          std::tuple{"whole province", s_provinceBase, s_province}}) {
+        SCOPED_TRACE(name);
+        const PersonStates before = StateOf(base);
+        const QString fullPath = s_dir->path() + QStringLiteral("/full.mdb");
+        QFile::remove(fullPath);
+        ASSERT_TRUE(QFile::copy(base, fullPath));
+        QElapsedTimer t;
+        t.start();
+        RunOn(fullPath, run, nullptr);
+        const qint64 runMicroseconds = t.nsecsElapsed() / 1000;
+        const PersonStates after = StateOf(fullPath);
+        ASSERT_EQ(after.size(), before.size());
+        int changedByTheRun = 0;
+        for (const auto& [key, rows] : after)
+            changedByTheRun += rows != before.at(key);
+        ASSERT_GT(changedByTheRun, int(after.size()) / 2) << "the run must change most persons";
+
+        // Killed after a number of persons (the group they are in is still open), and at moments
+        // spread over the run, inside a person's computation as likely as not.
+        struct Kill {
+            int afterPersons;
+            int afterMicroseconds;
+        };
+        const std::vector<Kill> kills = {{1, 0},
+                                         {57, 0},
+                                         {159, 0},
+                                         {0, int(runMicroseconds / 5)},
+                                         {0, int(runMicroseconds / 2)},
+                                         {0, int(runMicroseconds * 4 / 5)}};
+        for (const Kill& kill : kills) {
+            SCOPED_TRACE(kill.afterPersons
+                             ? QStringLiteral("after %1 persons").arg(kill.afterPersons).toStdString()
+                             : QStringLiteral("after %1 us").arg(kill.afterMicroseconds).toStdString());
+            const QString path = s_dir->path() + QStringLiteral("/killed.mdb");
+            for (const char* companion : {"", "-wal", "-shm", "-journal"})
+                QFile::remove(path + QLatin1String(companion));
+            ASSERT_TRUE(QFile::copy(base, path));
+            const bool killed = RunAndKill(path, run, kill.afterPersons, kill.afterMicroseconds);
+            if (kill.afterPersons) EXPECT_TRUE(killed);
+            const PersonStates found = StateOf(path);
+            ASSERT_EQ(found.size(), before.size());
+            for (const auto& [key, rows] : found)
+                EXPECT_TRUE(rows == before.at(key) || rows == after.at(key))
+                    << "person " << key.toStdString();
+        }
+    }
+}
+
+// The commits a connection makes while `work` runs.
+template <class Work> int CommitsDuring(Db& db, Work&& work) {
+    int commits = 0;
+    sqlite3_commit_hook(
+        db.handle(),
+        [](void* count) {
+            ++*static_cast<int*>(count);
+            return 0;
+        },
+        &commits);
+    work();
+    sqlite3_commit_hook(db.handle(), nullptr, nullptr);
+    return commits;
+}
+
+TEST_F(GroupCommitTest, RunsCommitAtLeastEveryQuarterSecondAndTellTheEndAfterTheLastCommit) {
+    for (const auto& [name, base, run] : {std::tuple{"unit run", s_unitBase, s_unit},
+                                          std::tuple{"whole province", s_provinceBase, s_province}}) {
+        SCOPED_TRACE(name);
+        const QString path = s_dir->path() + QStringLiteral("/counted.mdb");
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::copy(base, path));
+        Db db;
+        db.open(path, kGroupsKey);
+        FixedClock clock(kGroupsToday);
+        TransactionWatchingNotifier notifier(db);
+        EngineContext ctx{db, clock, notifier, run.unit};
+        QElapsedTimer t;
+        t.start();
+        const int commits = CommitsDuring(db, [&] {
+            if (run.kind == LongRun::UnitRun)
+                CalcUnitSalaries(ctx);
+            else
+                ReplayEveryPerson(ctx, run.persons);
+        });
+        const qint64 ms = t.elapsed();
+        // A commit a person would be 160; a group is committed once it is 250 ms old.
+        EXPECT_GE(commits, 1);
+        EXPECT_LE(commits, 1 + ms / 250 + 1) << ms << " ms";
+        EXPECT_EQ(notifier.insideTransaction, QList<bool>{false}) << "one box, after the last commit";
+        db.close();
+    }
 }
 
 TEST(ChangeReasonTest, DispatchOrder) {

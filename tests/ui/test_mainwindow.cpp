@@ -6,9 +6,11 @@
 #include "FrmChangePWD.h"
 #include "FrmMain.h"
 #include "FrmSystem.h"
+#include "Generator.h"
 #include "RecordGrid.h"
 #include "RetireeConversion.h"
 #include "StaffGrid.h"
+#include "TickWatch.h"
 #include "UiFixture.h"
 #include "UnitTree.h"
 #include "test_grid_support.h"
@@ -911,3 +913,32 @@ TEST_F(MainWindow, ThePlacementButtonOpensTheDialogTheProgramHandsOver) {
 }
 
 } // namespace
+
+// A unit run over a generated unit with salary histories: the bar counts the persons and the
+// windows keep being drawn while it runs; its one box comes at the end.
+TEST(MainWindowUnitRun, TheBarMovesAndTheWindowsAreDrawnWhileTheUnitRuns) {
+    UiFixture f;
+    const bench::ProvinceShape shape{.persons = 300, .today = f.clock.today(), .firstUnitPersons = 300};
+    const bench::ProvinceSummary summary = bench::FillProvince(f.db(), shape);
+    bench::AddPayHistories(f.db(), shape.seed);
+    FrmMain w(*f.ctx);
+    w.load();
+    w.LoadUnitTree();
+    w.show();
+    f.state.CurrentUnitCode = summary.bigUnitCode;
+    auto* bar = w.findChild<QProgressBar*>();
+    ASSERT_NE(bar, nullptr);
+    QList<int> values;
+    QObject::connect(bar, &QProgressBar::valueChanged, [&](int v) { values << v; });
+    TickWatch watch;
+    w.computeUnit();
+    watch.stop();
+    EXPECT_EQ(bar->maximum(), 300);
+    ASSERT_FALSE(values.isEmpty());
+    EXPECT_EQ(values.last(), 300);
+    EXPECT_GE(watch.ticks(), 3) << "over " << watch.elapsedMs() << " ms";
+    // Drawn every 50 ms; the bound leaves room for a busy machine.
+    EXPECT_LE(watch.longestGapMs(), 250) << "over " << watch.elapsedMs() << " ms";
+    EXPECT_EQ(f.notifier.entries.size(), 1);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}

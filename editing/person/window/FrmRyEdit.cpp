@@ -1,6 +1,7 @@
 #include "FrmRyEdit.h"
 
 #include "BoxFilters.h"
+#include "BusyScope.h"
 #include "EnterMovesFocus.h"
 #include "EscapeKeepsOpen.h"
 #include "RecordGrid.h"
@@ -773,9 +774,12 @@ void FrmRyEdit::saveSalary() {
 }
 
 void FrmRyEdit::compute(editing::PersonEditor::Compute what) {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_editor.compute(what);
-    QApplication::restoreOverrideCursor();
+    {
+        // The wait cursor, the windows kept drawn and no second command while it computes; the
+        // computation's end box comes with the usual cursor.
+        BusyScope busy(&m_editor.db());
+        m_editor.compute(what);
+    }
     fillList(SalaryListTab);
     m_revertingTab = true;
     m_tabs->setCurrentIndex(SalaryListTab);

@@ -286,6 +286,9 @@ std::optional<records::PersonUnit> PersonHistory::ownUnit() const {
 
 void PersonHistory::setStaffColumn(DbText StaffRow::*member, const DbText& value) {
     if (!m_staff) return; // the update finds no row
+    // The value it holds already: nothing to write (a run over persons it leaves as they are then
+    // writes nothing, and its commit waits for no disk).
+    if ((*m_staff).*member == value) return;
     (*m_staff).*member = value;
     for (const records::Column<StaffRow>* w : m_staffWritten)
         if (w->member == member) return;
