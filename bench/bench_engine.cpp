@@ -144,7 +144,9 @@ Figures measureRound(const QString& source, const QString& folder, const bench::
     {
         Db db;
         db.open(enginePath, kKey);
-        EngineContext ctx{db, clock, notifier, summary.bigUnitCode, nullptr};
+        // The standards' answers kept across the computations, as for a whole province.
+        Standards standards(db);
+        EngineContext ctx{db, clock, notifier, summary.bigUnitCode, nullptr, &standards};
         keys = unitKeys(db, summary.bigUnitCode);
         f.persons = keys.size();
 
@@ -334,7 +336,8 @@ int dump(const QString& file) {
     }
     Db db;
     db.open(path, kKey);
-    EngineContext ctx{db, clock, notifier, summary.bigUnitCode, nullptr};
+    Standards standards(db);
+    EngineContext ctx{db, clock, notifier, summary.bigUnitCode, nullptr, &standards};
     const QStringList keys = unitKeys(db, summary.bigUnitCode);
     for (const QString& key : keys) {
         ctx.CurrentUnitCode = summary.bigUnitCode;
@@ -406,7 +409,8 @@ int province(const QString& file, const QString& key) {
         for (const Row& r : db.query(QStringLiteral("select 序号, 单位编号 from dab order by 序号")))
             persons.emplace_back(r.text(QStringLiteral("序号")).trimmed(),
                                  r.text(QStringLiteral("单位编号")).trimmed());
-        EngineContext ctx{db, clock, notifier, QString(), nullptr};
+        Standards standards(db);
+        EngineContext ctx{db, clock, notifier, QString(), nullptr, &standards};
         const quint64 s0 = db.statementCount();
         QElapsedTimer t;
         t.start();

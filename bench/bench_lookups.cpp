@@ -6,9 +6,11 @@
 #include "Db.h"
 #include "EntryPosts.h"
 #include "Generator.h"
+#include "PersonHistory.h"
 #include "PlacementCodes.h"
 #include "RecordQueries.h"
 #include "StandardLookups.h"
+#include "Standards.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -18,6 +20,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <vector>
 
 using namespace kav;
@@ -93,28 +96,39 @@ int main(int argc, char** argv) {
         const char* name;
         std::function<void(int)> call;
     };
+    // Outside a computation every standard's question reads the table (a fresh set of answers a
+    // call); a person's questions are asked of the history loaded for the call.
+    const auto fresh = [&]() { return std::make_unique<Standards>(db); };
+    const auto history = [&](int i) { return PersonHistory::load(db, key(i)); };
     const std::vector<Kind> kinds = {
         {"bare indexed query", bareCall},
-        {"GetPostWage", [&](int i) { keep(GetPostWage(db, u"公务员"_s, post(i), u"否"_s, u"本科"_s)); }},
-        {"GetGradeWage", [&](int i) { keep(GetGradeWage(db, u"公务员"_s, u""_s, grade(i))); }},
+        {"GetPostWage",
+         [&](int i) { keep(GetPostWage(*fresh(), u"公务员"_s, post(i), u"否"_s, u"本科"_s)); }},
+        {"GetGradeWage", [&](int i) { keep(GetGradeWage(*fresh(), u"公务员"_s, u""_s, grade(i))); }},
         {"GetGradeWage 事业",
-         [&](int i) { keep(GetGradeWage(db, u"事业专技"_s, u""_s, QString::number(1 + i % 65))); }},
-        {"GetPostStartingGrade", [&](int i) { keep(GetPostStartingGrade(db, u"公务员"_s, post(i))); }},
-        {"GetPostGradeCeiling", [&](int i) { keep(GetPostGradeCeiling(db, post(i))); }},
+         [&](int i) { keep(GetGradeWage(*fresh(), u"事业专技"_s, u""_s, QString::number(1 + i % 65))); }},
+        {"GetPostStartingGrade", [&](int i) { keep(GetPostStartingGrade(*fresh(), u"公务员"_s, post(i))); }},
+        {"GetPostGradeCeiling", [&](int i) { keep(GetPostGradeCeiling(*fresh(), post(i))); }},
         {"GetStepIncrement 机关技工",
-         [&](int i) { keep(GetStepIncrement(db, u"机关技工"_s, u"技师"_s, QString::number(1 + i % 14))); }},
+         [&](int i) {
+             keep(GetStepIncrement(*fresh(), u"机关技工"_s, u"技师"_s, QString::number(1 + i % 14)));
+         }},
         {"GetAllowanceAmount",
-         [&](int i) { keep(GetAllowanceAmount(db, key(i), u"公务员"_s, post(i), u""_s, u"2012.01"_s)); }},
+         [&](int i) {
+             keep(GetAllowanceAmount(*fresh(), key(i), u"公务员"_s, post(i), u""_s, u"2012.01"_s));
+         }},
         {"GetRemoteAreaAllowance",
-         [&](int i) { keep(GetRemoteAreaAllowance(db, u"公务员"_s, post(i), u"2012.01"_s)); }},
+         [&](int i) { keep(GetRemoteAreaAllowance(*fresh(), u"公务员"_s, post(i), u"2012.01"_s)); }},
         {"GetSpecialPostAllowance",
-         [&](int i) { keep(GetSpecialPostAllowance(db, key(i), u"380"_s, u"686"_s, u"20.4"_s, u""_s)); }},
-        {"GetProfessionalPostLevel", [&](int i) { keep(GetProfessionalPostLevel(db, key(i))); }},
-        {"GetLatestEducation", [&](int i) { keep(GetLatestEducation(db, key(i))); }},
-        {"GetEducationAt", [&](int i) { keep(GetEducationAt(db, key(i), u"2006.07"_s)); }},
+         [&](int i) {
+             keep(GetSpecialPostAllowance(*fresh(), history(i), u"380"_s, u"686"_s, u"20.4"_s, u""_s));
+         }},
+        {"GetProfessionalPostLevel", [&](int i) { keep(GetProfessionalPostLevel(history(i))); }},
+        {"GetLatestEducation", [&](int i) { keep(GetLatestEducation(history(i))); }},
+        {"GetEducationAt", [&](int i) { keep(GetEducationAt(history(i), u"2006.07"_s)); }},
         {"GetCreditedServiceYears", [&](int i) { keep(GetCreditedServiceYears(db, key(i), u"2006"_s)); }},
-        {"GetLastChangeMonth", [&](int i) { keep(GetLastChangeMonth(db, key(i))); }},
-        {"GetHighPlacementRaise", [&](int i) { g_sink += GetHighPlacementRaise(db, key(i)).tenths; }},
+        {"GetLastChangeMonth", [&](int i) { keep(GetLastChangeMonth(history(i))); }},
+        {"GetHighPlacementRaise", [&](int i) { g_sink += GetHighPlacementRaise(history(i)).tenths; }},
         {"GetEntryPost (no query)", [&](int i) { keep(GetEntryPost(u"事业专技"_s, u"本科"_s)); }},
     };
 

@@ -206,6 +206,13 @@ FourSheetOutcome FourSheetImport::run(const QString& path, const QString& unitCo
 
     EngineContext ctx{m_db, m_clock, m_notifier, unitCode, nullptr, nullptr};
     RunReport report;
+    // Each step loads the person's history as the rows stand, computes and writes it back.
+    const auto rebuildPlacement = [&](const QString& key) {
+        ComputeOnHistory(ctx, key, [&](PersonHistory& person) { RebuildReformPlacement(ctx, person); });
+    };
+    const auto compute = [&](const QString& key) {
+        ComputeOnHistory(ctx, key, [&](PersonHistory& person) { ComputePersonSalary(ctx, person, report); });
+    };
     QString failure;
     if (m_progress) m_progress->setRange(int(book.persons.size()));
     try {
@@ -250,16 +257,16 @@ FourSheetOutcome FourSheetImport::run(const QString& path, const QString& unitCo
                     continue;
                 }
                 if (!salary.hasAny(key) && !career.inOrder(key).empty()) {
-                    RebuildReformPlacement(ctx, key);
-                    ComputePersonSalary(ctx, key, report);
+                    rebuildPlacement(key);
+                    compute(key);
                     rebuilt = true;
                 }
                 career.insert(row);
-                ComputePersonSalary(ctx, key, report);
+                compute(key);
             }
             if (!rebuilt) {
-                RebuildReformPlacement(ctx, key);
-                ComputePersonSalary(ctx, key, report);
+                rebuildPlacement(key);
+                compute(key);
             }
             ++out.imported;
             if (m_progress) m_progress->setValue(i);

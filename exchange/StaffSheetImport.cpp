@@ -350,11 +350,12 @@ class Writer {
         const QString k = category + QChar(0x1F) + post;
         auto it = remote.constFind(k);
         if (it == remote.constEnd())
-            it = remote.insert(k, GetRemoteAreaAllowance(db, category, QString(post), kReformMonth));
+            it = remote.insert(k, GetRemoteAreaAllowance(standards, category, QString(post), kReformMonth));
         return *it;
     }
 
     Db& db;
+    Standards standards{db};
     StaffSheetLayout kind;
     QString code, unitName, last;
     QHash<QString, QString> remote;

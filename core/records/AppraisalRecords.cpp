@@ -39,6 +39,14 @@ std::vector<AppraisalRow> AppraisalRecords::inOrder(const QString& key) {
     return rows;
 }
 
+void AppraisalRecords::deleteAll(const QString& key) {
+    m_db.exec(u"delete from khb where 序号=?"_s, {key});
+}
+
+void AppraisalRecords::deleteById(const QString& key, qint64 id) {
+    m_db.exec(u"delete from khb where 序号=? and rowid=?"_s, {key, id});
+}
+
 std::vector<std::pair<qint64, AppraisalRow>> AppraisalRecords::asEnteredWithIds(const QString& key) {
     std::vector<std::pair<qint64, AppraisalRow>> rows;
     for (const Row& r : m_db.query(u"select rowid as 行号, * from khb where 序号=? order by rowid"_s, {key}))

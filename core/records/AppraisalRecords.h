@@ -53,6 +53,10 @@ class AppraisalRecords {
 
     void insert(const AppraisalRow& row);
 
+    // The engine's write-back of a person's history, rows named by their identity (rowid).
+    void deleteAll(const QString& key);
+    void deleteById(const QString& key, qint64 id);
+
   private:
     Db& m_db;
 };

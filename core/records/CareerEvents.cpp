@@ -52,9 +52,10 @@ std::vector<CareerEventRow> CareerEvents::inOrder(const QString& key) {
     return readAll(m_db.query(u"select * from jlb where 序号=? order by "_s + OldestFirst(kMonth), {key}));
 }
 
-std::vector<NumberedCareerEvent> CareerEvents::inOrderNumbered(const QString& key) {
+std::vector<NumberedCareerEvent> CareerEvents::inOrderNumbered(const QString& key, int* storedColumns) {
     const RecordSet rs =
         m_db.query(u"select rowid as 行号, * from jlb where 序号=? order by "_s + OldestFirst(kMonth), {key});
+    if (storedColumns && !rs.isEmpty()) *storedColumns = rs.first().size() - 1;
     std::vector<NumberedCareerEvent> rows;
     rows.reserve(size_t(rs.size()));
     for (const Row& r : rs)
@@ -166,6 +167,41 @@ void CareerEvents::markProcessed(const QString& key, const QString& month) {
 
 void CareerEvents::insert(const CareerEventRow& row) {
     m_db.exec(BuildInsertSql(u"jlb"_s, ColumnList(), RowValues(row, Columns())));
+}
+
+void CareerEvents::deleteAll(const QString& key) {
+    m_db.exec(u"delete from jlb where 序号=?"_s, {key});
+}
+
+void CareerEvents::deleteById(const QString& key, qint64 id) {
+    m_db.exec(u"delete from jlb where 序号=? and rowid=?"_s, {key, id});
+}
+
+void CareerEvents::updateColumnsById(const QString& key, qint64 id, const CareerEventRow& row,
+                                     const std::vector<const Column<CareerEventRow>*>& columns) {
+    if (columns.empty()) return;
+    QStringList sets;
+    QVariantList values;
+    for (const Column<CareerEventRow>* c : columns) {
+        sets << QString::fromUtf16(c->name) + u"=?"_s;
+        values << BindValue((row.*(c->member)).toValue());
+    }
+    values << id << key;
+    m_db.exec(u"update jlb set %1 where rowid=? and 序号=?"_s.arg(sets.join(QLatin1Char(','))), values);
+}
+
+void CareerEvents::setProcessedById(const QString& key, qint64 id, const DbText& processed) {
+    m_db.exec(u"update jlb set 处理=? where rowid=? and 序号=?"_s, {processed.toValue(), id, key});
+}
+
+void CareerEvents::copyIntoScratch(const std::vector<CareerEventRow>& events) {
+    m_db.exec(u"delete from tempjl"_s);
+    for (const CareerEventRow& e : events)
+        m_db.exec(u"insert into tempjl (序号,变化年月,变化原因,职务类别,职务,岗位等级,非领导,特殊岗位,"
+                  u"单位编号,所属单位,处理) values (?,?,?,?,?,?,?,?,?,?,?)"_s,
+                  {e.key.toValue(), e.month.toValue(), e.reason.toValue(), e.category.toValue(),
+                   e.post.toValue(), e.postGrade.toValue(), e.nonLeader.toValue(), e.specialPost.toValue(),
+                   e.unitCode.toValue(), e.unitName.toValue(), e.processed.toValue()});
 }
 
 } // namespace kav::records

@@ -43,8 +43,9 @@ class CareerEvents {
 
     // The person's events from oldest to newest: by the trimmed 变化年月, then as entered.
     std::vector<CareerEventRow> inOrder(const QString& key);
-    // The same order, each event with its rowid.
-    std::vector<NumberedCareerEvent> inOrderNumbered(const QString& key);
+    // The same order, each event with its rowid. storedColumns, when given and events were read,
+    // receives the number of columns the table holds (a table may hold more than the row knows).
+    std::vector<NumberedCareerEvent> inOrderNumbered(const QString& key, int* storedColumns = nullptr);
     // The newest event of that order, read alone.
     std::optional<CareerEventRow> newest(const QString& key);
     // The two newest, newest first (fewer when the person has fewer).
@@ -82,6 +83,16 @@ class CareerEvents {
     void markProcessed(const QString& key, const QString& month);
 
     void insert(const CareerEventRow& row);
+
+    // ---- the engine's write-back of a person's history, events named by their identity (rowid)
+    void deleteAll(const QString& key);
+    void deleteById(const QString& key, qint64 id);
+    // Writes the given columns of the event with that identity, bound as insert() binds them.
+    void updateColumnsById(const QString& key, qint64 id, const CareerEventRow& row,
+                           const std::vector<const Column<CareerEventRow>*>& columns);
+    void setProcessedById(const QString& key, qint64 id, const DbText& processed);
+    // The replays' scratch copy of a person's events (tempjl): emptied, then these events.
+    void copyIntoScratch(const std::vector<CareerEventRow>& events);
 
   private:
     // Every saved event gives the person its category, also when it is not the newest.

@@ -197,25 +197,37 @@ void SalaryRows::deleteAll(const QString& key) {
     m_db.exec(u"delete from gzbd where 序号=?"_s, {key});
 }
 
+void SalaryRows::deleteById(const QString& key, qint64 id) {
+    m_db.exec(u"delete from gzbd where 序号=? and rowid=?"_s, {key, id});
+}
+
 void SalaryRows::deleteAllBut(const QString& key, const QString& reason) {
     m_db.exec(u"delete from gzbd where 序号=? and trim(ifnull(变化原因, ''))<>?"_s, {key, reason.trimmed()});
 }
 
 void SalaryRows::syncSalarySummary(const QString& key) {
     const std::optional<SalaryRow> newest = this->newest(key);
+    StaffRecords(m_db).writeSalarySummary(key, SummaryOf(newest ? &*newest : nullptr));
+}
+
+SalarySummary SalaryRows::SummaryOf(const SalaryRow* newest) {
+    SalarySummary s;
     if (!newest) {
-        m_db.exec(BuildUpdateSql(u"dab"_s, u"序号=?"_s, {key}, u"档次,级别,工资,津贴,合计"_s,
-                                 {u""_s, u""_s, u""_s, u""_s, u""_s}));
-        return;
+        s.step = s.level = s.pay = s.allowance = s.total = QVariant(u""_s);
+        return s;
     }
     const SalaryRow& r = *newest;
     const salarysums::RowAmounts amounts = salarysums::RowAmounts::of(r);
     const Amount allowances = salarysums::AllowanceSumCents(amounts);
     const Amount pay = salarysums::Pay(amounts);
-    m_db.exec(BuildUpdateSql(u"dab"_s, u"序号=?"_s, {key}, u"职务类别,职务,档次,级别,工资,津贴,合计"_s,
-                             {r.category.toValue(), r.post.toValue(), r.step.toValue(), r.level.toValue(),
-                              FormatAmount(pay.toPlain()), allowances.toPlain(),
-                              FormatAmount((pay + allowances).toPlain())}));
+    s.category = r.category.toValue();
+    s.post = r.post.toValue();
+    s.step = r.step.toValue();
+    s.level = r.level.toValue();
+    s.pay = FormatAmount(pay.toPlain());
+    s.allowance = allowances.toPlain();
+    s.total = FormatAmount((pay + allowances).toPlain());
+    return s;
 }
 
 void SalaryRows::refreshPromotionYears(const QString& key) {

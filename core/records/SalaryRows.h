@@ -3,6 +3,7 @@
 // current salary, and the staff row keeps a copy of it (SyncSalarySummary).
 
 #include "RecordTable.h"
+#include "StaffRecords.h"
 
 #include <QHash>
 
@@ -113,14 +114,19 @@ class SalaryRows {
     // Deletes the person's rows dated after the month; every row.
     void deleteAfter(const QString& key, const QString& month);
     void deleteAll(const QString& key);
+    // One row named by its identity, for the engine's write-back of a person's history.
+    void deleteById(const QString& key, qint64 id);
     // Deletes the person's rows of every reason but the one (compared trimmed; NULL as the empty
     // text).
     void deleteAllBut(const QString& key, const QString& reason);
 
-    // Copies the current row into the staff row: 职务类别, 职务, 档次, 级别 as stored, 工资 the two
-    // wages, 津贴 the seven allowances (two decimals, half up), 合计 their sum. Without a row the
-    // grade and pay columns are emptied and category and post stay.
+    // Copies the current row into the staff row (SummaryOf).
     void syncSalarySummary(const QString& key);
+    // The staff row's copy of a person's current row: 职务类别, 职务, 档次, 级别 as stored, 工资 the two
+    // wages, 津贴 the seven allowances (two decimals, half up), 合计 their sum. Without a row the
+    // grade and pay columns are emptied and category and post stay. The engine's history copies
+    // its newest row by the same rule.
+    static SalarySummary SummaryOf(const SalaryRow* newest);
     // Writes the years of the newest step raise (考核年起, a single blank without one) and of the
     // newest grade promotion (任职时间, empty without one) into the staff row.
     void refreshPromotionYears(const QString& key);

@@ -134,6 +134,19 @@ void StaffRecords::setStepYear(const QString& key, const QString& year) {
     m_db.exec(u"update dab set 考核年起=? where 序号=?"_s, {year, key});
 }
 
+void StaffRecords::writeColumns(const QString& key,
+                                const std::vector<std::pair<const Column<StaffRow>*, QVariant>>& columns) {
+    if (columns.empty()) return;
+    QStringList sets;
+    QVariantList values;
+    for (const auto& [column, value] : columns) {
+        sets << QString::fromUtf16(column->name) + u"=?"_s;
+        values << value;
+    }
+    values << key;
+    m_db.exec(u"update dab set %1 where 序号=?"_s.arg(sets.join(QLatin1Char(','))), values);
+}
+
 void StaffRecords::writeSalarySummary(const QString& key, const SalarySummary& s) {
     const std::pair<const char16_t*, const std::optional<QVariant>*> columns[] = {
         {u"工作时间", &s.workStart}, {u"职务类别", &s.category}, {u"职务", &s.post},

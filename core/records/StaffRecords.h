@@ -127,6 +127,10 @@ class StaffRecords {
     void setStepYear(const QString& key, const QString& year);
     // Writes the set columns of the summary, as the builders write values (trailing blanks cut).
     void writeSalarySummary(const QString& key, const SalarySummary& summary);
+    // Writes the given columns of the person's row (named from Columns() only), in that order:
+    // the engine's write-back of a person's history.
+    void writeColumns(const QString& key,
+                      const std::vector<std::pair<const Column<StaffRow>*, QVariant>>& columns);
 
     // The staff list of a unit by 排序. Persons without a place in the order first take their
     // key's value as their place (written only when there are such persons), so the list is

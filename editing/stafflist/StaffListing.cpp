@@ -30,6 +30,8 @@ std::vector<gridlogic::LoadedRow> StaffListSource::load() {
     int n = 0;
     for (const records::StaffListRow& p : persons) {
         gridlogic::LoadedRow row;
+        // Reading the start month drops the 不定等次 appraisal of the start year, as it always has.
+        RemoveStartYearUndeterminedAppraisal(m_db, p.key);
         row.cells = {QString::number(++n),           p.key,      p.name, p.sex, p.born,
                      GetStartWorkMonth(m_db, p.key), p.category, p.post};
         m_unitNames << p.unitName;

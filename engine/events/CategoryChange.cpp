@@ -7,21 +7,21 @@
 
 namespace kav {
 
-void ApplyCategoryChange(EngineContext& ctx, const QString& key) {
+void ApplyCategoryChange(EngineContext& ctx, PersonHistory& person) {
     // The grade comes first: its reconstruction records the year of a 级别 step in the staff
     // row even when no row follows.
-    const QString grade = GradeForNewCategory(ctx, key);
+    const QString grade = GradeForNewCategory(ctx, person);
 
-    const PreviousSalaryRow prev = ReadPreviousSalaryRow(ctx.db, key);
+    const PreviousSalaryRow prev = ReadPreviousSalaryRow(person);
     if (!prev.exists) return;
-    const CareerEvent event = ReadNewestCareerEvent(ctx.db, key);
+    const CareerEvent event = ReadNewestCareerEvent(person);
     const vocab::StaffCategory category = vocab::ParseStaffCategory(event.category);
     // A category outside the seven has no ladder to enter: pricing it would write a row of
     // empty wages that then stands as the person's current salary.
     if (category == vocab::StaffCategory::Unknown) return;
 
     SalaryRowParams p;
-    p.key = key;
+    p.key = person.key();
     p.reason = vocab::SalaryReasonText(vocab::SalaryReason::PostMove);
     p.category = event.category;
     p.teacherNurseMode = TeacherNurseMode::Recompute;
@@ -39,7 +39,7 @@ void ApplyCategoryChange(EngineContext& ctx, const QString& key) {
         p.sumForm = AmountForm::Fixed2;
         p.summaryWageForm = AmountForm::Fixed2;
     }
-    WriteSalaryChangeRow(ctx, p);
+    WriteSalaryChangeRow(ctx, person, p);
 }
 
 } // namespace kav

@@ -9,6 +9,6 @@
 
 namespace kav {
 
-void ApplyCategoryChange(EngineContext& ctx, const QString& personKey);
+void ApplyCategoryChange(EngineContext& ctx, PersonHistory& person);
 
 } // namespace kav

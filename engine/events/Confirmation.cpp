@@ -3,7 +3,7 @@
 #include "EntryPosts.h"
 #include "GradeKey.h"
 #include "GradeReconstruction.h"
-#include "PersonRecords.h"
+#include "PersonHistory.h"
 #include "PlacementCodes.h"
 #include "RecordQueries.h"
 #include "ReformPlacement.h"
@@ -21,38 +21,35 @@ const QString kReason = vocab::SalaryReasonText(vocab::SalaryReason::Confirmatio
 
 // Service years that index the reform table at the confirmation year. Without a 新参加工作
 // record the start year reads 0 and the years run large, so the table's last rows apply.
-int serviceYearsAt(Db& db, const QString& key, const QString& startMonth, int year) {
+int serviceYearsAt(const PersonHistory& person, const QString& startMonth, int year) {
     const int startYear = GradeWholeNumber(startMonth.left(4));
-    return year - startYear + 1 + GetSchoolingAdjustment(db, key) -
-           CountWeakAppraisalsBefore(db, key, QString::number(year));
+    return year - startYear + 1 + GetSchoolingAdjustment(person) -
+           CountWeakAppraisalsBefore(person, QString::number(year));
 }
 
 } // namespace
 
-void ApplyConfirmation(EngineContext& ctx, const QString& key) {
-    Db& db = ctx.db;
-    person::StaffRecords staff(db);
-    person::SalaryRows salaryRows(db);
-    const std::optional<records::PersonUnit> unit = staff.ownUnit(key);
+void ApplyConfirmation(EngineContext& ctx, PersonHistory& person) {
+    const std::optional<records::PersonUnit> unit = person.ownUnit();
     const QString unitName = unit ? unit->name.trimmed() : QString();
-    const QString startMonth = ReadStartMonth(db, key);
+    const QString startMonth = ReadStartMonth(person);
 
     // The history restarts from the hire; a row without a reason is no hire row either.
-    salaryRows.deleteAllBut(key, vocab::SalaryReasonText(vocab::SalaryReason::NewHire));
-    salaryRows.refreshPromotionYears(key);
+    person.deleteAllSalaryBut(vocab::SalaryReasonText(vocab::SalaryReason::NewHire));
+    person.refreshPromotionYears();
 
-    const PreviousSalaryRow kept = ReadPreviousSalaryRow(db, key);
+    const PreviousSalaryRow kept = ReadPreviousSalaryRow(person);
     if (kept.exists) {
-        staff.writeSalarySummary(key, {.category = kept.category.trimmed(),
-                                       .post = kept.post.trimmed(),
-                                       .step = kept.step.trimmed(),
-                                       .level = kept.level.trimmed(),
-                                       .total = kept.total.trimmed()});
+        person.writeSalarySummary({.category = kept.category.trimmed(),
+                                   .post = kept.post.trimmed(),
+                                   .step = kept.step.trimmed(),
+                                   .level = kept.level.trimmed(),
+                                   .total = kept.total.trimmed()});
     }
-    const std::optional<records::StaffRow> summary = staff.find(key);
+    const std::optional<records::StaffRow> summary = person.staff();
     const Amount increaseBase = summary ? Val(summary->total.toValue()) : Amount();
 
-    const CareerEvent event = ReadNewestCareerEvent(db, key);
+    const CareerEvent event = ReadNewestCareerEvent(person);
     // Without a month there is nothing to date the row by.
     if (!event.exists || !IsMonthText(event.month)) return;
     const QString& category = event.category;
@@ -61,16 +58,16 @@ void ApplyConfirmation(EngineContext& ctx, const QString& key) {
 
     QString confirmationMonth = event.month;
     QString education;
-    const QString confirmationGrade = GetConfirmationGrade(db, key, confirmationMonth, education);
+    const QString confirmationGrade =
+        GetConfirmationGrade(ctx.standards(), person, confirmationMonth, education);
     QString placementPost = post;
     const QString placement = LookupReformPlacement(
-        category, placementPost, 1, serviceYearsAt(db, key, startMonth, MonthYear(event.month)));
-    const QString grade =
-        ApplyPlacementAdjustment(PickBetterGrade(category, placement, confirmationGrade),
-                                 GetHighPlacementRaise(db, key), GetLowPlacementCut(db, key));
+        category, placementPost, 1, serviceYearsAt(person, startMonth, MonthYear(event.month)));
+    const QString grade = ApplyPlacementAdjustment(PickBetterGrade(category, placement, confirmationGrade),
+                                                   GetHighPlacementRaise(person), GetLowPlacementCut(person));
 
     SalaryRowParams p;
-    p.key = key;
+    p.key = person.key();
     p.reason = kReason;
     p.category = category;
     p.unitName = unitName;
@@ -78,7 +75,7 @@ void ApplyConfirmation(EngineContext& ctx, const QString& key) {
     p.allowanceMonth = AddMonths(event.month, 1);
     p.post = post;
     p.gradeKey = grade;
-    p.wageEducation = GetLatestEducation(db, key);
+    p.wageEducation = GetLatestEducation(person);
     p.writeWithoutPreviousRow = true;
     p.duplicateGuard = false; // every row but the hire row is gone
     p.increaseBase = increaseBase;
@@ -108,7 +105,7 @@ void ApplyConfirmation(EngineContext& ctx, const QString& key) {
         p.sumForm = kept.exists ? AmountForm::Plain : AmountForm::Fixed2;
         p.summary = SummaryUpdate::Sync;
     }
-    WriteSalaryChangeRow(ctx, p);
+    WriteSalaryChangeRow(ctx, person, p);
 }
 
 } // namespace kav

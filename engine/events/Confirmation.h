@@ -11,6 +11,6 @@
 
 namespace kav {
 
-void ApplyConfirmation(EngineContext& ctx, const QString& personKey);
+void ApplyConfirmation(EngineContext& ctx, PersonHistory& person);
 
 } // namespace kav

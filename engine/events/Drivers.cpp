@@ -5,7 +5,7 @@
 #include "GradeHandlers.h"
 #include "NewHirePlacement.h"
 #include "NewHireWithPost.h"
-#include "PersonRecords.h"
+#include "PersonHistory.h"
 #include "PostChange.h"
 #include "Progression.h"
 #include "RecordQueries.h"
@@ -36,9 +36,9 @@ struct NewestEvent {
     bool pending = false;
 };
 
-NewestEvent readNewestEvent(Db& db, const QString& key) {
+NewestEvent readNewestEvent(const PersonHistory& person) {
     NewestEvent e;
-    const std::optional<records::CareerEventRow> r = person::CareerEvents(db).newest(key);
+    const std::optional<records::CareerEventRow> r = person.newestEvent();
     if (!r) return e;
     e.exists = true;
     e.month = r->month.trimmed();
@@ -57,33 +57,33 @@ QVariant trimmedOrNull(const records::DbText& v) {
 
 // The post-change branch copies the newest row into the summary with the pay and allowance
 // sums worked out from its columns.
-void copyNewestRowWithSums(Db& db, const QString& key) {
-    const std::optional<records::SalaryRow> r = person::SalaryRows(db).newest(key);
+void copyNewestRowWithSums(PersonHistory& person) {
+    const std::optional<records::SalaryRow> r = person.newestSalary();
     if (!r) return;
     const Amount pay = Val(r->postWage.toValue()) + Val(r->gradeWage.toValue());
     Amount allowances;
     for (const records::DbText* column :
          {&r->teacherNurse, &r->housing, &r->allowance, &r->special1, &r->special2, &r->special3, &r->remote})
         allowances += Val(column->toValue());
-    person::StaffRecords(db).writeSalarySummary(key, {.category = r->category.toValue(),
-                                                      .post = r->post.toValue(),
-                                                      .step = r->step.toValue(),
-                                                      .level = r->level.toValue(),
-                                                      .pay = pay.toPlain(),
-                                                      .allowance = allowances.toPlain(),
-                                                      .total = r->total.toValue()});
+    person.writeSalarySummary({.category = r->category.toValue(),
+                               .post = r->post.toValue(),
+                               .step = r->step.toValue(),
+                               .level = r->level.toValue(),
+                               .pay = pay.toPlain(),
+                               .allowance = allowances.toPlain(),
+                               .total = r->total.toValue()});
 }
 
 } // namespace
 
-void CopyNewestSalaryRowToSummary(Db& db, const QString& key) {
-    const std::optional<records::SalaryRow> r = person::SalaryRows(db).newest(key);
+void CopyNewestSalaryRowToSummary(PersonHistory& person) {
+    const std::optional<records::SalaryRow> r = person.newestSalary();
     if (!r) return;
-    person::StaffRecords(db).writeSalarySummary(key, {.category = trimmedOrNull(r->category),
-                                                      .post = r->post.trimmed(),
-                                                      .step = r->step.trimmed(),
-                                                      .level = r->level.trimmed(),
-                                                      .total = trimmedOrNull(r->total)});
+    person.writeSalarySummary({.category = trimmedOrNull(r->category),
+                               .post = r->post.trimmed(),
+                               .step = r->step.trimmed(),
+                               .level = r->level.trimmed(),
+                               .total = trimmedOrNull(r->total)});
 }
 
 namespace {
@@ -91,68 +91,66 @@ namespace {
 // Whether the event was computed, or has to wait until the person has a salary history.
 enum class Outcome { Computed, NoSalaryHistory };
 
-Outcome postChangeBranch(EngineContext& ctx, const QString& key, const NewestEvent& event) {
-    Db& db = ctx.db;
+Outcome postChangeBranch(EngineContext& ctx, PersonHistory& person, const NewestEvent& event) {
     // The later rows were deleted before the dispatch and nothing has written one since, so
     // they are not deleted a second time here.
-    copyNewestRowWithSums(db, key);
+    copyNewestRowWithSums(person);
     if (event.month < kReformMonth) {
-        RebuildReformPlacement(ctx, key);
+        RebuildReformPlacement(ctx, person);
         return Outcome::Computed;
     }
     // Nothing to price the change from. The message waits until no transaction is open (a box
     // shown inside one would hold the write lock for as long as it stays open).
-    if (!person::SalaryRows(db).hasAny(key)) return Outcome::NoSalaryHistory;
-    if (HasCategoryChanged(db, key))
-        ApplyCategoryChange(ctx, key);
+    if (!person.hasAnySalary()) return Outcome::NoSalaryHistory;
+    if (HasCategoryChanged(person))
+        ApplyCategoryChange(ctx, person);
     else
-        ApplyPostChange(ctx, key);
+        ApplyPostChange(ctx, person);
     return Outcome::Computed;
 }
 
-Outcome dispatch(EngineContext& ctx, const QString& key, const NewestEvent& event) {
-    Db& db = ctx.db;
+Outcome dispatch(EngineContext& ctx, PersonHistory& person, const NewestEvent& event) {
     switch (vocab::ParseChangeReason(event.reason)) {
     case vocab::ChangeReason::NewHire:
-        person::SalaryRows(db).deleteAll(key);
+        person.deleteAllSalary();
         // A post left NULL names no post, like the empty text.
         if (event.post.isEmpty())
-            PlaceNewHire(ctx, key, event.category, event.month, GetLatestEducation(db, key));
+            PlaceNewHire(ctx, person, event.category, event.month, GetLatestEducation(person));
         else
-            PlaceNewHireWithPost(ctx, key);
+            PlaceNewHireWithPost(ctx, person);
         return Outcome::Computed;
     case vocab::ChangeReason::Confirmation:
-        ApplyConfirmation(ctx, key);
+        ApplyConfirmation(ctx, person);
         return Outcome::Computed;
     case vocab::ChangeReason::Detention:
-        ApplyDetention(ctx, key);
+        ApplyDetention(ctx, person);
         return Outcome::Computed;
     case vocab::ChangeReason::LabourReeducation:
-        ApplyLabourReeducation(ctx, key);
+        ApplyLabourReeducation(ctx, person);
         return Outcome::Computed;
     case vocab::ChangeReason::Demotion:
-        ApplyDemotion(ctx, key);
+        ApplyDemotion(ctx, person);
         return Outcome::Computed;
     case vocab::ChangeReason::RemovalFromPost:
-        ApplyRemovalFromPost(ctx, key);
+        ApplyRemovalFromPost(ctx, person);
         return Outcome::Computed;
     case vocab::ChangeReason::KeptOnProbation:
-        ApplyKeptOnProbation(ctx, key);
+        ApplyKeptOnProbation(ctx, person);
         return Outcome::Computed;
     case vocab::ChangeReason::Award:
-        ApplyAward(ctx, key);
+        ApplyAward(ctx, person);
         return Outcome::Computed;
     case vocab::ChangeReason::HighFixed1:
-        ApplyHighFixed1(ctx, key);
+        ApplyHighFixed1(ctx, person);
         return Outcome::Computed;
     case vocab::ChangeReason::HighFixed2:
-        ApplyHighFixed2(ctx, key);
+        ApplyHighFixed2(ctx, person);
         return Outcome::Computed;
     case vocab::ChangeReason::FloatToFixed:
-        ApplyFloatToFixed(ctx, key);
+        ApplyFloatToFixed(ctx, person);
         return Outcome::Computed;
     case vocab::ChangeReason::PostChange:
-        return postChangeBranch(ctx, key, event);
+        return postChangeBranch(ctx, person, event);
     }
     return Outcome::Computed;
 }
@@ -160,8 +158,8 @@ Outcome dispatch(EngineContext& ctx, const QString& key, const NewestEvent& even
 // Marks the event processed, whatever the handler wrote. Every event of the person in that
 // month is marked, and a month stored with blanks or as NULL is matched by its trimmed text,
 // so a processed event never stays pending for a formatting reason.
-void markProcessed(Db& db, const QString& key, const QString& month) {
-    person::CareerEvents(db).markProcessed(key, month);
+void markProcessed(PersonHistory& person, const QString& month) {
+    person.markProcessed(month);
 }
 
 enum class SummaryRefresh { Full, FiveColumns };
@@ -169,44 +167,38 @@ enum class SummaryRefresh { Full, FiveColumns };
 // Steps shared by both drivers: delete the later rows, refresh the summary, dispatch, mark.
 // An event that cannot be priced yet stays pending, so the computation that follows the
 // missing start of work prices it; its person is added to the list of those to tell.
-void computeEvent(EngineContext& ctx, const QString& key, const NewestEvent& event, SummaryRefresh refresh,
+void computeEvent(EngineContext& ctx, PersonHistory& person, const NewestEvent& event, SummaryRefresh refresh,
                   RunReport& report) {
-    Db& db = ctx.db;
-    person::SalaryRows salaryRows(db);
     // The rows that the event makes obsolete: everything dated after its month.
-    salaryRows.deleteAfter(key, event.month);
+    person.deleteSalaryAfter(event.month);
     if (refresh == SummaryRefresh::Full) {
-        salaryRows.syncSalarySummary(key);
+        person.syncSalarySummary();
     } else {
-        CopyNewestSalaryRowToSummary(db, key);
+        CopyNewestSalaryRowToSummary(person);
     }
-    salaryRows.refreshPromotionYears(key);
-    if (dispatch(ctx, key, event) == Outcome::NoSalaryHistory) {
-        report.addWaiting(key);
+    person.refreshPromotionYears();
+    if (dispatch(ctx, person, event) == Outcome::NoSalaryHistory) {
+        report.addWaiting(person.key());
         return;
     }
-    markProcessed(db, key, event.month);
+    markProcessed(person, event.month);
 }
 
 } // namespace
 
-void ComputePersonSalary(EngineContext& ctx, const QString& personKey, RunReport& report) {
-    Db& db = ctx.db;
-    Transaction tx(db);
-    PersonSession person(ctx, personKey);
-    if (person::StaffRecords(db).exists(personKey)) {
-        const NewestEvent event = readNewestEvent(db, personKey);
-        if (event.exists && event.pending) computeEvent(ctx, personKey, event, SummaryRefresh::Full, report);
+void ComputePersonSalary(EngineContext& ctx, PersonHistory& person, RunReport& report) {
+    if (person.hasStaffRow()) {
+        const NewestEvent event = readNewestEvent(person);
+        if (event.exists && event.pending) computeEvent(ctx, person, event, SummaryRefresh::Full, report);
     }
-    RunPersonProgression(ctx, personKey);
-    report.takeEmptyStandards(db, personKey);
-    person.finish();
-    tx.commit();
+    RunPersonProgression(ctx, person);
+    report.takeEmptyStandards(ctx.standards(), person.key());
 }
 
 void CalcPersonSalary(EngineContext& ctx, const QString& personKey) {
     RunReport report;
-    ComputePersonSalary(ctx, personKey, report);
+    ComputeOnHistory(ctx, personKey,
+                     [&](PersonHistory& person) { ComputePersonSalary(ctx, person, report); });
     TellRunEnd(ctx, report, RunKind::OnePerson);
 }
 
@@ -220,7 +212,7 @@ void CalcUnitSalaries(EngineContext& ctx) {
     }
     const QString currentMonth = ctx.clock.currentMonth();
     // Nothing edits a standard while the run lasts: each is read once for all the persons.
-    const StandardAnswers answers(db);
+    const KeptStandards standards(ctx);
     int done = 0;
     RunReport report;
     report.persons = int(staff.size());
@@ -230,13 +222,13 @@ void CalcUnitSalaries(EngineContext& ctx) {
             // The person's pending event and the yearly rows after it are one piece of work: a
             // run that stops between them would leave the event done and its years missing.
             Transaction tx(db);
-            PersonSession person(ctx, key);
-            const NewestEvent event = readNewestEvent(db, key);
+            PersonHistory person = PersonHistory::load(db, key);
+            const NewestEvent event = readNewestEvent(person);
             if (event.exists && event.pending)
-                computeEvent(ctx, key, event, SummaryRefresh::FiveColumns, report);
-            ProgressUnitMember(ctx, key, row, currentMonth);
-            report.takeEmptyStandards(db, key);
-            person.finish();
+                computeEvent(ctx, person, event, SummaryRefresh::FiveColumns, report);
+            ProgressUnitMember(ctx, person, row, currentMonth);
+            report.takeEmptyStandards(ctx.standards(), key);
+            WriteBack(ctx, person);
             tx.commit();
         }
         ++done;

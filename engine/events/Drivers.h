@@ -9,9 +9,10 @@
 // concerned are told once no transaction is open (a box never waits inside one). Older events are taken in
 // by the replays (Replays.h), which put a person's events back one at a time.
 //
-// Each person's computation is one transaction: an error rolls that person back and passes on
-// as DbError. A unit run commits person by person, so an error ends the run and the persons
-// computed before it keep their results.
+// Each person's computation loads the person's history once, computes on it and writes it back
+// once, in one transaction: an error rolls that person back and passes on as DbError. A unit run
+// commits person by person, so an error ends the run and the persons computed before it keep
+// their results.
 
 #include "EngineContext.h"
 #include "RunReport.h"
@@ -25,16 +26,17 @@ namespace kav {
 // The summary refresh of the unit run and the replays: 职务类别, 职务, 级别, 档次 and 合计 of the
 // person's newest salary-change row, trimmed (NULL post and grade as the empty text); 工资 and
 // 津贴 are left as they are. Without a salary-change row nothing is written.
-void CopyNewestSalaryRowToSummary(Db& db, const QString& personKey);
+void CopyNewestSalaryRowToSummary(PersonHistory& person);
 
 // Brings one person's salary history up to date: computes the newest career event when it is
 // pending, then regenerates the yearly progression (in every case, also for a key without a
-// staff row). One transaction; what there is to tell (RunReport.h) comes after it.
+// staff row). The person's history is loaded, computed and written back in one transaction; what
+// there is to tell (RunReport.h) comes after it.
 void CalcPersonSalary(EngineContext& ctx, const QString& personKey);
 
-// CalcPersonSalary for callers that hold a transaction of their own: what there is to tell is
-// added to the report instead, for the caller to tell after its commit.
-void ComputePersonSalary(EngineContext& ctx, const QString& personKey, RunReport& report);
+// The same computation on a history the caller loaded and writes back (a replay, an import): what
+// there is to tell is added to the report, for the caller to tell after its commit.
+void ComputePersonSalary(EngineContext& ctx, PersonHistory& person, RunReport& report);
 
 // Computes the pending newest event of every person of the unit ctx.CurrentUnitCode, in the
 // order of 序号, then the yearly progression of the whole unit. ctx.progress (when set) gets

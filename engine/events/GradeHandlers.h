@@ -13,15 +13,15 @@
 
 namespace kav {
 
-void ApplyAward(EngineContext& ctx, const QString& personKey);             // 奖励: one step up
-void ApplyHighFixed1(EngineContext& ctx, const QString& personKey);        // 高定固1: one step up
-void ApplyHighFixed2(EngineContext& ctx, const QString& personKey);        // 高定固2: two steps up
-void ApplyFloatToFixed(EngineContext& ctx, const QString& personKey);      // 浮转固: one step up
-void ApplyDetention(EngineContext& ctx, const QString& personKey);         // 拘役、缓刑: four steps down
-void ApplyKeptOnProbation(EngineContext& ctx, const QString& personKey);   // 留用察看: three down
-void ApplyLabourReeducation(EngineContext& ctx, const QString& personKey); // 劳动教养
-void ApplyDemotion(EngineContext& ctx, const QString& personKey);          // 降级降职
-void ApplyRemovalFromPost(EngineContext& ctx, const QString& personKey);   // 撤职
+void ApplyAward(EngineContext& ctx, PersonHistory& person);             // 奖励: one step up
+void ApplyHighFixed1(EngineContext& ctx, PersonHistory& person);        // 高定固1: one step up
+void ApplyHighFixed2(EngineContext& ctx, PersonHistory& person);        // 高定固2: two steps up
+void ApplyFloatToFixed(EngineContext& ctx, PersonHistory& person);      // 浮转固: one step up
+void ApplyDetention(EngineContext& ctx, PersonHistory& person);         // 拘役、缓刑: four steps down
+void ApplyKeptOnProbation(EngineContext& ctx, PersonHistory& person);   // 留用察看: three down
+void ApplyLabourReeducation(EngineContext& ctx, PersonHistory& person); // 劳动教养
+void ApplyDemotion(EngineContext& ctx, PersonHistory& person);          // 降级降职
+void ApplyRemovalFromPost(EngineContext& ctx, PersonHistory& person);   // 撤职
 
 // A civil servant's demotion by one grade, bounded by the post's lowest 级别 (级别起): away from
 // it the 级别 falls one grade and the step rises one; at it the 级别 holds and the step falls one

@@ -2,12 +2,12 @@
 
 #include "EntryPosts.h"
 #include "GradeKey.h"
-#include "PersonRecords.h"
+#include "PersonHistory.h"
 #include "RecordQueries.h"
 #include "ReformPlacement.h"
 #include "SalaryRowWriter.h"
 #include "StandardLookups.h"
-#include "StandardQuery.h"
+#include "Standards.h"
 #include "StepRaise.h"
 #include "Values.h"
 #include "Vocabulary.h"
@@ -26,9 +26,9 @@ constexpr int kReformYear = 2006;
 
 // The month of the person's first event of the post (and of the category, when given) dated
 // before the month, all compared trimmed; empty without one.
-QString firstMonthOfPostBefore(Db& db, const QString& key, const QString& post, const QString* category,
+QString firstMonthOfPostBefore(const PersonHistory& person, const QString& post, const QString* category,
                                const QString& before) {
-    for (const records::CareerEventRow& r : person::CareerEvents(db).inOrder(key)) {
+    for (const records::CareerEventRow& r : person.careerRows()) {
         if (r.post.isNull() || r.post.text() != post) continue;
         if (category && (r.category.isNull() || r.category.text() != *category)) continue;
         if (!r.month.isNull() && r.month.trimmed() < before.trimmed()) return r.month.text();
@@ -65,12 +65,12 @@ struct History {
     int eventYear = 0;
 };
 
-History readHistory(Db& db, const QString& key) {
+History readHistory(const PersonHistory& person) {
     History h;
-    h.startMonth = ReadStartMonth(db, key);
+    h.startMonth = ReadStartMonth(person);
     h.startYear = yearOf(h.startMonth);
-    h.schooling = GetSchoolingAdjustment(db, key);
-    h.event = ReadNewestCareerEvent(db, key);
+    h.schooling = GetSchoolingAdjustment(person);
+    h.event = ReadNewestCareerEvent(person);
     h.category = vocab::ParseStaffCategory(h.event.category);
     h.eventYear = yearOf(h.event.month);
     return h;
@@ -78,9 +78,9 @@ History readHistory(Db& db, const QString& key) {
 
 // Credited service years at a year: calendar years since the start, the schooling that
 // counts, less the weak appraisals before the year when asked.
-int serviceYears(Db& db, const QString& key, const History& h, int year, bool lessWeakYears = true) {
+int serviceYears(const PersonHistory& person, const History& h, int year, bool lessWeakYears = true) {
     int years = year - h.startYear + 1 + h.schooling;
-    if (lessWeakYears) years -= CountWeakAppraisalsBefore(db, key, QString::number(year));
+    if (lessWeakYears) years -= CountWeakAppraisalsBefore(person, QString::number(year));
     return years;
 }
 
@@ -96,52 +96,52 @@ QString largerPlacement(const QString& placement, const QString& other) {
 
 // 事业专技: the placement is weighed with the service years counted before the weak-appraisal
 // deduction and the deduction then taken from the placement itself.
-bool professionalPlacementWins(Db& db, const QString& key, const History& h, const QString& post,
+bool professionalPlacementWins(const PersonHistory& person, const History& h, const QString& post,
                                int yearsInPost, const QString& startGrade) {
     const QString placement =
-        reformPlacement(h.event.category, post, yearsInPost, serviceYears(db, key, h, kReformYear, false));
-    const int weighed = GradeWholeNumber(placement) - CountWeakAppraisalsBefore(db, key, kReformYearText);
+        reformPlacement(h.event.category, post, yearsInPost, serviceYears(person, h, kReformYear, false));
+    const int weighed = GradeWholeNumber(placement) - CountWeakAppraisalsBefore(person, kReformYearText);
     return weighed > GradeWholeNumber(startGrade);
 }
 
-void writeGradePromotionYear(Db& db, const QString& key, int year) {
-    person::StaffRecords(db).setTenureYear(key, QString::number(year));
+void writeGradePromotionYear(PersonHistory& person, int year) {
+    person.setTenureYear(QString::number(year));
 }
 
 // A civil servant's yearly progression since the reform: a year that passed moves the 级别 one
 // up when the reform table for that year's service places the person higher, and every second
 // passed year adds a step. A grade or placement without a dot has no 级别 to compare.
-QString civilServantProgression(EngineContext& ctx, const QString& key, const History& h, QString grade,
+QString civilServantProgression(EngineContext& ctx, PersonHistory& person, const History& h, QString grade,
                                 const QString& post, int yearsInPost) {
     for (int year = kReformYear + 1; year <= h.eventYear; ++year) {
-        if (!IsAppraisalYearPassed(ctx, key, QString::number(year - 1))) continue;
+        if (!IsAppraisalYearPassed(ctx, person, QString::number(year - 1))) continue;
         GradeKeyParts parts = SplitGradeKey(grade);
         if (!parts.hasDot) continue;
-        const GradeKeyParts placed = SplitGradeKey(
-            reformPlacement(kCivilServant, post, yearsInPost, serviceYears(ctx.db, key, h, year)));
+        const GradeKeyParts placed =
+            SplitGradeKey(reformPlacement(kCivilServant, post, yearsInPost, serviceYears(person, h, year)));
         if (placed.hasDot && GradeWholeNumber(placed.level) < GradeWholeNumber(parts.level)) {
             grade = ComposeGradeKey(GradeWholeNumber(parts.level) - 1,
                                     std::max(1, GradeWholeNumber(parts.step) - 1));
-            writeGradePromotionYear(ctx.db, key, year);
+            writeGradePromotionYear(person, year);
         }
-        const int passed = CountPassedYearsSinceReform(ctx, key, QString::number(year - 1));
+        const int passed = CountPassedYearsSinceReform(ctx, person, QString::number(year - 1));
         if (passed != 0 && passed % 2 == 0) grade = RaiseGradeStep(grade, 1);
     }
     return grade;
 }
 
 // One 薪级 for every passed year from the reform year to the year before the event.
-int institutionPassedYears(EngineContext& ctx, const QString& key, const History& h) {
+int institutionPassedYears(EngineContext& ctx, PersonHistory& person, const History& h) {
     int count = 0;
     for (int year = kReformYear; year <= h.eventYear - 1; ++year)
-        if (IsAppraisalYearPassed(ctx, key, QString::number(year))) ++count;
+        if (IsAppraisalYearPassed(ctx, person, QString::number(year))) ++count;
     return count;
 }
 
 // Not below the post's starting 薪级; the starting grade's own text when it applies.
-QString notBelowStartingGrade(Db& db, const QString& category, const QString& post, int grade) {
+QString notBelowStartingGrade(Standards& standards, const QString& category, const QString& post, int grade) {
     QString turned = post;
-    const QString starting = GetPostStartingGrade(db, category, turned);
+    const QString starting = GetPostStartingGrade(standards, category, turned);
     if (GradeWholeNumber(starting) > grade) return starting;
     return QString::number(grade);
 }
@@ -157,10 +157,10 @@ int organTechnicianOffset(const QString& post) {
 
 // Organ workers: a step for every two years passed since the reform; a 机关技工 then loses the
 // offset of the post.
-QString organWorkerProgression(EngineContext& ctx, const QString& key, const History& h, const QString& grade,
-                               const QString& post) {
-    int step =
-        GradeWholeNumber(grade) + CountPassedYearsSinceReform(ctx, key, QString::number(h.eventYear - 1)) / 2;
+QString organWorkerProgression(EngineContext& ctx, PersonHistory& person, const History& h,
+                               const QString& grade, const QString& post) {
+    int step = GradeWholeNumber(grade) +
+               CountPassedYearsSinceReform(ctx, person, QString::number(h.eventYear - 1)) / 2;
     if (h.category == vocab::StaffCategory::OrganSkilledWorker)
         step = std::max(1, step - organTechnicianOffset(post));
     return QString::number(step);
@@ -178,11 +178,11 @@ int educationOffset(const QString& education) {
     return 0;
 }
 
-PlacementTenths raiseOf(Db& db, const QString& key) {
-    return GetHighPlacementRaise(db, key);
+PlacementTenths raiseOf(const PersonHistory& person) {
+    return GetHighPlacementRaise(person);
 }
-PlacementTenths cutOf(Db& db, const QString& key) {
-    return GetLowPlacementCut(db, key);
+PlacementTenths cutOf(const PersonHistory& person) {
+    return GetLowPlacementCut(person);
 }
 
 } // namespace
@@ -226,14 +226,14 @@ QString ApplyPlacementAdjustment(const QString& gradeKey, PlacementTenths raise,
     return QString::number(std::max(1, value));
 }
 
-QString ReadStartMonth(Db& db, const QString& personKey) {
-    const std::optional<records::CareerEventRow> hire = person::CareerEvents(db).firstOfReason(
-        personKey, vocab::ChangeReasonText(vocab::ChangeReason::NewHire));
+QString ReadStartMonth(const PersonHistory& person) {
+    const std::optional<records::CareerEventRow> hire =
+        person.firstEventOfReason(vocab::ChangeReasonText(vocab::ChangeReason::NewHire));
     return hire ? hire->month.trimmed() : QString();
 }
 
-int CountCivilServantPostsBetween(Db& db, const Amount& low, const Amount& high) {
-    const RecordSet rows = StandardQuery(db, QStringLiteral("select 职务, 领导 from gwyzwgz"), {});
+int CountCivilServantPostsBetween(Standards& standards, const Amount& low, const Amount& high) {
+    const RecordSet rows = standards.query(QStringLiteral("select 职务, 领导 from gwyzwgz"), {});
     int count = 0;
     for (const Row& r : rows) {
         if (r.text(QStringLiteral("职务")).contains(QStringLiteral("警"))) continue;
@@ -243,9 +243,8 @@ int CountCivilServantPostsBetween(Db& db, const Amount& low, const Amount& high)
     return count;
 }
 
-QString ReconstructGrade(EngineContext& ctx, const QString& key) {
-    Db& db = ctx.db;
-    const History h = readHistory(db, key);
+QString ReconstructGrade(EngineContext& ctx, PersonHistory& person) {
+    const History h = readHistory(person);
     if (!h.event.exists || h.category == vocab::StaffCategory::Unknown) return {};
     const QString& category = h.event.category;
     const QString& post = h.event.post;
@@ -253,53 +252,52 @@ QString ReconstructGrade(EngineContext& ctx, const QString& key) {
     // Years in post: from the first record of this post before the event (any category); a
     // post that is the entry post of the lowest education was held since the start.
     int yearsInPost = 1;
-    const QString held = firstMonthOfPostBefore(db, key, post, nullptr, h.event.month);
+    const QString held = firstMonthOfPostBefore(person, post, nullptr, h.event.month);
     if (!held.isEmpty())
         yearsInPost = yearsTo2006From(yearOf(held));
     else if (post == GetEntryPost(category, QStringLiteral("初中")))
         yearsInPost = yearsTo2006From(h.startYear);
 
-    const QString startGrade = GetEducationStartGrade(category, GetLatestEducation(db, key));
+    const QString startGrade = GetEducationStartGrade(category, GetLatestEducation(person));
     QString grade;
     if (placedByEducation(h.category, h.startMonth)) {
         grade = startGrade;
     } else if (h.category == vocab::StaffCategory::InstitutionProfessional) {
-        grade = professionalPlacementWins(db, key, h, post, yearsInPost, startGrade)
-                    ? reformPlacement(category, post, yearsInPost, serviceYears(db, key, h, kReformYear))
+        grade = professionalPlacementWins(person, h, post, yearsInPost, startGrade)
+                    ? reformPlacement(category, post, yearsInPost, serviceYears(person, h, kReformYear))
                     : startGrade;
     } else {
         grade = PickBetterGrade(
-            category, reformPlacement(category, post, yearsInPost, serviceYears(db, key, h, kReformYear)),
+            category, reformPlacement(category, post, yearsInPost, serviceYears(person, h, kReformYear)),
             startGrade);
     }
-    grade = ApplyPlacementAdjustment(grade, raiseOf(db, key), cutOf(db, key));
+    grade = ApplyPlacementAdjustment(grade, raiseOf(person), cutOf(person));
 
     if (h.category == vocab::StaffCategory::CivilServant)
-        return civilServantProgression(ctx, key, h, grade, post, yearsInPost);
+        return civilServantProgression(ctx, person, h, grade, post, yearsInPost);
     if (vocab::IsInstitution(h.category))
-        return notBelowStartingGrade(db, category, post,
-                                     GradeWholeNumber(grade) + institutionPassedYears(ctx, key, h));
-    return organWorkerProgression(ctx, key, h, grade, post);
+        return notBelowStartingGrade(ctx.standards(), category, post,
+                                     GradeWholeNumber(grade) + institutionPassedYears(ctx, person, h));
+    return organWorkerProgression(ctx, person, h, grade, post);
 }
 
-QString GradeForNewCategory(EngineContext& ctx, const QString& key) {
-    Db& db = ctx.db;
-    const History h = readHistory(db, key);
+QString GradeForNewCategory(EngineContext& ctx, PersonHistory& person) {
+    const History h = readHistory(person);
     if (!h.event.exists || h.category == vocab::StaffCategory::Unknown) return {};
     const QString& category = h.event.category;
     const QString& post = h.event.post;
-    const QString education = GetLatestEducation(db, key);
+    const QString education = GetLatestEducation(person);
 
     // The category of the record before the newest one.
     QString oldCategory;
-    const std::vector<records::CareerEventRow> newestTwo = person::CareerEvents(db).newestTwo(key);
+    const std::vector<records::CareerEventRow> newestTwo = person.newestTwoEvents();
     if (newestTwo.size() >= 2) oldCategory = newestTwo.at(1).category.trimmed();
 
     // The post the reform tables place the person by, and the years in it.
     QString placementPost = post;
     int yearsInPost = 1;
     bool postHeld = true;
-    const QString held = firstMonthOfPostBefore(db, key, post, &category, h.event.month);
+    const QString held = firstMonthOfPostBefore(person, post, &category, h.event.month);
     const auto managerial = [](const QString& c) {
         const vocab::StaffCategory kind = vocab::ParseStaffCategory(c);
         return kind == vocab::StaffCategory::CivilServant ||
@@ -335,7 +333,7 @@ QString GradeForNewCategory(EngineContext& ctx, const QString& key) {
     }
 
     const QString startGrade = GetEducationStartGrade(category, education);
-    const int years2006 = serviceYears(db, key, h, kReformYear);
+    const int years2006 = serviceYears(person, h, kReformYear);
     const QString placement = reformPlacement(category, placementPost, yearsInPost, years2006);
     QString grade;
     if (placedByEducation(h.category, h.startMonth)) {
@@ -345,7 +343,7 @@ QString GradeForNewCategory(EngineContext& ctx, const QString& key) {
     } else if (h.category == vocab::StaffCategory::InstitutionManagement) {
         grade = largerPlacement(placement, startGrade);
     } else if (h.category == vocab::StaffCategory::InstitutionProfessional) {
-        grade = professionalPlacementWins(db, key, h, placementPost, yearsInPost, startGrade)
+        grade = professionalPlacementWins(person, h, placementPost, yearsInPost, startGrade)
                     ? reformPlacement(category, placementPost, 1, years2006)
                     : startGrade;
     } else {
@@ -354,29 +352,30 @@ QString GradeForNewCategory(EngineContext& ctx, const QString& key) {
                     ? reformPlacement(category, placementPost, 1, years2006)
                     : startGrade;
     }
-    grade = ApplyPlacementAdjustment(grade, raiseOf(db, key), cutOf(db, key));
+    grade = ApplyPlacementAdjustment(grade, raiseOf(person), cutOf(person));
 
     if (vocab::IsInstitution(h.category)) {
         // An institution ladder carries the 薪级 the person already has.
-        const PreviousSalaryRow prev = ReadPreviousSalaryRow(db, key);
+        const PreviousSalaryRow prev = ReadPreviousSalaryRow(person);
         if (prev.exists) return prev.step;
         int scale = GradeWholeNumber(grade);
         if (placementPost != post && post != QStringLiteral("办事员"))
-            scale += institutionPassedYears(ctx, key, h);
-        return notBelowStartingGrade(db, category, post, scale);
+            scale += institutionPassedYears(ctx, person, h);
+        return notBelowStartingGrade(ctx.standards(), category, post, scale);
     }
-    if (vocab::IsOrganWorker(h.category)) return organWorkerProgression(ctx, key, h, grade, post);
+    if (vocab::IsOrganWorker(h.category)) return organWorkerProgression(ctx, person, h, grade, post);
 
     // 公务员
-    if (!postHeld) grade = civilServantProgression(ctx, key, h, grade, placementPost, yearsInPost);
+    if (!postHeld) grade = civilServantProgression(ctx, person, h, grade, placementPost, yearsInPost);
     const GradeKeyParts parts = SplitGradeKey(grade);
     if (!parts.hasDot) return grade;
-    const Amount postWage = Val(GetPostWage(db, kCivilServant, QString(post), vocab::NoText(), QString()));
+    const Amount postWage =
+        Val(GetPostWage(ctx.standards(), kCivilServant, QString(post), vocab::NoText(), QString()));
     const Amount placedWage =
-        Val(GetPostWage(db, kCivilServant, QString(placementPost), vocab::NoText(), QString()));
+        Val(GetPostWage(ctx.standards(), kCivilServant, QString(placementPost), vocab::NoText(), QString()));
     if (postWage > placedWage) {
         // A post that pays more than the one placed by stands that many grades higher.
-        const int n = 1 + CountCivilServantPostsBetween(db, placedWage, postWage);
+        const int n = 1 + CountCivilServantPostsBetween(ctx.standards(), placedWage, postWage);
         grade =
             ComposeGradeKey(GradeWholeNumber(parts.level) - n, std::max(1, GradeWholeNumber(parts.step) - n));
     }

@@ -30,17 +30,17 @@ QString ApplyPlacementAdjustment(const QString& gradeKey, PlacementTenths raise,
 // The grade the person would hold now in the category of the newest career row, or empty
 // (no career row, or a category outside the seven). A 公务员's reconstruction writes the year of
 // its last 级别 step into the staff row's 任职时间.
-QString ReconstructGrade(EngineContext& ctx, const QString& personKey);
+QString ReconstructGrade(EngineContext& ctx, PersonHistory& person);
 
 // The grade with which the person enters the category of the newest career row after a change
 // of 职务类别, or empty for a category outside the seven. Writes 任职时间 as ReconstructGrade.
-QString GradeForNewCategory(EngineContext& ctx, const QString& personKey);
+QString GradeForNewCategory(EngineContext& ctx, PersonHistory& person);
 
 // The number of 公务员 posts (gwyzwgz) whose 领导 wage lies strictly between the two amounts,
 // police ranks (职务 containing 警) left out: how many posts a move between two wages skips.
-int CountCivilServantPostsBetween(Db& db, const Amount& low, const Amount& high);
+int CountCivilServantPostsBetween(Standards& standards, const Amount& low, const Amount& high);
 
 // The 变化年月 of the person's earliest 新参加工作 career row, or empty without one.
-QString ReadStartMonth(Db& db, const QString& personKey);
+QString ReadStartMonth(const PersonHistory& person);
 
 } // namespace kav

@@ -4,7 +4,7 @@
 #include "EntryPosts.h"
 #include "GradeKey.h"
 #include "GradeScale.h"
-#include "PersonRecords.h"
+#include "PersonHistory.h"
 #include "RecordQueries.h"
 #include "ReformPlacement.h"
 #include "SalaryRowWriter.h"
@@ -33,12 +33,13 @@ enum class Window {
 // however often it is asked within a call, so the ones several branches need are kept.
 class NewHireFacts {
   public:
-    NewHireFacts(EngineContext& ctx, const QString& key, const QString& category, const QString& startMonth,
-                 const QString& education, const QString& unitName)
-        : db(ctx.db), key(key), category(category), startMonth(startMonth), education(education),
-          unitName(unitName) {}
+    NewHireFacts(EngineContext& ctx, PersonHistory& person, const QString& category,
+                 const QString& startMonth, const QString& education, const QString& unitName)
+        : standards(ctx.standards()), person(person), key(person.key()), category(category),
+          startMonth(startMonth), education(education), unitName(unitName) {}
 
-    Db& db;
+    Standards& standards;
+    PersonHistory& person;
     const QString key;
     const QString category;
     const QString startMonth;
@@ -46,41 +47,42 @@ class NewHireFacts {
     const QString unitName;
 
     QString educationAtReform() {
-        if (!m_educationAtReform) m_educationAtReform = GetEducationAt(db, key, kReformMonth);
+        if (!m_educationAtReform) m_educationAtReform = GetEducationAt(person, kReformMonth);
         return *m_educationAtReform;
     }
     QString educationAtStart() {
-        if (!m_educationAtStart) m_educationAtStart = GetEducationAt(db, key, startMonth);
+        if (!m_educationAtStart) m_educationAtStart = GetEducationAt(person, startMonth);
         return *m_educationAtStart;
     }
     QString latestEducation() {
-        if (!m_latestEducation) m_latestEducation = GetLatestEducation(db, key);
+        if (!m_latestEducation) m_latestEducation = GetLatestEducation(person);
         return *m_latestEducation;
     }
     // The unit's extra confirmation steps apply unless the education is 初中 or 高中 or the unit
     // grants none.
     bool confirmationStepsApply() {
         if (!m_stepsApply) {
-            const QString steps = GetConfirmationExtraSteps(db, key, unitName);
+            const QString steps = GetConfirmationExtraSteps(standards, person, unitName);
             m_stepsApply = !steps.isEmpty() && steps != QStringLiteral("0");
         }
         return *m_stepsApply;
     }
     int creditedServiceYears() {
         if (!m_creditedYears)
-            m_creditedYears = GradeWholeNumber(GetCreditedServiceYears(db, key, kReformYear));
+            m_creditedYears = GradeWholeNumber(GetCreditedServiceYears(person, kReformYear));
         return *m_creditedYears;
     }
     // The grade at confirmation as of the reform month (for the category of the staff row).
     QString confirmationGrade() {
         QString month = kReformMonth;
         QString educationHeld;
-        return kept(entryPost(educationAtReform()), GetConfirmationGrade(db, key, month, educationHeld));
+        return kept(entryPost(educationAtReform()),
+                    GetConfirmationGrade(standards, person, month, educationHeld));
     }
     // Every grade a placement starts from stays on its table: extra confirmation steps or a
     // placement past a 级别's last step stop on that step.
     QString kept(const QString& post, const QString& grade) {
-        return KeepGradeInTable(db, category, post, grade);
+        return KeepGradeInTable(standards, category, post, grade);
     }
 
     QString entryPost(const QString& educationLevel) const { return GetEntryPost(category, educationLevel); }
@@ -98,14 +100,14 @@ class NewHireFacts {
         return kept(post, LookupReformPlacement(category, turned, 1, serviceYears));
     }
     QString postWage(const QString& post, const QString& nonLeading, const QString& educationLevel) {
-        return GetPostWage(db, category, QString(post), nonLeading, educationLevel);
+        return GetPostWage(standards, category, QString(post), nonLeading, educationLevel);
     }
     QString gradeWage(const QString& post, const QString& grade) {
-        return GetGradeWage(db, category, post, grade);
+        return GetGradeWage(standards, category, post, grade);
     }
     QString specialAllowance(const QString& postWage, const QString& gradeWage, const QString& grade,
                              const QString& month) {
-        return GetSpecialPostAllowance(db, key, postWage, gradeWage, grade, month);
+        return GetSpecialPostAllowance(standards, person, postWage, gradeWage, grade, month);
     }
 
   private:
@@ -238,7 +240,7 @@ Placement PlaceNewHireInstitutionStaff(NewHireFacts& f, Window window) {
                 // Placed for the post compared, with the service years before any weak
                 // appraisal is taken off.
                 const int startYear = GradeWholeNumber(f.startMonth.left(4));
-                const int serviceYears = 2006 - startYear + 1 + GetSchoolingAdjustment(f.db, f.key);
+                const int serviceYears = 2006 - startYear + 1 + GetSchoolingAdjustment(f.person);
                 grade = f.reformPlacement(passedPost, serviceYears);
             } else {
                 grade = f.reformPlacement(post, years);
@@ -363,12 +365,12 @@ Placement PlaceNewHireWorker(NewHireFacts& f, Window window) {
 
 } // namespace
 
-void PlaceNewHire(EngineContext& ctx, const QString& personKey, const QString& category,
+void PlaceNewHire(EngineContext& ctx, PersonHistory& person, const QString& category,
                   const QString& startMonth, const QString& education) {
-    Db& db = ctx.db;
-    const std::optional<records::PersonUnit> unit = person::StaffRecords(db).ownUnit(personKey);
+    const std::optional<records::PersonUnit> unit = person.ownUnit();
     if (!unit)
-        throw DbError(DbError::Kind::Other, QStringLiteral("人员档案中没有序号为 %1 的人员").arg(personKey));
+        throw DbError(DbError::Kind::Other,
+                      QStringLiteral("人员档案中没有序号为 %1 的人员").arg(person.key()));
     const QString unitName = unit->name.trimmed();
 
     const vocab::StaffCategory kind = vocab::ParseStaffCategory(category);
@@ -383,8 +385,8 @@ void PlaceNewHire(EngineContext& ctx, const QString& personKey, const QString& c
         entryPeriodPost = QStringLiteral("学徒期");
     else if (kind == vocab::StaffCategory::OrganGeneralWorker)
         entryPeriodPost = QStringLiteral("熟练期");
-    const QString allowance = GetAllowanceAmount(db, personKey, category, entryPeriodPost,
-                                                 GetProfessionalPostLevel(db, personKey), startMonth);
+    const QString allowance = GetAllowanceAmount(ctx.standards(), person.key(), category, entryPeriodPost,
+                                                 GetProfessionalPostLevel(person), startMonth);
 
     // Months compare as text; an empty start month lies before every month.
     const bool skilled = kind == vocab::StaffCategory::OrganSkilledWorker ||
@@ -396,7 +398,7 @@ void PlaceNewHire(EngineContext& ctx, const QString& personKey, const QString& c
     else if (startMonth < kReformMonth)
         window = Window::Late;
 
-    NewHireFacts facts(ctx, personKey, category, startMonth, education, unitName);
+    NewHireFacts facts(ctx, person, category, startMonth, education, unitName);
     Placement p;
     switch (kind) {
     case vocab::StaffCategory::CivilServant:
@@ -414,15 +416,16 @@ void PlaceNewHire(EngineContext& ctx, const QString& personKey, const QString& c
     const QString month = WindowMonth(facts, window);
     const Amount pay = Val(p.postWage) + Val(p.gradeWage);
     QString teacherNurse("");
-    if (kind != vocab::StaffCategory::CivilServant && EarnsTeacherNurseAllowance(db, personKey))
+    if (kind != vocab::StaffCategory::CivilServant && EarnsTeacherNurseAllowance(person))
         teacherNurse = TeacherNurseAmount(Val(p.postWage), Val(p.gradeWage));
     // The remote-area standard of the post the handed-in education enters at.
-    const QString remote = GetRemoteAreaAllowance(db, category, facts.entryPost(education), month);
+    const QString remote =
+        GetRemoteAreaAllowance(ctx.standards(), category, facts.entryPost(education), month);
     const Amount allowances = Val(teacherNurse) + Val(allowance) + Val(p.special3) + Val(remote);
     const Amount sum = pay + allowances;
 
     records::SalaryRow row;
-    row.key = personKey;
+    row.key = person.key();
     row.unitCode = ctx.CurrentUnitCode;
     row.unitName = unitName;
     row.reason = vocab::SalaryReasonText(window == Window::PostReform ? vocab::SalaryReason::NewHire
@@ -431,7 +434,7 @@ void PlaceNewHire(EngineContext& ctx, const QString& personKey, const QString& c
     row.category = category;
     row.post = p.post;
     row.nonLeader = QString("");
-    row.specialPost = GetSpecialPostKind(db, personKey);
+    row.specialPost = GetSpecialPostKind(person);
     row.level = p.level;
     row.step = p.step;
     row.postWage = p.postWage;
@@ -447,16 +450,16 @@ void PlaceNewHire(EngineContext& ctx, const QString& personKey, const QString& c
     row.total = sum.toPlain();
     row.increase = sum.toPlain();
     row.approvalMonth = QString("");
-    person::SalaryRows(db).insert(row);
+    person.insertSalary(row);
 
-    person::StaffRecords(db).writeSalarySummary(personKey, {.workStart = startMonth,
-                                                            .category = category,
-                                                            .post = p.summaryPost,
-                                                            .step = p.summaryStep,
-                                                            .level = p.summaryLevel,
-                                                            .pay = pay.toPlain(),
-                                                            .allowance = allowances.toPlain(),
-                                                            .total = sum.toPlain()});
+    person.writeSalarySummary({.workStart = startMonth,
+                               .category = category,
+                               .post = p.summaryPost,
+                               .step = p.summaryStep,
+                               .level = p.summaryLevel,
+                               .pay = pay.toPlain(),
+                               .allowance = allowances.toPlain(),
+                               .total = sum.toPlain()});
 }
 
 } // namespace kav

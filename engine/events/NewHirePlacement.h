@@ -18,7 +18,7 @@ namespace kav {
 // nothing. It deletes nothing and does not look for an existing row: the callers delete the
 // person's salary-change rows first. A person without a staff row raises DbError before
 // anything is written; database errors pass to the caller.
-void PlaceNewHire(EngineContext& ctx, const QString& personKey, const QString& category,
+void PlaceNewHire(EngineContext& ctx, PersonHistory& person, const QString& category,
                   const QString& startMonth, const QString& education);
 
 } // namespace kav

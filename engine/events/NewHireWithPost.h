@@ -9,7 +9,7 @@
 
 namespace kav {
 
-void PlaceNewHireWithPost(EngineContext& ctx, const QString& personKey);
+void PlaceNewHireWithPost(EngineContext& ctx, PersonHistory& person);
 
 // The months after the hire from which the allowance standard applies: 24 for the technicians,
 // 12 for the other five categories, 0 for any other text.

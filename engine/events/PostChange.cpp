@@ -4,12 +4,12 @@
 #include "Confirmation.h"
 #include "GradeKey.h"
 #include "GradeScale.h"
-#include "PersonRecords.h"
+#include "PersonHistory.h"
 #include "RecordQueries.h"
 #include "SalaryRowWriter.h"
 #include "SqlBuild.h"
 #include "StandardLookups.h"
-#include "StandardQuery.h"
+#include "Standards.h"
 #include "Values.h"
 #include "records/StaffRecords.h"
 
@@ -41,24 +41,26 @@ QString LowerStep(const QString& step, int n) {
 }
 
 // The step-raise wait counts again from the year of the change.
-void RestartStepRaiseYear(Db& db, const QString& key, const QString& changeMonth) {
-    person::StaffRecords(db).setStepYear(key, changeMonth.left(4));
+void RestartStepRaiseYear(PersonHistory& person, const QString& changeMonth) {
+    person.setStepYear(changeMonth.left(4));
 }
 
 // 事业管理, 事业专技 and 事业技工: 级别 becomes the new post's level; the 薪级 rises to the new
 // post's starting 薪级 when the new post pays more and starts above the person's 薪级.
-PostChangeCase ApplyPostChangeInInstitution(Db& db, const QString& key, vocab::StaffCategory kind,
-                                            const QString& category, const PreviousSalaryRow& prev,
-                                            const CareerEvent& event) {
+PostChangeCase ApplyPostChangeInInstitution(EngineContext& ctx, PersonHistory& person,
+                                            vocab::StaffCategory kind, const QString& category,
+                                            const PreviousSalaryRow& prev, const CareerEvent& event) {
     const bool professional = kind == vocab::StaffCategory::InstitutionProfessional;
     // Professional staff are paid by the post level when one is entered.
     const std::optional<QString> given = professional ? event.givenPostGrade() : std::nullopt;
     const QString newPost = given.value_or(event.post);
     const QString level = given ? *given : GetPostLevel(category, event.post);
-    const QString newWage = GetPostWage(db, category, QString(newPost), event.nonLeader, QString(""));
-    const QString oldWage = GetPostWage(db, category, QString(prev.post), event.nonLeader, QString(""));
+    const QString newWage =
+        GetPostWage(ctx.standards(), category, QString(newPost), event.nonLeader, QString(""));
+    const QString oldWage =
+        GetPostWage(ctx.standards(), category, QString(prev.post), event.nonLeader, QString(""));
     // The starting 薪级 goes by the post's name, also when a level is entered.
-    const QString start = GetPostStartingGrade(db, category, QString(event.post));
+    const QString start = GetPostStartingGrade(ctx.standards(), category, QString(event.post));
     const bool paysMore = Val(newWage) > Val(oldWage);
     const bool raised = paysMore && Val(start) > Val(prev.step);
 
@@ -69,14 +71,14 @@ PostChangeCase ApplyPostChangeInInstitution(Db& db, const QString& key, vocab::S
     c.summaryLevel = true;
     if (raised) {
         c.step = start;
-        c.gradeWage = GetGradeWage(db, category, event.post, start);
+        c.gradeWage = GetGradeWage(ctx.standards(), category, event.post, start);
         c.summaryStep = true;
     } else {
         c.step = prev.step;
         c.gradeWage = prev.gradeWage;
     }
     c.gradeKey = c.step;
-    c.teacherNurse = EarnsTeacherNurseAllowance(db, key)
+    c.teacherNurse = EarnsTeacherNurseAllowance(person)
                          ? TeacherNurseAmount(Val(c.postWage), Val(c.gradeWage))
                          : QString("");
     c.sumForm = (professional && raised) ? AmountForm::Fixed2 : AmountForm::Plain;
@@ -109,13 +111,14 @@ std::vector<TechnicianStage> TechnicianStages(const QString& from, const QString
 
 // 机关技工: a move to a better-paid technical grade cuts the step by the grades gained; any
 // other move keeps grade, step and grade wage and takes the new post's wage.
-PostChangeCase ApplyPostChangeOfOrganTechnician(Db& db, const QString& key, const QString& category,
-                                                const PreviousSalaryRow& prev, const CareerEvent& event,
-                                                const QString& changeMonth) {
+PostChangeCase ApplyPostChangeOfOrganTechnician(EngineContext& ctx, PersonHistory& person,
+                                                const QString& category, const PreviousSalaryRow& prev,
+                                                const CareerEvent& event, const QString& changeMonth) {
     const QString prevPost = prev.post.trimmed();
-    const QString newWage = GetPostWage(db, category, QString(event.post), event.nonLeader, QString(""));
-    const bool promotion =
-        Val(GetPostWage(db, category, QString(prev.post), event.nonLeader, QString(""))) < Val(newWage);
+    const QString newWage =
+        GetPostWage(ctx.standards(), category, QString(event.post), event.nonLeader, QString(""));
+    const bool promotion = Val(GetPostWage(ctx.standards(), category, QString(prev.post), event.nonLeader,
+                                           QString(""))) < Val(newWage);
 
     std::optional<QString> newStep;
     if (promotion) {
@@ -135,14 +138,18 @@ PostChangeCase ApplyPostChangeOfOrganTechnician(Db& db, const QString& key, cons
                     const int cutThrough = cutBefore + s.cut;
                     const QString toStep = LowerStep(prev.step, cutThrough);
                     const Amount fromWage =
-                        i == 0 ? Val(prev.gradeWage) : Val(GetGradeWage(db, category, s.from, fromStep));
-                    const Amount raise = Val(GetGradeWage(db, category, s.to, toStep)) - fromWage;
-                    const Amount increment = Val(GetStepIncrement(db, category, s.from, fromStep));
+                        i == 0 ? Val(prev.gradeWage)
+                               : Val(GetGradeWage(ctx.standards(), category, s.from, fromStep));
+                    const Amount raise =
+                        Val(GetGradeWage(ctx.standards(), category, s.to, toStep)) - fromWage;
+                    const Amount increment =
+                        Val(GetStepIncrement(ctx.standards(), category, s.from, fromStep));
                     // A stage that gains more than one step of the lower grade restarts the wait.
-                    if (increment < raise) RestartStepRaiseYear(db, key, changeMonth);
+                    if (increment < raise) RestartStepRaiseYear(person, changeMonth);
                     cutBefore = cutThrough;
                 }
-                newStep = KeepGradeInTable(db, category, event.post, LowerStep(prev.step, cutBefore));
+                newStep =
+                    KeepGradeInTable(ctx.standards(), category, event.post, LowerStep(prev.step, cutBefore));
             }
         }
     }
@@ -154,14 +161,14 @@ PostChangeCase ApplyPostChangeOfOrganTechnician(Db& db, const QString& key, cons
         c.level = event.post;
         c.step = *newStep;
         c.postWage = newWage;
-        c.gradeWage = GetGradeWage(db, category, event.post, *newStep);
+        c.gradeWage = GetGradeWage(ctx.standards(), category, event.post, *newStep);
         c.summaryStep = true;
         c.summaryLevel = true;
     } else {
         c.level = prev.level;
         c.step = prev.step;
-        c.postWage =
-            GetPostWage(db, category, QString(event.post), event.nonLeader, GetLatestEducation(db, key));
+        c.postWage = GetPostWage(ctx.standards(), category, QString(event.post), event.nonLeader,
+                                 GetLatestEducation(person));
         c.gradeWage = prev.gradeWage;
     }
     c.gradeKey = c.step;
@@ -169,9 +176,9 @@ PostChangeCase ApplyPostChangeOfOrganTechnician(Db& db, const QString& key, cons
 }
 
 // 1 + the number of non-police posts whose leading-post wage lies strictly between the two.
-int PostsGained(Db& db, const Amount& lower, const Amount& upper) {
+int PostsGained(Standards& standards, const Amount& lower, const Amount& upper) {
     int n = 1;
-    const RecordSet posts = StandardQuery(db, QStringLiteral("select 职务, 领导 from gwyzwgz"));
+    const RecordSet posts = standards.query(QStringLiteral("select 职务, 领导 from gwyzwgz"));
     for (const Row& r : posts) {
         if (r.text(QStringLiteral("职务")).contains(QStringLiteral("警"))) continue;
         const Amount wage = Val(r.value(QStringLiteral("领导")));
@@ -182,16 +189,18 @@ int PostsGained(Db& db, const Amount& lower, const Amount& upper) {
 
 // 公务员: a promotion raises the 级别 by the posts gained (or to the new post's starting 级别)
 // and lowers the 档次 alike; police ranks move by one 级别 or keep their grade.
-PostChangeCase ApplyPostChangeOfCivilServant(Db& db, const QString& key, const QString& category,
-                                             const PreviousSalaryRow& prev, const CareerEvent& event,
-                                             const QString& changeMonth) {
+PostChangeCase ApplyPostChangeOfCivilServant(EngineContext& ctx, PersonHistory& person,
+                                             const QString& category, const PreviousSalaryRow& prev,
+                                             const CareerEvent& event, const QString& changeMonth) {
     const QString newPost = event.post.trimmed();
     const QString prevPost = prev.post.trimmed();
-    const int prevStart = GradeWholeNumber(GetPostStartingGrade(db, category, QString(prev.post)));
-    const QString newStartText = GetPostStartingGrade(db, category, QString(event.post));
+    const int prevStart =
+        GradeWholeNumber(GetPostStartingGrade(ctx.standards(), category, QString(prev.post)));
+    const QString newStartText = GetPostStartingGrade(ctx.standards(), category, QString(event.post));
     const int newStart = GradeWholeNumber(newStartText);
-    const QString latestEducation = GetLatestEducation(db, key);
-    const QString newWage = GetPostWage(db, category, QString(event.post), event.nonLeader, latestEducation);
+    const QString latestEducation = GetLatestEducation(person);
+    const QString newWage =
+        GetPostWage(ctx.standards(), category, QString(event.post), event.nonLeader, latestEducation);
     // A post without a starting grade has no 级别 to place the person at; it is priced as a
     // carry-over rather than as a promotion to an empty 级别 without grade wage.
     const bool promotion =
@@ -236,10 +245,10 @@ PostChangeCase ApplyPostChangeOfCivilServant(Db& db, const QString& key, const Q
         }
     } else {
         const Amount leadingNew =
-            Val(GetPostWage(db, category, QString(newPost), QStringLiteral("否"), QString("")));
-        const Amount leadingPrev =
-            Val(GetPostWage(db, category, QString(prev.post), QStringLiteral("否"), QString("")));
-        gained = PostsGained(db, leadingPrev, leadingNew);
+            Val(GetPostWage(ctx.standards(), category, QString(newPost), QStringLiteral("否"), QString("")));
+        const Amount leadingPrev = Val(
+            GetPostWage(ctx.standards(), category, QString(prev.post), QStringLiteral("否"), QString("")));
+        gained = PostsGained(ctx.standards(), leadingPrev, leadingNew);
         level = QString::number(prevLevel - gained);
         step = LowerStep(prev.step, gained);
         if (prevLevel > newStart) placeAtStart();
@@ -252,22 +261,23 @@ PostChangeCase ApplyPostChangeOfCivilServant(Db& db, const QString& key, const Q
         const QString toKey = QString::number(prevLevel - i) + QLatin1Char('.') + LowerStep(prev.step, i);
         const Amount fromWage = i == 1
                                     ? Val(prev.gradeWage)
-                                    : Val(GetGradeWage(db, category, event.post,
+                                    : Val(GetGradeWage(ctx.standards(), category, event.post,
                                                        QString::number(prevLevel - i + 1) + QLatin1Char('.') +
                                                            LowerStep(prev.step, i - 1)));
-        const Amount raise = Val(GetGradeWage(db, category, event.post, toKey)) - fromWage;
+        const Amount raise = Val(GetGradeWage(ctx.standards(), category, event.post, toKey)) - fromWage;
         const Amount increment =
-            Val(GetStepIncrement(db, category, QString::number(prevLevel - i + 1), QString("")));
-        if (raise > increment) RestartStepRaiseYear(db, key, changeMonth);
+            Val(GetStepIncrement(ctx.standards(), category, QString::number(prevLevel - i + 1), QString("")));
+        if (raise > increment) RestartStepRaiseYear(person, changeMonth);
     }
 
     // The lowered step never lies past the last step of the new 级别.
-    const QString kept = KeepGradeInTable(db, category, event.post, level + QLatin1Char('.') + step,
-                                          prev.level + QLatin1Char('.') + prev.step);
+    const QString kept =
+        KeepGradeInTable(ctx.standards(), category, event.post, level + QLatin1Char('.') + step,
+                         prev.level + QLatin1Char('.') + prev.step);
     c.level = SplitGradeKey(kept).level;
     c.step = SplitGradeKey(kept).step;
     c.gradeKey = kept;
-    c.gradeWage = GetGradeWage(db, category, event.post, c.gradeKey);
+    c.gradeWage = GetGradeWage(ctx.standards(), category, event.post, c.gradeKey);
     c.sumForm = AmountForm::Fixed2;
     c.summaryStep = true;
     c.summaryLevel = true;
@@ -278,17 +288,16 @@ PostChangeCase ApplyPostChangeOfCivilServant(Db& db, const QString& key, const Q
 
 } // namespace
 
-void ApplyPostChange(EngineContext& ctx, const QString& personKey) {
-    Db& db = ctx.db;
-    const PreviousSalaryRow prev = ReadPreviousSalaryRow(db, personKey);
+void ApplyPostChange(EngineContext& ctx, PersonHistory& person) {
+    const PreviousSalaryRow prev = ReadPreviousSalaryRow(person);
     if (!prev.exists) return;
-    const CareerEvent event = ReadNewestCareerEvent(db, personKey);
+    const CareerEvent event = ReadNewestCareerEvent(person);
     if (!event.exists) return;
 
     // A person still on the probation wage has no grade to move: the change is priced as the
     // confirmation, which rebuilds the rows after the hire.
     if (prev.step.trimmed().isEmpty()) {
-        ApplyConfirmation(ctx, personKey);
+        ApplyConfirmation(ctx, person);
         return;
     }
 
@@ -312,16 +321,15 @@ void ApplyPostChange(EngineContext& ctx, const QString& personKey) {
 
     PostChangeCase c;
     if (kind == vocab::StaffCategory::CivilServant)
-        c = ApplyPostChangeOfCivilServant(db, personKey, category, prev, event, changeMonth);
+        c = ApplyPostChangeOfCivilServant(ctx, person, category, prev, event, changeMonth);
     else if (kind == vocab::StaffCategory::OrganSkilledWorker)
-        c = ApplyPostChangeOfOrganTechnician(db, personKey, category, prev, event, changeMonth);
+        c = ApplyPostChangeOfOrganTechnician(ctx, person, category, prev, event, changeMonth);
     else
-        c = ApplyPostChangeInInstitution(db, personKey, kind, category, prev, event);
+        c = ApplyPostChangeInInstitution(ctx, person, kind, category, prev, event);
 
-    person::SalaryRows salaryRows(db);
-    if (!salaryRows.hasRowAt(personKey, c.reason, rowMonth)) {
+    if (!person.hasSalaryRowAt(c.reason, rowMonth)) {
         records::SalaryRow row;
-        row.key = personKey;
+        row.key = person.key();
         row.unitCode = ctx.CurrentUnitCode;
         row.unitName = prev.unitName;
         row.reason = c.reason;
@@ -336,12 +344,13 @@ void ApplyPostChange(EngineContext& ctx, const QString& personKey) {
         row.gradeWage = c.gradeWage;
         row.teacherNurse = c.teacherNurse;
         row.housing = prev.housing;
-        row.allowance = GetAllowanceAmount(db, personKey, event.category, event.post,
-                                           GetProfessionalPostLevel(db, personKey), rowMonth);
+        row.allowance = GetAllowanceAmount(ctx.standards(), person.key(), event.category, event.post,
+                                           GetProfessionalPostLevel(person), rowMonth);
         row.special1 = prev.special1;
         row.special2 = prev.special2;
-        row.special3 = GetSpecialPostAllowance(db, personKey, c.postWage, c.gradeWage, c.gradeKey, rowMonth);
-        row.remote = GetRemoteAreaAllowance(db, category, QString(event.post), rowMonth);
+        row.special3 =
+            GetSpecialPostAllowance(ctx.standards(), person, c.postWage, c.gradeWage, c.gradeKey, rowMonth);
+        row.remote = GetRemoteAreaAllowance(ctx.standards(), category, QString(event.post), rowMonth);
 
         Amount allowances;
         for (const records::DbText* part : {&row.teacherNurse, &row.housing, &row.allowance, &row.special1,
@@ -353,7 +362,7 @@ void ApplyPostChange(EngineContext& ctx, const QString& personKey) {
         row.total = FormAmountText(sum, c.sumForm);
         row.increase = (sum - Val(prev.total)).toFixed2();
         row.approvalMonth = QString("");
-        salaryRows.insert(row);
+        person.insertSalary(row);
 
         records::SalarySummary summary{.category = category,
                                        .post = event.post,
@@ -362,10 +371,10 @@ void ApplyPostChange(EngineContext& ctx, const QString& personKey) {
                                        .total = FormAmountText(sum, c.summarySumForm)};
         if (c.summaryStep) summary.step = c.step;
         if (c.summaryLevel) summary.level = c.level;
-        person::StaffRecords(db).writeSalarySummary(personKey, summary);
+        person.writeSalarySummary(summary);
     }
 
-    if (!c.tenureYear.isEmpty()) person::StaffRecords(db).setTenureYear(personKey, c.tenureYear);
+    if (!c.tenureYear.isEmpty()) person.setTenureYear(c.tenureYear);
 }
 
 } // namespace kav

@@ -20,6 +20,6 @@ namespace kav {
 // without a month, and when a row of the reason already stands at that month; the organ
 // branches may still restart the step-raise (考核年起) and grade-promotion (任职时间) years.
 // Database errors pass to the caller.
-void ApplyPostChange(EngineContext& ctx, const QString& personKey);
+void ApplyPostChange(EngineContext& ctx, PersonHistory& person);
 
 } // namespace kav

@@ -6,7 +6,7 @@
 #include "GradeReconstruction.h"
 #include "GradeScale.h"
 #include "NewHirePlacement.h"
-#include "PersonRecords.h"
+#include "PersonHistory.h"
 #include "PlacementCodes.h"
 #include "RecordQueries.h"
 #include "ReformPlacement.h"
@@ -154,38 +154,36 @@ QString SettleReformGrade(const ReformGradeInputs& in, const GradeWageLookup& gr
     }
 }
 
-void RebuildReformPlacement(EngineContext& ctx, const QString& key) {
-    Db& db = ctx.db;
-    const std::optional<records::StaffRow> staff = person::StaffRecords(db).find(key);
+void RebuildReformPlacement(EngineContext& ctx, PersonHistory& person) {
+    const std::optional<records::StaffRow> staff = person.staff();
     if (!staff) return;
     // The events before the reform that have a month: an event without one says nothing about
     // the post held at the reform.
     std::vector<records::CareerEventRow> events;
-    for (const records::CareerEventRow& r : person::CareerEvents(db).rows(key))
+    for (const records::CareerEventRow& r : person.careerRows())
         if (!r.month.trimmed().isEmpty() && r.month.trimmed() < kReform) events.push_back(r);
     // Nothing to place from: the history stays as it is rather than being thrown away.
     if (events.empty()) return;
 
-    person::SalaryRows salaryRows(db);
-    salaryRows.refreshPromotionYears(key);
+    person.refreshPromotionYears();
     const QString unitName = staff->unitName.text();
     const Amount formerPay = Val(staff->formerPay.toValue());
     QString preReformEducation;
-    for (const records::EducationRow& r : person::EducationRecords(db).inOrder(key))
+    for (const records::EducationRow& r : person.educationInOrder())
         if (!r.graduated.isNull() && r.graduated.trimmed() < kReform) preReformEducation = r.level.trimmed();
 
-    salaryRows.deleteAll(key);
+    person.deleteAllSalary();
 
     const records::CareerEventRow& e1 = events.back();
     const QString storedCategory = e1.category.text();
     const QString C = storedCategory.trimmed();
     const QString e1Month = e1.month.trimmed();
     if (vocab::ParseChangeReason(e1.reason.text()) == vocab::ChangeReason::NewHire) {
-        PlaceNewHire(ctx, key, C, e1Month, preReformEducation);
+        PlaceNewHire(ctx, person, C, e1Month, preReformEducation);
         return;
     }
 
-    const int S = wholeNumber(GetCreditedServiceYears(db, key, kReformYear));
+    const int S = wholeNumber(GetCreditedServiceYears(person, kReformYear));
     // The post as the event names it; the look-ups below take P in-out and may leave a level
     // number in it.
     const QString recordedPost = e1.post.trimmed();
@@ -208,17 +206,18 @@ void RebuildReformPlacement(EngineContext& ctx, const QString& key) {
     }
     QString confirmationMonth = kReform;
     QString educationAtReform;
-    in.confirmation = GetConfirmationGrade(db, key, confirmationMonth, educationAtReform);
+    in.confirmation = GetConfirmationGrade(ctx.standards(), person, confirmationMonth, educationAtReform);
     in.post = P;
 
-    QString G = SettleReformGrade(
-        in, [&](const QString& post, const QString& grade) { return GetGradeWage(db, C, post, grade); });
+    QString G = SettleReformGrade(in, [&](const QString& post, const QString& grade) {
+        return GetGradeWage(ctx.standards(), C, post, grade);
+    });
     const bool civilServant = vocab::ParseStaffCategory(C) == vocab::StaffCategory::CivilServant;
     // A civil servant's grade without a "." has no 级别 for the placement code to move.
     if (!civilServant || SplitGradeKey(G).hasDot)
-        G = ApplyPlacementAdjustment(G, GetHighPlacementRaise(db, key), GetLowPlacementCut(db, key));
+        G = ApplyPlacementAdjustment(G, GetHighPlacementRaise(person), GetLowPlacementCut(person));
     // A raise past the last step of the scale stops on that step.
-    G = KeepGradeInTable(db, C, P, G);
+    G = KeepGradeInTable(ctx.standards(), C, P, G);
 
     QString level;
     QString step;
@@ -232,8 +231,8 @@ void RebuildReformPlacement(EngineContext& ctx, const QString& key) {
         step = G;
     }
 
-    const QString postWage = GetPostWage(db, C, P, e1.nonLeader.text(), educationAtReform);
-    const QString gradeWage = GetGradeWage(db, C, P, civilServant ? G : step);
+    const QString postWage = GetPostWage(ctx.standards(), C, P, e1.nonLeader.text(), educationAtReform);
+    const QString gradeWage = GetGradeWage(ctx.standards(), C, P, civilServant ? G : step);
     // A person's rows name the post one way: by its name, as the handlers and the yearly rows
     // carry it forward and as the allowance standards, the review sheets and the statistics
     // match it. The look-ups leave a 事业专技 post as its level number (级别 holds that level),
@@ -246,15 +245,15 @@ void RebuildReformPlacement(EngineContext& ctx, const QString& key) {
         postWritten = GetEntryPost(C, educationAtReform);
 
     const Amount pay = Val(postWage) + Val(gradeWage);
-    const QString teacherNurse = !civilServant && EarnsTeacherNurseAllowance(db, key)
+    const QString teacherNurse = !civilServant && EarnsTeacherNurseAllowance(person)
                                      ? TeacherNurseAmount(Val(postWage), Val(gradeWage))
                                      : QString();
-    const QString remote = GetRemoteAreaAllowance(db, C, QString(postName), kReform);
+    const QString remote = GetRemoteAreaAllowance(ctx.standards(), C, QString(postName), kReform);
     const Amount allowances = Val(teacherNurse) + Val(remote);
     const Amount sum = pay + allowances;
 
     records::SalaryRow row;
-    row.key = key;
+    row.key = person.key();
     row.unitCode = ctx.CurrentUnitCode;
     row.unitName = unitName;
     row.reason = vocab::SalaryReasonText(vocab::SalaryReason::Reform);
@@ -274,15 +273,15 @@ void RebuildReformPlacement(EngineContext& ctx, const QString& key) {
     row.approvalMonth = QString();
     row.total = civilServant ? sum.toPlain() : sum.toFixed2();
     row.increase = (sum - formerPay).toFixed2();
-    salaryRows.insert(row);
+    person.insertSalary(row);
 
-    person::StaffRecords(db).writeSalarySummary(key, {.category = storedCategory,
-                                                      .post = postWritten,
-                                                      .step = step,
-                                                      .level = level,
-                                                      .pay = pay.toPlain(),
-                                                      .allowance = allowances.toPlain(),
-                                                      .total = sum.toFixed2()});
+    person.writeSalarySummary({.category = storedCategory,
+                               .post = postWritten,
+                               .step = step,
+                               .level = level,
+                               .pay = pay.toPlain(),
+                               .allowance = allowances.toPlain(),
+                               .total = sum.toFixed2()});
 }
 
 } // namespace kav

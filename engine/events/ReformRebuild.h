@@ -19,7 +19,7 @@ namespace kav {
 // 2006.07 (events without a month do not count) has nothing to be placed from: then nothing is
 // deleted or written. Database errors
 // pass to the caller.
-void RebuildReformPlacement(EngineContext& ctx, const QString& personKey);
+void RebuildReformPlacement(EngineContext& ctx, PersonHistory& person);
 
 // What the grade of the 2006套改 row is settled from.
 struct ReformGradeInputs {

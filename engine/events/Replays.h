@@ -2,7 +2,7 @@
 // Replays: the drivers compute only a person's newest career event, so when an older event is
 // added, changed or deleted the history is recomputed by taking the events out, deleting the
 // salary rows they produced, and putting the events back one at a time in month order, each in
-// turn the newest and computed by CalcPersonSalary. The whole replay works on the person's
+// turn the newest and computed as CalcPersonSalary computes it. The whole replay works on the person's
 // history in memory and writes the outcome once at its end; the events taken out are also
 // copied into the scratch table tempjl.
 //

@@ -89,8 +89,8 @@ void RunReport::addWaiting(const QString& key) {
     if (!waiting.contains(key)) waiting << key;
 }
 
-void RunReport::takeEmptyStandards(Db& db, const QString& key) {
-    for (const EmptyStandard& s : TakeEmptyStandards(db)) {
+void RunReport::takeEmptyStandards(Standards& standards, const QString& key) {
+    for (const EmptyStandard& s : standards.takeEmpty()) {
         QStringList& keys = emptyStandards[s];
         if (!keys.contains(key)) keys << key;
     }

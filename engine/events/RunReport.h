@@ -5,7 +5,7 @@
 // after the computation's last commit: a box never waits inside a transaction.
 
 #include "EngineContext.h"
-#include "StandardQuery.h"
+#include "Standards.h"
 
 #include <QString>
 #include <QStringList>
@@ -28,8 +28,8 @@ struct RunReport {
     std::map<EmptyStandard, QStringList> emptyStandards;
 
     void addWaiting(const QString& key);
-    // The empty standards noted on the connection since they were last taken, as met by the person.
-    void takeEmptyStandards(Db& db, const QString& key);
+    // The empty standards the look-ups noted since they were last taken, as met by the person.
+    void takeEmptyStandards(Standards& standards, const QString& key);
     bool hasNews() const { return !waiting.isEmpty() || !emptyStandards.empty(); }
 };
 

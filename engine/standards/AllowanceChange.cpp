@@ -3,11 +3,10 @@
 #include "AllowanceLookups.h"
 #include "EntryPosts.h"
 #include "PersonHistory.h"
-#include "PersonRecords.h"
 #include "RecordQueries.h"
 #include "SqlBuild.h"
 #include "StandardLookups.h"
-#include "StandardQuery.h"
+#include "Standards.h"
 #include "Values.h"
 #include "Vocabulary.h"
 #include "YearlySteps.h"
@@ -25,10 +24,9 @@ bool HasAllowanceStandardBetween(EngineContext& ctx, const QString& fromMonth, c
     // and the range is looked at here. It is the range 执行年月>=? and 执行年月<=? of the table's
     // text column: only a stored text lies in it (NULL never does), compared as its UTF-8 bytes.
     const RecordSet months =
-        StandardQuery(ctx.db,
-                      QStringLiteral("select 执行年月 from jtbt where 职务类别=? and 职务=? and "
-                                     "津贴金额 is not null and trim(津贴金额)<>''"),
-                      {category, MapPoliceRank(post)});
+        ctx.standards().query(QStringLiteral("select 执行年月 from jtbt where 职务类别=? and 职务=? and "
+                                             "津贴金额 is not null and trim(津贴金额)<>''"),
+                              {category, MapPoliceRank(post)});
     for (const Row& r : months) {
         const QVariant& month = r.at(0);
         if (month.typeId() != QMetaType::QString) continue;
@@ -38,14 +36,13 @@ bool HasAllowanceStandardBetween(EngineContext& ctx, const QString& fromMonth, c
     return false;
 }
 
-QString AllowanceLookupPost(EngineContext& ctx, const QString& personKey, const QString& category,
-                            const QString& staffPost) {
+QString AllowanceLookupPost(const PersonHistory& person, const QString& category, const QString& staffPost) {
     QString post = staffPost.trimmed();
     if (post.isEmpty()) {
         const QString c = category.trimmed();
         const vocab::StaffCategory kind = vocab::ParseStaffCategory(c);
         if (vocab::IsCivilServant(kind) || kind == vocab::StaffCategory::InstitutionManagement)
-            post = GetEntryPost(c, GetLatestEducation(ctx.db, personKey));
+            post = GetEntryPost(c, GetLatestEducation(person));
         else if (vocab::IsGeneralWorker(kind))
             post = QStringLiteral("熟练期"); // the allowance window's name for the skilled-trial period
         else if (vocab::IsSkilledWorker(kind) || kind == vocab::StaffCategory::InstitutionProfessional)
@@ -59,8 +56,8 @@ namespace {
 // The 岗位 a 事业专技 person's standards are filed under: the newest career record's 岗位等级, or
 // the level of its post. Without any career record the staff row's post decides; when that
 // has no level either, every 岗位 is taken.
-QString professionalLookupLevel(Db& db, const QString& key, const records::StaffRow& staff) {
-    const std::optional<records::CareerEventRow> newest = person::CareerEvents(db).newest(key);
+QString professionalLookupLevel(const PersonHistory& person, const records::StaffRow& staff) {
+    const std::optional<records::CareerEventRow> newest = person.newestEvent();
     if (!newest)
         return GetPostLevel(vocab::StaffCategoryText(vocab::StaffCategory::InstitutionProfessional),
                             staff.post.trimmed());
@@ -71,21 +68,19 @@ QString professionalLookupLevel(Db& db, const QString& key, const records::Staff
 
 } // namespace
 
-void ApplyAllowanceStandards(EngineContext& ctx, const QString& personKey, const QString& fromMonth,
+void ApplyAllowanceStandards(EngineContext& ctx, PersonHistory& person, const QString& fromMonth,
                              const QString& toMonth) {
-    Db& db = ctx.db;
-    const std::optional<records::StaffRow> staff = person::StaffRecords(db).find(personKey);
+    const std::optional<records::StaffRow> staff = person.staff();
     if (!staff) return;
     const QString category = staff->category.text();
     const QString staffPost = staff->post.text();
-    const QString lookupPost = AllowanceLookupPost(ctx, personKey, category, staffPost);
+    const QString lookupPost = AllowanceLookupPost(person, category, staffPost);
     QString level;
     const bool byLevel =
         vocab::ParseStaffCategoryTrimmed(category) == vocab::StaffCategory::InstitutionProfessional;
-    if (byLevel) level = professionalLookupLevel(db, personKey, *staff);
+    if (byLevel) level = professionalLookupLevel(person, *staff);
 
-    person::SalaryRows salaryRows(db);
-    const std::optional<records::SalaryRow> newest = salaryRows.newest(personKey);
+    const std::optional<records::SalaryRow> newest = person.newestSalary();
     const QString nonLeader = newest ? newest->nonLeader.text() : QString();
 
     QString sql =
@@ -97,18 +92,17 @@ void ApplyAllowanceStandards(EngineContext& ctx, const QString& personKey, const
         values << level;
     }
     sql += QStringLiteral(" order by 执行年月, rowid");
-    const RecordSet standards = StandardQuery(db, sql, values);
+    const RecordSet standards = ctx.standards().query(sql, values);
 
     for (const Row& standard : standards) {
         const QString amount = standard.text(QStringLiteral("津贴金额"));
         if (amount.trimmed().isEmpty()) continue;
         const QString month = standard.text(QStringLiteral("执行年月"));
-        if (salaryRows.hasRowAt(personKey, vocab::SalaryReasonText(vocab::SalaryReason::Allowance), month))
-            continue;
+        if (person.hasSalaryRowAt(vocab::SalaryReasonText(vocab::SalaryReason::Allowance), month)) continue;
         // Read again for every standard: the second one copies the row written for the first.
-        const std::optional<records::SalaryRow> base = salaryRows.newest(personKey);
+        const std::optional<records::SalaryRow> base = person.newestSalary();
         if (!base) continue;
-        const QString remote = GetRemoteAreaAllowance(db, category, QString(lookupPost), month);
+        const QString remote = GetRemoteAreaAllowance(ctx.standards(), category, QString(lookupPost), month);
         Amount allowances = Val(amount) + Val(remote);
         for (const records::DbText* carried :
              {&base->teacherNurse, &base->housing, &base->special1, &base->special2, &base->special3})
@@ -117,7 +111,7 @@ void ApplyAllowanceStandards(EngineContext& ctx, const QString& personKey, const
         const Amount increase = sum - Val(base->total.toValue());
         // Everything but the allowance, the remote-area allowance and the sums is carried.
         records::SalaryRow row = *base;
-        row.key = personKey;
+        row.key = person.key();
         row.unitCode = ctx.CurrentUnitCode;
         row.unitName = staff->unitName;
         row.reason = vocab::SalaryReasonText(vocab::SalaryReason::Allowance);
@@ -130,10 +124,9 @@ void ApplyAllowanceStandards(EngineContext& ctx, const QString& personKey, const
         row.total = sum.toPlain();
         row.increase = increase.toPlain();
         row.approvalMonth = QString();
-        salaryRows.insert(row);
+        person.insertSalary(row);
         // 工资 stays: neither the post nor the grade changed.
-        person::StaffRecords(db).writeSalarySummary(
-            personKey, {.allowance = allowances.toPlain(), .total = sum.toPlain()});
+        person.writeSalarySummary({.allowance = allowances.toPlain(), .total = sum.toPlain()});
     }
 }
 

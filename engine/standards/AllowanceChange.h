@@ -20,13 +20,12 @@ bool HasAllowanceStandardBetween(EngineContext& ctx, const QString& fromMonth, c
 // dated from fromMonth to toMonth (both included) that has an amount and no 津贴补贴 row at its
 // month yet. Each row copies the person's newest row, so a second standard copies the row
 // written for the first. Nothing is written for a person without a salary-change row.
-void ApplyAllowanceStandards(EngineContext& ctx, const QString& personKey, const QString& fromMonth,
+void ApplyAllowanceStandards(EngineContext& ctx, PersonHistory& person, const QString& fromMonth,
                              const QString& toMonth);
 
 // The post under which jtbt holds the person's amounts: the staff row's 职务, else the entry
 // post of the latest education (公务员, 事业管理), 熟练期 (general workers) or 学徒期 (skilled
 // workers and 事业专技); then a police rank mapped to its administrative post.
-QString AllowanceLookupPost(EngineContext& ctx, const QString& personKey, const QString& category,
-                            const QString& staffPost);
+QString AllowanceLookupPost(const PersonHistory& person, const QString& category, const QString& staffPost);
 
 } // namespace kav

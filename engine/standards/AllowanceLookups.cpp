@@ -3,9 +3,8 @@
 #include "EntryPosts.h"
 #include "GradeKey.h"
 #include "PersonHistory.h"
-#include "PersonRecords.h"
 #include "StandardLookups.h"
-#include "StandardQuery.h"
+#include "Standards.h"
 #include "records/CareerEvents.h"
 
 namespace kav {
@@ -19,9 +18,9 @@ namespace {
 // is taken, as SQL compares a value with a text: NULL never qualifies, a number always does
 // (numbers sort before texts), a text by its UTF-8 bytes. NULL as the amount reads as the empty
 // text; no standard gives the empty text.
-QString newestAmountOnOrBefore(Db& db, const QString& listSql, const QVariantList& match,
+QString newestAmountOnOrBefore(Standards& standards, const QString& listSql, const QVariantList& match,
                                const QString& month) {
-    for (const Row& r : StandardQuery(db, listSql, match)) {
+    for (const Row& r : standards.query(listSql, match)) {
         const QVariant& date = r.at(0);
         if (!date.isValid()) continue;
         if (date.typeId() == QMetaType::QString &&
@@ -43,8 +42,8 @@ struct NewestCareer {
 };
 
 // The person's newest career record (last by 变化年月, the later entered among equal months).
-NewestCareer newestCareer(Db& db, const QString& personKey) {
-    const std::optional<records::CareerEventRow> newest = person::CareerEvents(db).newest(personKey);
+NewestCareer newestCareer(const PersonHistory& person) {
+    const std::optional<records::CareerEventRow> newest = person.newestEvent();
     NewestCareer c;
     if (!newest) return c;
     c.found = true;
@@ -65,8 +64,8 @@ QString MapPoliceRank(const QString& post) {
     return map.value(post, post);
 }
 
-QString GetAllowanceAmount(Db& db, const QString& personKey, const QString& category, const QString& post,
-                           QString& postLevel, const QString& month) {
+QString GetAllowanceAmount(Standards& standards, const QString& personKey, const QString& category,
+                           const QString& post, QString& postLevel, const QString& month) {
     const QString mapped = MapPoliceRank(post);
     bool matchLevel = false;
     if (!postLevel.trimmed().isEmpty()) {
@@ -78,39 +77,41 @@ QString GetAllowanceAmount(Db& db, const QString& personKey, const QString& cate
     }
     if (matchLevel)
         return newestAmountOnOrBefore(
-            db,
+            standards,
             u"select 执行年月, 津贴金额 from jtbt where 职务类别 = ? and 职务 = ? and "
             u"岗位 = ? order by 执行年月 desc, rowid desc"_s,
             {category, mapped, postLevel}, month);
-    return newestAmountOnOrBefore(db,
+    return newestAmountOnOrBefore(standards,
                                   u"select 执行年月, 津贴金额 from jtbt where 职务类别 = ? and 职务 = ? "
                                   u"order by 执行年月 desc, rowid desc"_s,
                                   {category, mapped}, month);
 }
 
-QString GetAllowanceAmount(Db& db, const QString& personKey, const QString& category, const QString& post,
-                           QString&& postLevel, const QString& month) {
+QString GetAllowanceAmount(Standards& standards, const QString& personKey, const QString& category,
+                           const QString& post, QString&& postLevel, const QString& month) {
     QString level = std::move(postLevel);
-    return GetAllowanceAmount(db, personKey, category, post, level, month);
+    return GetAllowanceAmount(standards, personKey, category, post, level, month);
 }
 
-QString GetLastAllowanceStandardMonth(Db& db) {
+QString GetLastAllowanceStandardMonth(Standards& standards) {
     const RecordSet rs =
-        StandardQuery(db, u"select 执行年月 from jtbt order by 执行年月 desc, rowid desc limit 1"_s);
+        standards.query(u"select 执行年月 from jtbt order by 执行年月 desc, rowid desc limit 1"_s);
     return rs.isEmpty() ? u"2050.01"_s : rs.first().text(u"执行年月"_s);
 }
 
-QString GetRemoteAreaAllowance(Db& db, const QString& category, QString& post, const QString& month) {
+QString GetRemoteAreaAllowance(Standards& standards, const QString& category, QString& post,
+                               const QString& month) {
     if (post.trimmed().isEmpty()) post = GetEntryPost(category, u"初中"_s);
-    return newestAmountOnOrBefore(db,
+    return newestAmountOnOrBefore(standards,
                                   u"select 执行日期, 金额 from byjt where 职务类别 = ? and 职务 = ? "
                                   u"order by 执行日期 desc, rowid desc"_s,
                                   {category, MapPoliceRank(post)}, month);
 }
 
-QString GetRemoteAreaAllowance(Db& db, const QString& category, QString&& post, const QString& month) {
+QString GetRemoteAreaAllowance(Standards& standards, const QString& category, QString&& post,
+                               const QString& month) {
     QString p = std::move(post);
-    return GetRemoteAreaAllowance(db, category, p, month);
+    return GetRemoteAreaAllowance(standards, category, p, month);
 }
 
 SpecialPostKind ReadSpecialPostKind(const QString& stored) {
@@ -135,8 +136,8 @@ QString SpecialPostKindText(SpecialPostKind kind) {
     return QString();
 }
 
-Amount GetSpecialPostRate(Db& db, const QString& personKey) {
-    const NewestCareer c = newestCareer(db, personKey);
+Amount GetSpecialPostRate(const PersonHistory& person) {
+    const NewestCareer c = newestCareer(person);
     switch (ReadSpecialPostKind(c.specialPost)) {
     case SpecialPostKind::SpecialEducation:
         return Amount::fromCents(15); // 0.15
@@ -148,18 +149,18 @@ Amount GetSpecialPostRate(Db& db, const QString& personKey) {
     return Amount();
 }
 
-QString GetSpecialPostAllowance(Db& db, const QString& personKey, const QString& postWage,
+QString GetSpecialPostAllowance(Standards& standards, const PersonHistory& person, const QString& postWage,
                                 const QString& gradeWage, const QString& gradeKey, const QString& month) {
-    const NewestCareer c = newestCareer(db, personKey);
+    const NewestCareer c = newestCareer(person);
     if (!c.found) return QString();
-    const Amount rate = GetSpecialPostRate(db, personKey);
+    const Amount rate = GetSpecialPostRate(person);
     if (rate == Amount::fromCents(15)) {
         // 15% of post wage + grade wage, rounded up to a whole yuan: 2235 -> 335.25 -> 336.
         const Amount base = Val(postWage) + Val(gradeWage);
         return base.mulDiv(15, 100, Rounding::Ceiling).rounded(0, Rounding::Ceiling).toPlain();
     }
     if (rate == Amount::fromInt(1)) {
-        const QString next = GetGradeWage(db, c.category, c.post, RaiseGradeStep(gradeKey, 1));
+        const QString next = GetGradeWage(standards, c.category, c.post, RaiseGradeStep(gradeKey, 1));
         // At the last step of a grade there is no higher wage to reach: nothing is earned,
         // rather than an allowance of minus the grade wage.
         if (next.isEmpty()) return QString();
@@ -168,8 +169,8 @@ QString GetSpecialPostAllowance(Db& db, const QString& personKey, const QString&
     return QString();
 }
 
-bool EarnsTeacherNurseAllowance(Db& db, const QString& personKey) {
-    const NewestCareer c = newestCareer(db, personKey);
+bool EarnsTeacherNurseAllowance(const PersonHistory& person) {
+    const NewestCareer c = newestCareer(person);
     if (!c.found) return false;
     switch (ReadSpecialPostKind(c.specialPost)) {
     case SpecialPostKind::TeacherNurse:
@@ -183,8 +184,8 @@ bool EarnsTeacherNurseAllowance(Db& db, const QString& personKey) {
     return false;
 }
 
-QString GetSpecialPostKind(Db& db, const QString& personKey) {
-    return SpecialPostKindText(ReadSpecialPostKind(newestCareer(db, personKey).specialPost));
+QString GetSpecialPostKind(const PersonHistory& person) {
+    return SpecialPostKindText(ReadSpecialPostKind(newestCareer(person).specialPost));
 }
 
 } // namespace kav

@@ -6,7 +6,8 @@
 // before it (months compare as 'YYYY.MM' text). Among several rows of one month and post the
 // last entered is read. A missing standard gives the empty text.
 
-#include "Db.h"
+#include "PersonHistory.h"
+#include "Standards.h"
 #include "Values.h"
 
 #include <QString>
@@ -22,19 +23,21 @@ QString MapPoliceRank(const QString& post);
 // postLevel (岗位) is in-out: a non-empty level must match the row's 岗位; an empty one is, for
 // 事业专技, set to the post's level and then required; otherwise 岗位 is not looked at.
 // The person key is accepted for the callers' sake and not used.
-QString GetAllowanceAmount(Db& db, const QString& personKey, const QString& category, const QString& post,
-                           QString& postLevel, const QString& month);
-QString GetAllowanceAmount(Db& db, const QString& personKey, const QString& category, const QString& post,
-                           QString&& postLevel, const QString& month);
+QString GetAllowanceAmount(Standards& standards, const QString& personKey, const QString& category,
+                           const QString& post, QString& postLevel, const QString& month);
+QString GetAllowanceAmount(Standards& standards, const QString& personKey, const QString& category,
+                           const QString& post, QString&& postLevel, const QString& month);
 
 // The 执行年月 of the newest allowance standard, or "2050.01" (later than any real month) when
 // there is none.
-QString GetLastAllowanceStandardMonth(Db& db);
+QString GetLastAllowanceStandardMonth(Standards& standards);
 
 // The remote-area allowance (边远津贴) in force at the month, or empty. post is in-out: an
 // empty post becomes the category's entry post for 初中.
-QString GetRemoteAreaAllowance(Db& db, const QString& category, QString& post, const QString& month);
-QString GetRemoteAreaAllowance(Db& db, const QString& category, QString&& post, const QString& month);
+QString GetRemoteAreaAllowance(Standards& standards, const QString& category, QString& post,
+                               const QString& month);
+QString GetRemoteAreaAllowance(Standards& standards, const QString& category, QString&& post,
+                               const QString& month);
 
 // The kinds of 特殊岗位 of a career record.
 enum class SpecialPostKind {
@@ -52,17 +55,17 @@ QString SpecialPostKindText(SpecialPostKind kind);
 // wage + grade wage rounded up to a whole yuan; 农林水 the grade wage one step higher minus
 // the grade wage handed in. When the higher step has no standard, 农林水 earns nothing
 // (empty) rather than a negative allowance. The month is accepted and not used.
-QString GetSpecialPostAllowance(Db& db, const QString& personKey, const QString& postWage,
+QString GetSpecialPostAllowance(Standards& standards, const PersonHistory& person, const QString& postWage,
                                 const QString& gradeWage, const QString& gradeKey, const QString& month);
 
 // The rate that picks the rule above: 0.15 for 特教, 1 for 农林水, 0 otherwise.
-Amount GetSpecialPostRate(Db& db, const QString& personKey);
+Amount GetSpecialPostRate(const PersonHistory& person);
 
 // Whether the 10% 教护 column is earned: 特殊岗位 是, 教护 or 特教, except 特教 for 事业技工 and
 // 事业普工. False without a career record.
-bool EarnsTeacherNurseAllowance(Db& db, const QString& personKey);
+bool EarnsTeacherNurseAllowance(const PersonHistory& person);
 
 // The normalised special-post text of the person's newest career record.
-QString GetSpecialPostKind(Db& db, const QString& personKey);
+QString GetSpecialPostKind(const PersonHistory& person);
 
 } // namespace kav

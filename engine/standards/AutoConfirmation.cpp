@@ -4,7 +4,7 @@
 #include "AllowanceLookups.h"
 #include "EntryPosts.h"
 #include "GradeKey.h"
-#include "PersonRecords.h"
+#include "PersonHistory.h"
 #include "RecordQueries.h"
 #include "SalaryRowWriter.h"
 #include "SqlBuild.h"
@@ -49,21 +49,19 @@ ProbationTerms ProbationTermsOf(const QString& category, const QString& educatio
     return {};
 }
 
-void ConfirmAfterProbation(EngineContext& ctx, const QString& personKey) {
-    Db& db = ctx.db;
-    person::StaffRecords staff(db);
-    person::SalaryRows salaryRows(db);
-    std::optional<records::StaffRow> summary = staff.find(personKey);
+void ConfirmAfterProbation(EngineContext& ctx, PersonHistory& person) {
+    std::optional<records::StaffRow> summary = person.staff();
     if (!summary) return;
     const QString category = summary->category.trimmed();
     if (!vocab::IsKnown(vocab::ParseStaffCategoryTrimmed(category))) return;
     // Without a leading 新参加工作 record there is no probation to end.
-    const QString start = GetStartWorkMonth(db, personKey);
+    const QString start = GetStartWorkMonth(person);
+    RemoveStartYearUndeterminedAppraisal(person);
     if (!IsMonthText(start)) return;
-    QString education = GetEducationAt(db, personKey, AddMonths(start, 12));
+    QString education = GetEducationAt(person, AddMonths(start, 12));
     const ProbationTerms terms = ProbationTermsOf(category, education);
     QString confirmation = AddMonths(start, terms.months);
-    const QString grade = GetConfirmationGrade(db, personKey, confirmation, education);
+    const QString grade = GetConfirmationGrade(ctx.standards(), person, confirmation, education);
     QString level = terms.level, step = grade;
     if (const GradeKeyParts parts = SplitGradeKey(grade); parts.hasDot) {
         level = parts.level;
@@ -71,19 +69,19 @@ void ConfirmAfterProbation(EngineContext& ctx, const QString& personKey) {
     }
     const QString currentMonth = ctx.clock.currentMonth();
     const QString confirmationReason = vocab::SalaryReasonText(vocab::SalaryReason::Confirmation);
-    const bool confirmed = salaryRows.hasReason(personKey, confirmationReason);
+    const bool confirmed = person.hasSalaryReason(confirmationReason);
 
     // The apprentice year belongs to an apprentice only: a skilled worker hired into a post was
     // confirmed at hire and never serves one.
     if (terms.months == 24 && confirmation > kReformMonth && AddMonths(start, 12) < currentMonth &&
         !confirmed)
-        ApplyApprenticeSecondYear(ctx, personKey);
+        ApplyApprenticeSecondYear(ctx, person);
     if (confirmation > currentMonth) return;
 
-    summary = staff.find(personKey);
+    summary = person.staff();
     if (!summary) return;
-    if (GetLastAllowanceStandardMonth(db) < confirmation)
-        ApplyAllowanceStandards(ctx, personKey, GetLastChangeMonth(db, personKey), confirmation);
+    if (GetLastAllowanceStandardMonth(ctx.standards()) < confirmation)
+        ApplyAllowanceStandards(ctx, person, GetLastChangeMonth(person), confirmation);
     // A probation that ended by the reform month is covered by the reform placement.
     if (confirmation <= kReformMonth) return;
 
@@ -92,59 +90,56 @@ void ConfirmAfterProbation(EngineContext& ctx, const QString& personKey) {
                                       post != QStringLiteral("办事员") && post != QStringLiteral("科员")
                                   ? vocab::YesText()
                                   : QString();
-    if (salaryRows.hasReason(personKey, confirmationReason)) return;
-    const RowsView<records::CareerEventRow> career = CareerRows(ctx, personKey);
+    if (person.hasSalaryReason(confirmationReason)) return;
+    const RowsView<records::CareerEventRow> career = person.careerRows();
     if (career.empty()) return;
     const records::CareerEventRow& newest = career.back();
     const QString rowMonth = AddMonths(newest.month.trimmed(), terms.months);
     if (rowMonth.isEmpty()) return;
 
-    const bool hasRows = salaryRows.hasAny(personKey);
+    const bool hasRows = person.hasAnySalary();
     ProgressionRow row;
-    row.key = personKey;
+    row.key = person.key();
     row.reason = confirmationReason;
     row.category = summary->category.text();
     row.unitName = summary->unitName.text();
     row.month = row.allowanceMonth = rowMonth;
     row.post = row.wagePost = post;
     row.nonLeader = nonLeader;
-    row.specialPost = GetSpecialPostKind(db, personKey);
+    row.specialPost = GetSpecialPostKind(person);
     row.level = level;
     row.step = step;
     row.gradeKey = grade;
-    row.wageEducation = GetLatestEducation(db, personKey);
+    row.wageEducation = GetLatestEducation(person);
     row.recomputeTeacherNurse = true;
     row.lookUpAllowance = true;
     row.allowanceCategory = newest.category.text();
     row.increaseBase = hasRows ? Val(summary->total.toValue()) : Amount();
     row.writeWithoutPreviousRow = true;
-    WriteProgressionRow(ctx, row);
+    WriteProgressionRow(ctx, person, row);
 }
 
-void ApplyApprenticeSecondYear(EngineContext& ctx, const QString& personKey) {
-    Db& db = ctx.db;
-    const std::optional<records::StaffRow> summary = person::StaffRecords(db).find(personKey);
+void ApplyApprenticeSecondYear(EngineContext& ctx, PersonHistory& person) {
+    const std::optional<records::StaffRow> summary = person.staff();
     if (!summary) return;
     ctx.CurrentUnitCode = summary->unitCode.trimmed();
-    const QString latestEducation = GetLatestEducation(db, personKey);
+    const QString latestEducation = GetLatestEducation(person);
     const QString wage = GetApprenticeSecondYearWage(latestEducation);
-    const std::optional<records::CareerEventRow> hire = person::CareerEvents(db).firstOfReason(
-        personKey, vocab::ChangeReasonText(vocab::ChangeReason::NewHire));
+    const std::optional<records::CareerEventRow> hire =
+        person.firstEventOfReason(vocab::ChangeReasonText(vocab::ChangeReason::NewHire));
     if (!hire) return;
     const QString month = AddMonths(hire->month.trimmed(), 12);
     if (month.isEmpty()) return;
 
-    person::SalaryRows salaryRows(db);
-    const std::optional<records::SalaryRow> prev = salaryRows.newest(personKey);
-    if (prev &&
-        salaryRows.hasReason(personKey, vocab::SalaryReasonText(vocab::SalaryReason::ApprenticeSecondYear)))
+    const std::optional<records::SalaryRow> prev = person.newestSalary();
+    if (prev && person.hasSalaryReason(vocab::SalaryReasonText(vocab::SalaryReason::ApprenticeSecondYear)))
         return;
     const records::SalaryRow carried = prev.value_or(records::SalaryRow{});
     auto carriedOrEmpty = [&](const records::DbText& value) {
         return prev ? value : records::DbText(QString());
     };
 
-    const records::DbText teacherNurse = EarnsTeacherNurseAllowance(db, personKey)
+    const records::DbText teacherNurse = EarnsTeacherNurseAllowance(person)
                                              ? records::DbText(TeacherNurseAmount(Val(wage)))
                                              : carriedOrEmpty(carried.teacherNurse);
     const QString category = summary->category.text();
@@ -172,7 +167,7 @@ void ApplyApprenticeSecondYear(EngineContext& ctx, const QString& personKey) {
         summarySum = (s + Val(summary->allowance.toValue())).toFixed2();
     }
     records::SalaryRow row;
-    row.key = personKey;
+    row.key = person.key();
     row.unitCode = ctx.CurrentUnitCode;
     row.unitName = summary->unitName;
     row.reason = vocab::SalaryReasonText(vocab::SalaryReason::ApprenticeSecondYear);
@@ -195,23 +190,23 @@ void ApplyApprenticeSecondYear(EngineContext& ctx, const QString& personKey) {
     row.total = sum;
     row.increase = increase;
     row.approvalMonth = QString();
-    salaryRows.insert(row);
+    person.insertSalary(row);
     if (prev)
-        person::StaffRecords(db).writeSalarySummary(personKey, {.category = category,
-                                                                .post = QString(),
-                                                                .step = QString(),
-                                                                .level = QString(),
-                                                                .pay = summaryWage,
-                                                                .allowance = summaryAllowance,
-                                                                .total = summarySum});
+        person.writeSalarySummary({.category = category,
+                                   .post = QString(),
+                                   .step = QString(),
+                                   .level = QString(),
+                                   .pay = summaryWage,
+                                   .allowance = summaryAllowance,
+                                   .total = summarySum});
     else
         // 津贴 stays as it was.
-        person::StaffRecords(db).writeSalarySummary(personKey, {.category = category,
-                                                                .post = QString(),
-                                                                .step = QString(),
-                                                                .level = QString(),
-                                                                .pay = summaryWage,
-                                                                .total = summarySum});
+        person.writeSalarySummary({.category = category,
+                                   .post = QString(),
+                                   .step = QString(),
+                                   .level = QString(),
+                                   .pay = summaryWage,
+                                   .total = summarySum});
 }
 
 } // namespace kav

@@ -11,11 +11,11 @@ namespace kav {
 
 // Writes the 转正定级 row once the probation has ended (after 2006.07), with the entry post of
 // the education and the confirmation grade; for apprentices first the 学徒第二年 row.
-void ConfirmAfterProbation(EngineContext& ctx, const QString& personKey);
+void ConfirmAfterProbation(EngineContext& ctx, PersonHistory& person);
 
 // Writes the 学徒第二年 row 12 months after the 新参加工作 record, unless one exists. Sets
 // ctx.CurrentUnitCode to the person's unit.
-void ApplyApprenticeSecondYear(EngineContext& ctx, const QString& personKey);
+void ApplyApprenticeSecondYear(EngineContext& ctx, PersonHistory& person);
 
 // The probation in months and the level written to 级别 at confirmation, by category and the
 // education held 12 months after the start. Months 0 and an empty level where the education is

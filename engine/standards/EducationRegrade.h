@@ -12,12 +12,12 @@ namespace kav {
 
 // Whether the newest graduation (of a person with two or more education records, graduated on
 // or after 2006.07) still needs its 转定级 row and would improve the post or grade held before it.
-bool IsEducationRegradeDue(EngineContext& ctx, const QString& personKey);
+bool IsEducationRegradeDue(EngineContext& ctx, PersonHistory& person);
 
 // Writes the 转定级 row at the month after the newest graduation. The person's salary-change
 // rows after that month are deleted first (the progression that calls this writes its yearly
 // rows again); newer allowance standards up to the graduation are brought in before the row.
 // Callers call it only when IsEducationRegradeDue holds.
-void RegradeForNewEducation(EngineContext& ctx, const QString& personKey);
+void RegradeForNewEducation(EngineContext& ctx, PersonHistory& person);
 
 } // namespace kav

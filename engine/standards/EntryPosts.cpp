@@ -1,11 +1,11 @@
 #include "EntryPosts.h"
 
 #include "GradeKey.h"
-#include "PersonRecords.h"
 #include "RecordQueries.h"
-#include "StandardQuery.h"
+#include "Standards.h"
 #include "Values.h"
 #include "records/StaffRecords.h"
+#include "records/UnitRecords.h"
 
 namespace kav {
 
@@ -91,17 +91,20 @@ QString GetApprenticeSecondYearWage(const QString& education) {
     return pick(wage, education);
 }
 
-QString GetUnitExtraSteps(Db& db, const QString& unitName) {
-    const RecordSet rs = StandardQuery(
-        db, u"select 转正高定 from dwmc where 单位名称 = ? order by rowid limit 1"_s, {unitName});
-    return rs.isEmpty() ? QString() : rs.first().text(u"转正高定"_s);
+QString GetUnitExtraSteps(Standards& standards, const QString& unitName) {
+    // A unit's flag, kept with the standards: nothing edits a unit while the engine runs.
+    static const char question = 0;
+    return standards
+        .kept(&question, {unitName},
+              [&] { return QVariant(records::UnitRecords(standards.db()).extraStepsOf(unitName)); })
+        .toString();
 }
 
 namespace {
 
 // The unit's extra steps as a whole number (empty or not found = 0).
-int unitExtraSteps(Db& db, const QString& unitName) {
-    return int(Val(GetUnitExtraSteps(db, unitName)).rounded(0, Rounding::HalfEven).wholePart());
+int unitExtraSteps(Standards& standards, const QString& unitName) {
+    return int(Val(GetUnitExtraSteps(standards, unitName)).rounded(0, Rounding::HalfEven).wholePart());
 }
 
 bool isSchoolLevel(const QString& education) {
@@ -110,18 +113,23 @@ bool isSchoolLevel(const QString& education) {
 
 } // namespace
 
-QString GetConfirmationExtraSteps(Db& db, const QString& personKey, const QString& unitName) {
-    if (isSchoolLevel(GetLatestEducation(db, personKey))) return QString();
-    return QString::number(unitExtraSteps(db, unitName));
+QString GetConfirmationExtraSteps(Standards& standards, const PersonHistory& person,
+                                  const QString& unitName) {
+    if (isSchoolLevel(GetLatestEducation(person))) return QString();
+    return QString::number(unitExtraSteps(standards, unitName));
 }
 
-QString GetConfirmationGrade(Db& db, const QString& personKey, QString& month, QString& education) {
-    const std::optional<records::StaffRow> staff = person::StaffRecords(db).find(personKey);
+QString GetConfirmationGrade(Standards& standards, PersonHistory& person, QString& month,
+                             QString& education) {
+    const std::optional<records::StaffRow>& staff = person.staff();
     const QString category = staff ? staff->category.trimmed() : QString();
     const QString unitName = staff ? staff->unitName.trimmed() : QString();
-    if (month.isEmpty()) month = GetStartWorkMonth(db, personKey);
-    education = GetEducationAt(db, personKey, month);
-    const int extra = unitExtraSteps(db, unitName);
+    if (month.isEmpty()) {
+        month = GetStartWorkMonth(person);
+        RemoveStartYearUndeterminedAppraisal(person);
+    }
+    education = GetEducationAt(person, month);
+    const int extra = unitExtraSteps(standards, unitName);
     const QString base = GetEducationStartGrade(category, education);
     // No start grade (an education outside the ladder): there is nothing to raise, and a bare
     // count of extra steps would be no grade at all.

@@ -4,7 +4,7 @@
 #include "EducationRegrade.h"
 #include "GradeKey.h"
 #include "GradeScale.h"
-#include "PersonRecords.h"
+#include "PersonHistory.h"
 #include "PlacementCodes.h"
 #include "RecordQueries.h"
 #include "ReformPlacement.h"
@@ -12,6 +12,7 @@
 #include "StepRaise.h"
 #include "Values.h"
 #include "Vocabulary.h"
+#include "YearStart.h"
 #include "YearlySteps.h"
 #include "records/CareerEvents.h"
 #include "records/SalaryRows.h"
@@ -38,16 +39,16 @@ bool isNewHire(const CareerEventRow& event) {
 }
 
 // The year work began: that of the person's 新参加工作 career record, 0 without one.
-int startYearOf(Db& db, const QString& key) {
+int startYearOf(const PersonHistory& person) {
     const std::optional<CareerEventRow> hire =
-        person::CareerEvents(db).firstOfReason(key, vocab::ChangeReasonText(vocab::ChangeReason::NewHire));
+        person.firstEventOfReason(vocab::ChangeReasonText(vocab::ChangeReason::NewHire));
     return hire ? WholeOf(hire->month.trimmed().left(4)) : 0;
 }
 
 // Career rows that can start a post: every reason but 奖励 and 浮转固, oldest first.
-std::vector<CareerEventRow> postCareerRows(Db& db, const QString& key) {
+std::vector<CareerEventRow> postCareerRows(const PersonHistory& person) {
     std::vector<CareerEventRow> rows;
-    for (const CareerEventRow& r : person::CareerEvents(db).rows(key)) {
+    for (const CareerEventRow& r : person.careerRows()) {
         const vocab::ChangeReason reason = vocab::ParseChangeReason(r.reason.text());
         if (reason != vocab::ChangeReason::Award && reason != vocab::ChangeReason::FloatToFixed)
             rows.push_back(r);
@@ -56,10 +57,10 @@ std::vector<CareerEventRow> postCareerRows(Db& db, const QString& key) {
 }
 
 // The 级别 of the newest salary row of the reason dated after the reform month, or nothing.
-std::optional<QString> newestLevelAfterReform(Db& db, const QString& key, vocab::SalaryReason reason,
+std::optional<QString> newestLevelAfterReform(const PersonHistory& person, vocab::SalaryReason reason,
                                               bool afterReformOnly) {
     std::optional<QString> level;
-    for (const records::SalaryRow& r : person::SalaryRows(db).rows(key))
+    for (const records::SalaryRow& r : person.salaryRows())
         if (vocab::ParseSalaryReason(r.reason.text()) == reason &&
             (!afterReformOnly || r.month.trimmed() > kReformMonth))
             level = r.level.text();
@@ -67,9 +68,9 @@ std::optional<QString> newestLevelAfterReform(Db& db, const QString& key, vocab:
 }
 
 // Credited service years at a year: year - start year + 1 + schooling - weak appraisals before it.
-int serviceYearsAt(Db& db, const QString& key, int startYear, int year) {
-    return year - startYear + 1 + GetSchoolingAdjustment(db, key) -
-           CountWeakAppraisalsBefore(db, key, QString::number(year));
+int serviceYearsAt(const PersonHistory& person, int startYear, int year) {
+    return year - startYear + 1 + GetSchoolingAdjustment(person) -
+           CountWeakAppraisalsBefore(person, QString::number(year));
 }
 
 // The 级别 the civil-servant reform table gives for a post, or nothing when it has no entry.
@@ -88,15 +89,15 @@ struct Settled {
 
 // One 级别 up, or one 档次 when the post's highest 级别 is reached; never onto a grade the wage
 // table does not hold (the person then stays where the table ends, or where they are).
-Settled settleGrade(Db& db, const StaffRow& summary) {
+Settled settleGrade(Standards& standards, const StaffRow& summary) {
     const int level = WholeOf(summary.level.text());
     const int step = WholeOf(summary.step.text());
     const QString post = summary.post.text();
-    const int ceiling = WholeOf(GetPostGradeCeiling(db, post));
+    const int ceiling = WholeOf(GetPostGradeCeiling(standards, post));
     const Settled wanted =
         level - 1 < ceiling ? Settled{level, step + 1} : Settled{level - 1, step - 1 <= 0 ? 1 : step - 1};
     const QString kept =
-        KeepGradeInTable(db, kCivilServant, post, wanted.key(), ComposeGradeKey(level, step));
+        KeepGradeInTable(standards, kCivilServant, post, wanted.key(), ComposeGradeKey(level, step));
     return {GradeLevelOf(kept), GradeStepOf(kept)};
 }
 
@@ -107,22 +108,20 @@ bool isCurrentGrade(const StaffRow& summary, const Settled& grade) {
 
 enum class WriteOutcome { StopAll, Nothing, Written };
 
-WriteOutcome writePromotion(EngineContext& ctx, const QString& key, const QString& year,
+WriteOutcome writePromotion(EngineContext& ctx, PersonHistory& person, const QString& year,
                             const StaffRow& summary, const Settled& grade) {
-    Db& db = ctx.db;
-    person::SalaryRows salaryRows(db);
     const QString promotion = vocab::SalaryReasonText(vocab::SalaryReason::GradePromotion);
-    if (salaryRows.hasReasonInYear(key, vocab::SalaryReasonText(vocab::SalaryReason::Regrade), year))
+    if (person.hasSalaryReasonInYear(vocab::SalaryReasonText(vocab::SalaryReason::Regrade), year))
         return WriteOutcome::StopAll;
     const QString january = JanuaryOf(year);
-    const std::optional<records::SalaryRow> prev = salaryRows.newest(key);
-    if (!prev || salaryRows.hasRowAt(key, promotion, january)) return WriteOutcome::Nothing;
+    const std::optional<records::SalaryRow> prev = person.newestSalary();
+    if (!prev || person.hasSalaryRowAt(promotion, january)) return WriteOutcome::Nothing;
     // At the top of the post's scale the promotion has nowhere to go.
     if (isCurrentGrade(summary, grade)) return WriteOutcome::Nothing;
 
     const QString category = summary.category.text();
     ProgressionRow row;
-    row.key = key;
+    row.key = person.key();
     row.reason = promotion;
     row.category = category;
     row.unitName = summary.unitName.text();
@@ -133,71 +132,69 @@ WriteOutcome writePromotion(EngineContext& ctx, const QString& key, const QStrin
     row.level = QString::number(grade.level);
     row.step = QString::number(grade.step);
     row.gradeKey = grade.key();
-    row.wageEducation = GetEducationAt(db, key, january);
+    row.wageEducation = GetEducationAt(person, january);
     row.increaseBase = Val(summary.total.toValue());
-    const WrittenRow written = WriteProgressionRow(ctx, row);
+    const WrittenRow written = WriteProgressionRow(ctx, person, row);
     if (!written.written) return WriteOutcome::Nothing;
 
     // A promotion that gains more than one step's pay restarts the wait for the next step.
     const QString oldKey = ComposeGradeKey(WholeOf(summary.level.text()), WholeOf(summary.step.text()));
-    const Amount oldWage = Val(GetGradeWage(db, category, row.post, oldKey));
-    const Amount increment = Val(GetStepIncrement(db, category, QString::number(grade.level + 1), QString()));
-    person::StaffRecords staff(db);
-    if (increment < Val(written.gradeWage) - oldWage) staff.setStepYear(key, year);
-    staff.setTenureYear(key, year);
+    const Amount oldWage = Val(GetGradeWage(ctx.standards(), category, row.post, oldKey));
+    const Amount increment =
+        Val(GetStepIncrement(ctx.standards(), category, QString::number(grade.level + 1), QString()));
+    if (increment < Val(written.gradeWage) - oldWage) person.setStepYear(year);
+    person.setTenureYear(year);
     return WriteOutcome::Written;
 }
 
 } // namespace
 
-bool IsGradePromotionDue(EngineContext& ctx, const QString& personKey, const QString& year) {
-    Db& db = ctx.db;
-    if (!HasPostRecord(db, personKey)) return false;
+bool IsGradePromotionDue(EngineContext& ctx, PersonHistory& person, const QString& year) {
+    if (!HasPostRecord(person)) return false;
     const int y = WholeOf(year);
-    const int firstPostYear = WholeOf(FirstPostRecordMonth(db, personKey).trimmed().left(4));
+    const int firstPostYear = WholeOf(FirstPostRecordMonth(person).trimmed().left(4));
     // Only for a person who started work before January five years back, or whose first post
     // record lies five or more years back. Compared as numbers: '2050-01-01' counts as 2050.
-    if (Val(JanuaryOf(QString::number(y - 5))) <= Val(GetStartWorkMonth(db, personKey)) &&
-        firstPostYear > y - 5)
+    // Reading the start month, a 不定等次 appraisal of the start year goes.
+    RemoveStartYearUndeterminedAppraisal(person);
+    if (Val(JanuaryOf(QString::number(y - 5))) <= Val(GetStartWorkMonth(person)) && firstPostYear > y - 5)
         return false;
 
-    person::StaffRecords staffRecords(db);
-    const std::optional<StaffRow> staff = staffRecords.find(personKey);
+    const std::optional<StaffRow> staff = person.staff();
     const QString tenure = staff ? staff->tenureYear.trimmed() : QString();
     int base = 2006;
-    const std::optional<records::SalaryRow> promotion = person::SalaryRows(db).newestOfReason(
-        personKey, vocab::SalaryReasonText(vocab::SalaryReason::GradePromotion));
+    const std::optional<records::SalaryRow> promotion =
+        person.newestSalaryOfReason(vocab::SalaryReasonText(vocab::SalaryReason::GradePromotion));
     if (promotion) {
         const QString baseYear = promotion->month.trimmed().left(4);
         base = WholeOf(baseYear);
-        if (tenure.isEmpty()) staffRecords.setTenureYear(personKey, baseYear);
+        if (tenure.isEmpty()) person.setTenureYear(baseYear);
     } else if (!tenure.isEmpty()) {
         base = WholeOf(tenure);
     }
     if (y < base + 5) return false;
     int passed = 0;
     for (int v = base; v <= y - 1; ++v)
-        if (IsAppraisalYearPassed(ctx, personKey, QString::number(v))) ++passed;
+        if (IsAppraisalYearPassed(ctx, person, QString::number(v))) ++passed;
     return passed > 4;
 }
 
-bool IsGradeDueByReformTable(EngineContext& ctx, const QString& personKey, const QString& year) {
-    Db& db = ctx.db;
-    const std::optional<StaffRow> staff = person::StaffRecords(db).find(personKey);
+bool IsGradeDueByReformTable(EngineContext& ctx, PersonHistory& person, const QString& year) {
+    const std::optional<StaffRow> staff = person.staff();
     if (!staff) return false;
     const QString post = staff->post.text();
     const int level = WholeOf(staff->level.text());
     const int y = WholeOf(year);
-    const int startYear = startYearOf(db, personKey);
+    const int startYear = startYearOf(person);
 
     int yearsInPost = 0;
-    for (const CareerEventRow& r : postCareerRows(db, personKey)) {
+    for (const CareerEventRow& r : postCareerRows(person)) {
         if (r.post.trimmed() != post.trimmed()) continue;
         QString postStart = r.month.text();
         if (isNewHire(r)) {
             // A hire's post counts from the confirmation when there is one.
-            const std::optional<records::SalaryRow> confirmation = person::SalaryRows(db).firstOfReasons(
-                personKey, {vocab::SalaryReasonText(vocab::SalaryReason::Confirmation)});
+            const std::optional<records::SalaryRow> confirmation =
+                person.firstSalaryOfReasons({vocab::SalaryReasonText(vocab::SalaryReason::Confirmation)});
             if (confirmation) postStart = confirmation->month.text();
         }
         const int postYear = WholeOf(postStart.trimmed().left(4));
@@ -208,31 +205,30 @@ bool IsGradeDueByReformTable(EngineContext& ctx, const QString& personKey, const
     if (!isCivilServant(staff->category)) return false;
 
     const std::optional<int> tableLevel =
-        reformLevel(post, yearsInPost, serviceYearsAt(db, personKey, startYear, y));
+        reformLevel(post, yearsInPost, serviceYearsAt(person, startYear, y));
     if (!tableLevel) return false;
-    return level > *tableLevel + GetLowPlacementGradeShift(db, personKey);
+    return level > *tableLevel + GetLowPlacementGradeShift(person);
 }
 
-bool IsGradeDueAfterPromotion(EngineContext& ctx, const QString& personKey, const QString& year) {
+bool IsGradeDueAfterPromotion(EngineContext& ctx, PersonHistory& person, const QString& year) {
     // A statement that fails while the catch-up is weighed only means it is not due, and nothing
     // is reported; every other exception is a fault and passes on.
     try {
-        Db& db = ctx.db;
-        const std::optional<StaffRow> staff = person::StaffRecords(db).find(personKey);
+        const std::optional<StaffRow> staff = person.staff();
         if (!staff) return false;
         const int y = WholeOf(year);
-        const int startYear = startYearOf(db, personKey);
-        const std::vector<CareerEventRow> career = postCareerRows(db, personKey);
+        const int startYear = startYearOf(person);
+        const std::vector<CareerEventRow> career = postCareerRows(person);
         if (career.size() < 2) return false;
 
-        const Amount currentWage = Val(
-            GetPostWage(db, staff->category.text(), QString(staff->post.text()), vocab::NoText(), QString()));
+        const Amount currentWage = Val(GetPostWage(ctx.standards(), staff->category.text(),
+                                                   QString(staff->post.text()), vocab::NoText(), QString()));
         std::optional<CareerEventRow> earlier;
         for (int i = int(career.size()) - 2; i >= 0; --i) {
             const CareerEventRow& r = career.at(size_t(i));
             if (!isCivilServant(r.category) || isNewHire(r)) return false;
-            const Amount wage =
-                Val(GetPostWage(db, r.category.text(), QString(r.post.text()), vocab::NoText(), QString()));
+            const Amount wage = Val(GetPostWage(ctx.standards(), r.category.text(), QString(r.post.text()),
+                                                vocab::NoText(), QString()));
             if (wage < currentWage) {
                 earlier = r;
                 break;
@@ -244,72 +240,68 @@ bool IsGradeDueAfterPromotion(EngineContext& ctx, const QString& personKey, cons
         const QString earlierPost = earlier->post.text();
 
         const std::optional<int> tableLevel =
-            reformLevel(earlierPost, y - earlierYear + 1, serviceYearsAt(db, personKey, startYear, y));
+            reformLevel(earlierPost, y - earlierYear + 1, serviceYearsAt(person, startYear, y));
         if (!tableLevel) return false;
         const int level2006 =
-            reformLevel(earlierPost, 2006 - earlierYear + 1, serviceYearsAt(db, personKey, startYear, 2006))
+            reformLevel(earlierPost, 2006 - earlierYear + 1, serviceYearsAt(person, startYear, 2006))
                 .value_or(0);
 
         const int level = WholeOf(staff->level.text());
-        const int shift = GetLowPlacementGradeShift(db, personKey);
+        const int shift = GetLowPlacementGradeShift(person);
         if (shift != 0) return level > *tableLevel + shift;
         if (level > *tableLevel) return true;
         if (level == *tableLevel)
-            return HasNoPostChangeSinceReform(ctx, personKey) ||
-                   (level2006 > *tableLevel && IsOneGradeAboveReform(ctx, personKey));
+            return HasNoPostChangeSinceReform(ctx, person) ||
+                   (level2006 > *tableLevel && IsOneGradeAboveReform(ctx, person));
         return false;
     } catch (const DbError&) {
         return false;
     }
 }
 
-bool IsOneGradeAboveReform(EngineContext& ctx, const QString& personKey) {
+bool IsOneGradeAboveReform(EngineContext& ctx, PersonHistory& person) {
     const std::optional<QString> change =
-        newestLevelAfterReform(ctx.db, personKey, vocab::SalaryReason::PostChange, true);
-    const std::optional<QString> reform =
-        newestLevelAfterReform(ctx.db, personKey, vocab::SalaryReason::Reform, false);
+        newestLevelAfterReform(person, vocab::SalaryReason::PostChange, true);
+    const std::optional<QString> reform = newestLevelAfterReform(person, vocab::SalaryReason::Reform, false);
     if (!change || !reform) return false;
     return WholeOf(*change) == WholeOf(*reform) - 1;
 }
 
-bool HasNoPostChangeSinceReform(EngineContext& ctx, const QString& personKey) {
-    return !newestLevelAfterReform(ctx.db, personKey, vocab::SalaryReason::PostChange, true);
+bool HasNoPostChangeSinceReform(EngineContext& ctx, PersonHistory& person) {
+    return !newestLevelAfterReform(person, vocab::SalaryReason::PostChange, true);
 }
 
-void ApplyYearlyGradePromotion(EngineContext& ctx, const QString& personKey, const QString& year) {
-    Db& db = ctx.db;
+void ApplyYearlyGradePromotion(EngineContext& ctx, PersonHistory& person, const QString& year) {
     const QString january = JanuaryOf(year);
-    std::optional<StaffRow> summary = person::StaffRecords(db).find(personKey);
+    std::optional<StaffRow> summary = person.staff();
     if (!summary) return;
 
-    CatchUpAllowanceStandards(ctx, personKey, january, summary);
-    if (!HasPostRecord(db, personKey)) return;
+    CatchUpAllowanceStandards(ctx, person, january, summary);
+    if (!HasPostRecord(person)) return;
     // A year gets its records only after the person's last career event.
-    const RowsView<CareerEventRow> career = CareerRows(ctx, personKey);
+    const RowsView<CareerEventRow> career = person.careerRows();
     if (!career.empty() && career.back().month.text() >= january) return;
-    RegradeBeforeYear(ctx, personKey, year, summary);
+    RegradeBeforeYear(ctx, person, year, summary);
 
-    person::SalaryRows salaryRows(db);
     const bool tenureEmpty = summary->tenureYear.trimmed().isEmpty();
     const bool promotedBefore =
-        salaryRows.hasReason(personKey, vocab::SalaryReasonText(vocab::SalaryReason::GradePromotion));
+        person.hasSalaryReason(vocab::SalaryReasonText(vocab::SalaryReason::GradePromotion));
 
     std::optional<Settled> grade;
     bool byTable = false;
-    if (IsGradePromotionDue(ctx, personKey, year)) {
-        grade = settleGrade(db, *summary);
-        if (writePromotion(ctx, personKey, year, *summary, *grade) == WriteOutcome::StopAll) return;
-    } else if (IsGradeDueByReformTable(ctx, personKey, year) ||
-               IsGradeDueAfterPromotion(ctx, personKey, year)) {
+    if (IsGradePromotionDue(ctx, person, year)) {
+        grade = settleGrade(ctx.standards(), *summary);
+        if (writePromotion(ctx, person, year, *summary, *grade) == WriteOutcome::StopAll) return;
+    } else if (IsGradeDueByReformTable(ctx, person, year) || IsGradeDueAfterPromotion(ctx, person, year)) {
         byTable = true;
-        grade = settleGrade(db, *summary);
+        grade = settleGrade(ctx.standards(), *summary);
     }
     // The table catch-up, only for a person who has never been promoted.
     if (byTable && tenureEmpty && !promotedBefore &&
-        IsAppraisalYearPassed(ctx, personKey, ShiftYear(year, -1))) {
-        if (writePromotion(ctx, personKey, year, *summary, *grade) == WriteOutcome::StopAll) return;
+        IsAppraisalYearPassed(ctx, person, ShiftYear(year, -1))) {
+        if (writePromotion(ctx, person, year, *summary, *grade) == WriteOutcome::StopAll) return;
     }
-    salaryRows.syncSalarySummary(personKey);
+    person.syncSalarySummary();
 }
 
 } // namespace kav

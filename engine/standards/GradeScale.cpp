@@ -1,7 +1,7 @@
 #include "GradeScale.h"
 
 #include "GradeKey.h"
-#include "StandardQuery.h"
+#include "Standards.h"
 
 namespace kav {
 
@@ -67,37 +67,40 @@ std::optional<ScaleQuery> scaleQueryOf(const QString& category, const QString& p
     return std::nullopt;
 }
 
-std::optional<ScaleSteps> gradeScaleOf(Db& db, const QString& category, const QString& post,
+std::optional<ScaleSteps> gradeScaleOf(Standards& standards, const QString& category, const QString& post,
                                        const QString& gradeKey) {
     const std::optional<ScaleQuery> q = scaleQueryOf(category, post, gradeKey);
     if (!q) return std::nullopt;
-    const RecordSet rs = StandardQuery(db, q->rangeSql, q->values);
+    const RecordSet rs = standards.query(q->rangeSql, q->values);
     if (rs.isEmpty() || rs.first().at(0).toLongLong() == 0) return std::nullopt;
     return ScaleSteps{rs.first().at(1).toInt(), rs.first().at(2).toInt()};
 }
 
-bool isGradeInTable(Db& db, const QString& category, const QString& post, const QString& gradeKey) {
+bool isGradeInTable(Standards& standards, const QString& category, const QString& post,
+                    const QString& gradeKey) {
     if (gradeKey.trimmed().isEmpty()) return true;
     const std::optional<ScaleQuery> q = scaleQueryOf(category, post, gradeKey);
     if (!q) return false;
     QVariantList values = q->values;
     values << GradeStepOf(gradeKey);
-    return StandardScalar(db, q->inTableSql, values).toLongLong() > 0;
+    return standards.scalar(q->inTableSql, values).toLongLong() > 0;
 }
 
-QString keepGradeInTable(Db& db, const QString& category, const QString& post, const QString& wanted,
-                         const QString& current) {
+QString keepGradeInTable(Standards& standards, const QString& category, const QString& post,
+                         const QString& wanted, const QString& current) {
     if (wanted.trimmed().isEmpty()) return wanted;
-    const std::optional<ScaleSteps> scale = GradeScaleOf(db, category, post, wanted);
+    const std::optional<ScaleSteps> scale = GradeScaleOf(standards, category, post, wanted);
     if (!scale) {
-        if (!current.trimmed().isEmpty() && IsGradeInTable(db, category, post, current)) return current;
+        if (!current.trimmed().isEmpty() && IsGradeInTable(standards, category, post, current))
+            return current;
         return wanted;
     }
-    if (IsGradeInTable(db, category, post, wanted)) return wanted;
+    if (IsGradeInTable(standards, category, post, wanted)) return wanted;
     const int step = GradeStepOf(wanted);
     if (step >= scale->first && step <= scale->last) {
         // A step missing inside the scale: nothing to move to in its direction.
-        if (!current.trimmed().isEmpty() && IsGradeInTable(db, category, post, current)) return current;
+        if (!current.trimmed().isEmpty() && IsGradeInTable(standards, category, post, current))
+            return current;
         return wanted;
     }
     const int kept = step > scale->last ? scale->last : scale->first;
@@ -109,11 +112,11 @@ QString keepGradeInTable(Db& db, const QString& category, const QString& post, c
 } // namespace
 
 // The three questions depend on the scale tables alone: each answer is kept for the run.
-std::optional<ScaleSteps> GradeScaleOf(Db& db, const QString& category, const QString& post,
+std::optional<ScaleSteps> GradeScaleOf(Standards& standards, const QString& category, const QString& post,
                                        const QString& gradeKey) {
     static const char question = 0;
-    const QVariant v = KeptAnswer(db, &question, {category, post, gradeKey}, [&]() -> QVariant {
-        const std::optional<ScaleSteps> steps = gradeScaleOf(db, category, post, gradeKey);
+    const QVariant v = standards.kept(&question, {category, post, gradeKey}, [&]() -> QVariant {
+        const std::optional<ScaleSteps> steps = gradeScaleOf(standards, category, post, gradeKey);
         return steps ? QVariant(QVariantList{steps->first, steps->last}) : QVariant();
     });
     if (!v.isValid()) return std::nullopt;
@@ -121,18 +124,21 @@ std::optional<ScaleSteps> GradeScaleOf(Db& db, const QString& category, const QS
     return ScaleSteps{steps.at(0).toInt(), steps.at(1).toInt()};
 }
 
-bool IsGradeInTable(Db& db, const QString& category, const QString& post, const QString& gradeKey) {
+bool IsGradeInTable(Standards& standards, const QString& category, const QString& post,
+                    const QString& gradeKey) {
     static const char question = 0;
-    return KeptAnswer(db, &question, {category, post, gradeKey},
-                      [&] { return QVariant(isGradeInTable(db, category, post, gradeKey)); })
+    return standards
+        .kept(&question, {category, post, gradeKey},
+              [&] { return QVariant(isGradeInTable(standards, category, post, gradeKey)); })
         .toBool();
 }
 
-QString KeepGradeInTable(Db& db, const QString& category, const QString& post, const QString& wanted,
-                         const QString& current) {
+QString KeepGradeInTable(Standards& standards, const QString& category, const QString& post,
+                         const QString& wanted, const QString& current) {
     static const char question = 0;
-    return KeptAnswer(db, &question, {category, post, wanted, current},
-                      [&] { return QVariant(keepGradeInTable(db, category, post, wanted, current)); })
+    return standards
+        .kept(&question, {category, post, wanted, current},
+              [&] { return QVariant(keepGradeInTable(standards, category, post, wanted, current)); })
         .toString();
 }
 

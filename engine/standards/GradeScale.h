@@ -7,7 +7,7 @@
 // step that exists. The test is on the table's keys, never on the amount found: the organ
 // technical grades ship their keys with empty amounts and still end where their keys end.
 
-#include "Db.h"
+#include "Standards.h"
 
 #include <QString>
 
@@ -25,11 +25,12 @@ struct ScaleSteps {
 // The steps of the scale a grade key lies on; nothing when its table has no such scale (an
 // unknown category or technical grade, a 公务员 级别 that does not exist, a 公务员 key without
 // a dot). `post` matters only for 机关技工.
-std::optional<ScaleSteps> GradeScaleOf(Db& db, const QString& category, const QString& post,
+std::optional<ScaleSteps> GradeScaleOf(Standards& standards, const QString& category, const QString& post,
                                        const QString& gradeKey);
 
 // Whether the key is one of its table's keys. An empty key names no grade and counts as held.
-bool IsGradeInTable(Db& db, const QString& category, const QString& post, const QString& gradeKey);
+bool IsGradeInTable(Standards& standards, const QString& category, const QString& post,
+                    const QString& gradeKey);
 
 // The grade a writer takes when it wants `wanted`: `wanted` when the table holds it; on an
 // existing scale the nearest end of it (a step past the last one stays on the last, one below
@@ -37,7 +38,7 @@ bool IsGradeInTable(Db& db, const QString& category, const QString& post, const 
 // the person's `current` grade when that one is held. Anything else is given back unchanged: a
 // key no table knows is not this rule's to mend. Keys come back as 级别.档次 for 公务员 and as
 // a plain number otherwise.
-QString KeepGradeInTable(Db& db, const QString& category, const QString& post, const QString& wanted,
-                         const QString& current = QString());
+QString KeepGradeInTable(Standards& standards, const QString& category, const QString& post,
+                         const QString& wanted, const QString& current = QString());
 
 } // namespace kav

@@ -1,7 +1,6 @@
 #include "PersonHistory.h"
 
 #include "SqlBuild.h"
-#include "StandardQuery.h"
 #include "Values.h"
 #include "Vocabulary.h"
 
@@ -79,9 +78,9 @@ template <class RowT> RowT storedRow(const RowT& row, std::span<const records::C
     return stored;
 }
 
-const char16_t* staffColumnName(DbText StaffRow::*member) {
+const records::Column<StaffRow>* staffColumn(DbText StaffRow::*member) {
     for (const auto& c : records::StaffRecords::Columns())
-        if (c.member == member) return c.name;
+        if (c.member == member) return &c;
     throw std::logic_error("not a column of the staff row");
 }
 
@@ -162,7 +161,8 @@ PersonHistory PersonHistory::load(Db& db, const QString& key) {
         h.m_appraisals.push_back({id, std::move(row)});
     std::sort(h.m_appraisals.begin(), h.m_appraisals.end(),
               [](const auto& a, const auto& b) { return a.id < b.id; });
-    for (records::NumberedCareerEvent& e : records::CareerEvents(db).inOrderNumbered(key))
+    for (records::NumberedCareerEvent& e :
+         records::CareerEvents(db).inOrderNumbered(key, &h.m_careerColumnsStored))
         h.m_career.push_back({e.rowId, std::move(e.row)});
     for (auto& [id, row] : records::SalaryRows(db).inOrderWithIds(key))
         h.m_salary.push_back({id, std::move(row)});
@@ -190,7 +190,7 @@ bool PersonHistory::changed() const {
 // over the rows read instead, in that order, the changed columns only, bound as an insert binds
 // them: the person's rows then read the same, in the same order. nullopt when the numbers or the
 // keys differ, or the table has columns the rows do not carry (an insert would leave those empty).
-std::optional<std::vector<Statement>> PersonHistory::careerUpdatesInPlace(Db& db) const {
+std::optional<std::vector<PersonHistory::CareerUpdate>> PersonHistory::careerUpdatesInPlace() const {
     if (m_loadedCareerRows.empty() || int(m_deletedCareer.size()) != m_loadedCareer) return std::nullopt;
     std::vector<const Entry<CareerEventRow>*> added;
     for (const auto& e : m_career) {
@@ -200,45 +200,37 @@ std::optional<std::vector<Statement>> PersonHistory::careerUpdatesInPlace(Db& db
     if (added.size() != m_loadedCareerRows.size()) return std::nullopt;
     std::sort(added.begin(), added.end(), [](const auto* a, const auto* b) { return a->id < b->id; });
     const auto columns = records::CareerEvents::Columns();
-    static const char tableColumns = 0;
-    const int stored = KeptAnswer(db, &tableColumns, {}, [&] {
-                           return QVariant(db.query(u"pragma table_info(jlb)"_s).size());
-                       }).toInt();
-    if (stored != int(columns.size())) return std::nullopt;
-    std::vector<Statement> updates;
+    if (m_careerColumnsStored != int(columns.size())) return std::nullopt;
+    std::vector<CareerUpdate> updates;
     for (size_t i = 0; i < added.size(); ++i) {
         const CareerEventRow& now = added[i]->row;
         const CareerEventRow& read = m_loadedCareerRows[i].row;
         if (!(now.key == read.key)) return std::nullopt;
-        QStringList sets;
-        Statement update;
+        CareerUpdate update{m_loadedCareerRows[i].id, &now, {}};
         for (const auto& c : columns)
-            if (!(now.*(c.member) == read.*(c.member))) {
-                sets << QString::fromUtf16(c.name) + u"=?"_s;
-                update.values << BindValue((now.*(c.member)).toValue());
-            }
-        if (sets.isEmpty()) continue;
-        update.sql = u"update jlb set %1 where rowid=? and 序号=?"_s.arg(sets.join(QLatin1Char(',')));
-        update.values << m_loadedCareerRows[i].id << m_key;
-        updates.push_back(std::move(update));
+            if (!(now.*(c.member) == read.*(c.member))) update.columns.push_back(&c);
+        if (!update.columns.empty()) updates.push_back(std::move(update));
     }
     return updates;
 }
 
 void PersonHistory::flush(Db& db) {
-    const auto deleteRows = [&](const QString& table, const std::vector<qint64>& ids, int loaded) {
+    records::AppraisalRecords appraisals(db);
+    records::CareerEvents career(db);
+    records::SalaryRows salary(db);
+    const auto deleteRows = [&](auto& table, const std::vector<qint64>& ids, int loaded) {
         if (ids.empty()) return;
         if (int(ids.size()) == loaded) {
-            db.exec(u"delete from %1 where 序号=?"_s.arg(table), {m_key});
+            table.deleteAll(m_key);
             return;
         }
         for (qint64 id : ids)
-            db.exec(u"delete from %1 where 序号=? and rowid=?"_s.arg(table), {m_key, id});
+            table.deleteById(m_key, id);
     };
-    const std::optional<std::vector<Statement>> careerInPlace = careerUpdatesInPlace(db);
-    deleteRows(u"khb"_s, m_deletedAppraisals, m_loadedAppraisals);
-    if (!careerInPlace) deleteRows(u"jlb"_s, m_deletedCareer, m_loadedCareer);
-    deleteRows(u"gzbd"_s, m_deletedSalary, m_loadedSalary);
+    const std::optional<std::vector<CareerUpdate>> careerInPlace = careerUpdatesInPlace();
+    deleteRows(appraisals, m_deletedAppraisals, m_loadedAppraisals);
+    if (!careerInPlace) deleteRows(career, m_deletedCareer, m_loadedCareer);
+    deleteRows(salary, m_deletedSalary, m_loadedSalary);
 
     // New rows in the order they were added, so that their rowids keep that order.
     const auto insertNew = [this](const auto& rows, auto insert) {
@@ -250,26 +242,20 @@ void PersonHistory::flush(Db& db) {
             insert(e->row);
     };
     if (careerInPlace) {
-        for (const Statement& update : *careerInPlace)
-            db.exec(update);
+        for (const CareerUpdate& update : *careerInPlace)
+            career.updateColumnsById(m_key, update.id, *update.row, update.columns);
     } else {
-        insertNew(m_career, [&](const CareerEventRow& r) { records::CareerEvents(db).insert(r); });
+        insertNew(m_career, [&](const CareerEventRow& r) { career.insert(r); });
     }
-    insertNew(m_salary, [&](const SalaryRow& r) { records::SalaryRows(db).insert(r); });
+    insertNew(m_salary, [&](const SalaryRow& r) { salary.insert(r); });
     for (const Entry<CareerEventRow>& e : m_career)
-        if (m_marked.contains(e.id))
-            db.exec(u"update jlb set 处理=? where rowid=? and 序号=?"_s,
-                    {e.row.processed.toValue(), e.id, m_key});
+        if (m_marked.contains(e.id)) career.setProcessedById(m_key, e.id, e.row.processed);
 
     if (!m_staffWritten.empty() && m_staff) {
-        QStringList sets;
-        QVariantList values;
-        for (const auto& [name, member] : m_staffWritten) {
-            sets << QString::fromUtf16(name) + u"=?"_s;
-            values << ((*m_staff).*member).toValue();
-        }
-        values << m_key;
-        db.exec(u"update dab set %1 where 序号=?"_s.arg(sets.join(QLatin1Char(','))), values);
+        std::vector<std::pair<const records::Column<StaffRow>*, QVariant>> columns;
+        for (const records::Column<StaffRow>* c : m_staffWritten)
+            columns.emplace_back(c, ((*m_staff).*(c->member)).toValue());
+        records::StaffRecords(db).writeColumns(m_key, columns);
     }
     // The history is spent: what it holds is now in the tables under other rowids.
     m_staffWritten.clear();
@@ -289,12 +275,21 @@ void PersonHistory::flush(Db& db) {
 
 // --- staff row
 
-void PersonHistory::setStaffColumn(DbText StaffRow::*member, const char16_t* column, const DbText& value) {
+QString PersonHistory::name() const {
+    return m_staff ? m_staff->name.text().trimmed() : QString();
+}
+
+std::optional<records::PersonUnit> PersonHistory::ownUnit() const {
+    if (!m_staff) return std::nullopt;
+    return records::PersonUnit{m_staff->unitCode.text(), m_staff->unitName.text()};
+}
+
+void PersonHistory::setStaffColumn(DbText StaffRow::*member, const DbText& value) {
     if (!m_staff) return; // the update finds no row
     (*m_staff).*member = value;
-    for (const auto& w : m_staffWritten)
-        if (w.second == member) return;
-    m_staffWritten.emplace_back(column, member);
+    for (const records::Column<StaffRow>* w : m_staffWritten)
+        if (w->member == member) return;
+    m_staffWritten.push_back(staffColumn(member));
 }
 
 void PersonHistory::writeSalarySummary(const records::SalarySummary& s) {
@@ -304,44 +299,22 @@ void PersonHistory::writeSalarySummary(const records::SalarySummary& s) {
         {&StaffRow::step, &s.step},           {&StaffRow::level, &s.level},       {&StaffRow::pay, &s.pay},
         {&StaffRow::allowance, &s.allowance}, {&StaffRow::total, &s.total}};
     for (const auto& [member, value] : columns)
-        if (value->has_value()) setStaffColumn(member, staffColumnName(member), StoredByBuilder(**value));
+        if (value->has_value()) setStaffColumn(member, StoredByBuilder(**value));
 }
 
 void PersonHistory::setTenureYear(const QString& year) {
-    setStaffColumn(&StaffRow::tenureYear, u"任职时间", DbText(year));
+    setStaffColumn(&StaffRow::tenureYear, DbText(year));
 }
 
 void PersonHistory::setStepYear(const QString& year) {
-    setStaffColumn(&StaffRow::stepYear, u"考核年起", DbText(year));
+    setStaffColumn(&StaffRow::stepYear, DbText(year));
 }
 
 void PersonHistory::syncSalarySummary() {
     // The yearly steps sync after every year, most often with no row written since the last
     // sync: the summary already holds what it would be given again.
     if (m_syncedAt == m_salaryVersion) return;
-    const SalaryRow* newest = m_salary.empty() ? nullptr : &m_salary.back().row;
-    records::SalarySummary s;
-    if (!newest) {
-        s.step = s.level = s.pay = s.allowance = s.total = QVariant(QString(u""_s));
-        writeSalarySummary(s);
-        m_syncedAt = m_salaryVersion;
-        return;
-    }
-    const SalaryRow& r = *newest;
-    Amount allowances;
-    for (const DbText* t :
-         {&r.teacherNurse, &r.housing, &r.allowance, &r.special1, &r.special2, &r.special3, &r.remote})
-        allowances += Val(t->text());
-    allowances = rounding::HalfUpCents(allowances);
-    const Amount pay = Val(r.postWage.text()) + Val(r.gradeWage.text());
-    s.category = r.category.toValue();
-    s.post = r.post.toValue();
-    s.step = r.step.toValue();
-    s.level = r.level.toValue();
-    s.pay = FormatAmount(pay.toPlain());
-    s.allowance = allowances.toPlain();
-    s.total = FormatAmount((pay + allowances).toPlain());
-    writeSalarySummary(s);
+    writeSalarySummary(records::SalaryRows::SummaryOf(m_salary.empty() ? nullptr : &m_salary.back().row));
     m_syncedAt = m_salaryVersion;
 }
 

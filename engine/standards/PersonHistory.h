@@ -11,6 +11,7 @@
 // this person's rows, and one update of the staff row's changed columns.
 
 #include "Db.h"
+#include "RowsView.h"
 #include "records/AppraisalRecords.h"
 #include "records/CareerEvents.h"
 #include "records/EducationRecords.h"
@@ -30,10 +31,7 @@ class PersonHistory {
   public:
     // A row with its place in the order of entry: the table's rowid for a row read, a number
     // above every rowid for a row added since (rows added later get greater numbers).
-    template <class RowT> struct Entry {
-        qint64 id = 0;
-        RowT row;
-    };
+    template <class RowT> using Entry = HistoryEntry<RowT>;
 
     // Reads the person's rows (five statements).
     static PersonHistory load(Db& db, const QString& key);
@@ -51,6 +49,11 @@ class PersonHistory {
 
     // --- staff row (dab)
     const std::optional<records::StaffRow>& staff() const { return m_staff; }
+    bool hasStaffRow() const { return m_staff.has_value(); }
+    // The trimmed 姓名, empty without a staff row.
+    QString name() const;
+    // The unit of the staff row (单位编号, 所属单位 as stored), nothing without one.
+    std::optional<records::PersonUnit> ownUnit() const;
     void writeSalarySummary(const records::SalarySummary& summary);
     void setTenureYear(const QString& year);
     void setStepYear(const QString& year);
@@ -59,6 +62,7 @@ class PersonHistory {
 
     // --- salary-change rows (gzbd), in the order of SalaryRows::inOrder
     const std::vector<Entry<records::SalaryRow>>& salaryEntries() const { return m_salary; }
+    RowsView<records::SalaryRow> salaryRows() const { return RowsView<records::SalaryRow>(m_salary); }
     std::vector<records::SalaryRow> salaryInOrder() const;
     std::vector<std::pair<qint64, records::SalaryRow>> salaryInOrderWithIds() const;
     std::optional<records::SalaryRow> newestSalary() const;
@@ -72,6 +76,9 @@ class PersonHistory {
     std::optional<records::SalaryRow> firstSalaryOfReasons(const QStringList& reasons) const;
     // The same row in place (no copy), or null; it holds until the salary rows are next written.
     const records::SalaryRow* firstSalaryRowOfReasons(const QStringList& reasons) const;
+    bool hasAnySalaryOfReasons(const QStringList& reasons) const {
+        return firstSalaryRowOfReasons(reasons) != nullptr;
+    }
     void insertSalary(const records::SalaryRow& row);
     void deleteSalaryAfter(const QString& month);
     void deleteAllSalary();
@@ -79,6 +86,9 @@ class PersonHistory {
 
     // --- career events (jlb), in the order of CareerEvents::inOrder
     const std::vector<Entry<records::CareerEventRow>>& careerEntries() const { return m_career; }
+    RowsView<records::CareerEventRow> careerRows() const {
+        return RowsView<records::CareerEventRow>(m_career);
+    }
     std::vector<records::CareerEventRow> careerInOrder() const;
     std::optional<records::CareerEventRow> newestEvent() const;
     std::vector<records::CareerEventRow> newestTwoEvents() const;
@@ -92,6 +102,10 @@ class PersonHistory {
 
     // --- education (xlb), in the order of EducationRecords::inOrder
     const std::vector<records::EducationRow>& educationInOrder() const { return m_education; }
+    int educationCount() const { return int(m_education.size()); }
+    RowsView<records::EducationRow> educationRows() const {
+        return RowsView<records::EducationRow>(m_education);
+    }
     std::optional<records::EducationRow> newestEducation() const;
     std::optional<records::EducationRow> newestEducationOnOrBefore(const QString& month) const;
 
@@ -107,13 +121,12 @@ class PersonHistory {
     qint64 nextId() { return m_nextId++; }
     void sortSalary();
     void sortCareer();
-    void setStaffColumn(records::DbText records::StaffRow::*member, const char16_t* column,
-                        const records::DbText& value);
+    void setStaffColumn(records::DbText records::StaffRow::*member, const records::DbText& value);
 
     QString m_key;
     std::optional<records::StaffRow> m_staff;
     // Columns of the staff row written since the load, in the order first written.
-    std::vector<std::pair<const char16_t*, records::DbText records::StaffRow::*>> m_staffWritten;
+    std::vector<const records::Column<records::StaffRow>*> m_staffWritten;
     std::vector<records::EducationRow> m_education;
     std::vector<Entry<records::AppraisalRow>> m_appraisals; // as entered
     // What the yearly rules ask of each appraisal row, in the order of m_appraisals: worked out
@@ -139,7 +152,14 @@ class PersonHistory {
     // The career rows as read, in rowid order, so that rows put back unchanged in number and
     // order are written where they stand (careerUpdatesInPlace()).
     std::vector<Entry<records::CareerEventRow>> m_loadedCareerRows;
-    std::optional<std::vector<Statement>> careerUpdatesInPlace(Db& db) const;
+    // The number of columns jlb holds, as read with the rows.
+    int m_careerColumnsStored = 0;
+    struct CareerUpdate {
+        qint64 id;
+        const records::CareerEventRow* row;
+        std::vector<const records::Column<records::CareerEventRow>*> columns;
+    };
+    std::optional<std::vector<CareerUpdate>> careerUpdatesInPlace() const;
     // Rows read whose 处理 was set since.
     QSet<qint64> m_marked;
     // Moves with every write of salary rows; the summary columns were last synced with the rows

@@ -1,7 +1,7 @@
 #include "PlacementCodes.h"
 
 #include "GradeKey.h"
-#include "PersonRecords.h"
+#include "PersonHistory.h"
 #include "records/CareerEvents.h"
 #include "records/StaffRecords.h"
 
@@ -12,8 +12,8 @@ namespace {
 using namespace Qt::StringLiterals;
 
 // The trimmed 职务类别 of the person's newest career record; empty without one.
-QString newestCategory(Db& db, const QString& personKey) {
-    const std::optional<records::CareerEventRow> newest = person::CareerEvents(db).newest(personKey);
+QString newestCategory(const PersonHistory& person) {
+    const std::optional<records::CareerEventRow>& newest = person.newestEvent();
     return newest ? newest->category.trimmed() : QString();
 }
 
@@ -22,8 +22,8 @@ struct StaffCode {
     QString code; // trimmed, NULL read as empty
 };
 
-StaffCode staffCode(Db& db, const QString& personKey) {
-    const std::optional<records::StaffRow> staff = person::StaffRecords(db).find(personKey);
+StaffCode staffCode(const PersonHistory& person) {
+    const std::optional<records::StaffRow>& staff = person.staff();
     StaffCode s;
     if (!staff) return s;
     s.hasStaffRecord = true;
@@ -92,29 +92,29 @@ PlacementTenths LowPlacementCutOf(const QString& code, const QString& category) 
     return PlacementTenths{};
 }
 
-PlacementTenths GetHighPlacementRaise(Db& db, const QString& personKey) {
-    const QString category = newestCategory(db, personKey);
-    const StaffCode s = staffCode(db, personKey);
+PlacementTenths GetHighPlacementRaise(const PersonHistory& person) {
+    const QString category = newestCategory(person);
+    const StaffCode s = staffCode(person);
     if (!s.hasStaffRecord || s.code.isEmpty()) return PlacementTenths{};
     return HighPlacementRaiseOf(s.code, category);
 }
 
-PlacementTenths GetLowPlacementCut(Db& db, const QString& personKey) {
-    const QString category = newestCategory(db, personKey);
-    const StaffCode s = staffCode(db, personKey);
+PlacementTenths GetLowPlacementCut(const PersonHistory& person) {
+    const QString category = newestCategory(person);
+    const StaffCode s = staffCode(person);
     if (!s.hasStaffRecord || s.code.isEmpty()) return PlacementTenths{};
     return LowPlacementCutOf(s.code, category);
 }
 
-int GetLowPlacementGradeShift(Db& db, const QString& personKey) {
+int GetLowPlacementGradeShift(const PersonHistory& person) {
     int demotions = 0;
-    for (const records::CareerEventRow& r : person::CareerEvents(db).rows(personKey)) {
+    for (const records::CareerEventRow& r : person.careerRows()) {
         const vocab::ChangeReason reason = vocab::ParseChangeReason(r.reason.text());
         if (reason == vocab::ChangeReason::RemovalFromPost || reason == vocab::ChangeReason::Demotion ||
             reason == vocab::ChangeReason::LabourReeducation)
             ++demotions;
     }
-    const StaffCode s = staffCode(db, personKey);
+    const StaffCode s = staffCode(person);
     if (!s.hasStaffRecord || s.code.isEmpty()) return demotions > 0 ? 1 : 0;
     // A lower placement alone (开除留用 000005 excepted) shifts by one 级别, and by one more
     // when the career shows a demotion.

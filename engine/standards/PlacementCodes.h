@@ -6,7 +6,7 @@
 // steps (档次, or 薪级 in the 事业 categories). 1.8 is one 级别 and eight steps. Holding the
 // count of tenths keeps the split exact; no floating point is involved anywhere.
 
-#include "Db.h"
+#include "PersonHistory.h"
 
 #include <QString>
 
@@ -33,11 +33,11 @@ PlacementTenths LowPlacementCutOf(const QString& code, const QString& category);
 
 // The raise of the person's code; the category is that of the newest career record (empty
 // without one). 0 without a staff record or with an empty code.
-PlacementTenths GetHighPlacementRaise(Db& db, const QString& personKey);
+PlacementTenths GetHighPlacementRaise(const PersonHistory& person);
 // The cut of the person's code, as above.
-PlacementTenths GetLowPlacementCut(Db& db, const QString& personKey);
+PlacementTenths GetLowPlacementCut(const PersonHistory& person);
 // The 级别 shift (0, 1 or 2) added to a reform-table 级别 before the yearly grade promotion
 // compares it with the person's 级别.
-int GetLowPlacementGradeShift(Db& db, const QString& personKey);
+int GetLowPlacementGradeShift(const PersonHistory& person);
 
 } // namespace kav

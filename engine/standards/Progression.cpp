@@ -3,7 +3,7 @@
 #include "AutoConfirmation.h"
 #include "EducationRegrade.h"
 #include "GradePromotion.h"
-#include "PersonRecords.h"
+#include "PersonHistory.h"
 #include "RecordQueries.h"
 #include "StepRaise.h"
 #include "Vocabulary.h"
@@ -18,17 +18,10 @@ using namespace prog;
 
 // The yearly schedule of one person, steps 2 to 5 of the driver. The category is the trimmed
 // 职务类别 of the staff row; currentMonth is fixed by the caller (once per unit run).
-void progressPerson(EngineContext& ctx, const QString& key, const QString& category,
+void progressPerson(EngineContext& ctx, PersonHistory& person, const QString& category,
                     const QString& currentMonth) {
-    const CareerSnapshot snapshot{key, CareerRows(ctx.db, key)};
-    // Whatever way this ends, the snapshot is not left behind in the context.
-    struct Scope {
-        EngineContext& ctx;
-        const CareerSnapshot* before;
-        ~Scope() { ctx.careerSnapshot = before; }
-    } scope{ctx, ctx.careerSnapshot};
-    ctx.careerSnapshot = &snapshot;
-    const std::vector<records::CareerEventRow>& career = snapshot.rows;
+    // The progression never writes career rows: the view holds throughout.
+    const RowsView<records::CareerEventRow> career = person.careerRows();
     const vocab::StaffCategory kind = vocab::ParseStaffCategoryTrimmed(category);
     if (!career.empty() && vocab::IsKnown(kind)) {
         const int currentYear = ctx.clock.today().year();
@@ -40,50 +33,45 @@ void progressPerson(EngineContext& ctx, const QString& key, const QString& categ
 
         bool run = true;
         if (newHire) {
-            // The call also removes a 不定等次 appraisal of the start year, so that result never
-            // stops the run below.
-            const QString startYear = GetStartWorkMonth(ctx.db, key).left(4);
-            if (IsFailedAppraisal(ctx, key, startYear)) run = false;
+            // A 不定等次 appraisal of the start year is removed first, so that result never stops
+            // the run below.
+            const QString startYear = GetStartWorkMonth(person).left(4);
+            RemoveStartYearUndeterminedAppraisal(person);
+            if (IsFailedAppraisal(ctx, person, startYear)) run = false;
         }
         if (run) {
-            if (newHire) ConfirmAfterProbation(ctx, key);
+            if (newHire) ConfirmAfterProbation(ctx, person);
             for (int y = firstYear; y <= currentYear; ++y) {
                 const QString year = QString::number(y);
-                if (civilServant) ApplyYearlyGradePromotion(ctx, key, year);
+                if (civilServant) ApplyYearlyGradePromotion(ctx, person, year);
                 // A civil servant's first year is the promotion check alone.
                 if (civilServant && y == 2007) continue;
-                ApplyYearlyStepRaise(ctx, key, year);
-                if (newHire) ConfirmAfterProbation(ctx, key);
+                ApplyYearlyStepRaise(ctx, person, year);
+                if (newHire) ConfirmAfterProbation(ctx, person);
             }
         }
     }
     // The regrade once more, against the current month, whatever happened above.
-    const QString graduation = GetLatestGraduationIfSeveral(ctx.db, key);
-    if (graduation < currentMonth && IsEducationRegradeDue(ctx, key)) RegradeForNewEducation(ctx, key);
+    const QString graduation = GetLatestGraduationIfSeveral(person);
+    if (graduation < currentMonth && IsEducationRegradeDue(ctx, person)) RegradeForNewEducation(ctx, person);
 }
 
 } // namespace
 
-void RunPersonProgression(EngineContext& ctx, const QString& personKey) {
-    Transaction tx(ctx.db);
-    PersonSession person(ctx, personKey);
+void RunPersonProgression(EngineContext& ctx, PersonHistory& person) {
     QString category;
-    if (const std::optional<records::StaffRow> staff = person::StaffRecords(ctx.db).find(personKey)) {
+    if (const std::optional<records::StaffRow>& staff = person.staff()) {
         ctx.CurrentUnitCode = staff->unitCode.trimmed();
         category = staff->category.trimmed();
     }
-    progressPerson(ctx, personKey, category, ctx.clock.currentMonth());
-    person.finish();
-    tx.commit();
+    progressPerson(ctx, person, category, ctx.clock.currentMonth());
 }
 
-void ProgressUnitMember(EngineContext& ctx, const QString& personKey, const records::StaffRow& listed,
+void ProgressUnitMember(EngineContext& ctx, PersonHistory& person, const records::StaffRow& listed,
                         const QString& currentMonth) {
-    PersonSession person(ctx, personKey);
-    const std::optional<records::StaffRow> now = person::StaffRecords(ctx.db).find(personKey);
+    const std::optional<records::StaffRow>& now = person.staff();
     ctx.CurrentUnitCode = listed.unitCode.trimmed();
-    progressPerson(ctx, personKey, (now ? now->category : listed.category).trimmed(), currentMonth);
-    person.finish();
+    progressPerson(ctx, person, (now ? now->category : listed.category).trimmed(), currentMonth);
 }
 
 void RunUnitProgression(EngineContext& ctx) {
@@ -92,11 +80,13 @@ void RunUnitProgression(EngineContext& ctx) {
         records::StaffRecords(ctx.db).inUnitByKey(ctx.CurrentUnitCode);
     if (staff.empty()) return;
     if (ctx.progress) ctx.progress->setRange(int(staff.size()));
-    const StandardAnswers answers(ctx.db);
+    const KeptStandards standards(ctx);
     int done = 0;
     for (const records::StaffRow& r : staff) {
         Transaction tx(ctx.db);
-        ProgressUnitMember(ctx, r.key.trimmed(), r, currentMonth);
+        PersonHistory person = PersonHistory::load(ctx.db, r.key.trimmed());
+        ProgressUnitMember(ctx, person, r, currentMonth);
+        WriteBack(ctx, person);
         tx.commit();
         ++done;
         if (ctx.progress) ctx.progress->setValue(done);

@@ -16,19 +16,20 @@
 
 namespace kav {
 
-// Regenerates one person's yearly records up to the current year, then applies the education
-// regrade against the current month. Sets ctx.CurrentUnitCode to the person's unit.
-void RunPersonProgression(EngineContext& ctx, const QString& personKey);
+// Regenerates one person's yearly records up to the current year in the person's history, then
+// applies the education regrade against the current month. Sets ctx.CurrentUnitCode to the
+// person's unit.
+void RunPersonProgression(EngineContext& ctx, PersonHistory& person);
 
 // One person of a unit run, listed by the unit's staff rows: the yearly records with the category
 // the staff row holds now (a career event computed just before may have changed it), the new rows
 // under the listed unit. currentMonth is fixed once per run.
-void ProgressUnitMember(EngineContext& ctx, const QString& personKey, const records::StaffRow& listed,
+void ProgressUnitMember(EngineContext& ctx, PersonHistory& person, const records::StaffRow& listed,
                         const QString& currentMonth);
 
 // The same for every person of the unit ctx.CurrentUnitCode, in the order of 序号, advancing
-// ctx.progress once per person. Each person's work is one transaction: an error ends the run,
-// and what was done for the persons before stays.
+// ctx.progress once per person: each person's history loaded, progressed and written back in a
+// transaction of its own. An error ends the run, and what was done for the persons before stays.
 void RunUnitProgression(EngineContext& ctx);
 
 } // namespace kav

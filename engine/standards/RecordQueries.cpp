@@ -1,6 +1,5 @@
 #include "RecordQueries.h"
 
-#include "PersonRecords.h"
 #include "Vocabulary.h"
 #include "records/AppraisalRecords.h"
 #include "records/CareerEvents.h"
@@ -48,8 +47,8 @@ bool isNewHire(const CareerEventRow& event) {
 // The month of the person's first career event with a month, when that event is 新参加工作;
 // nothing otherwise. A row without a month says nothing about when work began; sorted first it
 // would hide the real start and stop every yearly raise that waits on it.
-std::optional<QString> newHireMonth(Db& db, const QString& personKey) {
-    for (const CareerEventRow& r : person::CareerEvents(db).rows(personKey))
+std::optional<QString> newHireMonth(const RowsView<CareerEventRow>& career) {
+    for (const CareerEventRow& r : career)
         if (hasMonth(r.month)) {
             if (!isNewHire(r)) return std::nullopt;
             return r.month.text();
@@ -58,10 +57,55 @@ std::optional<QString> newHireMonth(Db& db, const QString& personKey) {
 }
 
 // The year of the earliest 新参加工作 career record, when it has a month.
-std::optional<int> startYear(Db& db, const QString& personKey) {
-    for (const CareerEventRow& r : person::CareerEvents(db).rows(personKey))
+std::optional<int> startYear(const RowsView<CareerEventRow>& career) {
+    for (const CareerEventRow& r : career)
         if (isNewHire(r) && hasMonth(r.month)) return yearOf(r.month.text());
     return std::nullopt;
+}
+
+int schoolingAdjustment(const records::StaffRow* staff, const RowsView<EducationRow>& education) {
+    const Amount deducted = rounding::HalfEvenWhole(staff ? Val(staff->deductedYears.toValue()) : Amount());
+    Amount sum;
+    // The running sum is rounded after each addition, so the order of the records matters:
+    // they are taken in the order of graduation.
+    for (const EducationRow& r : education)
+        if (r.counts.trimmed() == vocab::YesText()) sum = rounding::HalfEvenWhole(sum + Val(r.years.text()));
+    return int((sum - deducted).wholePart());
+}
+
+QString serviceYears(std::optional<int> start, int schooling, const QString& year, int weak) {
+    if (!start) return QString();
+    return QString::number(yearNumber(year) - *start + 1 + schooling - weak);
+}
+
+std::optional<int> yearsInPost(const records::StaffRow* staff, const RowsView<CareerEventRow>& career,
+                               const RowsView<records::SalaryRow>& salary, const QString& year) {
+    std::optional<int> start;
+    if (staff && !staff->post.isNull()) {
+        for (const CareerEventRow& r : career) {
+            const vocab::ChangeReason reason = vocab::ParseChangeReason(r.reason.text());
+            if (r.post.isNull() || r.post.text() != staff->post.text() || !hasMonth(r.month) ||
+                reason == vocab::ChangeReason::Award || reason == vocab::ChangeReason::FloatToFixed)
+                continue;
+            start = yearOf(r.month.text());
+            break;
+        }
+    }
+    if (!start) {
+        for (const records::SalaryRow& r : salary) {
+            if (vocab::ParseSalaryReason(r.reason.text()) != vocab::SalaryReason::Confirmation ||
+                !hasMonth(r.month))
+                continue;
+            start = yearOf(r.month.text());
+            break;
+        }
+    }
+    if (!start) return std::nullopt;
+    return yearNumber(year) - *start + 1;
+}
+
+const records::StaffRow* staffOf(const std::optional<records::StaffRow>& row) {
+    return row ? &*row : nullptr;
 }
 
 } // namespace
@@ -75,96 +119,110 @@ int EducationRung(const QString& education) {
     return rungs.value(education.trimmed(), 0);
 }
 
-QString GetLatestEducation(Db& db, const QString& personKey) {
-    return educationOrFirstSchool(person::EducationRecords(db).newest(personKey));
+QString GetLatestEducation(const PersonHistory& person) {
+    return educationOrFirstSchool(person.newestEducation());
 }
 
-QString GetEducationAt(Db& db, const QString& personKey, const QString& month) {
+QString GetEducationAt(const PersonHistory& person, const QString& month) {
     // A degree without a graduation month is not counted as held at any month.
-    std::optional<EducationRow> held;
+    const EducationRow* held = nullptr;
     const QString until = month.trimmed();
-    for (const EducationRow& r : person::EducationRecords(db).rows(personKey))
-        if (!r.graduated.isNull() && r.graduated.trimmed() <= until) held = r;
-    return educationOrFirstSchool(held);
+    for (const EducationRow& r : person.educationInOrder())
+        if (!r.graduated.isNull() && r.graduated.trimmed() <= until) held = &r;
+    return educationOrFirstSchool(held ? std::optional<EducationRow>(*held) : std::nullopt);
 }
 
-QString GetLatestGraduationIfSeveral(Db& db, const QString& personKey) {
-    person::EducationRecords education(db);
-    if (education.count(personKey) < 2) return QString();
-    const std::optional<EducationRow> newest = education.newest(personKey);
-    return newest ? newest->graduated.text() : QString();
+QString GetLatestGraduationIfSeveral(const PersonHistory& person) {
+    const std::vector<EducationRow>& education = person.educationInOrder();
+    if (education.size() < 2) return QString();
+    return education.back().graduated.text();
+}
+
+QString GetStartWorkMonth(const PersonHistory& person) {
+    return newHireMonth(person.careerRows()).value_or(kNoMonth);
 }
 
 QString GetStartWorkMonth(Db& db, const QString& personKey) {
-    const std::optional<QString> started = newHireMonth(db, personKey);
-    if (!started) return kNoMonth;
-    const QString month = *started;
-    person::AppraisalRecords(db).removeUndeterminedOfYear(personKey, month.left(4));
-    return month;
+    return newHireMonth(RowsView<CareerEventRow>(records::CareerEvents(db).inOrder(personKey)))
+        .value_or(kNoMonth);
 }
 
-int GetSchoolingAdjustment(Db& db, const QString& personKey) {
-    const std::optional<records::StaffRow> staff = person::StaffRecords(db).find(personKey);
-    const Amount deducted = rounding::HalfEvenWhole(staff ? Val(staff->deductedYears.toValue()) : Amount());
-    Amount sum;
-    // The running sum is rounded after each addition, so the order of the records matters:
-    // they are taken in the order of graduation.
-    for (const EducationRow& r : person::EducationRecords(db).rows(personKey))
-        if (r.counts.trimmed() == vocab::YesText()) sum = rounding::HalfEvenWhole(sum + Val(r.years.text()));
-    return int((sum - deducted).wholePart());
+void RemoveStartYearUndeterminedAppraisal(PersonHistory& person) {
+    if (const std::optional<QString> started = newHireMonth(person.careerRows()))
+        person.removeUndeterminedAppraisalOfYear(started->left(4));
+}
+
+void RemoveStartYearUndeterminedAppraisal(Db& db, const QString& personKey) {
+    if (const std::optional<QString> started =
+            newHireMonth(RowsView<CareerEventRow>(records::CareerEvents(db).inOrder(personKey))))
+        records::AppraisalRecords(db).removeUndeterminedOfYear(personKey, started->left(4));
+}
+
+int GetSchoolingAdjustment(const PersonHistory& person) {
+    return schoolingAdjustment(staffOf(person.staff()), person.educationRows());
+}
+
+QString GetServiceYears(const PersonHistory& person, const QString& year) {
+    const auto start = startYear(person.careerRows());
+    if (!start) return QString();
+    return serviceYears(start, GetSchoolingAdjustment(person), year, 0);
 }
 
 QString GetServiceYears(Db& db, const QString& personKey, const QString& year) {
-    const auto start = startYear(db, personKey);
+    const auto start = startYear(RowsView<CareerEventRow>(records::CareerEvents(db).inOrder(personKey)));
     if (!start) return QString();
-    return QString::number(yearNumber(year) - *start + 1 + GetSchoolingAdjustment(db, personKey));
+    const std::optional<records::StaffRow> staff = records::StaffRecords(db).find(personKey);
+    return serviceYears(
+        start,
+        schoolingAdjustment(staffOf(staff),
+                            RowsView<EducationRow>(records::EducationRecords(db).inOrder(personKey))),
+        year, 0);
+}
+
+QString GetCreditedServiceYears(const PersonHistory& person, const QString& year) {
+    const auto start = startYear(person.careerRows());
+    if (!start) return QString();
+    return serviceYears(start, GetSchoolingAdjustment(person), year, CountWeakAppraisalsBefore(person, year));
 }
 
 QString GetCreditedServiceYears(Db& db, const QString& personKey, const QString& year) {
-    const auto start = startYear(db, personKey);
+    const auto start = startYear(RowsView<CareerEventRow>(records::CareerEvents(db).inOrder(personKey)));
     if (!start) return QString();
-    return QString::number(yearNumber(year) - *start + 1 + GetSchoolingAdjustment(db, personKey) -
-                           CountWeakAppraisalsBefore(db, personKey, year));
+    const std::optional<records::StaffRow> staff = records::StaffRecords(db).find(personKey);
+    return serviceYears(
+        start,
+        schoolingAdjustment(staffOf(staff),
+                            RowsView<EducationRow>(records::EducationRecords(db).inOrder(personKey))),
+        year, records::AppraisalRecords(db).countWeakBefore(personKey, year));
+}
+
+std::optional<int> GetYearsInCurrentPost(const PersonHistory& person, const QString& year) {
+    return yearsInPost(staffOf(person.staff()), person.careerRows(), person.salaryRows(), year);
 }
 
 std::optional<int> GetYearsInCurrentPost(Db& db, const QString& personKey, const QString& year) {
-    const std::optional<records::StaffRow> staff = person::StaffRecords(db).find(personKey);
-    std::optional<int> start;
-    if (staff && !staff->post.isNull()) {
-        for (const CareerEventRow& r : person::CareerEvents(db).rows(personKey)) {
-            const vocab::ChangeReason reason = vocab::ParseChangeReason(r.reason.text());
-            if (r.post.isNull() || r.post.text() != staff->post.text() || !hasMonth(r.month) ||
-                reason == vocab::ChangeReason::Award || reason == vocab::ChangeReason::FloatToFixed)
-                continue;
-            start = yearOf(r.month.text());
-            break;
-        }
-    }
-    if (!start) {
-        for (const records::SalaryRow& r : person::SalaryRows(db).rows(personKey)) {
-            if (vocab::ParseSalaryReason(r.reason.text()) != vocab::SalaryReason::Confirmation ||
-                !hasMonth(r.month))
-                continue;
-            start = yearOf(r.month.text());
-            break;
-        }
-    }
-    if (!start) return std::nullopt;
-    return yearNumber(year) - *start + 1;
+    const std::optional<records::StaffRow> staff = records::StaffRecords(db).find(personKey);
+    // The salary rows are read only when the career rows do not date the post.
+    std::vector<records::SalaryRow> salary;
+    const RowsView<CareerEventRow> career(records::CareerEvents(db).inOrder(personKey));
+    const RowsView<records::SalaryRow> none(salary);
+    if (const auto years = yearsInPost(staffOf(staff), career, none, year)) return years;
+    return yearsInPost(staffOf(staff), career,
+                       RowsView<records::SalaryRow>(records::SalaryRows(db).inOrder(personKey)), year);
 }
 
-int CountWeakAppraisalsBefore(Db& db, const QString& personKey, const QString& year) {
-    return person::AppraisalRecords(db).countWeakBefore(personKey, year);
+int CountWeakAppraisalsBefore(const PersonHistory& person, const QString& year) {
+    return person.countWeakAppraisalsBefore(year);
 }
 
-bool HasCategoryChanged(Db& db, const QString& personKey) {
-    const std::vector<CareerEventRow> two = person::CareerEvents(db).newestTwo(personKey);
+bool HasCategoryChanged(const PersonHistory& person) {
+    const std::vector<CareerEventRow> two = person.newestTwoEvents();
     if (two.size() < 2) return false;
     return two.at(0).category.text() != two.at(1).category.text();
 }
 
-QString GetLastChangeMonth(Db& db, const QString& personKey) {
-    return person::SalaryRows(db).lastChangeMonth(personKey);
+QString GetLastChangeMonth(const PersonHistory& person) {
+    return person.lastChangeMonth();
 }
 
 QString BlankIfZero(const QString& value) {

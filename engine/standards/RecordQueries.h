@@ -6,10 +6,9 @@
 // Month arithmetic itself (AddMonths, the 'YYYY.MM' helpers) lives in Values.h of the core.
 // "2050-01-01" stands for a month that does not exist and compares greater than any real one.
 // Among records of the same month the one entered last counts as the newer.
-// While a computation holds the person's history (PersonRecords.h) the answers come from it;
-// called from outside one, they read the tables.
 
 #include "Db.h"
+#include "PersonHistory.h"
 #include "Values.h"
 
 #include <QString>
@@ -27,44 +26,54 @@ inline const QString kNoMonth = QStringLiteral("2050-01-01");
 // 0 for any other text.
 int EducationRung(const QString& education);
 
+// The questions below are asked of the person's history a computation loaded; the forms that
+// take a database and a key read the tables through the record layer, for callers outside a
+// computation (a report, a statistic, a window). Both forms apply the same rules to the rows.
+
 // The trimmed 学历 of the newest education record (by 毕业年月); "初中" without one or when empty.
-QString GetLatestEducation(Db& db, const QString& personKey);
+QString GetLatestEducation(const PersonHistory& person);
 // The same over the records graduated on or before the month.
-QString GetEducationAt(Db& db, const QString& personKey, const QString& month);
+QString GetEducationAt(const PersonHistory& person, const QString& month);
 // The 毕业年月 of the newest education record when the person has two or more, else empty.
-QString GetLatestGraduationIfSeveral(Db& db, const QString& personKey);
+QString GetLatestGraduationIfSeveral(const PersonHistory& person);
 
 // The 变化年月 of the person's first career record when it is 新参加工作, else "2050-01-01".
 // Records without a month (empty, blank or NULL) are not counted.
-// It also deletes the person's 不定等次 appraisal of the year work began: an appraisal of an
-// unfinished first year does not count against the person.
+QString GetStartWorkMonth(const PersonHistory& person);
 QString GetStartWorkMonth(Db& db, const QString& personKey);
+// Deletes the person's 不定等次 appraisal of the year work began (as GetStartWorkMonth gives it):
+// an appraisal of an unfinished first year does not count against the person. Nothing without a
+// start month. Wherever the start month is read for the yearly rules, this comes with it.
+void RemoveStartYearUndeterminedAppraisal(PersonHistory& person);
+void RemoveStartYearUndeterminedAppraisal(Db& db, const QString& personKey);
 
 // The schooling years that count (学制 of the 套改学年 是 records, the running sum rounded to a
 // whole number, halves to even, after each addition) minus the deducted years (扣减年限).
-int GetSchoolingAdjustment(Db& db, const QString& personKey);
+int GetSchoolingAdjustment(const PersonHistory& person);
 
 // Service years at a year ('YYYY'): year - start year + 1 + schooling adjustment. The start
 // year is that of the earliest 新参加工作 career record; without one (or without its month)
 // there is nothing to count from and the result is empty.
+QString GetServiceYears(const PersonHistory& person, const QString& year);
 QString GetServiceYears(Db& db, const QString& personKey, const QString& year);
 // The same less the weak appraisals before the year: the years that index the reform tables.
+QString GetCreditedServiceYears(const PersonHistory& person, const QString& year);
 QString GetCreditedServiceYears(Db& db, const QString& personKey, const QString& year);
 
 // Years in the current post (dab.职务) at a year: year - the post's start year + 1. The start is
 // the first career record with that post whose reason is neither 奖励 nor 浮转固, else the
-// 转正定级 salary change; nothing when neither gives a month (0 is a real answer: a post that
-// starts next year).
+// 转正定级 salary change; nothing when neither gives a month.
+std::optional<int> GetYearsInCurrentPost(const PersonHistory& person, const QString& year);
 std::optional<int> GetYearsInCurrentPost(Db& db, const QString& personKey, const QString& year);
 
 // The number of weak appraisals with 考核年度 before the year (text comparison).
-int CountWeakAppraisalsBefore(Db& db, const QString& personKey, const QString& year);
+int CountWeakAppraisalsBefore(const PersonHistory& person, const QString& year);
 
 // Whether the two newest career records differ in 职务类别 (false with fewer than two).
-bool HasCategoryChanged(Db& db, const QString& personKey);
+bool HasCategoryChanged(const PersonHistory& person);
 
 // The greatest 执行年月 of the person's salary-change records, trimmed; empty without one.
-QString GetLastChangeMonth(Db& db, const QString& personKey);
+QString GetLastChangeMonth(const PersonHistory& person);
 
 // Empty when the value reads as the number 0 (the empty text and NULL included), else the
 // value's text unchanged: "0.00" -> "", "12.50" -> "12.50".

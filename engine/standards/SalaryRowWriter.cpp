@@ -3,7 +3,6 @@
 #include "AllowanceLookups.h"
 #include "GradeKey.h"
 #include "GradeScale.h"
-#include "PersonRecords.h"
 #include "RecordQueries.h"
 #include "SqlBuild.h"
 #include "StandardLookups.h"
@@ -50,11 +49,10 @@ std::optional<QString> CareerEvent::givenPostGrade() const {
     return text;
 }
 
-PreviousSalaryRow ReadPreviousSalaryRow(Db& db, const QString& key) {
+PreviousSalaryRow ReadPreviousSalaryRow(const PersonHistory& person) {
     PreviousSalaryRow p;
-    const std::optional<records::SalaryRow> newest = person::SalaryRows(db).newest(key);
-    if (!newest) return p;
-    const records::SalaryRow& r = *newest;
+    if (!person.hasAnySalary()) return p;
+    const records::SalaryRow& r = person.salaryEntries().back().row;
     p.exists = true;
     p.unitName = r.unitName.text();
     p.category = r.category.text();
@@ -76,11 +74,10 @@ PreviousSalaryRow ReadPreviousSalaryRow(Db& db, const QString& key) {
     return p;
 }
 
-CareerEvent ReadNewestCareerEvent(Db& db, const QString& key) {
+CareerEvent ReadNewestCareerEvent(const PersonHistory& person) {
     CareerEvent e;
-    const std::optional<records::CareerEventRow> newest = person::CareerEvents(db).newest(key);
-    if (!newest) return e;
-    const records::CareerEventRow& r = *newest;
+    if (person.careerEntries().empty()) return e;
+    const records::CareerEventRow& r = person.careerEntries().back().row;
     e.exists = true;
     e.month = r.month.text();
     e.reason = r.reason.text();
@@ -126,8 +123,8 @@ QString TeacherNurseAmount(const Amount& postWage, const Amount& gradeWage) {
     return TeacherNurseAmount(postWage + gradeWage);
 }
 
-GradeColumns SettleGradeColumns(EngineContext& ctx, const QString& category, const QString& post,
-                                const CareerEvent& event, const QString& newLevel, const QString& newStep) {
+GradeColumns SettleGradeColumns(const QString& category, const QString& post, const CareerEvent& event,
+                                const QString& newLevel, const QString& newStep) {
     GradeColumns g;
     g.step = newStep;
     g.gradeKey = newStep;
@@ -142,20 +139,20 @@ GradeColumns SettleGradeColumns(EngineContext& ctx, const QString& category, con
         if (const auto given = event.givenPostGrade())
             g.level = *given;
         else
-            g.level = GetPostLevel(ctx.db, category, post);
+            g.level = GetPostLevel(category, post);
     } else {
         g.level = newLevel;
     }
     return g;
 }
 
-void KeepGradeColumnsInTable(Db& db, const QString& category, const QString& post,
+void KeepGradeColumnsInTable(Standards& standards, const QString& category, const QString& post,
                              const PreviousSalaryRow& prev, GradeColumns& grade) {
     // The previous row's grade is the fallback only while it is a grade of the same category.
     QString current;
     if (prev.exists && prev.category.trimmed() == category.trimmed())
         current = isCivilServant(category) ? prev.level + QLatin1Char('.') + prev.step : prev.step;
-    const QString kept = KeepGradeInTable(db, category, post, grade.gradeKey, current);
+    const QString kept = KeepGradeInTable(standards, category, post, grade.gradeKey, current);
     if (kept == grade.gradeKey) return;
     grade.gradeKey = kept;
     if (isCivilServant(category)) {
@@ -167,13 +164,13 @@ void KeepGradeColumnsInTable(Db& db, const QString& category, const QString& pos
     }
 }
 
-SalaryRowFacts ReadSalaryRowFacts(EngineContext& ctx, const SalaryRowParams& p) {
+SalaryRowFacts ReadSalaryRowFacts(EngineContext& ctx, const PersonHistory& person, const SalaryRowParams& p) {
     SalaryRowFacts f;
-    Db& db = ctx.db;
+    Standards& standards = ctx.standards();
     f.unitCode = ctx.CurrentUnitCode;
-    f.prev = ReadPreviousSalaryRow(db, p.key);
+    f.prev = ReadPreviousSalaryRow(person);
     if (!f.prev.exists && !p.writeWithoutPreviousRow) return f;
-    const CareerEvent event = ReadNewestCareerEvent(db, p.key);
+    const CareerEvent event = ReadNewestCareerEvent(person);
     const PreviousSalaryRow& prev = f.prev;
 
     f.category = p.category.value_or(prev.category);
@@ -186,12 +183,12 @@ SalaryRowFacts ReadSalaryRowFacts(EngineContext& ctx, const SalaryRowParams& p) 
     f.post = p.post.value_or(keepsPost ? prev.post : event.post);
     const QString& post = f.post;
 
-    f.grade = SettleGradeColumns(ctx, category, post, event, p.newLevel, p.newStep);
+    f.grade = SettleGradeColumns(category, post, event, p.newLevel, p.newStep);
     if (p.levelWritten) f.grade.level = *p.levelWritten;
     if (p.gradeKey) f.grade.gradeKey = *p.gradeKey;
     // A grade the wage tables do not hold would leave the row without its grade wage: the person
     // stays on the last step that exists. A wage the handler priced itself is left alone.
-    if (!p.gradeWage) KeepGradeColumnsInTable(db, category, post, prev, f.grade);
+    if (!p.gradeWage) KeepGradeColumnsInTable(standards, category, post, prev, f.grade);
 
     QString wagePost = post;
     if (p.wagePost)
@@ -202,37 +199,37 @@ SalaryRowFacts ReadSalaryRowFacts(EngineContext& ctx, const SalaryRowParams& p) 
                                                                                         : event.nonLeader);
     f.specialPost = p.specialPost.value_or(event.specialPost);
     const QString wageEducation =
-        p.wageEducation.value_or(isCivilServant(category) ? GetLatestEducation(db, p.key) : QString());
+        p.wageEducation.value_or(isCivilServant(category) ? GetLatestEducation(person) : QString());
 
     // The look-ups turn the post they are handed in place; the written 职务 stays as given.
     if (p.postWage) {
         f.postWage = *p.postWage;
     } else {
         QString turned = wagePost;
-        f.postWage = GetPostWage(db, category, turned, f.nonLeader, wageEducation);
+        f.postWage = GetPostWage(standards, category, turned, f.nonLeader, wageEducation);
     }
-    f.gradeWage = p.gradeWage.value_or(GetGradeWage(db, category, post, f.grade.gradeKey));
+    f.gradeWage = p.gradeWage ? *p.gradeWage : GetGradeWage(standards, category, post, f.grade.gradeKey);
 
-    if (p.duplicateGuard && person::SalaryRows(db).hasRowAt(p.key, p.reason, f.rowMonth)) return f;
+    if (p.duplicateGuard && person.hasSalaryRowAt(p.reason, f.rowMonth)) return f;
 
     if (p.teacherNurseMode != TeacherNurseMode::Carry &&
         !(p.teacherNurseMode == TeacherNurseMode::Default && !isInstitution(category)))
-        f.earnsTeacherNurse = EarnsTeacherNurseAllowance(db, p.key);
+        f.earnsTeacherNurse = EarnsTeacherNurseAllowance(person);
     if (p.allowanceSource == AllowanceSource::LookedUp) {
-        const QString level = GetProfessionalPostLevel(db, p.key);
+        const QString level = GetProfessionalPostLevel(person);
         auto lookUp = [&](const QString& cat) {
             QString postLevel = level;
-            return GetAllowanceAmount(db, p.key, cat, post, postLevel, allowanceMonth);
+            return GetAllowanceAmount(standards, p.key, cat, post, postLevel, allowanceMonth);
         };
         f.allowance = lookUp(p.allowanceCategory.value_or(category));
         f.countedAllowance = p.countedAllowanceCategory ? lookUp(*p.countedAllowanceCategory) : f.allowance;
     }
     if (p.special3Source == AllowanceSource::LookedUp)
-        f.special3 =
-            GetSpecialPostAllowance(db, p.key, f.postWage, f.gradeWage, f.grade.gradeKey, allowanceMonth);
+        f.special3 = GetSpecialPostAllowance(standards, person, f.postWage, f.gradeWage, f.grade.gradeKey,
+                                             allowanceMonth);
     if (p.remoteSource == AllowanceSource::LookedUp) {
         QString remotePost = post;
-        f.remote = GetRemoteAreaAllowance(db, category, remotePost, allowanceMonth);
+        f.remote = GetRemoteAreaAllowance(standards, category, remotePost, allowanceMonth);
     }
     f.complete = true;
     return f;
@@ -326,25 +323,23 @@ SalaryRowResult PriceSalaryChangeRow(const SalaryRowParams& p, const SalaryRowFa
     return result;
 }
 
-SalaryRowResult WriteSalaryChangeRow(EngineContext& ctx, const SalaryRowParams& p) {
-    SalaryRowResult result = PriceSalaryChangeRow(p, ReadSalaryRowFacts(ctx, p));
+SalaryRowResult WriteSalaryChangeRow(EngineContext& ctx, PersonHistory& person, const SalaryRowParams& p) {
+    SalaryRowResult result = PriceSalaryChangeRow(p, ReadSalaryRowFacts(ctx, person, p));
     if (!result.written) return result;
-    Db& db = ctx.db;
-    person::SalaryRows rows(db);
-    rows.insert(result.row);
+    person.insertSalary(result.row);
     switch (p.summary) {
     case SummaryUpdate::Standard:
-        person::StaffRecords(db).writeSalarySummary(
-            p.key, {.category = result.row.category.toValue(),
-                    .post = p.summaryPost.value_or(result.row.post.text()),
-                    .step = result.row.step.toValue(),
-                    .level = result.row.level.toValue(),
-                    .pay = FormAmountText(result.postWage + result.gradeWage, p.summaryWageForm),
-                    .allowance = result.summaryAllowance,
-                    .total = FormAmountText(result.sum, p.summarySumForm)});
+        person.writeSalarySummary(
+            {.category = result.row.category.toValue(),
+             .post = p.summaryPost.value_or(result.row.post.text()),
+             .step = result.row.step.toValue(),
+             .level = result.row.level.toValue(),
+             .pay = FormAmountText(result.postWage + result.gradeWage, p.summaryWageForm),
+             .allowance = result.summaryAllowance,
+             .total = FormAmountText(result.sum, p.summarySumForm)});
         break;
     case SummaryUpdate::Sync:
-        rows.syncSalarySummary(p.key);
+        person.syncSalarySummary();
         break;
     case SummaryUpdate::None:
         break;

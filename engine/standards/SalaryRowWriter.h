@@ -82,9 +82,9 @@ struct CareerEvent {
 };
 
 // The newest salary-change row: last by the trimmed 执行年月, then by the numeric value of 合计.
-PreviousSalaryRow ReadPreviousSalaryRow(Db& db, const QString& key);
+PreviousSalaryRow ReadPreviousSalaryRow(const PersonHistory& person);
 // The newest career row: last by the trimmed 变化年月, then as entered.
-CareerEvent ReadNewestCareerEvent(Db& db, const QString& key);
+CareerEvent ReadNewestCareerEvent(const PersonHistory& person);
 
 // Whether a change of this reason leaves the post as it was: the grade handlers that move the
 // grade alone (奖励, 高定固1, 高定固2, 浮转固, 拘役、缓刑, 留用察看, 劳动教养).
@@ -167,7 +167,7 @@ struct GradeColumns {
     QString gradeKey; // grade priced
 };
 
-// Everything a row is priced from, read from the database. complete is false when the writer
+// Everything a row is priced from, read from the history and the standards. complete is false when the writer
 // stops before pricing: no previous row (unless asked), no row month, or a row of the reason
 // at the month already.
 struct SalaryRowFacts {
@@ -183,22 +183,23 @@ struct SalaryRowFacts {
 };
 
 // Reads the facts for the parameters.
-SalaryRowFacts ReadSalaryRowFacts(EngineContext& ctx, const SalaryRowParams& params);
+SalaryRowFacts ReadSalaryRowFacts(EngineContext& ctx, const PersonHistory& person,
+                                  const SalaryRowParams& params);
 // Prices the row from the facts alone; written is false when the facts are not complete.
 SalaryRowResult PriceSalaryChangeRow(const SalaryRowParams& params, const SalaryRowFacts& facts);
 
-// Prices and writes one salary-change row and updates the staff summary. Writes nothing for a
-// person without a salary-change row (unless asked) or with a row of the reason at the row
-// month. Database errors pass to the caller; the insert and the update are two statements and
-// the caller's per-person transaction keeps them together.
-SalaryRowResult WriteSalaryChangeRow(EngineContext& ctx, const SalaryRowParams& params);
+// Prices one salary-change row, writes it into the person's history and updates the staff
+// summary there. Writes nothing for a person without a salary-change row (unless asked) or with a
+// row of the reason at the row month.
+SalaryRowResult WriteSalaryChangeRow(EngineContext& ctx, PersonHistory& person,
+                                     const SalaryRowParams& params);
 
-GradeColumns SettleGradeColumns(EngineContext& ctx, const QString& category, const QString& post,
-                                const CareerEvent& event, const QString& newLevel, const QString& newStep);
+GradeColumns SettleGradeColumns(const QString& category, const QString& post, const CareerEvent& event,
+                                const QString& newLevel, const QString& newStep);
 
 // Moves a settled grade that its wage table does not hold onto the last step that exists
 // (KeepGradeInTable), the previous row's grade standing in where the scale itself is missing.
-void KeepGradeColumnsInTable(Db& db, const QString& category, const QString& post,
+void KeepGradeColumnsInTable(Standards& standards, const QString& category, const QString& post,
                              const PreviousSalaryRow& prev, GradeColumns& grade);
 
 // CeilInt(10% of the wages): the 教护 amount as a whole number text, the tenth rounded up

@@ -1,9 +1,8 @@
 #include "StandardLookups.h"
 
 #include "EntryPosts.h"
-#include "PersonRecords.h"
 #include "RecordQueries.h"
-#include "StandardQuery.h"
+#include "Standards.h"
 #include "Values.h"
 #include "Vocabulary.h"
 #include "records/CareerEvents.h"
@@ -18,8 +17,8 @@ using namespace Qt::StringLiterals;
 
 // The first column of the first row as text (NULL reads as the empty text), or nullopt when the
 // query finds no row. Tables and columns come from the fixed texts of this file only.
-std::optional<QString> firstValue(Db& db, const QString& sql, const QVariantList& values) {
-    const RecordSet rs = StandardQuery(db, sql, values);
+std::optional<QString> firstValue(Standards& standards, const QString& sql, const QVariantList& values) {
+    const RecordSet rs = standards.query(sql, values);
     if (rs.isEmpty()) return std::nullopt;
     const QVariant v = rs.first().at(0);
     return v.isValid() ? v.toString() : QString();
@@ -40,9 +39,9 @@ QString keyText(const QVariantList& columnsAndValues) {
     return parts.join(u"，"_s);
 }
 
-QString wageOf(Db& db, const QString& sql, const QVariantList& values, const char16_t* table,
+QString wageOf(Standards& standards, const QString& sql, const QVariantList& values, const char16_t* table,
                std::initializer_list<const char16_t*> keyColumns) {
-    const std::optional<QString> v = firstValue(db, sql, values);
+    const std::optional<QString> v = firstValue(standards, sql, values);
     if (!v) return QString();
     QString wage = v->trimmed();
     if (wage.isEmpty()) {
@@ -50,7 +49,7 @@ QString wageOf(Db& db, const QString& sql, const QVariantList& values, const cha
         qsizetype i = 0;
         for (const char16_t* column : keyColumns)
             if (i < values.size()) named << QString::fromUtf16(column) << values.at(i++);
-        NoteEmptyStandard(db, QString::fromUtf16(table), keyText(named));
+        standards.noteEmpty(QString::fromUtf16(table), keyText(named));
     }
     return wage;
 }
@@ -124,7 +123,7 @@ QString ProfessionalStartingGrade(const QString& level) {
     return u"1"_s;
 }
 
-QString GetPostWage(Db& db, const QString& category, QString& post, const QString& nonLeading,
+QString GetPostWage(Standards& standards, const QString& category, QString& post, const QString& nonLeading,
                     const QString& education) {
     switch (vocab::ParseStaffCategory(category)) {
     case vocab::StaffCategory::CivilServant: {
@@ -132,39 +131,40 @@ QString GetPostWage(Db& db, const QString& category, QString& post, const QStrin
         QString priced = post;
         if (post == u"办事员"_s && (education == u"专科"_s || education == u"本科"_s)) priced = u"科员"_s;
         const RecordSet rs =
-            StandardQuery(db, u"select 领导, 非领导 from gwyzwgz where 职务 = ? limit 1"_s, {priced});
+            standards.query(u"select 领导, 非领导 from gwyzwgz where 职务 = ? limit 1"_s, {priced});
         if (rs.isEmpty()) return QString();
         const bool useNonLeading = nonLeading == u"是"_s || nonLeading == u"1"_s;
         const QString column = useNonLeading ? u"非领导"_s : u"领导"_s;
         QString wage = rs.first().text(column).trimmed();
         if (wage.isEmpty())
-            NoteEmptyStandard(db, u"gwyzwgz"_s, keyText({u"职务"_s, priced}) + u"，"_s + column);
+            standards.noteEmpty(u"gwyzwgz"_s, keyText({u"职务"_s, priced}) + u"，"_s + column);
         return wage;
     }
     case vocab::StaffCategory::OrganSkilledWorker:
-        return wageOf(db, u"select 等级工资 from jggrzw where 技术等级 = ? limit 1"_s, {post}, u"jggrzw",
-                      {u"技术等级"});
+        return wageOf(standards, u"select 等级工资 from jggrzw where 技术等级 = ? limit 1"_s, {post},
+                      u"jggrzw", {u"技术等级"});
     case vocab::StaffCategory::OrganGeneralWorker:
         return QString(); // general organ workers have no post wage
     case vocab::StaffCategory::InstitutionManagement: {
         const QString name = ManagementPostName(post);
         if (!name.isEmpty()) post = name;
-        return wageOf(db, u"select 工资标准 from syglgw where 岗位 = ? limit 1"_s, {post}, u"syglgw",
+        return wageOf(standards, u"select 工资标准 from syglgw where 岗位 = ? limit 1"_s, {post}, u"syglgw",
                       {u"岗位"});
     }
     case vocab::StaffCategory::InstitutionSkilledWorker: {
         const QString name = SkilledWorkerPostName(post);
         if (!name.isEmpty()) post = name;
-        return wageOf(db, u"select 工资标准 from syjggw where 岗位 = ? limit 1"_s, {post}, u"syjggw",
+        return wageOf(standards, u"select 工资标准 from syjggw where 岗位 = ? limit 1"_s, {post}, u"syjggw",
                       {u"岗位"});
     }
     case vocab::StaffCategory::InstitutionGeneralWorker:
-        return wageOf(db, u"select 工资标准 from syjggw where 岗位 = ? limit 1"_s, {u"普工"_s}, u"syjggw",
-                      {u"岗位"});
+        return wageOf(standards, u"select 工资标准 from syjggw where 岗位 = ? limit 1"_s, {u"普工"_s},
+                      u"syjggw", {u"岗位"});
     case vocab::StaffCategory::InstitutionProfessional: {
         const QString level = ProfessionalPostLevel(post);
         if (!level.isEmpty()) post = level;
-        return wageOf(db, u"select 工资 from syzjgw where 岗位 = ? limit 1"_s, {post}, u"syzjgw", {u"岗位"});
+        return wageOf(standards, u"select 工资 from syzjgw where 岗位 = ? limit 1"_s, {post}, u"syzjgw",
+                      {u"岗位"});
     }
     case vocab::StaffCategory::Unknown:
         break;
@@ -172,52 +172,56 @@ QString GetPostWage(Db& db, const QString& category, QString& post, const QStrin
     return QString();
 }
 
-QString GetPostWage(Db& db, const QString& category, QString&& post, const QString& nonLeading,
+QString GetPostWage(Standards& standards, const QString& category, QString&& post, const QString& nonLeading,
                     const QString& education) {
     QString p = std::move(post);
-    return GetPostWage(db, category, p, nonLeading, education);
+    return GetPostWage(standards, category, p, nonLeading, education);
 }
 
-QString GetGradeWage(Db& db, const QString& category, const QString& post, const QString& gradeKey) {
+QString GetGradeWage(Standards& standards, const QString& category, const QString& post,
+                     const QString& gradeKey) {
     const GradeKeyParts key = SplitGradeKey(gradeKey);
     switch (vocab::ParseStaffCategory(category)) {
     case vocab::StaffCategory::CivilServant:
         if (!key.hasDot) return QString(); // a 公务员 grade always names its step
-        return wageOf(db, u"select 工资 from gwyjbgz where 级别 = ? and 档次 = ? limit 1"_s,
+        return wageOf(standards, u"select 工资 from gwyjbgz where 级别 = ? and 档次 = ? limit 1"_s,
                       {key.level, key.step}, u"gwyjbgz", {u"级别", u"档次"});
     case vocab::StaffCategory::OrganSkilledWorker:
-        return wageOf(db, u"select 工资 from jggrgw where 技术等级 = ? and 标准 = ? limit 1"_s,
+        return wageOf(standards, u"select 工资 from jggrgw where 技术等级 = ? and 标准 = ? limit 1"_s,
                       {post, gradeKey}, u"jggrgw", {u"技术等级", u"标准"});
     case vocab::StaffCategory::OrganGeneralWorker:
-        return wageOf(db, u"select 工资 from jggrgw where 技术等级 = ? and 标准 = ? limit 1"_s,
+        return wageOf(standards, u"select 工资 from jggrgw where 技术等级 = ? and 标准 = ? limit 1"_s,
                       {u"普工"_s, gradeKey}, u"jggrgw", {u"技术等级", u"标准"});
     case vocab::StaffCategory::InstitutionManagement:
-        return wageOf(db, u"select 工资标准 from sygljb where 薪级 = ? limit 1"_s, {gradeKey}, u"sygljb",
-                      {u"薪级"});
+        return wageOf(standards, u"select 工资标准 from sygljb where 薪级 = ? limit 1"_s, {gradeKey},
+                      u"sygljb", {u"薪级"});
     case vocab::StaffCategory::InstitutionProfessional:
-        return wageOf(db, u"select 工资标准 from syzjjb where 薪级 = ? limit 1"_s, {gradeKey}, u"syzjjb",
-                      {u"薪级"});
+        return wageOf(standards, u"select 工资标准 from syzjjb where 薪级 = ? limit 1"_s, {gradeKey},
+                      u"syzjjb", {u"薪级"});
     case vocab::StaffCategory::InstitutionSkilledWorker:
     case vocab::StaffCategory::InstitutionGeneralWorker:
-        return wageOf(db, u"select 工资标准 from syjgjb where 薪级 = ? limit 1"_s, {gradeKey}, u"syjgjb",
-                      {u"薪级"});
+        return wageOf(standards, u"select 工资标准 from syjgjb where 薪级 = ? limit 1"_s, {gradeKey},
+                      u"syjgjb", {u"薪级"});
     case vocab::StaffCategory::Unknown:
         break;
     }
     return QString();
 }
 
-QString GetPostStartingGrade(Db& db, const QString& category, QString& post) {
+QString GetPostStartingGrade(Standards& standards, const QString& category, QString& post) {
     switch (vocab::ParseStaffCategory(category)) {
     case vocab::StaffCategory::CivilServant:
-        return trimmedOrEmpty(firstValue(db, u"select 级别起 from gwyqd where 职务 = ? limit 1"_s, {post}));
+        return trimmedOrEmpty(
+            firstValue(standards, u"select 级别起 from gwyqd where 职务 = ? limit 1"_s, {post}));
     case vocab::StaffCategory::OrganSkilledWorker:
     case vocab::StaffCategory::OrganGeneralWorker:
         return QString();
     case vocab::StaffCategory::InstitutionManagement:
-        return trimmedOrEmpty(firstValue(db, u"select 级别起 from syglqd where 岗位 = ? limit 1"_s, {post}));
+        return trimmedOrEmpty(
+            firstValue(standards, u"select 级别起 from syglqd where 岗位 = ? limit 1"_s, {post}));
     case vocab::StaffCategory::InstitutionSkilledWorker:
-        return trimmedOrEmpty(firstValue(db, u"select 级别起 from syjgqd where 岗位 = ? limit 1"_s, {post}));
+        return trimmedOrEmpty(
+            firstValue(standards, u"select 级别起 from syjgqd where 岗位 = ? limit 1"_s, {post}));
     case vocab::StaffCategory::InstitutionGeneralWorker:
         return u"1"_s;
     case vocab::StaffCategory::InstitutionProfessional: {
@@ -231,13 +235,13 @@ QString GetPostStartingGrade(Db& db, const QString& category, QString& post) {
     return QString();
 }
 
-QString GetPostStartingGrade(Db& db, const QString& category, QString&& post) {
+QString GetPostStartingGrade(Standards& standards, const QString& category, QString&& post) {
     QString p = std::move(post);
-    return GetPostStartingGrade(db, category, p);
+    return GetPostStartingGrade(standards, category, p);
 }
 
-QString GetPostGradeCeiling(Db& db, const QString& post) {
-    const auto v = firstValue(db, u"select 级别止 from gwyqd where 职务 = ? limit 1"_s, {post});
+QString GetPostGradeCeiling(Standards& standards, const QString& post) {
+    const auto v = firstValue(standards, u"select 级别止 from gwyqd where 职务 = ? limit 1"_s, {post});
     return v ? v->trimmed() : u"0"_s;
 }
 
@@ -271,7 +275,8 @@ QString GetPostLevel(const QString& category, const QString& post) {
     return QString();
 }
 
-QString GetStepIncrement(Db& db, const QString& category, const QString& levelOrGrade, const QString& step) {
+QString GetStepIncrement(Standards& standards, const QString& category, const QString& levelOrGrade,
+                         const QString& step) {
     switch (vocab::ParseStaffCategory(category)) {
     case vocab::StaffCategory::CivilServant: {
         // Chosen by the 级别 text alone: "2" to "27" exactly.
@@ -281,11 +286,11 @@ QString GetStepIncrement(Db& db, const QString& category, const QString& levelOr
     }
     case vocab::StaffCategory::OrganSkilledWorker: {
         const QString nextStep = (Val(step) + Amount::fromInt(1)).toPlain();
-        const QString next = GetGradeWage(db, category, levelOrGrade, nextStep);
+        const QString next = GetGradeWage(standards, category, levelOrGrade, nextStep);
         // Past the last step of a technical grade there is no next wage: no increment, rather
         // than minus the current wage.
         if (next.isEmpty()) return QString();
-        const QString current = GetGradeWage(db, category, levelOrGrade, step);
+        const QString current = GetGradeWage(standards, category, levelOrGrade, step);
         return (Val(next) - Val(current)).toPlain();
     }
     default:
@@ -294,8 +299,8 @@ QString GetStepIncrement(Db& db, const QString& category, const QString& levelOr
     return QString();
 }
 
-QString GetProfessionalPostLevel(Db& db, const QString& personKey) {
-    const std::optional<records::CareerEventRow> newest = person::CareerEvents(db).newest(personKey);
+QString GetProfessionalPostLevel(const PersonHistory& person) {
+    const std::optional<records::CareerEventRow> newest = person.newestEvent();
     if (!newest) return QString();
     const QString professional = vocab::StaffCategoryText(vocab::StaffCategory::InstitutionProfessional);
     if (vocab::ParseStaffCategoryTrimmed(newest->category.text()) !=
@@ -304,7 +309,7 @@ QString GetProfessionalPostLevel(Db& db, const QString& personKey) {
     const QString level = newest->postGrade.text();
     if (!level.trimmed().isEmpty()) return level;
     QString post = newest->post.text();
-    if (post.trimmed().isEmpty()) post = GetEntryPost(professional, GetLatestEducation(db, personKey));
+    if (post.trimmed().isEmpty()) post = GetEntryPost(professional, GetLatestEducation(person));
     return GetPostLevel(professional, post);
 }
 

@@ -4,11 +4,12 @@
 #include "EducationRegrade.h"
 #include "GradeKey.h"
 #include "GradeScale.h"
-#include "PersonRecords.h"
+#include "PersonHistory.h"
 #include "RecordQueries.h"
 #include "StandardLookups.h"
 #include "Values.h"
 #include "Vocabulary.h"
+#include "YearStart.h"
 #include "YearlySteps.h"
 #include "records/AppraisalRecords.h"
 #include "records/SalaryRows.h"
@@ -21,44 +22,43 @@ using namespace prog;
 namespace {
 
 // The appraisal result of the year, or nothing when the year has no appraisal.
-std::optional<QString> appraisalOf(Db& db, const QString& key, const QString& year) {
-    const QStringList results = person::AppraisalRecords(db).resultsOfYear(key, year);
+std::optional<QString> appraisalOf(const PersonHistory& person, const QString& year) {
+    const QStringList results = person.appraisalResultsOfYear(year);
     if (results.isEmpty()) return std::nullopt;
     return results.first().trimmed();
 }
 
 // Whether the person has a salary-change row other than 新参加工作 by December of the year.
-bool hasWorkedRowBy(Db& db, const QString& key, const QString& year) {
-    return person::SalaryRows(db).hasOtherReasonBy(key, vocab::SalaryReasonText(vocab::SalaryReason::NewHire),
-                                                   year.trimmed() + QStringLiteral(".12"));
+bool hasWorkedRowBy(const PersonHistory& person, const QString& year) {
+    return person.hasOtherSalaryReasonBy(vocab::SalaryReasonText(vocab::SalaryReason::NewHire),
+                                         year.trimmed() + QStringLiteral(".12"));
 }
 
 // A passed year of the two counts: a passed appraisal counts even before the first such row.
-bool countsAsPassed(Db& db, const QString& key, int year) {
+bool countsAsPassed(const PersonHistory& person, int year) {
     const QString y = QString::number(year);
-    const std::optional<QString> result = appraisalOf(db, key, y);
+    const std::optional<QString> result = appraisalOf(person, y);
     if (result) return vocab::IsPassedAppraisal(*result);
-    return hasWorkedRowBy(db, key, y);
+    return hasWorkedRowBy(person, y);
 }
 
-int countPassed(Db& db, const QString& key, int from, int to) {
+int countPassed(const PersonHistory& person, int from, int to) {
     int n = 0;
     for (int y = from; y <= to; ++y)
-        if (countsAsPassed(db, key, y)) ++n;
+        if (countsAsPassed(person, y)) ++n;
     return n;
 }
 
 // The year of the newest row of the reason (by 执行年月), optionally only of the institution
 // categories; nothing without one.
-std::optional<int> newestYearOf(Db& db, const QString& key, vocab::SalaryReason reason,
+std::optional<int> newestYearOf(const PersonHistory& person, vocab::SalaryReason reason,
                                 bool institutionOnly) {
-    person::SalaryRows rows(db);
     std::optional<records::SalaryRow> newest;
     if (!institutionOnly) {
-        newest = rows.newestOfReason(key, vocab::SalaryReasonText(reason));
+        newest = person.newestSalaryOfReason(vocab::SalaryReasonText(reason));
     } else {
         const records::SalaryRow* found = nullptr;
-        const RowsView<records::SalaryRow> inOrder = rows.rows(key);
+        const RowsView<records::SalaryRow> inOrder = person.salaryRows();
         for (const records::SalaryRow& r : inOrder)
             if (vocab::ParseSalaryReason(r.reason.text()) == reason &&
                 vocab::IsInstitution(vocab::ParseStaffCategoryTrimmed(r.category.text())))
@@ -77,28 +77,28 @@ bool isOrganCategory(vocab::StaffCategory c) {
 
 } // namespace
 
-bool IsAppraisalYearPassed(EngineContext& ctx, const QString& personKey, const QString& year) {
-    const std::optional<QString> result = appraisalOf(ctx.db, personKey, year);
+bool IsAppraisalYearPassed(EngineContext& ctx, PersonHistory& person, const QString& year) {
+    const std::optional<QString> result = appraisalOf(person, year);
     if (result && !vocab::IsPassedAppraisal(*result)) return false;
-    return hasWorkedRowBy(ctx.db, personKey, year);
+    return hasWorkedRowBy(person, year);
 }
 
-bool IsFailedAppraisal(EngineContext& ctx, const QString& personKey, const QString& year) {
-    const std::optional<QString> result = appraisalOf(ctx.db, personKey, year);
+bool IsFailedAppraisal(EngineContext& ctx, PersonHistory& person, const QString& year) {
+    const std::optional<QString> result = appraisalOf(person, year);
     return result && vocab::IsFailedStartYearAppraisal(*result);
 }
 
-int CountPassedYearsSinceLastStep(EngineContext& ctx, const QString& personKey, const QString& year) {
-    const int base = newestYearOf(ctx.db, personKey, vocab::SalaryReason::StepRaise, false).value_or(2006);
-    return countPassed(ctx.db, personKey, base, WholeOf(year) - 1);
+int CountPassedYearsSinceLastStep(EngineContext& ctx, PersonHistory& person, const QString& year) {
+    const int base = newestYearOf(person, vocab::SalaryReason::StepRaise, false).value_or(2006);
+    return countPassed(person, base, WholeOf(year) - 1);
 }
 
-int CountPassedYearsSinceReform(EngineContext& ctx, const QString& personKey, const QString& endYear) {
-    return countPassed(ctx.db, personKey, 2006, WholeOf(endYear));
+int CountPassedYearsSinceReform(EngineContext& ctx, PersonHistory& person, const QString& endYear) {
+    return countPassed(person, 2006, WholeOf(endYear));
 }
 
-bool ScaleRoseByPostChange(EngineContext& ctx, const QString& personKey, const QString& year) {
-    const RowsView<records::SalaryRow> rows = person::SalaryRows(ctx.db).rows(personKey);
+bool ScaleRoseByPostChange(EngineContext& ctx, PersonHistory& person, const QString& year) {
+    const RowsView<records::SalaryRow> rows = person.salaryRows();
     const QString from = JanuaryOf(year);
     const QString to = JanuaryOf(ShiftYear(year, 1));
     const records::SalaryRow* change = nullptr;
@@ -118,30 +118,28 @@ bool ScaleRoseByPostChange(EngineContext& ctx, const QString& personKey, const Q
            before->category.text() == change->category.text();
 }
 
-void ApplyYearlyStepRaise(EngineContext& ctx, const QString& personKey, const QString& year) {
-    Db& db = ctx.db;
+void ApplyYearlyStepRaise(EngineContext& ctx, PersonHistory& person, const QString& year) {
     const QString january = JanuaryOf(year);
-    const RowsView<records::CareerEventRow> career = CareerRows(ctx, personKey);
+    const RowsView<records::CareerEventRow> career = person.careerRows();
     const QString newestEvent = career.empty() ? QString() : career.back().month.text();
-    std::optional<records::StaffRow> summary = person::StaffRecords(db).find(personKey);
+    std::optional<records::StaffRow> summary = person.staff();
     if (!summary) return;
 
-    CatchUpAllowanceStandards(ctx, personKey, january, summary);
-    RegradeBeforeYear(ctx, personKey, year, summary);
-    if (!HasPostRecord(db, personKey)) return;
+    CatchUpAllowanceStandards(ctx, person, january, summary);
+    RegradeBeforeYear(ctx, person, year, summary);
+    if (!HasPostRecord(person)) return;
 
     const QString category = summary->category.trimmed();
     const vocab::StaffCategory kind = vocab::ParseStaffCategory(category);
     const QString level = summary->level.trimmed();
     const int newStep = WholeOf(summary->step.text()) + 1;
     const Amount before = Val(summary->total.toValue());
-    person::SalaryRows salaryRows(db);
 
     // A step past the last key of the scale is never taken: the person stays on the last step,
     // and the year writes nothing. The keys decide, not the amounts, so a scale shipped with
     // empty amounts still ends where its keys end.
     auto pastTopOfScale = [&](const QString& post, const QString& newKey) {
-        return !IsGradeInTable(db, category, post, newKey);
+        return !IsGradeInTable(ctx.standards(), category, post, newKey);
     };
 
     auto stepRaise = [&]() -> Outcome {
@@ -149,24 +147,23 @@ void ApplyYearlyStepRaise(EngineContext& ctx, const QString& personKey, const QS
         // The start must lie before January of year - 2 (year - 3 for 机关技工); a person without
         // a leading 新参加工作 record ('2050-01-01') never gets here.
         const int wait = kind == vocab::StaffCategory::OrganSkilledWorker ? 3 : 2;
-        if (!(Val(GetStartWorkMonth(db, personKey)) < Val(JanuaryOf(ShiftYear(year, -wait)))))
-            return Outcome::Stop;
+        RemoveStartYearUndeterminedAppraisal(person);
+        if (!(Val(GetStartWorkMonth(person)) < Val(JanuaryOf(ShiftYear(year, -wait))))) return Outcome::Stop;
         const int y = WholeOf(year);
         if (y < WholeOf(summary->stepYear.text()) + 2) return Outcome::Stop;
-        if (const auto last = newestYearOf(db, personKey, vocab::SalaryReason::StepRaise, false);
+        if (const auto last = newestYearOf(person, vocab::SalaryReason::StepRaise, false);
             last && y < *last + 2)
             return Outcome::Stop;
-        if (const auto last = newestYearOf(db, personKey, vocab::SalaryReason::GradePromotion, true);
+        if (const auto last = newestYearOf(person, vocab::SalaryReason::GradePromotion, true);
             last && y < *last + 2)
             return Outcome::Stop;
-        const std::optional<records::SalaryRow> prev = salaryRows.newest(personKey);
-        if (!prev ||
-            salaryRows.hasRowAt(personKey, vocab::SalaryReasonText(vocab::SalaryReason::StepRaise), january))
+        const std::optional<records::SalaryRow> prev = person.newestSalary();
+        if (!prev || person.hasSalaryRowAt(vocab::SalaryReasonText(vocab::SalaryReason::StepRaise), january))
             return Outcome::NoRecord;
-        if (CountPassedYearsSinceLastStep(ctx, personKey, year) < 2) return Outcome::Stop;
+        if (CountPassedYearsSinceLastStep(ctx, person, year) < 2) return Outcome::Stop;
 
         ProgressionRow row;
-        row.key = personKey;
+        row.key = person.key();
         row.reason = vocab::SalaryReasonText(vocab::SalaryReason::StepRaise);
         row.category = category;
         row.unitName = summary->unitName.text();
@@ -178,30 +175,29 @@ void ApplyYearlyStepRaise(EngineContext& ctx, const QString& personKey, const QS
         row.step = QString::number(newStep);
         row.gradeKey =
             vocab::IsCivilServant(kind) ? ComposeGradeKey(GradeWholeNumber(level), newStep) : row.step;
-        row.wageEducation = GetLatestEducation(db, personKey);
+        row.wageEducation = GetLatestEducation(person);
         row.increaseBase = before;
         if (pastTopOfScale(row.post, row.gradeKey)) return Outcome::NoRecord;
-        if (!WriteProgressionRow(ctx, row).written) return Outcome::NoRecord;
-        person::StaffRecords(db).setStepYear(personKey, year);
+        if (!WriteProgressionRow(ctx, person, row).written) return Outcome::NoRecord;
+        person.setStepYear(year);
         return Outcome::Written;
     };
 
     auto scaleRaise = [&]() -> Outcome {
-        if (!(GetStartWorkMonth(db, personKey) < JanuaryOf(ShiftYear(year, -1)))) return Outcome::Stop;
-        if (salaryRows.lastChangeMonth(personKey) > january) return Outcome::NoRecord;
-        if (ScaleRoseByPostChange(ctx, personKey, ShiftYear(year, -1))) return Outcome::NoRecord;
-        const std::optional<records::SalaryRow> prev = salaryRows.newest(personKey);
+        RemoveStartYearUndeterminedAppraisal(person);
+        if (!(GetStartWorkMonth(person) < JanuaryOf(ShiftYear(year, -1)))) return Outcome::Stop;
+        if (person.lastChangeMonth() > january) return Outcome::NoRecord;
+        if (ScaleRoseByPostChange(ctx, person, ShiftYear(year, -1))) return Outcome::NoRecord;
+        const std::optional<records::SalaryRow> prev = person.newestSalary();
         if (!prev ||
-            salaryRows.hasRowAt(personKey, vocab::SalaryReasonText(vocab::SalaryReason::GradePromotion),
-                                january) ||
-            salaryRows.hasRowAt(personKey, vocab::SalaryReasonText(vocab::SalaryReason::Confirmation),
-                                january))
+            person.hasSalaryRowAt(vocab::SalaryReasonText(vocab::SalaryReason::GradePromotion), january) ||
+            person.hasSalaryRowAt(vocab::SalaryReasonText(vocab::SalaryReason::Confirmation), january))
             return Outcome::NoRecord;
         if (!(newestEvent < january)) return Outcome::NoRecord;
-        if (!IsAppraisalYearPassed(ctx, personKey, ShiftYear(year, -1))) return Outcome::NoRecord;
+        if (!IsAppraisalYearPassed(ctx, person, ShiftYear(year, -1))) return Outcome::NoRecord;
 
         ProgressionRow row;
-        row.key = personKey;
+        row.key = person.key();
         row.reason = vocab::SalaryReasonText(vocab::SalaryReason::GradePromotion);
         row.category = category;
         row.unitName = summary->unitName.text();
@@ -216,8 +212,8 @@ void ApplyYearlyStepRaise(EngineContext& ctx, const QString& personKey, const QS
         row.recomputeTeacherNurse = true;
         row.increaseBase = before;
         if (pastTopOfScale(row.post, row.gradeKey)) return Outcome::NoRecord;
-        if (!WriteProgressionRow(ctx, row).written) return Outcome::NoRecord;
-        person::StaffRecords(db).setStepYear(personKey, year);
+        if (!WriteProgressionRow(ctx, person, row).written) return Outcome::NoRecord;
+        person.setStepYear(year);
         return Outcome::Written;
     };
 
@@ -229,7 +225,7 @@ void ApplyYearlyStepRaise(EngineContext& ctx, const QString& personKey, const QS
             outcome = scaleRaise();
     }
     if (outcome == Outcome::Stop) return;
-    salaryRows.syncSalarySummary(personKey);
+    person.syncSalarySummary();
 }
 
 } // namespace kav

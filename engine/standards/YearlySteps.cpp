@@ -1,8 +1,6 @@
 #include "YearlySteps.h"
 
-#include "AllowanceChange.h"
-#include "EducationRegrade.h"
-#include "PersonRecords.h"
+#include "PersonHistory.h"
 #include "RecordQueries.h"
 #include "SalaryRowWriter.h"
 #include "SalaryRows.h"
@@ -14,41 +12,13 @@ namespace kav {
 
 namespace prog {
 
-std::vector<records::CareerEventRow> CareerRows(Db& db, const QString& key) {
-    return person::CareerEvents(db).inOrder(key);
+bool HasPostRecord(const PersonHistory& person) {
+    return person.hasAnySalaryOfReasons(vocab::PostRecordReasonTexts());
 }
 
-RowsView<records::CareerEventRow> CareerRows(EngineContext& ctx, const QString& key) {
-    if (ctx.careerSnapshot && ctx.careerSnapshot->key == key)
-        return RowsView<records::CareerEventRow>(ctx.careerSnapshot->rows);
-    return RowsView<records::CareerEventRow>(CareerRows(ctx.db, key));
-}
-
-void CatchUpAllowanceStandards(EngineContext& ctx, const QString& key, const QString& january,
-                               std::optional<records::StaffRow>& summary) {
-    const QString lastChange = GetLastChangeMonth(ctx.db, key);
-    if (!HasAllowanceStandardBetween(ctx, lastChange, january, summary->category.text(),
-                                     summary->post.text()))
-        return;
-    ApplyAllowanceStandards(ctx, key, lastChange, january);
-    summary = person::StaffRecords(ctx.db).find(key);
-}
-
-void RegradeBeforeYear(EngineContext& ctx, const QString& key, const QString& year,
-                       std::optional<records::StaffRow>& summary) {
-    if (!(GetLatestGraduationIfSeveral(ctx.db, key).left(4) < year && IsEducationRegradeDue(ctx, key)))
-        return;
-    RegradeForNewEducation(ctx, key);
-    summary = person::StaffRecords(ctx.db).find(key);
-}
-
-bool HasPostRecord(Db& db, const QString& key) {
-    return person::SalaryRows(db).hasAnyOfReasons(key, vocab::PostRecordReasonTexts());
-}
-
-QString FirstPostRecordMonth(Db& db, const QString& key) {
+QString FirstPostRecordMonth(const PersonHistory& person) {
     const std::optional<records::SalaryRow> first =
-        person::SalaryRows(db).firstOfReasons(key, vocab::PostRecordReasonTexts());
+        person.firstSalaryOfReasons(vocab::PostRecordReasonTexts());
     return first ? first->month.text() : QString();
 }
 
@@ -64,7 +34,7 @@ int WholeOf(const QString& text) {
     return int(Val(text).wholePart());
 }
 
-WrittenRow WriteProgressionRow(EngineContext& ctx, const ProgressionRow& wanted) {
+WrittenRow WriteProgressionRow(EngineContext& ctx, PersonHistory& person, const ProgressionRow& wanted) {
     // The yearly rows are priced and written by the one row writer of the engine; only the
     // values in which they differ from a handler's row are stated here.
     SalaryRowParams p;
@@ -97,7 +67,7 @@ WrittenRow WriteProgressionRow(EngineContext& ctx, const ProgressionRow& wanted)
     p.summaryWageForm = AmountForm::Plain;
     p.summaryAllowanceForm = AmountForm::Fixed2;
     p.summarySumForm = AmountForm::Fixed2;
-    const SalaryRowResult r = WriteSalaryChangeRow(ctx, p);
+    const SalaryRowResult r = WriteSalaryChangeRow(ctx, person, p);
     return {r.written, r.row.gradeWage.text()};
 }
 

@@ -1,12 +1,11 @@
 #pragma once
 // What the yearly procedures (grade promotion, step raise, confirmation, allowance change,
-// education regrade) share: the person's career rows of the running progression, the two
-// catch-up steps before a year, and pricing and writing a progression row (正常晋级, 正常晋档,
-// 转正定级) with its summary update. The career-event engine has its own handlers; it lives
-// above this library, so a yearly step cannot call them.
+// education regrade) share: small year helpers, the post-record questions, and pricing and
+// writing a progression row (正常晋级, 正常晋档, 转正定级) with its summary update. The career-event
+// engine has its own handlers; it lives above the progression, so a yearly step cannot call them.
 
 #include "EngineContext.h"
-#include "PersonRecords.h"
+#include "PersonHistory.h"
 #include "Values.h"
 #include "records/CareerEvents.h"
 #include "records/StaffRecords.h"
@@ -24,23 +23,10 @@ namespace prog {
 // The month the reform took effect; a probation ending then or before is covered by it.
 inline const QString kReformMonth = QStringLiteral("2006.07");
 
-// The person's career rows, oldest first (by 变化年月).
-std::vector<records::CareerEventRow> CareerRows(Db& db, const QString& key);
-// The same, from the running progression's snapshot when it is this person's.
-RowsView<records::CareerEventRow> CareerRows(EngineContext& ctx, const QString& key);
-// The two steps every yearly procedure takes before its own record: the allowance standards that
-// came into force since the person's last change are written up to the year's January, and a
-// regrade for an education finished before the year is brought forward. Each re-reads the staff
-// row into summary when it wrote something.
-void CatchUpAllowanceStandards(EngineContext& ctx, const QString& key, const QString& january,
-                               std::optional<records::StaffRow>& summary);
-void RegradeBeforeYear(EngineContext& ctx, const QString& key, const QString& year,
-                       std::optional<records::StaffRow>& summary);
-
 // Whether the person has a post record: 职务变动, 聘用岗位, 岗位变动, 转正定级 or 2006套改.
-bool HasPostRecord(Db& db, const QString& key);
+bool HasPostRecord(const PersonHistory& person);
 // The month of the earliest post record, or empty.
-QString FirstPostRecordMonth(Db& db, const QString& key);
+QString FirstPostRecordMonth(const PersonHistory& person);
 // A year text moved by whole years: ShiftYear("2010", -5) = "2005".
 QString ShiftYear(const QString& year, int delta);
 // The year's January, 'YYYY.01'.
@@ -85,7 +71,7 @@ struct WrittenRow {
 // Prices and inserts the row, then updates the staff summary (职务类别, 职务, 档次, 级别, 工资,
 // 津贴, 合计). Writes nothing when a row of the reason exists at the month, or when the person
 // has no salary-change row and the row does not ask to be written without one.
-WrittenRow WriteProgressionRow(EngineContext& ctx, const ProgressionRow& row);
+WrittenRow WriteProgressionRow(EngineContext& ctx, PersonHistory& person, const ProgressionRow& row);
 
 } // namespace prog
 } // namespace kav

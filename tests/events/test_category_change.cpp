@@ -4,6 +4,7 @@
 // 公务员 科员 380, 25.2 380.
 
 #include "CategoryChange.h"
+#include "EngineFixture.h"
 #include "TestDb.h"
 
 #include <QDate>
@@ -59,7 +60,7 @@ TEST(CategoryChange, OrganTechnicianBecomesInstitutionTechnicianKeepingTheStepAs
             .career("2010.03", "职务变动", "事业技工", "中级工",
                     {{"岗位等级", "4"}, {"特殊岗位", c.specialPost}})
             .save();
-        ApplyCategoryChange(s.ctx, "00001");
+        RunRule(s.ctx, "00001", ApplyCategoryChange);
         const RecordSet rows = s.rows();
         ASSERT_EQ(rows.size(), 2);
         ExpectColumns(rows.last(), {{"变化原因", "岗位变动"},
@@ -89,7 +90,7 @@ TEST(CategoryChange, CivilServantBecomesManagerWithThePreviousStepAsItsScale) {
                 {{"职务类别", "公务员"}, {"职务", "科员"}, {"级别", "26"}, {"档次", "3"}, {"合计", "800"}})
         .career("2010.12", "职务变动", "事业管理", "科员")
         .save();
-    ApplyCategoryChange(s.ctx, "00001");
+    RunRule(s.ctx, "00001", ApplyCategoryChange);
     ExpectColumns(s.rows().last(), {{"执行年月", "2011.01"},
                                     {"职务类别", "事业管理"},
                                     {"级别", "9"},
@@ -114,7 +115,7 @@ TEST(CategoryChange, ProfessionalBecomesCivilServantPlacedByEducationWithAPlainT
              {{"职务类别", "事业专技"}, {"职务", "助理级"}, {"级别", "12"}, {"档次", "7"}, {"合计", "900"}})
         .career("2010.03", "职务变动", "公务员", "科员")
         .save();
-    ApplyCategoryChange(s.ctx, "00001");
+    RunRule(s.ctx, "00001", ApplyCategoryChange);
     ExpectColumns(s.rows().last(), {{"职务类别", "公务员"},
                                     {"级别", "25"},
                                     {"档次", "2"},
@@ -145,8 +146,8 @@ TEST(CategoryChange, WritesNothingWithoutARowToChangeFromOrAKnownCategoryOrASeco
             b.salary("2009.01", "正常晋档",
                      {{"职务类别", "公务员"}, {"职务", "科员"}, {"级别", "26"}, {"档次", "3"}});
         b.career("2010.03", "职务变动", c.newCategory, "科员").save();
-        ApplyCategoryChange(s.ctx, "00001");
-        ApplyCategoryChange(s.ctx, "00001");
+        RunRule(s.ctx, "00001", ApplyCategoryChange);
+        RunRule(s.ctx, "00001", ApplyCategoryChange);
         EXPECT_EQ(s.rows().size(), c.rowsAfterTwoCalls);
     }
 }

@@ -4,6 +4,7 @@
 // extra steps to 25.4 (436), above the table's 26.1.
 
 #include "Confirmation.h"
+#include "EngineFixture.h"
 #include "PostChange.h"
 #include "TestDb.h"
 
@@ -71,7 +72,7 @@ TEST_F(ConfirmationFixture, HistoryRestartsFromTheHireAndTheRowIsDatedTheConfirm
         .salary("2010.05", "奖励", {{"职务类别", "事业管理"}, {"档次", "7"}, {"合计", "2200"}})
         .career("2009.08", "转正定级", "事业管理", "科员")
         .save();
-    ApplyConfirmation(ctx, "00001");
+    RunRule(ctx, "00001", ApplyConfirmation);
     EXPECT_EQ(history(), (QStringList{"2008.08 新参加工作 .", "2009.08 转正定级 9.7"}));
     // The hire row's 房贴 and 津贴补贴 are carried and left out of 合计; the increase is measured
     // against the hire row's 合计 copied into the summary.
@@ -115,7 +116,7 @@ TEST_F(ConfirmationFixture, CivilServantWithTheUnitsExtraStepsCountsItsLookedUpA
               {{"职务类别", "公务员"}, {"职务", "科员"}, {"金额", "60"}, {"执行日期", "2009.01"}});
     PersonBuilder b(t.db(), "00001");
     hire(b, "公务员").career("2009.08", "转正定级", "公务员", "科员").save();
-    ApplyConfirmation(ctx, "00001");
+    RunRule(ctx, "00001", ApplyConfirmation);
     EXPECT_EQ(history(), (QStringList{"2008.08 新参加工作 .", "2009.08 转正定级 25.4"}));
     // Allowances as of 2009.09: 500 + 60; the carried 房贴 is written but not added.
     ExpectColumns(newest(), {{"岗位工资", "380"},
@@ -136,7 +137,7 @@ TEST_F(ConfirmationFixture, WithoutAHireRowTheRowIsBuiltFromNothingAndMeasuredAg
                 {{"职务类别", "事业管理"}, {"档次", "3"}, {"房贴", "20"}, {"合计", "700"}})
         .career("2009.08", "转正定级", "事业管理", "科员")
         .save();
-    ApplyConfirmation(ctx, "00001");
+    RunRule(ctx, "00001", ApplyConfirmation);
     EXPECT_EQ(history(), (QStringList{"2009.08 转正定级 9.7"}));
     ExpectColumns(newest(), {{"房贴", ""}, {"特殊津贴3", "0"}, {"合计", "741.00"}, {"月增资", "-159.00"}});
 }
@@ -159,7 +160,7 @@ TEST_F(ConfirmationFixture, TeacherNurseIsRecomputedInTheInstitutionsOnly) {
             .salary("2008.08", "新参加工作", {{"职务类别", c.category}, {"教护", "33"}, {"合计", "700"}})
             .career("2009.08", "转正定级", c.category, "科员", {{"特殊岗位", "教护"}})
             .save();
-        ApplyConfirmation(local, "00001");
+        RunRule(local, "00001", ApplyConfirmation);
         const Row r = SalaryRowsInOrder(db.db(), "00001").last();
         EXPECT_EQ(S(r.text("教护")), c.teacherNurse) << c.category;
         // 公务员: 380 + 25.2 (352 + 28) and nothing added for the carried 教护.
@@ -170,7 +171,7 @@ TEST_F(ConfirmationFixture, TeacherNurseIsRecomputedInTheInstitutionsOnly) {
 TEST_F(ConfirmationFixture, APostChangeOnTheProbationWageHandsOverToTheConfirmation) {
     PersonBuilder b(t.db(), "00001");
     hire(b, "事业管理").career("2009.08", "聘用岗位", "事业管理", "科员").save();
-    ApplyPostChange(ctx, "00001");
+    RunRule(ctx, "00001", ApplyPostChange);
     // No 聘用岗位 row of its own: the confirmation row, dated the event month itself.
     EXPECT_EQ(history(), (QStringList{"2008.08 新参加工作 .", "2009.08 转正定级 9.7"}));
 }

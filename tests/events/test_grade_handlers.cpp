@@ -5,6 +5,7 @@
 // 县处级 830 (police ranks priced alike but never counted); starting 薪级 乡科级 12,
 // 中级工 8, 事业专技 中级 (level 10) 9.
 
+#include "EngineFixture.h"
 #include "GradeHandlers.h"
 #include "GradeReconstruction.h"
 #include "SalaryRowWriter.h"
@@ -21,7 +22,7 @@ using namespace kav::test;
 
 namespace {
 
-using Handler = std::function<void(EngineContext&, const QString&)>;
+using Handler = void (*)(EngineContext&, PersonHistory&);
 
 struct GradeCase {
     const char* name;
@@ -65,7 +66,7 @@ void RunGradeCase(const GradeCase& c) {
                  {"合计", "1000"}})
         .career("2010.03", c.reason, c.category, c.eventPost)
         .save();
-    c.handler(s.ctx, "00001");
+    RunRule(s.ctx, "00001", c.handler);
     const RecordSet rows = SalaryRowsInOrder(s.t.db(), "00001");
     ASSERT_EQ(rows.size(), c.written ? 2 : 1);
     if (!c.written) return;
@@ -80,7 +81,7 @@ void RunGradeCase(const GradeCase& c) {
     EXPECT_EQ(S(staff.text("级别")), c.level);
     EXPECT_EQ(S(staff.text("档次")), c.step);
     // Computing the same event again writes no second row.
-    c.handler(s.ctx, "00001");
+    RunRule(s.ctx, "00001", c.handler);
     EXPECT_EQ(SalaryRowsInOrder(s.t.db(), "00001").size(), 2);
 }
 
@@ -176,7 +177,7 @@ TEST(GradeHandlers, FloatToFixedRoundsACivilServantsAllowancesToWholeYuan) {
                  {"合计", "1000"}})
         .career("2010.03", "浮转固", "公务员", "科员")
         .save();
-    ApplyFloatToFixed(s.ctx, "00001");
+    RunRule(s.ctx, "00001", ApplyFloatToFixed);
     const Row r = SalaryRowsInOrder(s.t.db(), "00001").last();
     // 380 + 347 + 1234 (the total as written, rounded).
     EXPECT_EQ(S(r.text("合计")), "1961");
@@ -206,7 +207,7 @@ TEST(GradeHandlers, FloatToFixedInAnInstitutionCountsTheAllowanceOfTheRowsCatego
                 {{"职务类别", "事业专技"}, {"职务", "中级"}, {"级别", "10"}, {"档次", "9"}, {"合计", "1000"}})
         .career("2010.03", "浮转固", "事业管理", "中级")
         .save();
-    ApplyFloatToFixed(s.ctx, "00001");
+    RunRule(s.ctx, "00001", ApplyFloatToFixed);
     const Row r = SalaryRowsInOrder(s.t.db(), "00001").last();
     // Written: the allowance of the event's category; counted: that of the row's (680 + 197 + 500).
     EXPECT_EQ(S(r.text("职务类别")), "事业专技");
@@ -238,8 +239,8 @@ TEST(GradeHandlers, CutsFromTheReconstructedGrade) {
              {{"职务类别", "机关普工"}, {"职务", "普工"}, {"级别", "普工"}, {"档次", "9"}, {"合计", "1000"}})
             .career("2013.05", c.reason, "机关普工", "普工")
             .save();
-        EXPECT_EQ(S(ReconstructGrade(s.ctx, "00001")), "5");
-        c.handler(s.ctx, "00001");
+        EXPECT_EQ(S(RunRule(s.ctx, "00001", ReconstructGrade)), "5");
+        RunRule(s.ctx, "00001", c.handler);
         const Row r = SalaryRowsInOrder(s.t.db(), "00001").last();
         EXPECT_EQ(S(r.text("变化原因")), c.reason);
         EXPECT_EQ(S(r.text("档次")), c.step);
@@ -266,7 +267,7 @@ TEST(GradeHandlers, LabourReeducationOfACivilServantWithoutAReconstructedGradeDe
                     {{"职务类别", "公务员"}, {"职务", "科员"}, {"级别", c.level}, {"档次", c.step}})
             .career("2010.03", "劳动教养", "公务员", "科员")
             .save();
-        ApplyLabourReeducation(s.ctx, "00001");
+        RunRule(s.ctx, "00001", ApplyLabourReeducation);
         const Row r = SalaryRowsInOrder(s.t.db(), "00001").last();
         EXPECT_EQ(S(r.text("变化原因")), "劳动教养");
         EXPECT_EQ(S(r.text("级别")), c.newLevel);
@@ -346,7 +347,11 @@ TEST(GradeRules, CountsPostsPricedStrictlyBetweenLeavingPoliceOut) {
     };
     const Case cases[] = {{380, 830, 3}, {380, 640, 2}, {430, 430, 0}, {830, 380, 0}, {340, 2510, 8}};
     for (const Case& c : cases)
-        EXPECT_EQ(CountCivilServantPostsBetween(t.db(), Amount::fromInt(c.low), Amount::fromInt(c.high)),
+        EXPECT_EQ(AskStandards(t.db(),
+                               [&](Standards& standards) {
+                                   return CountCivilServantPostsBetween(standards, Amount::fromInt(c.low),
+                                                                        Amount::fromInt(c.high));
+                               }),
                   c.count)
             << c.low << ".." << c.high;
 }

@@ -11,6 +11,7 @@
 // 薪级 9 at 9 service years, 13 and more from 薪级 14 at 14, one 薪级 in each year whose
 // remainder by 5 is 0, 2 or 4.
 
+#include "EngineFixture.h"
 #include "GradeReconstruction.h"
 #include "TestDb.h"
 
@@ -76,7 +77,7 @@ TEST(GradeReconstruction, CivilServantYearlyLoopSinceTheReform) {
             b.appraisal(y, c.weakYear && y == QLatin1String(c.weakYear) ? "基本称职" : "称职");
         }
         b.career("2012.03", "劳动教养", "公务员", "科员").save();
-        EXPECT_EQ(S(ReconstructGrade(s.ctx, "00001")), c.grade);
+        EXPECT_EQ(S(RunRule(s.ctx, "00001", ReconstructGrade)), c.grade);
         EXPECT_EQ(S(s.tenureYear()), c.tenure);
     }
 }
@@ -102,7 +103,7 @@ TEST(GradeReconstruction, CivilServantYearsInPostFromTheFirstRecordOfThePost) {
             .appraisal("2006", "称职")
             .career("2007.03", "留用察看", "公务员", "副乡科级")
             .save();
-        EXPECT_EQ(S(ReconstructGrade(s.ctx, "00001")), c.grade);
+        EXPECT_EQ(S(RunRule(s.ctx, "00001", ReconstructGrade)), c.grade);
         EXPECT_EQ(S(s.tenureYear()), c.tenure);
     }
 }
@@ -128,7 +129,7 @@ TEST(GradeReconstruction, CivilServantEnteredFromAnotherCategoryStandsHigherByTh
                     {{"职务类别", "事业专技"}, {"职务", "助理级"}, {"级别", "12"}, {"档次", "9"}})
             .career("2007.03", "职务变动", "公务员", c.post)
             .save();
-        EXPECT_EQ(S(GradeForNewCategory(s.ctx, "00001")), c.grade);
+        EXPECT_EQ(S(RunRule(s.ctx, "00001", GradeForNewCategory)), c.grade);
         EXPECT_EQ(S(s.tenureYear()), "2007");
     }
 }
@@ -153,7 +154,7 @@ TEST(GradeReconstruction, ManagerEnteredFromAnotherCategoryCountsYearsInPostLess
             .career("1990.07", "新参加工作", "机关技工", "初级工")
             .career("2007.03", "聘用岗位", "事业管理", "科员")
             .save();
-        EXPECT_EQ(S(GradeForNewCategory(s.ctx, "00001")), c.scale);
+        EXPECT_EQ(S(RunRule(s.ctx, "00001", GradeForNewCategory)), c.scale);
     }
 }
 
@@ -182,6 +183,6 @@ TEST(GradeReconstruction, StartMonthComparesReasonsAndMonthsTrimmed) {
             .career(c.month1, c.reason1, "公务员", "科员")
             .career(c.month2, c.reason2, "公务员", "科员")
             .save();
-        EXPECT_EQ(S(ReadStartMonth(s.t.db(), "00001")), c.start);
+        EXPECT_EQ(S(Ask(s.t.db(), "00001", ReadStartMonth)), c.start);
     }
 }

@@ -4,6 +4,7 @@
 
 #include "NewHirePlacement.h"
 
+#include "EngineFixture.h"
 #include "TestDb.h"
 
 #include <functional>
@@ -89,7 +90,7 @@ class PlaceNewHireTest : public ::testing::Test {
         FixedClock clock(QDate(2024, 3, 15));
         RecordingNotifier notifier;
         EngineContext ctx{t.db(), clock, notifier, "7"};
-        PlaceNewHire(ctx, "00001", h.category, h.start, h.education);
+        RunRule(ctx, "00001", PlaceNewHire, h.category, h.start, h.education);
 
         const RecordSet rows = t->query("select * from gzbd where 序号='00001'");
         ASSERT_EQ(rows.size(), 1);
@@ -271,7 +272,7 @@ class PlaceNewHireFrameTest : public ::testing::Test {
     }
     void place(const QString& category, const QString& start, const QString& education) {
         EngineContext ctx{t.db(), clock, notifier, "7"};
-        PlaceNewHire(ctx, "00001", category, start, education);
+        RunRule(ctx, "00001", PlaceNewHire, category, start, education);
     }
     TempDb t;
     FixedClock clock{QDate(2024, 3, 15)};

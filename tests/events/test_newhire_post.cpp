@@ -3,6 +3,7 @@
 // the test gives 技师 a post wage of 800 and step 2 a wage of 120. 公务员 科员 380, 24.5 506;
 // 事业专技 助理级 (level 12) 590, 薪级 7 151.
 
+#include "EngineFixture.h"
 #include "NewHireWithPost.h"
 #include "TestDb.h"
 
@@ -63,7 +64,7 @@ TEST_F(NewHireFixture, TechnicianGetsTheAllowanceOfTwoYearsLaterAndTheEntryPosts
         .education("2010.07", "高中", "3")
         .career("2010.09", "新参加工作", "机关技工", "技师")
         .save();
-    PlaceNewHireWithPost(ctx, "00001");
+    RunRule(ctx, "00001", PlaceNewHireWithPost);
     const RecordSet all = rows();
     ASSERT_EQ(all.size(), 1);
     ExpectColumns(all.last(), {{"序号", "00001"},
@@ -105,7 +106,7 @@ TEST_F(NewHireFixture, CivilServantWithAMastersDegreeTakesTheUnitsExtraSteps) {
         .education("2010.07", "硕士", "3")
         .career("2010.09", "新参加工作", "公务员", "科员")
         .save();
-    PlaceNewHireWithPost(ctx, "00001");
+    RunRule(ctx, "00001", PlaceNewHireWithPost);
     // 24.3 raised by two steps.
     ExpectColumns(rows().last(), {{"级别", "24"},
                                   {"档次", "5"},
@@ -125,7 +126,7 @@ TEST_F(NewHireFixture, ProfessionalEarningTeacherNurseGetsTheAllowanceOfAYearLat
         .education("2010.07", "本科")
         .career("2010.09", "新参加工作", "事业专技", "助理级", {{"特殊岗位", "教护"}})
         .save();
-    PlaceNewHireWithPost(ctx, "00001");
+    RunRule(ctx, "00001", PlaceNewHireWithPost);
     // 590 + 151, 教护 74.1 rounded up to 75, allowance 400.
     ExpectColumns(rows().last(), {{"级别", ""},
                                   {"档次", "7"},

@@ -5,6 +5,7 @@
 
 #include "PostChange.h"
 
+#include "EngineFixture.h"
 #include "TestDb.h"
 
 #include <memory>
@@ -89,7 +90,7 @@ class PostChangeTest : public ::testing::Test {
     }
     void apply() {
         EngineContext ctx{db(), clock, notifier, "7"};
-        ApplyPostChange(ctx, "00001");
+        RunRule(ctx, "00001", ApplyPostChange);
     }
     void check(const Change& c) {
         SCOPED_TRACE(c.name);

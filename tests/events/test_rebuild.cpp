@@ -5,6 +5,7 @@
 
 #include "Drivers.h"
 
+#include "EngineFixture.h"
 #include "TestDb.h"
 #include "Values.h"
 
@@ -163,7 +164,7 @@ TEST_F(RebuildTest, StartOfWorkIsLeftToTheNewHirePlacement) {
         .salary("2006.07", "2006套改", {{"职务类别", "公务员"}, {"合计", "700"}})
         .salary("2009.01", "正常晋档", {{"职务类别", "公务员"}, {"合计", "750"}})
         .save();
-    RebuildReformPlacement(ctx, "00001");
+    RunRule(ctx, "00001", RebuildReformPlacement);
     const RecordSet r = rows("00001");
     ASSERT_EQ(r.size(), 1);
     // The new-hire placement of a 2003 start is a 2006套改 row at 2006.07, and it sets 工作时间.
@@ -185,7 +186,7 @@ TEST_F(RebuildTest, ProfessionalPostIsWrittenByItsName) {
         .career("1990.07", "新参加工作", "事业专技", "")
         .career("2000.07", "聘用岗位", "事业专技", "中级")
         .save();
-    RebuildReformPlacement(ctx, "00001");
+    RunRule(ctx, "00001", RebuildReformPlacement);
     const RecordSet r = rows("00001");
     ASSERT_EQ(r.size(), 1);
     const Row& row = r.first();
@@ -245,7 +246,7 @@ TEST_F(RebuildTest, EmptyManagementPostTakesTheEntryPost) {
         .career("1990.07", "新参加工作", "事业管理", "")
         .career("2001.07", "聘用岗位", "事业管理", "")
         .save();
-    RebuildReformPlacement(ctx, "00001");
+    RunRule(ctx, "00001", RebuildReformPlacement);
     const RecordSet r = rows("00001");
     ASSERT_EQ(r.size(), 1);
     EXPECT_EQ(r.first().text("职务"), "科员"); // entry post of 本科
@@ -260,7 +261,7 @@ TEST_F(RebuildTest, CivilServantTotalIsPlain) {
         .career("1990.07", "新参加工作", "公务员", "")
         .career("2001.07", "职务变动", "公务员", "科员")
         .save();
-    RebuildReformPlacement(ctx, "00001");
+    RunRule(ctx, "00001", RebuildReformPlacement);
     const RecordSet r = rows("00001");
     ASSERT_EQ(r.size(), 1);
     const Row& row = r.first();
@@ -292,7 +293,7 @@ TEST_F(RebuildTest, TechnicianRaiseStopsAtTheLastPublishedStep) {
         .career("1990.07", "职务变动", "机关技工", "高级工")
         .career("2004.07", "职务变动", "机关技工", "中级工")
         .save();
-    RebuildReformPlacement(ctx, "00001");
+    RunRule(ctx, "00001", RebuildReformPlacement);
     const RecordSet r = rows("00001");
     ASSERT_EQ(r.size(), 1);
     EXPECT_EQ(r.first().text("级别"), "中级工");
@@ -315,7 +316,7 @@ TEST_F(RebuildTest, NothingToPlaceFromKeepsTheHistory) {
         PersonBuilder p(db.db(), "00001");
         p.career(c.eventMonth, "职务变动", "公务员", "科员").salary("2009.01", "正常晋档", {{"合计", "900"}});
         if (c.staffRow) p.save();
-        RebuildReformPlacement(local, "00001");
+        RunRule(local, "00001", RebuildReformPlacement);
         EXPECT_EQ(db->scalar("select count(*) from gzbd").toInt(), 1);
         EXPECT_EQ(db->scalar("select 执行年月 from gzbd").toString(), "2009.01");
     }

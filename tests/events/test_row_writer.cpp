@@ -3,6 +3,7 @@
 // from the shipped standards (公务员 副县处级 leading post 640, 级别 20 step n = 551 + 45(n-1);
 // 事业管理 科员 590, 薪级 10 = 197; 事业专技 level 12 = 590, 薪级 10 = 197).
 
+#include "EngineFixture.h"
 #include "SalaryRowWriter.h"
 #include "TestDb.h"
 
@@ -14,6 +15,12 @@ using namespace kav;
 using namespace kav::test;
 
 namespace {
+
+// The row writer run on the person's history, as a handler runs it.
+SalaryRowResult WriteRow(EngineContext& ctx, const SalaryRowParams& params) {
+    return OnHistory(ctx, params.key,
+                     [&](PersonHistory& person) { return WriteSalaryChangeRow(ctx, person, params); });
+}
 
 struct WriterFixture : ::testing::Test {
     TempDb t;
@@ -71,7 +78,7 @@ TEST_F(WriterFixture, CivilServantStepIsPricedWrittenAndCopiedIntoTheSummary) {
     allowance("2010.01", "公务员", "副县处级", "600");
     allowance("2010.07", "公务员", "副县处级", "900"); // not yet in force at 2010.06
 
-    const SalaryRowResult r = WriteSalaryChangeRow(ctx, Params("奖励", "20", "4"));
+    const SalaryRowResult r = WriteRow(ctx, Params("奖励", "20", "4"));
     ASSERT_TRUE(r.written);
     const RecordSet all = rows();
     ASSERT_EQ(all.size(), 2);
@@ -113,14 +120,14 @@ TEST_F(WriterFixture, NothingIsWrittenWithoutAPreviousRowUnlessAsked) {
         .category("公务员", "科员")
         .career("2010.05", "奖励", "公务员", "科员")
         .save();
-    EXPECT_FALSE(WriteSalaryChangeRow(ctx, Params("奖励", "26", "2")).written);
+    EXPECT_FALSE(WriteRow(ctx, Params("奖励", "26", "2")).written);
     EXPECT_TRUE(rows().isEmpty());
 
     SalaryRowParams p = Params("转正定级", "26", "2");
     p.writeWithoutPreviousRow = true;
     p.unitName = "测试单位"; // with no row to take them from, the category and unit are given
     p.category = "公务员";
-    ASSERT_TRUE(WriteSalaryChangeRow(ctx, p).written);
+    ASSERT_TRUE(WriteRow(ctx, p).written);
     // 科员 380 + 26.2 347; without a previous row the increase is the whole 合计.
     ExpectColumns(rows().last(), {{"执行年月", "2010.06"},
                                   {"岗位工资", "380"},
@@ -141,7 +148,7 @@ TEST_F(WriterFixture, ThePreviousRowIsTheOneWithTheLargerTotalWithinItsMonth) {
                 {{"职务类别", "公务员"}, {"级别", "20"}, {"档次", "3"}, {"合计", "5000"}, {"房贴", "1"}})
         .career("2010.05", "奖励", "公务员", "副县处级")
         .save();
-    ASSERT_TRUE(WriteSalaryChangeRow(ctx, Params("奖励", "20", "4")).written);
+    ASSERT_TRUE(WriteRow(ctx, Params("奖励", "20", "4")).written);
     // 640 + 686 + 90 = 1416, measured against 1800.
     ExpectColumns(rows().last(), {{"房贴", "90"}, {"合计", "1416"}, {"月增资", "-384.00"}});
 }
@@ -160,9 +167,9 @@ TEST_F(WriterFixture, RowMonthAndDuplicateGuard) {
                     {{"职务类别", "公务员"}, {"职务", "科员"}, {"级别", "26"}, {"档次", "1"}})
             .career(c.eventMonth, "奖励", "公务员", "科员")
             .save();
-        EXPECT_TRUE(WriteSalaryChangeRow(local, Params("奖励", "26", "2")).written) << c.eventMonth;
+        EXPECT_TRUE(WriteRow(local, Params("奖励", "26", "2")).written) << c.eventMonth;
         // The same event computed again finds its own row and writes nothing.
-        EXPECT_FALSE(WriteSalaryChangeRow(local, Params("奖励", "26", "2")).written) << c.eventMonth;
+        EXPECT_FALSE(WriteRow(local, Params("奖励", "26", "2")).written) << c.eventMonth;
         const RecordSet written = SalaryRowsInOrder(db.db(), "00001");
         ASSERT_EQ(written.size(), 2);
         EXPECT_EQ(written.last().text("执行年月").toStdString(), c.rowMonth);
@@ -174,7 +181,7 @@ TEST_F(WriterFixture, AnEventWithoutAMonthWritesNothing) {
         .salary("2008.01", "正常晋档",
                 {{"职务类别", "公务员"}, {"职务", "科员"}, {"级别", "26"}, {"档次", "1"}})
         .save(); // no career row at all
-    EXPECT_FALSE(WriteSalaryChangeRow(ctx, Params("奖励", "26", "2")).written);
+    EXPECT_FALSE(WriteRow(ctx, Params("奖励", "26", "2")).written);
     EXPECT_EQ(rows().size(), 1);
 }
 
@@ -198,7 +205,7 @@ TEST_F(WriterFixture, InstitutionRowRecomputesTeacherNurseAndTakesThePostLevel) 
                      {"合计", "800"}})
             .career("2010.05", "奖励", "事业管理", "科员", {{"特殊岗位", c.specialPost}})
             .save();
-        ASSERT_TRUE(WriteSalaryChangeRow(local, Params("奖励", "", "10")).written);
+        ASSERT_TRUE(WriteRow(local, Params("奖励", "", "10")).written);
         ExpectColumns(SalaryRowsInOrder(db.db(), "00001").last(), {{"级别", "9"},
                                                                    {"档次", "10"},
                                                                    {"岗位工资", "590"},
@@ -214,7 +221,7 @@ TEST_F(WriterFixture, ProfessionalWithoutPostGradeIsPricedByItsPostName) {
                 {{"职务类别", "事业专技"}, {"职务", "助理级"}, {"级别", "12"}, {"档次", "9"}})
         .career("2010.05", "奖励", "事业专技", "助理级")
         .save();
-    ASSERT_TRUE(WriteSalaryChangeRow(ctx, Params("奖励", "", "10")).written);
+    ASSERT_TRUE(WriteRow(ctx, Params("奖励", "", "10")).written);
     // The post keeps its name in the row although the wage look-up turns it into level 12.
     ExpectColumns(rows().last(),
                   {{"职务", "助理级"}, {"级别", "12"}, {"岗位工资", "590"}, {"薪级工资", "197"}});
@@ -227,7 +234,7 @@ TEST_F(WriterFixture, AGradePastTheTableStaysOnTheLastStep) {
                 {{"职务类别", "公务员"}, {"职务", "副县处级"}, {"级别", "20"}, {"档次", "11"}})
         .career("2010.05", "奖励", "公务员", "副县处级")
         .save();
-    ASSERT_TRUE(WriteSalaryChangeRow(ctx, Params("奖励", "20", "12")).written);
+    ASSERT_TRUE(WriteRow(ctx, Params("奖励", "20", "12")).written);
     ExpectColumns(rows().last(), {{"级别", "20"}, {"档次", "11"}, {"薪级工资", "1001"}, {"合计", "1641"}});
     ExpectColumns(staff(), {{"档次", "11"}, {"工资", "1641"}, {"合计", "1641.00"}});
 }

@@ -3,6 +3,7 @@
 // fill next to the grade (the post an event leaves empty, 特殊津贴3, 教护).
 
 #include "Drivers.h"
+#include "EngineFixture.h"
 #include "Generator.h"
 #include "GradeHandlers.h"
 #include "GradeScale.h"
@@ -81,7 +82,7 @@ TEST_F(ScaleTop, YearlyPromotionAndStepStopOnTheLastStep) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         civilServantAt(c.key, c.post, c.level, c.step, c.gradeWage, c.postWage);
-        RunPersonProgression(ctx, c.key);
+        RunRule(ctx, c.key, RunPersonProgression);
         const Rows rows = RowsOf(db(), c.key);
         ASSERT_EQ(rows.size(), 1u) << rows.back();
         const RecordSet staff =
@@ -107,7 +108,7 @@ TEST_F(ScaleTop, StepRaiseEndsOnTheLastKeyEvenWithoutAmounts) {
     for (int y = 2005; y <= 2013; ++y)
         b.appraisal(QString::number(y), u"称职"_s);
     b.save();
-    RunPersonProgression(ctx, u"00003"_s);
+    RunRule(ctx, u"00003"_s, RunPersonProgression);
     const Rows expected = {
         "2006套改|2006.07|初级工|初级工|17||||0",
         "正常晋档|2008.01|初级工|初级工|18||||0.00",
@@ -137,13 +138,14 @@ TEST_F(ScaleTop, KeepGradeInTableStaysOnTheLastStepThatExists) {
         {"事业专技", "中级", "", "", ""},
         {"工人", "普工", "99", "", "99"},
     };
+    Standards standards(db());
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.category) + " " + c.wanted);
-        EXPECT_EQ(KeepGradeInTable(db(), c.category, c.post, c.wanted, c.current).toStdString(), c.kept);
+        EXPECT_EQ(KeepGradeInTable(standards, c.category, c.post, c.wanted, c.current).toStdString(), c.kept);
     }
-    EXPECT_TRUE(IsGradeInTable(db(), u"机关技工"_s, u"初级工"_s, u"18"_s));
-    EXPECT_FALSE(IsGradeInTable(db(), u"机关技工"_s, u"初级工"_s, u"19"_s));
-    EXPECT_FALSE(IsGradeInTable(db(), u"公务员"_s, u"科员"_s, u"19.13"_s));
+    EXPECT_TRUE(IsGradeInTable(standards, u"机关技工"_s, u"初级工"_s, u"18"_s));
+    EXPECT_FALSE(IsGradeInTable(standards, u"机关技工"_s, u"初级工"_s, u"19"_s));
+    EXPECT_FALSE(IsGradeInTable(standards, u"公务员"_s, u"科员"_s, u"19.13"_s));
 }
 
 TEST_F(ScaleTop, AnEventWithoutPostKeepsThePostOfTheRowBefore) {
@@ -177,7 +179,7 @@ TEST_F(ScaleTop, AnEventWithoutPostKeepsThePostOfTheRowBefore) {
                       (Val(QString::fromUtf8(c.postWage)) + Val(QString::fromUtf8(c.gradeWage))).toPlain()}})
             .career(u"2012.03"_s, u"奖励"_s, c.category, u""_s)
             .save();
-        ApplyAward(ctx, c.key);
+        RunRule(ctx, c.key, ApplyAward);
         const Rows rows = RowsOf(db(), c.key);
         ASSERT_EQ(rows.size(), 2u);
         EXPECT_EQ(rows.back(), c.expected);
@@ -188,7 +190,7 @@ TEST_F(ScaleTop, YearlyRowsWriteSpecialAllowanceAsLookedUp) {
     // 科员 at 24.2: steps in 2008, 2010, 2012 and promotions by the five-year rule. Without a
     // special post 特殊津贴3 has no standard and stays the empty text on every yearly row.
     civilServantAt(u"00006"_s, u"科员"_s, u"24"_s, u"2"_s, u"416"_s, u"380"_s);
-    RunPersonProgression(ctx, u"00006"_s);
+    RunRule(ctx, u"00006"_s, RunPersonProgression);
     const RecordSet rows =
         db().query(u"select 变化原因, 特殊津贴3 from gzbd where 序号='00006' and 变化原因<>'2006套改'"_s, {});
     ASSERT_GE(rows.size(), 3);

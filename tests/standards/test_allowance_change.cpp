@@ -2,7 +2,8 @@
 // they write, and that a second pass writes nothing.
 
 #include "AllowanceChange.h"
-#include "StandardQuery.h"
+#include "EngineFixture.h"
+#include "Standards.h"
 #include "TestDb.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +44,16 @@ class AllowanceChangeTest : public ::testing::Test {
     EngineContext ctx{t.db(), clock, notifier, u"1"_s, nullptr};
     Db& db() { return t.db(); }
 
+    // Asked as a computation asks it: with the answers of the run when given, else fresh ones.
+    bool standardBetween(const QString& from, const QString& to, const QString& category, const QString& post,
+                         Standards* run = nullptr) {
+        ctx.keptStandards = run;
+        const KeptStandards kept(ctx);
+        const bool between = HasAllowanceStandardBetween(ctx, from, to, category, post);
+        ctx.keptStandards = nullptr;
+        return between;
+    }
+
     // A person with one salary row at the month: post wage 380, grade wage 352, 教护 20, 房贴 30.
     void person(const QString& key, const QString& category, const QString& post,
                 const QString& month = u"2006.07"_s) {
@@ -77,7 +88,7 @@ TEST_F(AllowanceChangeTest, TwoStandardsOfOneYearInOrder) {
                {u"职务"_s, u"科员"_s},
                {u"金额"_s, u"50"_s}});
 
-    ApplyAllowanceStandards(ctx, u"00001"_s, u"2006.07"_s, u"2008.12"_s);
+    RunRule(ctx, u"00001"_s, ApplyAllowanceStandards, u"2006.07"_s, u"2008.12"_s);
     // January: 380 + 352 + 20 + 30 + 600; July copies January and adds the remote allowance.
     const Rows expected = {
         "2006套改|2006.07|||782|",
@@ -95,14 +106,14 @@ TEST_F(AllowanceChangeTest, TwoStandardsOfOneYearInOrder) {
     EXPECT_EQ(staff.first().text(u"合计"_s), u"1482"_s);
 
     // A second pass over the same range finds its rows there.
-    ApplyAllowanceStandards(ctx, u"00001"_s, u"2006.07"_s, u"2008.12"_s);
+    RunRule(ctx, u"00001"_s, ApplyAllowanceStandards, u"2006.07"_s, u"2008.12"_s);
     EXPECT_EQ(AllowanceRowsOf(db(), u"00001"_s), expected);
 }
 
 TEST_F(AllowanceChangeTest, AStandardInTheFromMonthItselfCounts) {
     person(u"00001"_s, u"公务员"_s, u"科员"_s, u"2008.01"_s);
     AddStandard(db(), u"2008.01"_s, u"公务员"_s, u"科员"_s, u"600"_s);
-    ApplyAllowanceStandards(ctx, u"00001"_s, u"2008.01"_s, u"2008.01"_s);
+    RunRule(ctx, u"00001"_s, ApplyAllowanceStandards, u"2008.01"_s, u"2008.01"_s);
     EXPECT_EQ(AllowanceRowsOf(db(), u"00001"_s),
               (Rows{"2006套改|2008.01|||782|", "津贴补贴|2008.01|600||1382|600"}));
 }
@@ -136,7 +147,7 @@ TEST_F(AllowanceChangeTest, TheLookUpPostOfThePerson) {
         // A decoy under another post, then the right one.
         AddStandard(db(), u"2008.01"_s, c.category, u"某职务"_s, u"111"_s);
         AddStandard(db(), u"2008.01"_s, c.category, c.filedAs, u"600"_s);
-        ApplyAllowanceStandards(ctx, key, u"2006.07"_s, u"2012.06"_s);
+        RunRule(ctx, key, ApplyAllowanceStandards, u"2006.07"_s, u"2012.06"_s);
         const RecordSet rs =
             db().query(u"select 津贴补贴, 职务 from gzbd where 序号=? and 变化原因='津贴补贴'"_s, {key});
         ASSERT_EQ(rs.size(), 1) << c.category.toStdString() << " " << c.post.toStdString();
@@ -155,15 +166,15 @@ TEST_F(AllowanceChangeTest, ProfessionalStandardsByPostLevel) {
         .save();
     AddStandard(db(), u"2008.01"_s, u"事业专技"_s, u"中级"_s, u"500"_s, u"10"_s);
     AddStandard(db(), u"2008.07"_s, u"事业专技"_s, u"中级"_s, u"520"_s, u"9"_s);
-    ApplyAllowanceStandards(ctx, u"00001"_s, u"2006.07"_s, u"2012.06"_s);
+    RunRule(ctx, u"00001"_s, ApplyAllowanceStandards, u"2006.07"_s, u"2012.06"_s);
     EXPECT_EQ(AllowanceRowsOf(db(), u"00001"_s),
               (Rows{"2006套改|2006.07|||730|", "津贴补贴|2008.07|520||1250|520"}));
 
     // The existence test ignores 岗位: a standard of level 10 alone answers yes, but writes nothing.
     db().exec(u"delete from gzbd where 变化原因='津贴补贴'"_s);
     db().exec(u"delete from jtbt where 岗位='9'"_s);
-    EXPECT_TRUE(HasAllowanceStandardBetween(ctx, u"2006.07"_s, u"2012.06"_s, u"事业专技"_s, u"中级"_s));
-    ApplyAllowanceStandards(ctx, u"00001"_s, u"2006.07"_s, u"2012.06"_s);
+    EXPECT_TRUE(standardBetween(u"2006.07"_s, u"2012.06"_s, u"事业专技"_s, u"中级"_s));
+    RunRule(ctx, u"00001"_s, ApplyAllowanceStandards, u"2006.07"_s, u"2012.06"_s);
     EXPECT_EQ(AllowanceRowsOf(db(), u"00001"_s), Rows{"2006套改|2006.07|||730|"});
 }
 
@@ -181,7 +192,7 @@ TEST_F(AllowanceChangeTest, WhetherAStandardLiesBetween) {
         {u""_s, u"2012.01"_s, u"二级警员"_s, true},     {u"2006.07"_s, u"2012.01"_s, u"办事员"_s, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(HasAllowanceStandardBetween(ctx, c.from, c.to, u"公务员"_s, c.post), c.expected)
+        EXPECT_EQ(standardBetween(c.from, c.to, u"公务员"_s, c.post), c.expected)
             << c.from.toStdString() << ".." << c.to.toStdString() << " " << c.post.toStdString();
 }
 
@@ -200,8 +211,7 @@ TEST_F(AllowanceChangeTest, StandardBetweenAnswersAsTheTableCounts) {
         {u"2009.07"_s, u"2009.07"_s}, {u"2010.1"_s, u"2010.9"_s},   {u"2010.\uffff"_s, u"2010.\U00020000"_s},
         {u" "_s, u" 2008.01"_s},      {u"2012.01"_s, u"2011.07"_s}, {QString(), u"2008"_s}};
     for (const bool kept : {false, true}) {
-        std::optional<StandardAnswers> scope;
-        if (kept) scope.emplace(db());
+        Standards run(db());
         for (const auto& r : ranges) {
             const bool expected =
                 db().scalar(
@@ -209,7 +219,7 @@ TEST_F(AllowanceChangeTest, StandardBetweenAnswersAsTheTableCounts) {
                         u"and 职务='科员' and 津贴金额 is not null and trim(津贴金额)<>''"_s,
                         {r[0], r[1]})
                     .toLongLong() > 0;
-            EXPECT_EQ(HasAllowanceStandardBetween(ctx, r[0], r[1], u"公务员"_s, u"科员"_s), expected)
+            EXPECT_EQ(standardBetween(r[0], r[1], u"公务员"_s, u"科员"_s, kept ? &run : nullptr), expected)
                 << r[0].toStdString() << ".." << r[1].toStdString() << (kept ? " kept" : "");
         }
     }
@@ -220,9 +230,9 @@ TEST_F(AllowanceChangeTest, NothingWithoutARowOrAnAmount) {
     person(u"00002"_s, u"公务员"_s, u"科员"_s);
     AddStandard(db(), u"2008.01"_s, u"公务员"_s, u"科员"_s, u" "_s);
     AddStandard(db(), u"2008.07"_s, u"公务员"_s, u"科员"_s, QVariant());
-    ApplyAllowanceStandards(ctx, u"00002"_s, u"2006.07"_s, u"2012.06"_s);
+    RunRule(ctx, u"00002"_s, ApplyAllowanceStandards, u"2006.07"_s, u"2012.06"_s);
     EXPECT_EQ(AllowanceRowsOf(db(), u"00002"_s).size(), 1u);
     AddStandard(db(), u"2009.01"_s, u"公务员"_s, u"科员"_s, u"600"_s);
-    ApplyAllowanceStandards(ctx, u"00001"_s, u"2006.07"_s, u"2012.06"_s);
+    RunRule(ctx, u"00001"_s, ApplyAllowanceStandards, u"2006.07"_s, u"2012.06"_s);
     EXPECT_TRUE(AllowanceRowsOf(db(), u"00001"_s).empty());
 }

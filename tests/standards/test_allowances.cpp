@@ -1,7 +1,8 @@
 // Allowance look-ups: allowance standards, remote-area standards and special posts.
 
 #include "AllowanceLookups.h"
-#include "StandardQuery.h"
+#include "EngineFixture.h"
+#include "Standards.h"
 #include "TestDb.h"
 
 #include <gtest/gtest.h>
@@ -30,10 +31,26 @@ void AddRemote(Db& db, const QString& month, const QString& category, const QStr
               {{u"执行日期"_s, month}, {u"职务类别"_s, category}, {u"职务"_s, post}, {u"金额"_s, amount}});
 }
 
+// 特殊津贴3 asked of the person's history and fresh standards.
+QString SpecialPostAllowance(Db& db, const QString& key, const QString& postWage, const QString& gradeWage,
+                             const QString& gradeKey, const QString& month) {
+    return AskStandards(db, key, [&](Standards& standards, PersonHistory& person) {
+        return GetSpecialPostAllowance(standards, person, postWage, gradeWage, gradeKey, month);
+    });
+}
+
 class AllowanceTest : public ::testing::Test {
   protected:
     TempDb t;
     Db& db() { return t.db(); }
+    // The standards as a new computation reads them: the rows added since are seen.
+    Standards& standards() {
+        m_standards.emplace(db());
+        return *m_standards;
+    }
+
+  private:
+    std::optional<Standards> m_standards;
 };
 
 } // namespace
@@ -59,7 +76,7 @@ TEST_F(AllowanceTest, TheStandardInForceAtTheMonth) {
     };
     for (const auto& [month, amount] : cases) {
         QString level;
-        EXPECT_EQ(GetAllowanceAmount(db(), u"00001"_s, u"公务员"_s, u"科员"_s, level, month), amount)
+        EXPECT_EQ(GetAllowanceAmount(standards(), u"00001"_s, u"公务员"_s, u"科员"_s, level, month), amount)
             << month.toStdString();
         EXPECT_EQ(level, u""_s);
     }
@@ -68,17 +85,19 @@ TEST_F(AllowanceTest, TheStandardInForceAtTheMonth) {
 TEST_F(AllowanceTest, AmountAsStoredAndNullAsEmpty) {
     AddAllowance(db(), u"2008.01"_s, u"公务员"_s, u"科员"_s, u"300.50"_s);
     AddAllowance(db(), u"2008.01"_s, u"公务员"_s, u"办事员"_s, QVariant());
-    EXPECT_EQ(GetAllowanceAmount(db(), u""_s, u"公务员"_s, u"科员"_s, u""_s, u"2008.01"_s), u"300.50"_s);
-    EXPECT_EQ(GetAllowanceAmount(db(), u""_s, u"公务员"_s, u"办事员"_s, u""_s, u"2008.01"_s), u""_s);
+    EXPECT_EQ(GetAllowanceAmount(standards(), u""_s, u"公务员"_s, u"科员"_s, u""_s, u"2008.01"_s),
+              u"300.50"_s);
+    EXPECT_EQ(GetAllowanceAmount(standards(), u""_s, u"公务员"_s, u"办事员"_s, u""_s, u"2008.01"_s), u""_s);
 }
 
 TEST_F(AllowanceTest, PoliceRankGetsTheAdministrativeAmount) {
     AddAllowance(db(), u"2008.01"_s, u"公务员"_s, u"副乡科级"_s, u"520"_s);
     AddAllowance(db(), u"2008.01"_s, u"公务员"_s, u"四级警长"_s, u"1"_s); // never read under the rank
     AddRemote(db(), u"2008.01"_s, u"公务员"_s, u"副乡科级"_s, u"120"_s);
-    EXPECT_EQ(GetAllowanceAmount(db(), u""_s, u"公务员"_s, u"四级警长"_s, u""_s, u"2009.01"_s), u"520"_s);
+    EXPECT_EQ(GetAllowanceAmount(standards(), u""_s, u"公务员"_s, u"四级警长"_s, u""_s, u"2009.01"_s),
+              u"520"_s);
     QString post = u"四级警长"_s;
-    EXPECT_EQ(GetRemoteAreaAllowance(db(), u"公务员"_s, post, u"2009.01"_s), u"120"_s);
+    EXPECT_EQ(GetRemoteAreaAllowance(standards(), u"公务员"_s, post, u"2009.01"_s), u"120"_s);
     EXPECT_EQ(post, u"四级警长"_s); // the mapping does not reach the caller
 }
 
@@ -101,16 +120,17 @@ TEST_F(AllowanceTest, PostLevelConditionAndItsConversion) {
     for (const auto& c : cases) {
         SCOPED_TRACE((c.category + u' ' + c.post + u' ' + c.level).toStdString());
         QString level = c.level;
-        EXPECT_EQ(GetAllowanceAmount(db(), u"00001"_s, c.category, c.post, level, u"2010.01"_s), c.amount);
+        EXPECT_EQ(GetAllowanceAmount(standards(), u"00001"_s, c.category, c.post, level, u"2010.01"_s),
+                  c.amount);
         EXPECT_EQ(level, c.levelAfter);
     }
 }
 
 TEST_F(AllowanceTest, LastStandardMonthOrTheMonthThatDoesNotExist) {
-    EXPECT_EQ(GetLastAllowanceStandardMonth(db()), u"2050.01"_s);
+    EXPECT_EQ(GetLastAllowanceStandardMonth(standards()), u"2050.01"_s);
     AddAllowance(db(), u"2010.07"_s, u"公务员"_s, u"科员"_s, u"450"_s);
     AddAllowance(db(), u"2008.01"_s, u"公务员"_s, u"科员"_s, u"300"_s);
-    EXPECT_EQ(GetLastAllowanceStandardMonth(db()), u"2010.07"_s);
+    EXPECT_EQ(GetLastAllowanceStandardMonth(standards()), u"2010.07"_s);
 }
 
 TEST_F(AllowanceTest, RemoteAreaAllowanceWithEntryPostForAnEmptyPost) {
@@ -135,7 +155,7 @@ TEST_F(AllowanceTest, RemoteAreaAllowanceWithEntryPostForAnEmptyPost) {
     for (const auto& c : cases) {
         SCOPED_TRACE((c.category + u' ' + c.post + u' ' + c.month).toStdString());
         QString post = c.post;
-        EXPECT_EQ(GetRemoteAreaAllowance(db(), c.category, post, c.month), c.amount);
+        EXPECT_EQ(GetRemoteAreaAllowance(standards(), c.category, post, c.month), c.amount);
         EXPECT_EQ(post, c.postAfter);
     }
 }
@@ -164,22 +184,23 @@ TEST_F(AllowanceTest, NewestStandardOnOrBeforeAMonthAsTheTableFindsIt) {
         return rs.isEmpty() ? QString() : rs.first().text(rs.columns().first());
     };
     for (const bool kept : {false, true}) {
-        std::optional<StandardAnswers> scope;
-        if (kept) scope.emplace(db());
+        // Kept: one set of answers for every month, as for a run; else fresh answers a question.
+        Standards run(db());
+        const auto answers = [&]() -> Standards& { return kept ? run : standards(); };
         for (const QString& m : months) {
             SCOPED_TRACE(m.toStdString() + (kept ? " kept" : ""));
             QString post = u"科员"_s;
-            EXPECT_EQ(GetRemoteAreaAllowance(db(), u"公务员"_s, post, m),
+            EXPECT_EQ(GetRemoteAreaAllowance(answers(), u"公务员"_s, post, m),
                       tableAnswer(u"select 金额 from byjt where 职务类别 = '公务员' and 职务 = '科员' and "
                                   u"执行日期 <= ? order by 执行日期 desc, rowid desc limit 1"_s,
                                   {m}));
             EXPECT_EQ(
-                GetAllowanceAmount(db(), u""_s, u"公务员"_s, u"科员"_s, u""_s, m),
+                GetAllowanceAmount(answers(), u""_s, u"公务员"_s, u"科员"_s, u""_s, m),
                 tableAnswer(u"select 津贴金额 from jtbt where 职务类别 = '公务员' and 职务 = '科员' and "
                             u"执行年月 <= ? order by 执行年月 desc, rowid desc limit 1"_s,
                             {m}));
             EXPECT_EQ(
-                GetAllowanceAmount(db(), u""_s, u"公务员"_s, u"科员"_s, u"9"_s, m),
+                GetAllowanceAmount(answers(), u""_s, u"公务员"_s, u"科员"_s, u"9"_s, m),
                 tableAnswer(u"select 津贴金额 from jtbt where 职务类别 = '公务员' and 职务 = '科员' and "
                             u"执行年月 <= ? and 岗位 = '9' order by 执行年月 desc, rowid desc limit 1"_s,
                             {m}));
@@ -219,9 +240,9 @@ TEST(SpecialPostTest, KindRateAndTeacherNurseColumnByStoredValueAndCategory) {
             .career(u"2006.07"_s, u"职务变动"_s, c.category, u"科员"_s, {{u"特殊岗位"_s, u"否"_s}})
             .career(u"2008.01"_s, u"职务变动"_s, c.category, u"科员"_s, {{u"特殊岗位"_s, c.stored}})
             .save();
-        EXPECT_EQ(GetSpecialPostKind(t.db(), u"00001"_s), c.kind);
-        EXPECT_EQ(EarnsTeacherNurseAllowance(t.db(), u"00001"_s), c.earns);
-        EXPECT_EQ(GetSpecialPostRate(t.db(), u"00001"_s).toPlain(), c.rate);
+        EXPECT_EQ(Ask(t.db(), u"00001"_s, GetSpecialPostKind), c.kind);
+        EXPECT_EQ(Ask(t.db(), u"00001"_s, EarnsTeacherNurseAllowance), c.earns);
+        EXPECT_EQ(Ask(t.db(), u"00001"_s, GetSpecialPostRate).toPlain(), c.rate);
     }
 }
 
@@ -230,17 +251,17 @@ TEST_F(AllowanceTest, OnlyTheNewestCareerRecordCounts) {
         .career(u"2010.01"_s, u"职务变动"_s, u"公务员"_s, u"科员"_s, {{u"特殊岗位"_s, u"否"_s}})
         .career(u"2008.01"_s, u"新参加工作"_s, u"公务员"_s, u"科员"_s, {{u"特殊岗位"_s, u"特教"_s}})
         .save();
-    EXPECT_EQ(GetSpecialPostKind(db(), u"00001"_s), u""_s);
-    EXPECT_FALSE(EarnsTeacherNurseAllowance(db(), u"00001"_s));
-    EXPECT_EQ(GetSpecialPostAllowance(db(), u"00001"_s, u"1000"_s, u"1000"_s, u"20.4"_s, u""_s), u""_s);
+    EXPECT_EQ(Ask(db(), u"00001"_s, GetSpecialPostKind), u""_s);
+    EXPECT_FALSE(Ask(db(), u"00001"_s, EarnsTeacherNurseAllowance));
+    EXPECT_EQ(SpecialPostAllowance(db(), u"00001"_s, u"1000"_s, u"1000"_s, u"20.4"_s, u""_s), u""_s);
 }
 
 TEST_F(AllowanceTest, NoCareerRecordEarnsNothing) {
     PersonBuilder(db(), u"00001"_s).save();
-    EXPECT_EQ(GetSpecialPostKind(db(), u"00001"_s), u""_s);
-    EXPECT_FALSE(EarnsTeacherNurseAllowance(db(), u"00001"_s));
-    EXPECT_TRUE(GetSpecialPostRate(db(), u"00001"_s).isZero());
-    EXPECT_EQ(GetSpecialPostAllowance(db(), u"00001"_s, u"1005"_s, u"1230"_s, u"20.4"_s, u""_s), u""_s);
+    EXPECT_EQ(Ask(db(), u"00001"_s, GetSpecialPostKind), u""_s);
+    EXPECT_FALSE(Ask(db(), u"00001"_s, EarnsTeacherNurseAllowance));
+    EXPECT_TRUE(Ask(db(), u"00001"_s, GetSpecialPostRate).isZero());
+    EXPECT_EQ(SpecialPostAllowance(db(), u"00001"_s, u"1005"_s, u"1230"_s, u"20.4"_s, u""_s), u""_s);
 }
 
 TEST(SpecialPostAllowanceTest, FifteenPercentRoundedUpOrTheNextStep) {
@@ -270,7 +291,7 @@ TEST(SpecialPostAllowanceTest, FifteenPercentRoundedUpOrTheNextStep) {
         PersonBuilder(t.db(), u"00001"_s)
             .career(u"2008.01"_s, u"职务变动"_s, c.category, c.post, {{u"特殊岗位"_s, c.special}})
             .save();
-        EXPECT_EQ(GetSpecialPostAllowance(t.db(), u"00001"_s, c.postWage, c.gradeWage, c.key, u"2009.01"_s),
+        EXPECT_EQ(SpecialPostAllowance(t.db(), u"00001"_s, c.postWage, c.gradeWage, c.key, u"2009.01"_s),
                   c.allowance);
     }
 }

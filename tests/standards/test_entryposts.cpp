@@ -1,5 +1,6 @@
 // Entry posts, start grades, probation and apprentice wages, and the confirmation grade.
 
+#include "EngineFixture.h"
 #include "EntryPosts.h"
 #include "TestDb.h"
 
@@ -113,6 +114,22 @@ TEST(EntryPostTest, ProbationAndApprenticeWages) {
 
 namespace {
 
+QString ConfirmationGrade(Db& db, const QString& key, QString& month, QString& education) {
+    return AskStandards(db, key, [&](Standards& standards, PersonHistory& person) {
+        return GetConfirmationGrade(standards, person, month, education);
+    });
+}
+
+QString ConfirmationExtraSteps(Db& db, const QString& key, const QString& unitName) {
+    return AskStandards(db, key, [&](Standards& standards, PersonHistory& person) {
+        return GetConfirmationExtraSteps(standards, person, unitName);
+    });
+}
+
+QString UnitExtraSteps(Db& db, const QString& unitName) {
+    return AskStandards(db, [&](Standards& standards) { return GetUnitExtraSteps(standards, unitName); });
+}
+
 // A unit with its extra steps and a person in it with one education record.
 class ConfirmationTest : public ::testing::Test {
   protected:
@@ -137,7 +154,7 @@ TEST_F(ConfirmationTest, EmptyMonthBecomesTheStartMonthWithTheEducationHeldThen)
         .career(u"2008.09"_s, u"新参加工作"_s, u"公务员"_s, u""_s)
         .save();
     QString month, education;
-    EXPECT_EQ(GetConfirmationGrade(db(), u"00001"_s, month, education), u"27.4"_s); // 27.2 + 2 steps
+    EXPECT_EQ(ConfirmationGrade(db(), u"00001"_s, month, education), u"27.4"_s); // 27.2 + 2 steps
     EXPECT_EQ(month, u"2008.09"_s);
     EXPECT_EQ(education, u"中专"_s);
     // The start month's look-up drops the 不定等次 appraisal of the start year.
@@ -145,7 +162,7 @@ TEST_F(ConfirmationTest, EmptyMonthBecomesTheStartMonthWithTheEducationHeldThen)
               u"2009"_s);
 
     month = u"2009.08"_s;
-    EXPECT_EQ(GetConfirmationGrade(db(), u"00001"_s, month, education), u"25.4"_s);
+    EXPECT_EQ(ConfirmationGrade(db(), u"00001"_s, month, education), u"25.4"_s);
     EXPECT_EQ(month, u"2009.08"_s);
     EXPECT_EQ(education, u"本科"_s);
 }
@@ -177,7 +194,7 @@ TEST(ConfirmationGradeTest, StartGradeRaisedByTheUnitsExtraSteps) {
             .education(u"2006.07"_s, c.education)
             .save();
         QString month = u"2008.09"_s, education;
-        EXPECT_EQ(GetConfirmationGrade(t.db(), u"00001"_s, month, education), c.grade);
+        EXPECT_EQ(ConfirmationGrade(t.db(), u"00001"_s, month, education), c.grade);
         EXPECT_EQ(education, c.education);
     }
 }
@@ -207,17 +224,17 @@ TEST_F(ConfirmationTest, ExtraStepsByCurrentEducationAndUnit) {
             InsertRow(
                 db(), u"xlb"_s,
                 {{u"序号"_s, u"00001"_s}, {u"毕业年月"_s, u"2001.07"_s}, {u"学历"_s, c.latestEducation}});
-        EXPECT_EQ(GetUnitExtraSteps(db(), u"一中"_s), c.unitExtra);
-        EXPECT_EQ(GetConfirmationExtraSteps(db(), u"00001"_s, u"一中"_s), c.extraSteps);
+        EXPECT_EQ(UnitExtraSteps(db(), u"一中"_s), c.unitExtra);
+        EXPECT_EQ(ConfirmationExtraSteps(db(), u"00001"_s, u"一中"_s), c.extraSteps);
     }
 }
 
 TEST_F(ConfirmationTest, UnitExtraStepsAsStored) {
     unit(u"一中"_s, u" 2 "_s);
     unit(u"二中"_s, QVariant());
-    EXPECT_EQ(GetUnitExtraSteps(db(), u"一中"_s), u" 2 "_s);
-    EXPECT_EQ(GetUnitExtraSteps(db(), u"二中"_s), u""_s);
-    EXPECT_EQ(GetUnitExtraSteps(db(), u"三中"_s), u""_s);
+    EXPECT_EQ(UnitExtraSteps(db(), u"一中"_s), u" 2 "_s);
+    EXPECT_EQ(UnitExtraSteps(db(), u"二中"_s), u""_s);
+    EXPECT_EQ(UnitExtraSteps(db(), u"三中"_s), u""_s);
     PersonBuilder(db(), u"00001"_s).education(u"2001.07"_s, u"本科"_s).save();
-    EXPECT_EQ(GetConfirmationExtraSteps(db(), u"00001"_s, u"一中"_s), u"2"_s);
+    EXPECT_EQ(ConfirmationExtraSteps(db(), u"00001"_s, u"一中"_s), u"2"_s);
 }

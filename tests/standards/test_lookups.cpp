@@ -1,5 +1,6 @@
 // Salary-standard look-ups and grade keys, against the shipped standard rows.
 
+#include "EngineFixture.h"
 #include "GradeKey.h"
 #include "StandardLookups.h"
 #include "TestDb.h"
@@ -32,6 +33,7 @@ class LookupTest : public ::testing::Test {
     }
     Db& db() { return s_db->db(); }
     static TempDb* s_db;
+    Standards standards{s_db->db()};
 };
 TempDb* LookupTest::s_db = nullptr;
 
@@ -162,14 +164,14 @@ TEST_F(LookupTest, PostWageByCategoryWithPostConversion) {
     for (const auto& c : cases) {
         SCOPED_TRACE((c.category + u' ' + c.post + u' ' + c.flag + u' ' + c.education).toStdString());
         QString post = c.post;
-        EXPECT_EQ(GetPostWage(db(), c.category, post, c.flag, c.education), c.wage);
+        EXPECT_EQ(GetPostWage(standards, c.category, post, c.flag, c.education), c.wage);
         EXPECT_EQ(post, c.postAfter);
     }
 }
 
 TEST_F(LookupTest, PostWageTakesATemporaryPost) {
-    EXPECT_EQ(GetPostWage(db(), u"事业管理"_s, u"3"_s, u""_s, u""_s), u"1640"_s);
-    EXPECT_EQ(GetPostStartingGrade(db(), u"事业专技"_s, u"员级"_s), u"1"_s);
+    EXPECT_EQ(GetPostWage(standards, u"事业管理"_s, u"3"_s, u""_s, u""_s), u"1640"_s);
+    EXPECT_EQ(GetPostStartingGrade(standards, u"事业专技"_s, u"员级"_s), u"1"_s);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -199,7 +201,7 @@ TEST_F(LookupTest, GradeWageByCategoryAndKey) {
         {u"机关工人"_s, u""_s, u"5"_s, u""_s},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(GetGradeWage(db(), c.category, c.post, c.key), c.wage)
+        EXPECT_EQ(GetGradeWage(standards, c.category, c.post, c.key), c.wage)
             << (c.category + u' ' + c.post + u' ' + c.key).toStdString();
 }
 
@@ -224,16 +226,16 @@ TEST_F(LookupTest, StartingGradeOfAPost) {
     for (const auto& c : cases) {
         SCOPED_TRACE((c.category + u' ' + c.post).toStdString());
         QString post = c.post;
-        EXPECT_EQ(GetPostStartingGrade(db(), c.category, post), c.grade);
+        EXPECT_EQ(GetPostStartingGrade(standards, c.category, post), c.grade);
         EXPECT_EQ(post, c.postAfter);
     }
 }
 
 TEST_F(LookupTest, GradeCeilingIsZeroWithoutARow) {
-    EXPECT_EQ(GetPostGradeCeiling(db(), u"科员"_s), u"18"_s);
-    EXPECT_EQ(GetPostGradeCeiling(db(), u"省部级"_s), u"4"_s);
-    EXPECT_EQ(GetPostGradeCeiling(db(), u"处长"_s), u"0"_s);
-    EXPECT_EQ(GetPostGradeCeiling(db(), u""_s), u"0"_s);
+    EXPECT_EQ(GetPostGradeCeiling(standards, u"科员"_s), u"18"_s);
+    EXPECT_EQ(GetPostGradeCeiling(standards, u"省部级"_s), u"4"_s);
+    EXPECT_EQ(GetPostGradeCeiling(standards, u"处长"_s), u"0"_s);
+    EXPECT_EQ(GetPostGradeCeiling(standards, u""_s), u"0"_s);
 }
 
 TEST(PostLevelTest, NamesAndNumbersGiveTheLevel) {
@@ -269,7 +271,8 @@ TEST_F(LookupTest, StepIncrementOfCivilServantsIsFixedByLevel) {
         {u"2"_s, u"145"_s}, {u"1"_s, u""_s},    {u"28"_s, u""_s},   {u"027"_s, u""_s},  {u""_s, u""_s},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(GetStepIncrement(db(), u"公务员"_s, c.level, u"3"_s), c.increment) << c.level.toStdString();
+        EXPECT_EQ(GetStepIncrement(standards, u"公务员"_s, c.level, u"3"_s), c.increment)
+            << c.level.toStdString();
 }
 
 TEST_F(LookupTest, StepIncrementOfOrganSkilledWorkersIsTheDifferenceOfTwoSteps) {
@@ -284,10 +287,10 @@ TEST_F(LookupTest, StepIncrementOfOrganSkilledWorkersIsTheDifferenceOfTwoSteps) 
         {u"技师"_s, u"14"_s, u"900"_s},  {u"初级工"_s, u"3"_s, u""_s}, // shipped empty amounts price nothing
     };
     for (const auto& c : cases)
-        EXPECT_EQ(GetStepIncrement(db(), u"机关技工"_s, c.grade, c.step), c.increment)
+        EXPECT_EQ(GetStepIncrement(standards, u"机关技工"_s, c.grade, c.step), c.increment)
             << (c.grade + u' ' + c.step).toStdString();
-    EXPECT_EQ(GetStepIncrement(db(), u"事业管理"_s, u"5"_s, u"3"_s), u""_s);
-    EXPECT_EQ(GetStepIncrement(db(), u"机关普工"_s, u"普工"_s, u"3"_s), u""_s);
+    EXPECT_EQ(GetStepIncrement(standards, u"事业管理"_s, u"5"_s, u"3"_s), u""_s);
+    EXPECT_EQ(GetStepIncrement(standards, u"机关普工"_s, u"普工"_s, u"3"_s), u""_s);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -333,6 +336,6 @@ TEST(ProfessionalPostLevelTest, FromTheNewestCareerRecord) {
             InsertRow(t.db(), u"jlb"_s, Fields{{u"序号"_s, u"00001"_s}, {u"变化原因"_s, u"职务变动"_s}} + f);
         }
         p.save();
-        EXPECT_EQ(GetProfessionalPostLevel(t.db(), u"00001"_s), c.level);
+        EXPECT_EQ(Ask(t.db(), u"00001"_s, GetProfessionalPostLevel), c.level);
     }
 }

@@ -5,7 +5,8 @@
 // part easily: blanks around months and reasons, NULL against the empty text, rows of one month
 // ordered by their numeric 合计, trailing blanks a write cuts, and another person's rows.
 
-#include "PersonRecords.h"
+#include "EngineContext.h"
+#include "PersonHistory.h"
 #include "TestDb.h"
 #include "Vocabulary.h"
 
@@ -95,60 +96,182 @@ std::string eventText(const records::CareerEventRow& r) {
     return text(r.month) + text(r.reason) + text(r.post) + text(r.processed);
 }
 
+// The questions and writes of one person, asked of the tables through the record layer or of a
+// history loaded from them: the same names for both, so one list of answers and one list of
+// steps serve both.
+struct TablesSide {
+    Db& db;
+    QString key;
+    records::SalaryRows salary() { return records::SalaryRows(db); }
+    records::CareerEvents career() { return records::CareerEvents(db); }
+    records::AppraisalRecords appraisals() { return records::AppraisalRecords(db); }
+    records::EducationRecords education() { return records::EducationRecords(db); }
+    records::StaffRecords staff() { return records::StaffRecords(db); }
+
+    std::vector<records::SalaryRow> salaryInOrder() { return salary().inOrder(key); }
+    std::optional<records::SalaryRow> newestSalary() { return salary().newest(key); }
+    QString lastChangeMonth() { return salary().lastChangeMonth(key); }
+    bool hasAnySalary() { return salary().hasAny(key); }
+    bool hasSalaryReason(const QString& r) { return salary().hasReason(key, r); }
+    std::optional<records::SalaryRow> newestSalaryOfReason(const QString& r) {
+        return salary().newestOfReason(key, r);
+    }
+    bool hasSalaryReasonInYear(const QString& r, const QString& y) {
+        return salary().hasReasonInYear(key, r, y);
+    }
+    bool hasOtherSalaryReasonBy(const QString& r, const QString& m) {
+        return salary().hasOtherReasonBy(key, r, m);
+    }
+    bool hasSalaryRowAt(const QString& r, const QString& m) { return salary().hasRowAt(key, r, m); }
+    std::optional<records::SalaryRow> firstSalaryOfReasons(const QStringList& r) {
+        return salary().firstOfReasons(key, r);
+    }
+    std::vector<records::CareerEventRow> careerInOrder() { return career().inOrder(key); }
+    std::optional<records::CareerEventRow> newestEvent() { return career().newest(key); }
+    std::vector<records::CareerEventRow> newestTwoEvents() { return career().newestTwo(key); }
+    std::optional<records::CareerEventRow> firstEventOfReason(const QString& r) {
+        return career().firstOfReason(key, r);
+    }
+    bool hasEventMonth(const QString& m) { return career().hasMonth(key, m); }
+    QStringList appraisalResultsOfYear(const QString& y) { return appraisals().resultsOfYear(key, y); }
+    int countWeakAppraisalsBefore(const QString& y) { return appraisals().countWeakBefore(key, y); }
+    bool hasAppraisalYear(const QString& y) { return appraisals().hasYear(key, y); }
+    std::vector<records::AppraisalRow> appraisalsInOrder() { return appraisals().inOrder(key); }
+    std::vector<records::EducationRow> educationInOrder() { return education().inOrder(key); }
+    std::optional<records::EducationRow> newestEducationOnOrBefore(const QString& m) {
+        return education().newestOnOrBefore(key, m);
+    }
+    int educationCount() { return education().count(key); }
+    std::optional<records::EducationRow> newestEducation() { return education().newest(key); }
+    std::optional<records::StaffRow> staffRow() { return staff().find(key); }
+    bool hasStaffRow() { return staff().exists(key); }
+    QString name() { return staff().nameOf(key); }
+
+    void insertSalary(const records::SalaryRow& r) { salary().insert(r); }
+    void syncSalarySummary() { salary().syncSalarySummary(key); }
+    void refreshPromotionYears() { salary().refreshPromotionYears(key); }
+    void deleteSalaryAfter(const QString& m) { salary().deleteAfter(key, m); }
+    void deleteAllSalaryBut(const QString& r) { salary().deleteAllBut(key, r); }
+    void deleteAllSalary() { salary().deleteAll(key); }
+    void markProcessed(const QString& m) { career().markProcessed(key, m); }
+    void insertEvent(const records::CareerEventRow& r) { career().insert(r); }
+    void writeSalarySummary(const records::SalarySummary& s) { staff().writeSalarySummary(key, s); }
+    void setStepYear(const QString& y) { staff().setStepYear(key, y); }
+    void setTenureYear(const QString& y) { staff().setTenureYear(key, y); }
+    void removeUndeterminedAppraisalOfYear(const QString& y) {
+        appraisals().removeUndeterminedOfYear(key, y);
+    }
+};
+
+struct HistorySide {
+    PersonHistory& h;
+    std::vector<records::SalaryRow> salaryInOrder() { return h.salaryInOrder(); }
+    std::optional<records::SalaryRow> newestSalary() { return h.newestSalary(); }
+    QString lastChangeMonth() { return h.lastChangeMonth(); }
+    bool hasAnySalary() { return h.hasAnySalary(); }
+    bool hasSalaryReason(const QString& r) { return h.hasSalaryReason(r); }
+    std::optional<records::SalaryRow> newestSalaryOfReason(const QString& r) {
+        return h.newestSalaryOfReason(r);
+    }
+    bool hasSalaryReasonInYear(const QString& r, const QString& y) { return h.hasSalaryReasonInYear(r, y); }
+    bool hasOtherSalaryReasonBy(const QString& r, const QString& m) { return h.hasOtherSalaryReasonBy(r, m); }
+    bool hasSalaryRowAt(const QString& r, const QString& m) { return h.hasSalaryRowAt(r, m); }
+    std::optional<records::SalaryRow> firstSalaryOfReasons(const QStringList& r) {
+        return h.firstSalaryOfReasons(r);
+    }
+    std::vector<records::CareerEventRow> careerInOrder() { return h.careerInOrder(); }
+    std::optional<records::CareerEventRow> newestEvent() { return h.newestEvent(); }
+    std::vector<records::CareerEventRow> newestTwoEvents() { return h.newestTwoEvents(); }
+    std::optional<records::CareerEventRow> firstEventOfReason(const QString& r) {
+        return h.firstEventOfReason(r);
+    }
+    bool hasEventMonth(const QString& m) { return h.hasEventMonth(m); }
+    QStringList appraisalResultsOfYear(const QString& y) { return h.appraisalResultsOfYear(y); }
+    int countWeakAppraisalsBefore(const QString& y) { return h.countWeakAppraisalsBefore(y); }
+    bool hasAppraisalYear(const QString& y) { return h.hasAppraisalYear(y); }
+    std::vector<records::AppraisalRow> appraisalsInOrder() { return h.appraisalsInOrder(); }
+    std::vector<records::EducationRow> educationInOrder() { return h.educationInOrder(); }
+    std::optional<records::EducationRow> newestEducationOnOrBefore(const QString& m) {
+        return h.newestEducationOnOrBefore(m);
+    }
+    int educationCount() { return h.educationCount(); }
+    std::optional<records::EducationRow> newestEducation() { return h.newestEducation(); }
+    std::optional<records::StaffRow> staffRow() { return h.staff(); }
+    bool hasStaffRow() { return h.hasStaffRow(); }
+    QString name() { return h.name(); }
+
+    void insertSalary(const records::SalaryRow& r) { h.insertSalary(r); }
+    void syncSalarySummary() { h.syncSalarySummary(); }
+    void refreshPromotionYears() { h.refreshPromotionYears(); }
+    void deleteSalaryAfter(const QString& m) { h.deleteSalaryAfter(m); }
+    void deleteAllSalaryBut(const QString& r) { h.deleteAllSalaryBut(r); }
+    void deleteAllSalary() { h.deleteAllSalary(); }
+    void markProcessed(const QString& m) { h.markProcessed(m); }
+    void insertEvent(const records::CareerEventRow& r) { h.insertEvent(r); }
+    void writeSalarySummary(const records::SalarySummary& s) { h.writeSalarySummary(s); }
+    void setStepYear(const QString& y) { h.setStepYear(y); }
+    void setTenureYear(const QString& y) { h.setTenureYear(y); }
+    void removeUndeterminedAppraisalOfYear(const QString& y) { h.removeUndeterminedAppraisalOfYear(y); }
+};
+
 // Every answer the rules can get about the person, one line each.
-std::string answers(Db& db, const QString& key) {
+template <class Side> std::string answers(Side s) {
     std::ostringstream out;
-    person::SalaryRows s(db);
-    for (const auto& r : s.inOrder(key))
+    for (const auto& r : s.salaryInOrder())
         out << "row " << salaryText(r) << '\n';
     const auto opt = [](const std::optional<records::SalaryRow>& r) { return r ? salaryText(*r) : "-"; };
-    out << "newest " << opt(s.newest(key)) << '\n';
-    out << "last " << s.lastChangeMonth(key).toStdString() << " any " << s.hasAny(key) << '\n';
+    out << "newest " << opt(s.newestSalary()) << '\n';
+    out << "last " << s.lastChangeMonth().toStdString() << " any " << s.hasAnySalary() << '\n';
     for (const QString& reason : {u"正常晋档"_s, u" 正常晋级"_s, u"职务变动"_s, u""_s, u"奖励"_s}) {
-        out << "reason " << reason.toStdString() << ' ' << s.hasReason(key, reason) << ' '
-            << opt(s.newestOfReason(key, reason)) << ' ' << s.hasReasonInYear(key, reason, u"2008"_s) << ' '
-            << s.hasOtherReasonBy(key, reason, u"2008.01"_s) << ' ' << s.hasOtherReasonBy(key, reason, u""_s)
-            << '\n';
+        out << "reason " << reason.toStdString() << ' ' << s.hasSalaryReason(reason) << ' '
+            << opt(s.newestSalaryOfReason(reason)) << ' ' << s.hasSalaryReasonInYear(reason, u"2008"_s) << ' '
+            << s.hasOtherSalaryReasonBy(reason, u"2008.01"_s) << ' '
+            << s.hasOtherSalaryReasonBy(reason, u""_s) << '\n';
         for (const QString& month : {u"2008.01"_s, u" 2010.01 "_s, u""_s})
-            out << "  at " << month.toStdString() << ' ' << s.hasRowAt(key, reason, month) << '\n';
+            out << "  at " << month.toStdString() << ' ' << s.hasSalaryRowAt(reason, month) << '\n';
     }
-    out << "first " << opt(s.firstOfReasons(key, {u"转正定级"_s, u"2006套改 "_s})) << '\n';
+    out << "first " << opt(s.firstSalaryOfReasons({u"转正定级"_s, u"2006套改 "_s})) << '\n';
 
-    person::CareerEvents e(db);
-    for (const auto& r : e.inOrder(key))
+    for (const auto& r : s.careerInOrder())
         out << "event " << eventText(r) << '\n';
-    const auto newest = e.newest(key);
+    const auto newest = s.newestEvent();
     out << "newest event " << (newest ? eventText(*newest) : "-") << '\n';
-    for (const auto& r : e.newestTwo(key))
+    for (const auto& r : s.newestTwoEvents())
         out << "two " << eventText(r) << '\n';
-    const auto first = e.firstOfReason(key, u"奖励"_s);
-    out << "first award " << (first ? eventText(*first) : "-") << " month " << e.hasMonth(key, u"2009.03 "_s)
-        << e.hasMonth(key, u""_s) << '\n';
+    const auto first = s.firstEventOfReason(u"奖励"_s);
+    out << "first award " << (first ? eventText(*first) : "-") << " month " << s.hasEventMonth(u"2009.03 "_s)
+        << s.hasEventMonth(u""_s) << '\n';
 
-    person::AppraisalRecords a(db);
     for (const QString& year : {u"1995"_s, u"1997"_s, u"2000"_s, u""_s})
         out << "appraisal " << year.toStdString() << ' '
-            << a.resultsOfYear(key, year).join(u"/"_s).toStdString() << ' ' << a.countWeakBefore(key, year)
-            << ' ' << a.hasYear(key, year) << '\n';
-    for (const auto& r : a.inOrder(key))
+            << s.appraisalResultsOfYear(year).join(u"/"_s).toStdString() << ' '
+            << s.countWeakAppraisalsBefore(year) << ' ' << s.hasAppraisalYear(year) << '\n';
+    for (const auto& r : s.appraisalsInOrder())
         out << "appraised " << text(r.year) << text(r.result) << '\n';
 
-    person::EducationRecords x(db);
-    for (const auto& r : x.inOrder(key))
+    for (const auto& r : s.educationInOrder())
         out << "degree " << text(r.graduated) << text(r.level) << '\n';
-    const auto before = x.newestOnOrBefore(key, u"2000.01"_s);
-    out << "degrees " << x.count(key) << " newest " << (x.newest(key) ? text(x.newest(key)->level) : "-")
+    const auto before = s.newestEducationOnOrBefore(u"2000.01"_s);
+    const auto newestDegree = s.newestEducation();
+    out << "degrees " << s.educationCount() << " newest " << (newestDegree ? text(newestDegree->level) : "-")
         << " by 2000 " << (before ? text(before->level) : "-") << '\n';
 
-    person::StaffRecords staff(db);
-    const auto row = staff.find(key);
-    out << "staff " << staff.exists(key) << ' ' << staff.nameOf(key).toStdString() << ' '
+    const auto row = s.staffRow();
+    out << "staff " << s.hasStaffRow() << ' ' << s.name().toStdString() << ' '
         << (row ? text(row->category) + text(row->post) + text(row->step) + text(row->level) +
                       text(row->pay) + text(row->allowance) + text(row->total) + text(row->stepYear) +
                       text(row->tenureYear) + text(row->workStart)
                 : "-")
         << '\n';
     return out.str();
+}
+
+std::string answers(Db& db, const QString& key) {
+    return answers(TablesSide{db, key});
+}
+
+std::string answers(PersonHistory& person) {
+    return answers(HistorySide{person});
 }
 
 // The rows of the person tables in a stable order (rowids differ between the two ways of
@@ -185,62 +308,46 @@ records::SalaryRow newRow(const QString& month, const QString& reason, const QSt
     return r;
 }
 
+// One write of the list below, applied through either side.
 struct Step {
     const char* name;
-    std::function<void(Db&)> apply;
+    std::function<void(TablesSide)> onTables;
+    std::function<void(HistorySide)> onHistory;
 };
+
+#define BOTH_SIDES(body) [](TablesSide s) { body; }, [](HistorySide s) { body; }
 
 const std::vector<Step>& steps() {
     static const std::vector<Step> all = {
         {"insert a raise in a month that has rows",
-         [](Db& db) { person::SalaryRows(db).insert(newRow(u"2008.01"_s, u"正常晋档"_s, u"1200.50"_s)); }},
+         BOTH_SIDES(s.insertSalary(newRow(u"2008.01"_s, u"正常晋档"_s, u"1200.50"_s)))},
         {"insert a row with a blank month",
-         [](Db& db) { person::SalaryRows(db).insert(newRow(u" 2011.01  "_s, u"正常晋级"_s, u"1400"_s)); }},
-        {"summary from the newest row",
-         [](Db& db) {
-             person::SalaryRows(db).syncSalarySummary(kKey);
-             person::SalaryRows(db).refreshPromotionYears(kKey);
-         }},
-        {"delete after a month", [](Db& db) { person::SalaryRows(db).deleteAfter(kKey, u"2008.01"_s); }},
+         BOTH_SIDES(s.insertSalary(newRow(u" 2011.01  "_s, u"正常晋级"_s, u"1400"_s)))},
+        {"summary from the newest row", BOTH_SIDES(s.syncSalarySummary(); s.refreshPromotionYears())},
+        {"delete after a month", BOTH_SIDES(s.deleteSalaryAfter(u"2008.01"_s))},
         {"insert after the delete",
-         [](Db& db) { person::SalaryRows(db).insert(newRow(u"2009.04"_s, u"职务变动"_s, u"1210"_s)); }},
-        {"mark an event processed by its trimmed month",
-         [](Db& db) { person::CareerEvents(db).markProcessed(kKey, u"2009.03"_s); }},
-        {"summary columns and years",
-         [](Db& db) {
-             person::StaffRecords staff(db);
-             staff.writeSalarySummary(kKey, {.category = QVariant(),
-                                             .post = u"科员  "_s,
-                                             .step = QVariant(3),
-                                             .pay = u""_s,
-                                             .total = QVariant(u"1210.00"_s)});
-             staff.setStepYear(kKey, u" "_s);
-             staff.setTenureYear(kKey, u"2009 "_s);
-         }},
+         BOTH_SIDES(s.insertSalary(newRow(u"2009.04"_s, u"职务变动"_s, u"1210"_s)))},
+        {"mark an event processed by its trimmed month", BOTH_SIDES(s.markProcessed(u"2009.03"_s))},
+        {"summary columns and years", BOTH_SIDES(s.writeSalarySummary({.category = QVariant(),
+                                                                       .post = u"科员  "_s,
+                                                                       .step = QVariant(3),
+                                                                       .pay = u""_s,
+                                                                       .total = QVariant(u"1210.00"_s)});
+                                                 s.setStepYear(u" "_s); s.setTenureYear(u"2009 "_s))},
         {"remove the undetermined appraisal of the first year",
-         [](Db& db) { person::AppraisalRecords(db).removeUndeterminedOfYear(kKey, u"1995 "_s); }},
-        {"insert an event",
-         [](Db& db) {
-             records::CareerEventRow r;
-             r.key = kKey;
-             r.month = u"2009.03"_s;
-             r.reason = u"奖励  "_s;
-             r.processed = u"否"_s;
-             person::CareerEvents(db).insert(r);
-         }},
-        {"delete every row but one reason",
-         [](Db& db) { person::SalaryRows(db).deleteAllBut(kKey, u" 正常晋档"_s); }},
+         BOTH_SIDES(s.removeUndeterminedAppraisalOfYear(u"1995 "_s))},
+        {"insert an event", BOTH_SIDES(records::CareerEventRow r; r.key = kKey; r.month = u"2009.03"_s;
+                                       r.reason = u"奖励  "_s; r.processed = u"否"_s; s.insertEvent(r))},
+        {"delete every row but one reason", BOTH_SIDES(s.deleteAllSalaryBut(u" 正常晋档"_s))},
         {"summary without the rows",
-         [](Db& db) {
-             person::SalaryRows(db).deleteAll(kKey);
-             person::SalaryRows(db).syncSalarySummary(kKey);
-             person::SalaryRows(db).refreshPromotionYears(kKey);
-         }},
+         BOTH_SIDES(s.deleteAllSalary(); s.syncSalarySummary(); s.refreshPromotionYears())},
         {"write again after emptying",
-         [](Db& db) { person::SalaryRows(db).insert(newRow(u"2012.01"_s, u"正常晋档"_s, u"1500"_s)); }},
+         BOTH_SIDES(s.insertSalary(newRow(u"2012.01"_s, u"正常晋档"_s, u"1500"_s)))},
     };
     return all;
 }
+
+#undef BOTH_SIDES
 
 class PersonHistoryTest : public ::testing::Test {
   protected:
@@ -260,17 +367,17 @@ TEST_F(PersonHistoryTest, AnswersAndWritesAsTheTables) {
     ASSERT_EQ(answers(memory_.db(), kKey), answers(tables_.db(), kKey));
     {
         Transaction tx(memory_.db());
-        PersonSession session(memory_.db(), kKey);
-        ASSERT_EQ(answers(memory_.db(), kKey), answers(tables_.db(), kKey)) << "as loaded";
+        PersonHistory history = PersonHistory::load(memory_.db(), kKey);
+        ASSERT_EQ(answers(history), answers(tables_.db(), kKey)) << "as loaded";
         for (const Step& step : steps()) {
             SCOPED_TRACE(step.name);
-            step.apply(tables_.db());
-            step.apply(memory_.db());
-            ASSERT_EQ(answers(memory_.db(), kKey), answers(tables_.db(), kKey));
+            step.onTables(TablesSide{tables_.db(), kKey});
+            step.onHistory(HistorySide{history});
+            ASSERT_EQ(answers(history), answers(tables_.db(), kKey));
             // The tables hold nothing of it until the history is written back.
             EXPECT_NE(tables(memory_.db()), tables(tables_.db()));
         }
-        session.finish();
+        history.flush(memory_.db());
         tx.commit();
     }
     EXPECT_EQ(tables(memory_.db()), tables(tables_.db()));
@@ -282,11 +389,11 @@ TEST_F(PersonHistoryTest, TakingEventsOutKeepsTheReplayOrder) {
     // entered; with a month, only the events stored after it.
     const auto taken = [&](const QString& after) {
         Transaction tx(memory_.db());
-        PersonSession session(memory_.db(), kKey);
+        PersonHistory history = PersonHistory::load(memory_.db(), kKey);
         std::vector<std::string> out;
-        for (const auto& r : session.history().takeEventsOut(after))
+        for (const auto& r : history.takeEventsOut(after))
             out.push_back(eventText(r));
-        session.finish();
+        history.flush(memory_.db());
         tx.commit();
         return out;
     };
@@ -301,32 +408,28 @@ TEST_F(PersonHistoryTest, TakingEventsOutKeepsTheReplayOrder) {
     EXPECT_EQ(Count(memory_.db(), "select count(*) from jlb where 序号='00002'"), 5);
 }
 
-TEST_F(PersonHistoryTest, SessionsNestAndAFailureWritesNothing) {
+TEST_F(PersonHistoryTest, AFailedComputationWritesNothingAndOthersStandApart) {
     const std::string before = tables(memory_.db());
+    FixedClock clock(QDate(2012, 6, 15));
+    RecordingNotifier notifier;
+    EngineContext ctx{memory_.db(), clock, notifier, u"1"_s};
     try {
-        Transaction tx(memory_.db());
-        PersonSession outer(memory_.db(), kKey);
-        {
-            PersonSession inner(memory_.db(), kKey);
-            person::SalaryRows(memory_.db()).deleteAll(kKey);
-            inner.finish(); // the outer session writes, not this one
-        }
-        EXPECT_FALSE(person::SalaryRows(memory_.db()).hasAny(kKey));
-        EXPECT_EQ(tables(memory_.db()), before);
-        {
-            // Another person's session stands apart and is written when it finishes.
-            PersonSession other(memory_.db(), u"00002"_s);
-            person::SalaryRows(memory_.db()).deleteAll(u"00002"_s);
-            EXPECT_FALSE(person::SalaryRows(memory_.db()).hasAny(u"00002"_s));
-        }
-        EXPECT_EQ(Count(memory_.db(), "select count(*) from gzbd where 序号='00002'"), 0);
-        throw std::runtime_error("stop");
+        ComputeOnHistory(ctx, kKey, [&](PersonHistory& person) {
+            person.deleteAllSalary();
+            EXPECT_FALSE(person.hasAnySalary());
+            // The tables hold nothing of it until the history is written back.
+            EXPECT_EQ(tables(memory_.db()), before);
+            // Another person's computation stands apart and is written when it ends.
+            ComputeOnHistory(ctx, u"00002"_s, [](PersonHistory& other) { other.deleteAllSalary(); });
+            EXPECT_EQ(Count(memory_.db(), "select count(*) from gzbd where 序号='00002'"), 0);
+            EXPECT_EQ(Count(memory_.db(), "select count(*) from gzbd where 序号='00001'"), 8);
+            throw std::runtime_error("stop");
+        });
     } catch (const std::runtime_error&) {
     }
+    // The failure rolled back both: the other person's write lay inside the first one's transaction.
     EXPECT_EQ(tables(memory_.db()), before);
-    // Without a session the questions go to the tables again.
-    EXPECT_TRUE(person::SalaryRows(memory_.db()).hasAny(kKey));
-    EXPECT_EQ(OpenHistory(memory_.db(), kKey), nullptr);
+    EXPECT_TRUE(records::SalaryRows(memory_.db()).hasAny(kKey));
 }
 
 TEST(StoredText, TrimAndOrderAsSql) {
@@ -349,31 +452,30 @@ TEST(StoredText, TrimAndOrderAsSql) {
 
 // The standards' answers are kept across computations only while nothing but person rows is
 // written on the connection: an edit of a standard is seen by the next computation, a person's
-// write-back keeps them, and another connection never sees them.
-TEST(StandardAnswersTest, KeptUntilSomethingElseIsWritten) {
+// write-back keeps them, and another connection has answers of its own.
+TEST(StandardsTest, KeptUntilSomethingElseIsWritten) {
     TempDb t;
     storePerson(t.db(), kKey, u"1"_s);
+    Standards standards(t.db());
     const QString sql = u"select 领导 from gwyzwgz where 职务=?"_s;
-    const auto ask = [&](Db& db) {
-        const StandardAnswers scope(db);
-        const quint64 before = db.statementCount();
-        const QString answer = StandardScalar(db, sql, {u"科员"_s}).toString();
-        return std::make_pair(answer, db.statementCount() - before);
+    const auto ask = [&](Standards& kept) {
+        kept.recheck(); // as a driver starts
+        const quint64 before = kept.db().statementCount();
+        const QString answer = kept.scalar(sql, {u"科员"_s}).toString();
+        return std::make_pair(answer, kept.db().statementCount() - before);
     };
-    const auto [first, read] = ask(t.db());
+    const auto [first, read] = ask(standards);
     EXPECT_EQ(read, 1u);
-    EXPECT_EQ(ask(t.db()), std::make_pair(first, quint64(0))) << "kept from the last scope";
+    EXPECT_EQ(ask(standards), std::make_pair(first, quint64(0))) << "kept from the last computation";
 
     {
         // A person computed and written back in between: the answers stay.
-        Transaction tx(t.db());
-        const StandardAnswers scope(t.db());
-        PersonSession session(t.db(), kKey);
-        person::SalaryRows(t.db()).deleteAll(kKey);
-        session.finish();
-        tx.commit();
+        FixedClock clock(QDate(2012, 6, 15));
+        RecordingNotifier notifier;
+        EngineContext ctx{t.db(), clock, notifier, u"1"_s, nullptr, &standards};
+        ComputeOnHistory(ctx, kKey, [](PersonHistory& person) { person.deleteAllSalary(); });
     }
-    EXPECT_EQ(ask(t.db()), std::make_pair(first, quint64(0))) << "after a person's write-back";
+    EXPECT_EQ(ask(standards), std::make_pair(first, quint64(0))) << "after a person's write-back";
 
     struct Edit {
         const char* name;
@@ -391,25 +493,27 @@ TEST(StandardAnswersTest, KeptUntilSomethingElseIsWritten) {
         } else {
             t->exec(e.statement);
         }
-        const auto [answer, reads] = ask(t.db());
+        const auto [answer, reads] = ask(standards);
         EXPECT_EQ(answer, e.expected);
         EXPECT_EQ(reads, 1u) << "read again after any other write";
     }
 
     // Another connection on its own file has answers of its own.
     TempDb other;
-    EXPECT_EQ(ask(other.db()), std::make_pair(first, quint64(1)));
-    // Without a scope every question reads the table.
+    Standards otherStandards(other.db());
+    EXPECT_EQ(ask(otherStandards), std::make_pair(first, quint64(1)));
+    // Fresh answers read the table.
+    Standards fresh(t.db());
     const quint64 before = t->statementCount();
-    StandardScalar(t.db(), sql, {u"科员"_s});
+    fresh.scalar(sql, {u"科员"_s});
     EXPECT_EQ(t->statementCount() - before, 1u);
 }
 
 // Questions that differ only in a value's type, in NULL against the empty text, or in a
 // statement put together at run time are each answered by the table, never by another's answer.
-TEST(StandardAnswersTest, QuestionsApartByTypeNullAndStatement) {
+TEST(StandardsTest, QuestionsApartByTypeNullAndStatement) {
     TempDb t;
-    const StandardAnswers scope(t.db());
+    Standards standards(t.db());
     const QString literal = u"select typeof(?) || ':' || ifnull(?, 'NULL')"_s;
     struct Case {
         const char* name;
@@ -427,58 +531,56 @@ TEST(StandardAnswersTest, QuestionsApartByTypeNullAndStatement) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(StandardScalar(t.db(), literal, {c.value, c.value}).toString(), c.expected);
+        EXPECT_EQ(standards.scalar(literal, {c.value, c.value}).toString(), c.expected);
     }
     // The same question once more is answered from what was kept.
     const quint64 before = t->statementCount();
-    EXPECT_EQ(StandardScalar(t.db(), literal, {QVariant(), QVariant()}).toString(), u"null:NULL"_s);
-    EXPECT_EQ(StandardScalar(t.db(), literal, {QVariant(u""_s), QVariant(u""_s)}).toString(), u"text:"_s);
+    EXPECT_EQ(standards.scalar(literal, {QVariant(), QVariant()}).toString(), u"null:NULL"_s);
+    EXPECT_EQ(standards.scalar(literal, {QVariant(u""_s), QVariant(u""_s)}).toString(), u"text:"_s);
     EXPECT_EQ(t->statementCount(), before);
     // Statements put together at run time are told apart by their text.
     for (const char* column : {"1", "2"}) {
         const QString built = u"select %1 + ?"_s.arg(QString::fromUtf8(column));
-        EXPECT_EQ(StandardScalar(t.db(), built, {10}).toInt(), 10 + QString::fromUtf8(column).toInt());
+        EXPECT_EQ(standards.scalar(built, {10}).toInt(), 10 + QString::fromUtf8(column).toInt());
     }
 }
 
 // An answer worked out from the standards is kept with their answers: worked out once while
-// they hold, again after a standard is edited, every time outside a scope; the arguments are
+// they hold, again after a standard is edited, every time with fresh answers; the arguments are
 // told apart as the questions' values are, a null text apart from the empty one.
-TEST(StandardAnswersTest, WorkedOutAnswersKeptWhileTheStandardsHold) {
+TEST(StandardsTest, WorkedOutAnswersKeptWhileTheStandardsHold) {
     TempDb t;
     static const char question = 0;
     int worked = 0;
-    const auto ask = [&](const QString& argument) {
-        return KeptAnswer(t.db(), &question, {argument},
-                          [&] {
-                              ++worked;
-                              return QVariant(argument.isNull() ? u"null"_s : u"text:"_s + argument);
-                          })
+    Standards standards(t.db());
+    const auto ask = [&](Standards& kept, const QString& argument) {
+        return kept
+            .kept(&question, {argument},
+                  [&] {
+                      ++worked;
+                      return QVariant(argument.isNull() ? u"null"_s : u"text:"_s + argument);
+                  })
             .toString();
     };
-    {
-        const StandardAnswers scope(t.db());
-        EXPECT_EQ(ask(u"a"_s), u"text:a"_s);
-        EXPECT_EQ(ask(u"a"_s), u"text:a"_s);
-        EXPECT_EQ(worked, 1);
-        EXPECT_EQ(ask(QString()), u"null"_s);
-        EXPECT_EQ(ask(u""_s), u"text:"_s);
-        EXPECT_EQ(worked, 3);
-    }
-    {
-        const StandardAnswers scope(t.db());
-        EXPECT_EQ(ask(u"a"_s), u"text:a"_s);
-        EXPECT_EQ(worked, 3) << "kept from the last scope";
-    }
+    standards.recheck();
+    EXPECT_EQ(ask(standards, u"a"_s), u"text:a"_s);
+    EXPECT_EQ(ask(standards, u"a"_s), u"text:a"_s);
+    EXPECT_EQ(worked, 1);
+    EXPECT_EQ(ask(standards, QString()), u"null"_s);
+    EXPECT_EQ(ask(standards, u""_s), u"text:"_s);
+    EXPECT_EQ(worked, 3);
+    standards.recheck();
+    EXPECT_EQ(ask(standards, u"a"_s), u"text:a"_s);
+    EXPECT_EQ(worked, 3) << "kept from the last computation";
     t->exec(u"update gwyzwgz set 领导='1' where 职务='科员'"_s);
-    {
-        const StandardAnswers scope(t.db());
-        ask(u"a"_s);
-        EXPECT_EQ(worked, 4) << "worked out again after a standard was edited";
+    standards.recheck();
+    ask(standards, u"a"_s);
+    EXPECT_EQ(worked, 4) << "worked out again after a standard was edited";
+    for (int i = 0; i < 2; ++i) {
+        Standards fresh(t.db());
+        ask(fresh, u"a"_s);
     }
-    ask(u"a"_s);
-    ask(u"a"_s);
-    EXPECT_EQ(worked, 6) << "outside a scope every time";
+    EXPECT_EQ(worked, 6) << "fresh answers every time";
 }
 
 // A history built in memory, without any table, orders and answers like one read from them.

@@ -1,5 +1,6 @@
 // Placement-reason codes: raise, cut and the 级别 shift of a lower placement.
 
+#include "EngineFixture.h"
 #include "PlacementCodes.h"
 #include "TestDb.h"
 
@@ -114,16 +115,16 @@ TEST(PlacementPersonTest, RaiseAndCutUseTheNewestCareerCategory) {
         for (const QString& category : c.categories)
             p.career(QString::number(month++) + u".01"_s, u"职务变动"_s, category, u"科员"_s);
         p.staff({{u"高套低套原因"_s, c.code}}).save();
-        EXPECT_EQ(GetHighPlacementRaise(t.db(), u"00001"_s).tenths, c.raise);
-        EXPECT_EQ(GetLowPlacementCut(t.db(), u"00001"_s).tenths, c.cut);
+        EXPECT_EQ(Ask(t.db(), u"00001"_s, GetHighPlacementRaise).tenths, c.raise);
+        EXPECT_EQ(Ask(t.db(), u"00001"_s, GetLowPlacementCut).tenths, c.cut);
     }
 }
 
 TEST(PlacementPersonTest, WithoutStaffRecordNeitherRaiseNorCut) {
     TempDb t;
     PersonBuilder(t.db(), u"00001"_s).career(u"2001.01"_s, u"职务变动"_s, u"公务员"_s, u"科员"_s);
-    EXPECT_TRUE(GetHighPlacementRaise(t.db(), u"00001"_s).isZero());
-    EXPECT_TRUE(GetLowPlacementCut(t.db(), u"00001"_s).isZero());
+    EXPECT_TRUE(Ask(t.db(), u"00001"_s, GetHighPlacementRaise).isZero());
+    EXPECT_TRUE(Ask(t.db(), u"00001"_s, GetLowPlacementCut).isZero());
 }
 
 TEST(PlacementPersonTest, GradeShiftByCodeAndDemotions) {
@@ -155,6 +156,6 @@ TEST(PlacementPersonTest, GradeShiftByCodeAndDemotions) {
         for (const QString& reason : c.reasons)
             p.career(QString::number(year++) + u".01"_s, reason, u"公务员"_s, u"科员"_s);
         if (c.staffRecord) p.staff({{u"高套低套原因"_s, c.code}}).save();
-        EXPECT_EQ(GetLowPlacementGradeShift(t.db(), u"00001"_s), c.shift);
+        EXPECT_EQ(Ask(t.db(), u"00001"_s, GetLowPlacementGradeShift), c.shift);
     }
 }

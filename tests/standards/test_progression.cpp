@@ -1,6 +1,7 @@
 // The yearly progression drivers: timelines of each staff category under a fixed date, the
 // schedule of new hires, the unit run and its progress bar, and running twice.
 
+#include "EngineFixture.h"
 #include "Progression.h"
 #include "TestDb.h"
 
@@ -51,7 +52,7 @@ class ProgressionFixture : public ::testing::Test {
     void SetUp() override { AddUnit(db(), u"1"_s, u"测试单位"_s); }
     void run(const QString& key, QDate today) {
         clock.set(today);
-        RunPersonProgression(ctx, key);
+        RunRule(ctx, key, RunPersonProgression);
     }
 };
 
@@ -468,16 +469,14 @@ TEST_F(ProgressionFixture, StepsStopAtTheTopOfTheScale) {
     EXPECT_EQ(SalaryRowsOf(db(), u"00012"_s), worker);
 }
 
-TEST_F(ProgressionFixture, TheCareerSnapshotLivesOnlyWhileAPersonRuns) {
+TEST_F(ProgressionFixture, EachRunReadsTheCareerAsItStands) {
     OrganWorkerSince2005(db(), u"00003"_s);
     run(u"00003"_s, QDate(2012, 12, 31));
-    EXPECT_EQ(ctx.careerSnapshot, nullptr);
-    // A failing run leaves no snapshot behind either, and nothing written.
+    // A failing run leaves nothing written.
     db().exec(u"delete from gzbd where 执行年月>'2006.07'"_s);
     db().exec(u"update dab set 考核年起='', 档次='3' where 序号='00003'"_s);
     db().exec(u"create trigger boom before insert on gzbd begin select raise(abort, 'boom'); end"_s);
     EXPECT_THROW(run(u"00003"_s, QDate(2012, 12, 31)), DbError);
-    EXPECT_EQ(ctx.careerSnapshot, nullptr);
     EXPECT_EQ(SalaryRowsOf(db(), u"00003"_s).size(), 1u);
     // A career event added between two runs is seen by the next one: with an event dated
     // after every January, no yearly step is due at all.
@@ -486,5 +485,4 @@ TEST_F(ProgressionFixture, TheCareerSnapshotLivesOnlyWhileAPersonRuns) {
         .career(u"2012.03"_s, u"职务变动"_s, u"机关普工"_s, u"普工"_s, {{u"处理"_s, u"是"_s}});
     run(u"00003"_s, QDate(2012, 12, 31));
     EXPECT_EQ(SalaryRowsOf(db(), u"00003"_s).size(), 1u);
-    EXPECT_EQ(ctx.careerSnapshot, nullptr);
 }

@@ -1,6 +1,7 @@
 // The rules inside the yearly procedures: appraisal years, the five-year promotion, the new
 // grade of a promotion, the reform-table catch-up and the waits of the step raise.
 
+#include "EngineFixture.h"
 #include "GradePromotion.h"
 #include "StepRaise.h"
 #include "TestDb.h"
@@ -43,7 +44,7 @@ class ProgressionRules : public ::testing::Test {
     std::vector<int> stepYears(const QString& key, int from, int to, const QString& reason) {
         std::vector<int> years;
         for (int y = from; y <= to; ++y) {
-            ApplyYearlyStepRaise(ctx, key, QString::number(y));
+            RunRule(ctx, key, ApplyYearlyStepRaise, QString::number(y));
             if (count(u"select count(*) from gzbd where 序号=? and 变化原因=? and 执行年月=?"_s,
                       {key, reason, u"%1.01"_s.arg(y)}) > 0)
                 years.push_back(y);
@@ -82,12 +83,13 @@ TEST_F(ProgressionRules, AppraisalYears) {
     int counted = 0;
     for (const Case& c : cases) {
         const QString year = QString::fromLatin1(c.year);
-        EXPECT_EQ(IsAppraisalYearPassed(ctx, u"00001"_s, year), c.passed) << c.year;
-        EXPECT_EQ(IsFailedAppraisal(ctx, u"00001"_s, year), c.failed) << c.year;
+        EXPECT_EQ(RunRule(ctx, u"00001"_s, IsAppraisalYearPassed, year), c.passed) << c.year;
+        EXPECT_EQ(RunRule(ctx, u"00001"_s, IsFailedAppraisal, year), c.failed) << c.year;
         counted += c.counts ? 1 : 0;
-        EXPECT_EQ(CountPassedYearsSinceReform(ctx, u"00001"_s, year), counted) << c.year;
+        EXPECT_EQ(RunRule(ctx, u"00001"_s, CountPassedYearsSinceReform, year), counted) << c.year;
         // Without a step raise the count since the last step starts in 2006 and ends the year before.
-        EXPECT_EQ(CountPassedYearsSinceLastStep(ctx, u"00001"_s, QString::number(year.toInt() + 1)), counted)
+        EXPECT_EQ(RunRule(ctx, u"00001"_s, CountPassedYearsSinceLastStep, QString::number(year.toInt() + 1)),
+                  counted)
             << c.year;
     }
 }
@@ -111,7 +113,7 @@ TEST_F(ProgressionRules, FiveYearRuleCountsPassedYearsSinceTheLastPromotion) {
         PersonBuilder b = civilServant(key, u"科员"_s, u"24"_s, u"2"_s);
         if (*c.failedYear) b.appraisal(QString::fromLatin1(c.failedYear), u"基本称职"_s);
         b.save();
-        EXPECT_EQ(IsGradePromotionDue(ctx, key, QString::fromLatin1(c.year)), c.due) << c.name;
+        EXPECT_EQ(RunRule(ctx, key, IsGradePromotionDue, QString::fromLatin1(c.year)), c.due) << c.name;
     }
 }
 
@@ -136,7 +138,7 @@ TEST_F(ProgressionRules, NewGradeOfAPromotion) {
     for (const Case& c : cases) {
         const QString key = u"%1"_s.arg(n++, 5, 10, QLatin1Char('0'));
         civilServant(key, c.post, u"12"_s, c.step).staff({{u"考核年起"_s, u"2009"_s}}).save();
-        ApplyYearlyGradePromotion(ctx, key, u"2011"_s);
+        RunRule(ctx, key, ApplyYearlyGradePromotion, u"2011"_s);
         const RecordSet rs = db().query(u"select * from gzbd where 序号=? and 变化原因='正常晋级'"_s, {key});
         ASSERT_EQ(rs.size(), 1) << c.name;
         EXPECT_EQ(rs.first().text(u"执行年月"_s), u"2011.01"_s) << c.name;
@@ -148,14 +150,14 @@ TEST_F(ProgressionRules, NewGradeOfAPromotion) {
                   c.stepYear)
             << c.name;
         // A second pass finds the row.
-        ApplyYearlyGradePromotion(ctx, key, u"2011"_s);
+        RunRule(ctx, key, ApplyYearlyGradePromotion, u"2011"_s);
         EXPECT_EQ(count(u"select count(*) from gzbd where 序号=?"_s, {key}), 2) << c.name;
     }
 }
 
 TEST_F(ProgressionRules, NoPromotionInARegradeYearOrBeforeTheLastEvent) {
     civilServant(u"00001"_s, u"科员"_s, u"24"_s, u"2"_s).salary(u"2011.03"_s, u"转定级"_s, {}).save();
-    ApplyYearlyGradePromotion(ctx, u"00001"_s, u"2011"_s);
+    RunRule(ctx, u"00001"_s, ApplyYearlyGradePromotion, u"2011"_s);
     EXPECT_EQ(count(u"select count(*) from gzbd where 序号='00001' and 变化原因='正常晋级'"_s, {}), 0);
     // The procedure ended without refreshing the staff row.
     EXPECT_EQ(db().scalar(u"select 合计 from dab where 序号='00001'"_s).toString(), u"999"_s);
@@ -164,7 +166,7 @@ TEST_F(ProgressionRules, NoPromotionInARegradeYearOrBeforeTheLastEvent) {
         .career(u"2012.05"_s, u"奖励"_s, u"公务员"_s, u"科员"_s)
         .save();
     for (const QString& year : {u"2011"_s, u"2012"_s})
-        ApplyYearlyGradePromotion(ctx, u"00002"_s, year);
+        RunRule(ctx, u"00002"_s, ApplyYearlyGradePromotion, year);
     EXPECT_EQ(count(u"select count(*) from gzbd where 序号='00002' and 变化原因='正常晋级'"_s, {}), 0);
 }
 
@@ -194,7 +196,7 @@ TEST_F(ProgressionRules, ReformTableCatchUp) {
             .career(u"2000.07"_s, u"职务变动"_s, u"公务员"_s, u"科员"_s)
             .salary(u"2006.07"_s, u"2006套改"_s, {{u"职务类别"_s, u"公务员"_s}, {u"级别"_s, c.level}})
             .save();
-        EXPECT_EQ(IsGradeDueByReformTable(ctx, key, u"2007"_s), c.due) << c.name;
+        EXPECT_EQ(RunRule(ctx, key, IsGradeDueByReformTable, u"2007"_s), c.due) << c.name;
     }
 }
 
@@ -241,7 +243,7 @@ TEST_F(ProgressionRules, ScaleRaiseSkipsAYearAfterAPostChangeRaisedIt) {
                  {u"档次"_s, u"20"_s},
                  {u"薪级工资"_s, u"415"_s}})
         .save();
-    EXPECT_TRUE(ScaleRoseByPostChange(ctx, u"00001"_s, u"2010"_s));
-    EXPECT_FALSE(ScaleRoseByPostChange(ctx, u"00001"_s, u"2011"_s));
+    EXPECT_TRUE(RunRule(ctx, u"00001"_s, ScaleRoseByPostChange, u"2010"_s));
+    EXPECT_FALSE(RunRule(ctx, u"00001"_s, ScaleRoseByPostChange, u"2011"_s));
     EXPECT_EQ(stepYears(u"00001"_s, 2011, 2012, u"正常晋级"_s), (std::vector<int>{2012}));
 }

@@ -1,6 +1,7 @@
 // Record queries: education, start month, service years, appraisals, category changes, the
 // newest salary change, and the small arithmetic helpers.
 
+#include "EngineFixture.h"
 #include "RecordQueries.h"
 #include "TestDb.h"
 #include "Vocabulary.h"
@@ -73,41 +74,61 @@ TEST_F(RecordQueryTest, EducationAtAMonthAndTheNewest) {
         {u"2009.07"_s, u"硕士"_s}, {u"2020.01"_s, u"硕士"_s},
     };
     for (const auto& [month, education] : cases)
-        EXPECT_EQ(GetEducationAt(db(), u"00001"_s, month), education) << month.toStdString();
-    EXPECT_EQ(GetLatestEducation(db(), u"00001"_s), u"硕士"_s);
-    EXPECT_EQ(GetLatestGraduationIfSeveral(db(), u"00001"_s), u"2009.07"_s);
-    EXPECT_EQ(GetLatestGraduationIfSeveral(db(), u"00002"_s), u""_s); // one record only
-    EXPECT_EQ(GetLatestEducation(db(), u"00003"_s), u"初中"_s);       // none
-    EXPECT_EQ(GetLatestGraduationIfSeveral(db(), u"00003"_s), u""_s);
+        EXPECT_EQ(Ask(db(), u"00001"_s, GetEducationAt, month), education) << month.toStdString();
+    EXPECT_EQ(Ask(db(), u"00001"_s, GetLatestEducation), u"硕士"_s);
+    EXPECT_EQ(Ask(db(), u"00001"_s, GetLatestGraduationIfSeveral), u"2009.07"_s);
+    EXPECT_EQ(Ask(db(), u"00002"_s, GetLatestGraduationIfSeveral), u""_s); // one record only
+    EXPECT_EQ(Ask(db(), u"00003"_s, GetLatestEducation), u"初中"_s);       // none
+    EXPECT_EQ(Ask(db(), u"00003"_s, GetLatestGraduationIfSeveral), u""_s);
 }
 
 TEST_F(RecordQueryTest, EmptyNewestEducationCountsAsFirstSchool) {
     PersonBuilder(db(), u"00001"_s).education(u"2001.07"_s, u"本科"_s).education(u"2005.07"_s, u""_s).save();
     InsertRow(db(), u"xlb"_s,
               {{u"序号"_s, u"00002"_s}, {u"毕业年月"_s, u"2001.07"_s}, {u"学历"_s, QVariant()}});
-    EXPECT_EQ(GetLatestEducation(db(), u"00001"_s), u"初中"_s);
-    EXPECT_EQ(GetEducationAt(db(), u"00001"_s, u"2004.01"_s), u"本科"_s);
-    EXPECT_EQ(GetLatestEducation(db(), u"00002"_s), u"初中"_s);
+    EXPECT_EQ(Ask(db(), u"00001"_s, GetLatestEducation), u"初中"_s);
+    EXPECT_EQ(Ask(db(), u"00001"_s, GetEducationAt, u"2004.01"_s), u"本科"_s);
+    EXPECT_EQ(Ask(db(), u"00002"_s, GetLatestEducation), u"初中"_s);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Start month
 
-TEST_F(RecordQueryTest, StartMonthDeletesTheUndecidedAppraisalOfTheStartYear) {
-    PersonBuilder(db(), u"00001"_s)
-        .career(u"2010.01"_s, u"职务变动"_s, u"公务员"_s, u"科员"_s)
-        .career(u"2008.09"_s, u"新参加工作"_s, u"公务员"_s, u""_s)
-        .appraisal(u"2008"_s, u"不定等次"_s)
-        .appraisal(u"2008"_s, u"合格"_s)
-        .appraisal(u"2009"_s, u"不定等次"_s)
-        .save();
-    PersonBuilder(db(), u"00002"_s).appraisal(u"2008"_s, u"不定等次"_s).save();
-    EXPECT_EQ(GetStartWorkMonth(db(), u"00001"_s), u"2008.09"_s);
-    EXPECT_EQ(appraisalYears(u"00001"_s), u"2008合格,2009不定等次"_s);
-    EXPECT_EQ(appraisalYears(u"00002"_s), u"2008不定等次"_s); // another person's stays
-    // A second call finds nothing more to delete and gives the same month.
-    EXPECT_EQ(GetStartWorkMonth(db(), u"00001"_s), u"2008.09"_s);
-    EXPECT_EQ(appraisalYears(u"00001"_s), u"2008合格,2009不定等次"_s);
+// Reading the start month writes nothing; the 不定等次 appraisal of the start year is deleted by
+// its own call, from the tables (a window, a printed form) or from a computation's history.
+TEST_F(RecordQueryTest, StartMonthIsReadAloneAndTheUndecidedAppraisalRemovedApart) {
+    for (const bool fromHistory : {false, true}) {
+        SCOPED_TRACE(fromHistory ? "history" : "tables");
+        db().exec(u"delete from khb"_s);
+        db().exec(u"delete from jlb"_s);
+        PersonBuilder(db(), u"00001"_s)
+            .career(u"2010.01"_s, u"职务变动"_s, u"公务员"_s, u"科员"_s)
+            .career(u"2008.09"_s, u"新参加工作"_s, u"公务员"_s, u""_s)
+            .appraisal(u"2008"_s, u"不定等次"_s)
+            .appraisal(u"2008"_s, u"合格"_s)
+            .appraisal(u"2009"_s, u"不定等次"_s)
+            .save();
+        PersonBuilder(db(), u"00002"_s).appraisal(u"2008"_s, u"不定等次"_s).save();
+        EXPECT_EQ(GetStartWorkMonth(db(), u"00001"_s), u"2008.09"_s);
+        EXPECT_EQ(Ask(db(), u"00001"_s, GetStartWorkMonth), u"2008.09"_s);
+        EXPECT_EQ(appraisalYears(u"00001"_s), u"2008不定等次,2008合格,2009不定等次"_s)
+            << "the question writes nothing";
+        const auto remove = [&] {
+            if (fromHistory)
+                AskStandards(db(), u"00001"_s, [](Standards&, PersonHistory& person) {
+                    RemoveStartYearUndeterminedAppraisal(person);
+                });
+            else
+                RemoveStartYearUndeterminedAppraisal(db(), u"00001"_s);
+        };
+        remove();
+        EXPECT_EQ(appraisalYears(u"00001"_s), u"2008合格,2009不定等次"_s);
+        EXPECT_EQ(appraisalYears(u"00002"_s), u"2008不定等次"_s); // another person's stays
+        // A second call finds nothing more to delete.
+        remove();
+        EXPECT_EQ(appraisalYears(u"00001"_s), u"2008合格,2009不定等次"_s);
+        EXPECT_EQ(GetStartWorkMonth(db(), u"00001"_s), u"2008.09"_s);
+    }
 }
 
 TEST_F(RecordQueryTest, StartMonthOnlyFromAFirstNewHireRecord) {
@@ -137,6 +158,10 @@ TEST_F(RecordQueryTest, StartMonthOnlyFromAFirstNewHireRecord) {
         }
         p.appraisal(u"2006"_s, u"不定等次"_s).appraisal(u"2008"_s, u"不定等次"_s).save();
         EXPECT_EQ(GetStartWorkMonth(t2.db(), u"00001"_s), c.start);
+        EXPECT_EQ(Ask(t2.db(), u"00001"_s, GetStartWorkMonth), c.start);
+        EXPECT_EQ(t2->scalar(u"select count(*) from khb"_s).toInt(), 2);
+        // The removal of the start year's 不定等次 appraisal goes by the same start month.
+        RemoveStartYearUndeterminedAppraisal(t2.db(), u"00001"_s);
         const int left = t2->scalar(u"select count(*) from khb"_s).toInt();
         EXPECT_EQ(left, c.start == kNoMonth ? 2 : 1);
     }
@@ -170,7 +195,7 @@ TEST(SchoolingAdjustmentTest, RunningSumRoundedToEvenLessDeductedYears) {
         for (const auto& [years, counts] : c.schooling)
             p.education(QString::number(year++) + u".07"_s, u"本科"_s, years, counts);
         p.staff({{u"扣减年限"_s, c.deducted}}).save();
-        EXPECT_EQ(GetSchoolingAdjustment(t.db(), u"00001"_s), c.adjustment);
+        EXPECT_EQ(Ask(t.db(), u"00001"_s, GetSchoolingAdjustment), c.adjustment);
     }
 }
 
@@ -208,7 +233,7 @@ TEST_F(RecordQueryTest, WeakAppraisalsBeforeTheYearOnly) {
         {u"2004"_s, 0}, {u"2005"_s, 1}, {u"2006"_s, 2}, {u"2007"_s, 3}, {u"1999"_s, 0},
     };
     for (const auto& [year, count] : cases)
-        EXPECT_EQ(CountWeakAppraisalsBefore(db(), u"00001"_s, year), count) << year.toStdString();
+        EXPECT_EQ(Ask(db(), u"00001"_s, CountWeakAppraisalsBefore, year), count) << year.toStdString();
 }
 
 TEST_F(RecordQueryTest, ServiceYearsNeedAStartToCountFrom) {
@@ -285,7 +310,7 @@ TEST_F(RecordQueryTest, CategoryChangedBetweenTheTwoNewestRecords) {
         for (int i = int(c.categories.size()) - 1; i >= 0; --i)
             p.career(QString::number(2001 + i) + u".01"_s, u"职务变动"_s, c.categories[i], u"科员"_s);
         p.save();
-        EXPECT_EQ(HasCategoryChanged(db(), key), c.changed) << c.name;
+        EXPECT_EQ(Ask(db(), key, HasCategoryChanged), c.changed) << c.name;
     }
 }
 
@@ -296,8 +321,8 @@ TEST_F(RecordQueryTest, LastChangeMonthIsTheGreatestMonth) {
         .salary(u"2008.01"_s, u"正常晋档"_s, {})
         .save();
     PersonBuilder(db(), u"00002"_s).save();
-    EXPECT_EQ(GetLastChangeMonth(db(), u"00001"_s), u"2010.01"_s);
-    EXPECT_EQ(GetLastChangeMonth(db(), u"00002"_s), u""_s);
+    EXPECT_EQ(Ask(db(), u"00001"_s, GetLastChangeMonth), u"2010.01"_s);
+    EXPECT_EQ(Ask(db(), u"00002"_s, GetLastChangeMonth), u""_s);
 }
 
 // ---------------------------------------------------------------------------------------------

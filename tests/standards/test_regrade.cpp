@@ -2,6 +2,7 @@
 // after graduation, and that the progression rewrites the yearly rows after it.
 
 #include "EducationRegrade.h"
+#include "EngineFixture.h"
 #include "Progression.h"
 #include "TestDb.h"
 
@@ -103,7 +104,7 @@ TEST_F(RegradeTest, WhenARegradeIsDue) {
         const QString key = u"%1"_s.arg(n++, 5, 10, QLatin1Char('0'));
         unitExtraSteps(c.extra);
         person(key, c.category, c.post, c.level, c.step, c.first, c.graduation, c.newer);
-        EXPECT_EQ(IsEducationRegradeDue(ctx, key), c.due) << c.name;
+        EXPECT_EQ(RunRule(ctx, key, IsEducationRegradeDue), c.due) << c.name;
     }
 }
 
@@ -131,7 +132,7 @@ TEST_F(RegradeTest, TheBetterOfTheCurrentAndTheNewGrade) {
         unitExtraSteps(c.extra);
         if (c.dropStepAbove) db().exec(u"delete from gwyjbgz where 级别='23' and 档次='3'"_s);
         person(key, u"公务员"_s, u"科员"_s, c.level, c.step, u"专科"_s, u"2008.06"_s, c.newer);
-        RegradeForNewEducation(ctx, key);
+        RunRule(ctx, key, RegradeForNewEducation);
         EXPECT_EQ(gradeOfRegrade(key), c.expected) << c.name;
     }
 }
@@ -140,7 +141,7 @@ TEST_F(RegradeTest, InstitutionKeepsTheHigherScaleAndTheBetterPost) {
     unitExtraSteps(u"0"_s);
     person(u"00001"_s, u"事业专技"_s, u"中级"_s, u"10"_s, u"12"_s, u"本科"_s, u"2008.06"_s, u"硕士"_s);
     db().exec(u"update gzbd set 岗位工资='680', 薪级工资='233', 合计='913' where 序号='00001'"_s);
-    RegradeForNewEducation(ctx, u"00001"_s);
+    RunRule(ctx, u"00001"_s, RegradeForNewEducation);
     // 中级 (680) pays more than the entry post 助理级 of 硕士; 薪级 12 is above the new 11.
     const Rows expected = {
         "2006套改|2006.07|中级|10|12|680|233|913|",
@@ -163,8 +164,8 @@ TEST_F(RegradeTest, OnProbationWithoutExtraStepsTheProbationWage) {
                  {u"岗位工资"_s, u"590"_s},
                  {u"合计"_s, u"590"_s}})
         .save();
-    ASSERT_TRUE(IsEducationRegradeDue(ctx, u"00001"_s));
-    RegradeForNewEducation(ctx, u"00001"_s);
+    ASSERT_TRUE(RunRule(ctx, u"00001"_s, IsEducationRegradeDue));
+    RunRule(ctx, u"00001"_s, RegradeForNewEducation);
     // The probation wage of 本科, no grade wage, an empty 档次 and the previous row's 级别.
     const Rows expected = {
         "新参加工作|2008.03||27||590||590|",
@@ -176,12 +177,12 @@ TEST_F(RegradeTest, OnProbationWithoutExtraStepsTheProbationWage) {
 TEST_F(RegradeTest, DecemberGraduationRegradesInJanuaryOnce) {
     unitExtraSteps(u"0"_s);
     person(u"00001"_s, u"公务员"_s, u"科员"_s, u"26"_s, u"2"_s, u"专科"_s, u"2009.12"_s, u"本科"_s);
-    ASSERT_TRUE(IsEducationRegradeDue(ctx, u"00001"_s));
-    RegradeForNewEducation(ctx, u"00001"_s);
+    ASSERT_TRUE(RunRule(ctx, u"00001"_s, IsEducationRegradeDue));
+    RunRule(ctx, u"00001"_s, RegradeForNewEducation);
     EXPECT_EQ(gradeOfRegrade(u"00001"_s), "2010.01|25|2|380");
-    EXPECT_FALSE(IsEducationRegradeDue(ctx, u"00001"_s));
+    EXPECT_FALSE(RunRule(ctx, u"00001"_s, IsEducationRegradeDue));
     const Rows once = RowsOf(db(), u"00001"_s);
-    RegradeForNewEducation(ctx, u"00001"_s);
+    RunRule(ctx, u"00001"_s, RegradeForNewEducation);
     EXPECT_EQ(RowsOf(db(), u"00001"_s), once);
 }
 
@@ -221,14 +222,14 @@ TEST_F(RegradeTest, LateEducationRewritesTheYearlyRows) {
 
     build(u"00001"_s);
     addMaster(u"00001"_s);
-    RunPersonProgression(ctx, u"00001"_s);
+    RunRule(ctx, u"00001"_s, RunPersonProgression);
     EXPECT_EQ(RowsOf(db(), u"00001"_s), expected);
 
     build(u"00002"_s);
-    RunPersonProgression(ctx, u"00002"_s);
+    RunRule(ctx, u"00002"_s, RunPersonProgression);
     ASSERT_EQ(RowsOf(db(), u"00002"_s).size(), 5u); // 2007 to 2010 at 科员
     addMaster(u"00002"_s);
-    RunPersonProgression(ctx, u"00002"_s);
+    RunRule(ctx, u"00002"_s, RunPersonProgression);
     EXPECT_EQ(RowsOf(db(), u"00002"_s), expected);
     EXPECT_EQ(db().scalar(u"select 档次 from dab where 序号='00002'"_s).toString(), u"13"_s);
 }

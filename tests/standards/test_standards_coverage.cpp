@@ -84,19 +84,21 @@ class CoverageTest : public ::testing::Test {
     }
     Db& db() { return s_db->db(); }
     static TempDb* s_db;
+    Standards standards{s_db->db()};
 
     // Collects every miss so that one run names all of them.
     QStringList misses;
     void expectGradeWage(const QString& category, const QString& post, const QString& key,
                          const QString& from) {
-        if (!GetGradeWage(db(), category, post, key).isEmpty() || !KnownGap(category, post, key).isEmpty())
+        if (!GetGradeWage(standards, category, post, key).isEmpty() ||
+            !KnownGap(category, post, key).isEmpty())
             return;
         misses << u"grade wage %1 %2 %3 (%4)"_s.arg(category, post, key, from);
     }
     void expectPostWage(const QString& category, const QString& post, const QString& from) {
         for (const QString& flag : {u"否"_s, u"是"_s}) {
             QString p = post;
-            if (!GetPostWage(db(), category, p, flag, u"中专"_s).isEmpty()) continue;
+            if (!GetPostWage(standards, category, p, flag, u"中专"_s).isEmpty()) continue;
             misses << u"post wage %1 %2 %3 (%4)"_s.arg(category, post, flag, from);
         }
     }
@@ -131,16 +133,16 @@ TEST_F(CoverageTest, PostWageOfEveryPostTheCareerGridOffers) {
 
 TEST_F(CoverageTest, StartingGradeAndCeilingOfEveryPost) {
     for (QString post : kCivilPosts) {
-        const QString from = GetPostStartingGrade(db(), u"公务员"_s, post);
-        const QString to = GetPostGradeCeiling(db(), post);
+        const QString from = GetPostStartingGrade(standards, u"公务员"_s, post);
+        const QString to = GetPostGradeCeiling(standards, post);
         if (from.isEmpty() || to == u"0"_s || to.isEmpty() || GradeWholeNumber(from) < GradeWholeNumber(to))
             misses << u"grades of 公务员 %1: %2 to %3"_s.arg(post, from, to);
     }
     for (QString post : kManagementPosts)
-        if (GetPostStartingGrade(db(), u"事业管理"_s, post).isEmpty())
+        if (GetPostStartingGrade(standards, u"事业管理"_s, post).isEmpty())
             misses << u"start of 事业管理 "_s + post;
     for (QString post : kTechnicalGrades + QStringList{u"普工"_s})
-        if (GetPostStartingGrade(db(), u"事业技工"_s, post).isEmpty())
+        if (GetPostStartingGrade(standards, u"事业技工"_s, post).isEmpty())
             misses << u"start of 事业技工 "_s + post;
     report();
 }
@@ -148,8 +150,8 @@ TEST_F(CoverageTest, StartingGradeAndCeilingOfEveryPost) {
 TEST_F(CoverageTest, GradeWageOfEveryGradeAPostReaches) {
     // 公务员: every 级别 between a post's start and ceiling, every published step.
     for (QString post : kCivilPosts) {
-        const int from = GradeWholeNumber(GetPostStartingGrade(db(), u"公务员"_s, post));
-        const int to = GradeWholeNumber(GetPostGradeCeiling(db(), post));
+        const int from = GradeWholeNumber(GetPostStartingGrade(standards, u"公务员"_s, post));
+        const int to = GradeWholeNumber(GetPostGradeCeiling(standards, post));
         for (int level = to; level <= from; ++level)
             for (int step = 1; step <= kCivilStepCount[level]; ++step)
                 expectGradeWage(u"公务员"_s, post, ComposeGradeKey(level, step), u"post range"_s);

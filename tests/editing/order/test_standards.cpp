@@ -3,6 +3,7 @@
 #include "AllowanceLookups.h"
 #include "AllowanceStandards.h"
 #include "StandardSource.h"
+#include "Standards.h"
 #include "TestDb.h"
 
 #include <gtest/gtest.h>
@@ -183,10 +184,13 @@ TEST(StandardEditors, TypedAmountsAreWhatTheLookUpsGive) {
         {"公务员", "一级警员", "2011.07", "1500", "300"}, {"公务员", "科员", "2011.07", "1400", ""},
         {"事业管理", "副乡科级", "2011.07", "", "310"},   {"公务员", "副乡科级", "2011.06", "", ""},
     };
+    // The engine's look-ups as a computation that starts now reads the standards.
+    Standards standards(e.db());
     for (const Case& c : cases) {
         SCOPED_TRACE((c.post + " " + c.month).toStdString());
-        EXPECT_EQ(GetAllowanceAmount(e.db(), "00001", c.category, c.post, QString(), c.month), c.allowance);
-        EXPECT_EQ(GetRemoteAreaAllowance(e.db(), c.category, QString(c.post), c.month), c.remote);
+        EXPECT_EQ(GetAllowanceAmount(standards, "00001", c.category, c.post, QString(), c.month),
+                  c.allowance);
+        EXPECT_EQ(GetRemoteAreaAllowance(standards, c.category, QString(c.post), c.month), c.remote);
     }
     EXPECT_TRUE(e.notifier.entries.isEmpty());
 }

@@ -1,15 +1,12 @@
-#include "StandardQuery.h"
+#include "Standards.h"
 
 #include <QFile>
 
-#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <memory>
 #include <unordered_map>
 #include <utility>
-#include <vector>
 
 namespace kav {
 
@@ -17,27 +14,6 @@ namespace {
 
 // A bound on what is kept: the standards give a few thousand distinct questions at most.
 constexpr qsizetype kMaxAnswers = 100000;
-
-// What identifies the tables the answers were read from: the connection, its file, and the
-// connection's count of changed rows when the answers were last known to hold.
-struct Source {
-    const void* handle = nullptr;
-    QString path;
-    qint64 inode = -1;
-    qint64 changes = -1;
-    bool operator==(const Source&) const = default;
-};
-
-Source sourceOf(Db& db) {
-    Source s;
-    s.handle = db.handle();
-    s.path = db.path();
-    struct stat st {};
-    if (!s.path.isEmpty() && ::stat(QFile::encodeName(s.path).constData(), &st) == 0)
-        s.inode = qint64(st.st_ino);
-    s.changes = db.handle() ? sqlite3_total_changes(db.handle()) : -1;
-    return s;
-}
 
 // The answers are kept per statement, and within a statement by its values. A statement written
 // in the code (a literal, whose text lives as long as the program) is known by the address and
@@ -120,18 +96,35 @@ struct StatementAnswers {
     const RecordSet* last = nullptr; // in byValues, whose entries stay where they are
 };
 
-struct Kept {
-    const Db* db = nullptr;
-    bool open = false; // a scope is open on the connection
-    Source source;     // of the answers below
+// What identifies the tables the answers were read from: the connection's file and its count of
+// changed rows when the answers were last known to hold.
+struct Source {
+    QString path;
+    qint64 inode = -1;
+    qint64 changes = -1;
+    bool operator==(const Source&) const = default;
+};
+
+Source sourceOf(const Db& db) {
+    Source s;
+    s.path = db.path();
+    struct stat st {};
+    if (!s.path.isEmpty() && ::stat(QFile::encodeName(s.path).constData(), &st) == 0)
+        s.inode = qint64(st.st_ino);
+    s.changes = db.totalChanges();
+    return s;
+}
+
+} // namespace
+
+struct Standards::Answers {
+    Source source; // of the answers below; nothing known at first
     std::unordered_map<Literal, StatementAnswers, LiteralHash> byLiteral;
     std::unordered_map<QString, StatementAnswers, QStringHash> byText;
     // Answers worked out from the standards, by the kind of answer and then its arguments.
     std::unordered_map<const void*, std::unordered_map<QVariantList, QVariant, ValuesHash, SameValues>>
         worked;
     qsizetype count = 0;
-    // Empty standards met since the driver last took them.
-    std::vector<EmptyStandard> empty;
 
     void clear() {
         byLiteral.clear();
@@ -147,111 +140,77 @@ struct Kept {
     }
 };
 
-std::vector<std::unique_ptr<Kept>>& allKept() {
-    static thread_local std::vector<std::unique_ptr<Kept>> kept;
-    return kept;
+Standards::Standards(Db& db) : m_db(db), m_answers(std::make_unique<Answers>()) {
+    m_answers->source = sourceOf(db);
 }
 
-Kept& keptOf(const Db& db) {
-    for (const auto& k : allKept())
-        if (k->db == &db) return *k;
-    allKept().push_back(std::make_unique<Kept>());
-    allKept().back()->db = &db;
-    return *allKept().back();
-}
+Standards::~Standards() = default;
 
-Kept* keptFor(const Db& db) {
-    for (const auto& k : allKept())
-        if (k->db == &db && k->open) return k.get();
-    return nullptr;
-}
-
-} // namespace
-
-StandardAnswers::StandardAnswers(Db& db) : m_db(db) {
-    Kept& kept = keptOf(db);
-    if (kept.open) return;
+void Standards::recheck() {
     // Anything written since the answers were last known to hold (by a clerk, an import, a
     // computation that failed) may have been a standard: they are read again.
-    const Source now = sourceOf(db);
-    if (!(kept.source == now)) {
-        kept.clear();
-        kept.source = now;
+    const Source now = sourceOf(m_db);
+    if (m_answers->source == now) return;
+    m_answers->clear();
+    m_answers->source = now;
+}
+
+bool Standards::holds() const {
+    return m_answers->source.changes == m_db.totalChanges() && m_answers->source.path == m_db.path();
+}
+
+void Standards::personRowsWritten(bool heldBefore) {
+    if (heldBefore) {
+        m_answers->source.changes = m_db.totalChanges();
+    } else {
+        m_answers->clear();
+        m_answers->source = sourceOf(m_db);
     }
-    kept.open = true;
-    kept.empty.clear();
-    m_owner = true;
 }
 
-StandardAnswers::~StandardAnswers() {
-    if (m_owner) keptOf(m_db).open = false;
-}
-
-bool StandardAnswersHold(Db& db) {
-    Kept* kept = keptFor(db);
-    return kept && kept->source.handle == db.handle() &&
-           kept->source.changes == (db.handle() ? sqlite3_total_changes(db.handle()) : -1);
-}
-
-void PersonRowsWritten(Db& db, bool answersHeldBefore) {
-    Kept* kept = keptFor(db);
-    if (!kept) return;
-    if (answersHeldBefore)
-        kept->source.changes = db.handle() ? sqlite3_total_changes(db.handle()) : -1;
-    else
-        kept->source = Source{};
-}
-
-RecordSet StandardQuery(Db& db, const QString& sql, const QVariantList& values) {
-    Kept* kept = keptFor(db);
-    if (!kept) return db.query(sql, values);
-    if (kept->count >= kMaxAnswers) kept->clear();
-    StatementAnswers& statement = kept->of(sql);
+RecordSet Standards::query(const QString& sql, const QVariantList& values) {
+    Answers& a = *m_answers;
+    if (a.count >= kMaxAnswers) a.clear();
+    StatementAnswers& statement = a.of(sql);
     if (statement.last && SameValues()(statement.lastValues, values)) return *statement.last;
     auto it = statement.byValues.find(values);
     if (it == statement.byValues.end()) {
-        it = statement.byValues.emplace(values, db.query(sql, values)).first;
-        ++kept->count;
+        it = statement.byValues.emplace(values, m_db.query(sql, values)).first;
+        ++a.count;
     }
     statement.lastValues = values;
     statement.last = &it->second;
     return it->second;
 }
 
-QVariant StandardScalar(Db& db, const QString& sql, const QVariantList& values) {
-    const RecordSet rs = StandardQuery(db, sql, values);
+QVariant Standards::scalar(const QString& sql, const QVariantList& values) {
+    const RecordSet rs = query(sql, values);
     if (rs.isEmpty() || rs.first().size() == 0) return QVariant();
     return rs.first().at(0);
 }
 
-QVariant KeptAnswer(Db& db, const void* question, const QVariantList& arguments,
-                    const std::function<QVariant()>& work) {
-    Kept* kept = keptFor(db);
-    if (!kept) return work();
-    if (kept->count >= kMaxAnswers) kept->clear();
-    auto& answers = kept->worked[question];
-    if (auto it = answers.find(arguments); it != answers.end()) return it->second;
+QVariant Standards::kept(const void* question, const QVariantList& arguments,
+                         const std::function<QVariant()>& work) {
+    if (m_answers->count >= kMaxAnswers) m_answers->clear();
+    {
+        auto& answers = m_answers->worked[question];
+        if (auto it = answers.find(arguments); it != answers.end()) return it->second;
+    }
     // Worked out first: a failure keeps nothing, and the work may ask (and keep) questions of
-    // its own.
+    // its own, which may clear what is kept.
     QVariant answer = work();
-    kept = keptFor(db);
-    if (!kept) return answer;
-    kept->worked[question].emplace(arguments, answer);
-    ++kept->count;
+    m_answers->worked[question].emplace(arguments, answer);
+    ++m_answers->count;
     return answer;
 }
 
-void NoteEmptyStandard(Db& db, const QString& table, const QString& key) {
-    Kept* kept = keptFor(db);
-    if (!kept) return;
+void Standards::noteEmpty(const QString& table, const QString& key) {
     const EmptyStandard e{table, key};
-    if (std::find(kept->empty.begin(), kept->empty.end(), e) == kept->empty.end()) kept->empty.push_back(e);
+    if (std::find(m_empty.begin(), m_empty.end(), e) == m_empty.end()) m_empty.push_back(e);
 }
 
-std::vector<EmptyStandard> TakeEmptyStandards(Db& db) {
-    for (const auto& k : allKept())
-        if (k->db == &db) return std::exchange(k->empty, {});
-    return {};
+std::vector<EmptyStandard> Standards::takeEmpty() {
+    return std::exchange(m_empty, {});
 }
 
 } // namespace kav
