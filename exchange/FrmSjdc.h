@@ -8,6 +8,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <optional>
 
 class QAbstractTableModel;
 class QCheckBox;
@@ -63,6 +64,10 @@ class FrmSjdc : public QDialog {
   private:
     void rebuildFilter();
     void showTable(const exchange::StatTable& table);
+    // Lays out the statistic's header and fills the grid with its lines; nothing, with the error
+    // shown, when a statement fails.
+    std::optional<exchange::StatTable> runStatistic(exchange::StatKind kind, const QString& year,
+                                                    const QString& reason);
     exchange::StatScope scope() const;
     void redrawCurrentSalaries();
     void showProgress(bool on);

@@ -113,6 +113,36 @@ TEST_F(StatsWindow, GridsOfTheStatistics) {
     EXPECT_EQ(w->gridModel()->headerData(72, Qt::Horizontal, Qt::DisplayRole).toString(), "试用期");
 }
 
+TEST_F(StatsWindow, TypingIntoALineChangesThatCellAlone) {
+    w->setAllUnits(true);
+    w->start();
+    QAbstractTableModel* m = w->gridModel();
+    ASSERT_EQ(m->rowCount(), 4);
+    const auto texts = [&] {
+        QList<QStringList> rows;
+        for (int r = 0; r < m->rowCount(); ++r) {
+            QStringList line;
+            for (int c = 1; c < m->columnCount(); ++c)
+                line << m->data(m->index(r, c), Qt::DisplayRole).toString();
+            rows << line;
+        }
+        return rows;
+    };
+    QList<QStringList> expected = texts();
+    // A longer and a shorter text in the middle of a line, the last column, an emptied cell and
+    // one holding a tab: every other cell keeps its text.
+    const struct {
+        int row, column;
+        QString typed;
+    } edits[] = {
+        {1, 2, "欧阳建国同志"}, {1, 22, "1"}, {2, 24, "6222 0000\t1234"}, {0, 2, ""}, {3, 13, "12345.67"}};
+    for (const auto& e : edits) {
+        ASSERT_TRUE(m->setData(m->index(e.row, e.column), e.typed, Qt::EditRole));
+        expected[e.row][e.column - 1] = e.typed;
+        EXPECT_EQ(texts(), expected) << e.row << "," << e.column;
+    }
+}
+
 TEST_F(StatsWindow, TheFiveOptionsAreOneChoice) {
     const QList<QRadioButton*> options = w->findChildren<QRadioButton*>();
     ASSERT_EQ(options.size(), 5);
