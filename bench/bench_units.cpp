@@ -1,7 +1,7 @@
 // Keeping the units of a province of 10,000 persons with about twenty salary rows each: renaming
-// and deleting its unit of 2,000 persons against the same statements run bare in one
-// transaction, and the load of the unit tree against the bare queries behind it. Each figure is
-// the best of several rounds.
+// and deleting its big unit (2,000 persons unless told otherwise) against the same statements
+// run bare in one transaction, and the load of the unit tree against the bare queries behind
+// it. Each figure is the best of several rounds.
 //
 // Usage: bench_units [persons, default 10000] [persons in the big unit, default 2000]
 #include "Generator.h"
@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -115,11 +116,12 @@ int bareTree(Db& db) {
     return nodes;
 }
 
-void report(const char* what, double logic, double bare, double limit, double maxMs = 0) {
+void report(const QString& what, double logic, double bare, double limit, double maxMs = 0) {
     const double ratio = bare > 0 ? logic / bare : 0;
     const bool ok = ratio <= limit && (maxMs == 0 || logic < maxMs);
-    std::printf("%-34s %9.2f ms   bare %9.2f ms   ratio %5.2f (<= %.1f%s)  %s\n", what, logic, bare, ratio,
-                limit, maxMs > 0 ? qPrintable(u", < %1 ms"_s.arg(maxMs)) : "", ok ? "ok" : "TOO SLOW");
+    std::printf("%-34s %9.2f ms   bare %9.2f ms   ratio %5.2f (<= %.1f%s)  %s\n", qPrintable(what), logic,
+                bare, ratio, limit, maxMs > 0 ? qPrintable(u", < %1 ms"_s.arg(maxMs)) : "",
+                ok ? "ok" : "TOO SLOW");
 }
 
 } // namespace
@@ -145,6 +147,9 @@ int main(int argc, char** argv) {
     const QString code = sum.bigUnitCode;
     const records::UnitRow unit = *records::UnitRecords(db).find(code);
     const QString name = unit.name.trimmed();
+    // The unit is named by the persons it was made with, as the clerk would count them.
+    const qint64 unitPersons = db.scalar(u"select count(*) from dab where 单位编号=?"_s, {code}).toLongLong();
+    const QString unitOf = u"the unit of %1"_s.arg(QLocale(QLocale::English).toString(unitPersons));
     std::printf("%d units, %d persons, %lld salary rows, %lld in unit %s (%s); made in %.1f s\n", sum.units,
                 sum.persons, db.scalar(u"select count(*) from gzbd"_s).toLongLong(),
                 db.scalar(u"select count(*) from gzbd where 单位编号=?"_s, {code}).toLongLong(),
@@ -164,7 +169,7 @@ int main(int argc, char** argv) {
                                               1, [] {}, [&] { bareRename(db, code, name, other, unit); },
                                               [&] { bareRename(db, code, other, name, unit); }));
     }
-    report("rename the unit of 2,000", renameLogic, renameBare, 1.5);
+    report(u"rename "_s + unitOf, renameLogic, renameBare, 1.5);
 
     // A delete is measured inside an outer transaction rolled back afterwards, so every round
     // deletes the same rows; the delete's own transaction is then a savepoint, in both runs.
@@ -183,7 +188,7 @@ int main(int argc, char** argv) {
         deleteBare = std::min(deleteBare, bestMs(
                                               1, begin, [&] { bareDelete(db, code, name); }, undo));
     }
-    report("delete the unit of 2,000", deleteLogic, deleteBare, 1.5);
+    report(u"delete "_s + unitOf, deleteLogic, deleteBare, 1.5);
 
     QTreeWidget tree;
     int nodes = 0;
@@ -193,6 +198,6 @@ int main(int argc, char** argv) {
     const double treeBare = bestMs(
         rounds * 2, [] {}, [&] { bareNodes = bareTree(db); }, [] {});
     std::printf("tree: %d nodes (bare %d)\n", nodes, bareNodes);
-    report("load the unit tree", treeLogic, treeBare, 3, 100);
+    report(u"load the unit tree"_s, treeLogic, treeBare, 3, 100);
     return 0;
 }

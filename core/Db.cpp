@@ -336,11 +336,38 @@ void Db::openImpl(const QString& path, const QString& key, Mode mode) {
     m_checkpointedChanges = sqlite3_total_changes(m_db);
 }
 
+namespace {
+
+// About a millisecond of a statement's work between two calls: often enough for a window to
+// redraw, rare enough to cost nothing measurable.
+constexpr int kBusySteps = 20000;
+
+int busyStep(void* self) {
+    // Nothing may unwind through SQLite's frames; a handler that fails is simply not heard.
+    try {
+        (*static_cast<const std::function<void()>*>(self))();
+    } catch (...) {
+    }
+    return 0; // never interrupts the statement
+}
+
+} // namespace
+
+void Db::setBusyHandler(std::function<void()> handler) {
+    m_busy = std::move(handler);
+    if (!m_db) return;
+    if (m_busy)
+        sqlite3_progress_handler(m_db, kBusySteps, busyStep, &m_busy);
+    else
+        sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+}
+
 void Db::registerFunctions() {
     sqlite3_create_function_v2(m_db, "val", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlVal, nullptr,
                                nullptr, nullptr);
     sqlite3_create_function_v2(m_db, "sort_key", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlSortKey,
                                nullptr, nullptr, nullptr);
+    setBusyHandler(std::move(m_busy));
 }
 
 void Db::finalizeAll() {

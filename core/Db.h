@@ -157,6 +157,11 @@ class Db {
     int transactionDepth() const { return m_depth; }
     sqlite3* handle() const { return m_db; }
 
+    // Called every few thousand steps of a running statement, and kept across a close and
+    // reopen: a window keeps itself drawn while one long statement runs. Empty to stop.
+    void setBusyHandler(std::function<void()> handler);
+    const std::function<void()>& busyHandler() const { return m_busy; }
+
   private:
     friend class Transaction;
     // A prepared statement with the names of its result columns, kept by its text.
@@ -189,6 +194,7 @@ class Db {
     QHash<QString, Prepared> m_cache;
     int m_depth = 0;
     quint64 m_statementCount = 0;
+    std::function<void()> m_busy;
 };
 
 // The tables without which a file is not one of ours: nothing can be shown or computed.

@@ -198,7 +198,7 @@ FourSheetOutcome FourSheetImport::run(const QString& path, const QString& unitCo
     }
 
     EngineContext ctx{m_db, m_clock, m_notifier, unitCode, nullptr, nullptr};
-    QStringList missingHistory;
+    RunReport report;
     QString failure;
     if (m_progress) m_progress->setRange(int(book.persons.size()));
     try {
@@ -256,15 +256,15 @@ FourSheetOutcome FourSheetImport::run(const QString& path, const QString& unitCo
                 }
                 if (!salary.hasAny(key) && !career.inOrder(key).empty()) {
                     RebuildReformPlacement(ctx, key);
-                    ComputePersonSalary(ctx, key, missingHistory);
+                    ComputePersonSalary(ctx, key, report);
                     rebuilt = true;
                 }
                 career.insert(row);
-                ComputePersonSalary(ctx, key, missingHistory);
+                ComputePersonSalary(ctx, key, report);
             }
             if (!rebuilt) {
                 RebuildReformPlacement(ctx, key);
-                ComputePersonSalary(ctx, key, missingHistory);
+                ComputePersonSalary(ctx, key, report);
             }
             ++out.imported;
             if (m_progress) m_progress->setValue(i);
@@ -282,7 +282,7 @@ FourSheetOutcome FourSheetImport::run(const QString& path, const QString& unitCo
         return show(out, kTitleSystem, QStringLiteral("导入失败，没有写入任何数据：") + failure,
                     MsgIcon::Critical);
     }
-    ReportMissingSalaryHistory(ctx, missingHistory);
+    TellRunEnd(ctx, report, RunKind::WholeHistory);
 
     out.status = S::Imported;
     out.message = QStringLiteral("导入完毕！\n共导入%1人。").arg(out.imported);

@@ -1,5 +1,6 @@
 #include "PayForms.h"
 
+#include "PaySheet.h"
 #include "Values.h"
 #include "Vocabulary.h"
 
@@ -102,10 +103,10 @@ void FillApproval(Sheet& sheet, const M& s, const QDate& today) {
     Amount before;
     for (int r = M::HigherRow; r <= M::TotalRow; ++r)
         before += Val(s.text(r, M::LeftAmount));
-    sheet.setText(7, 2, before.toFixed2());
+    sheet.setText(7, 2, PensionAmountText(before));
     const QString discounted = s.text(M::DiscountRow, M::RightAmount);
     const QString total = s.text(M::TotalRow, M::RightAmount);
-    sheet.setText(7, 6, (Val(total) - Val(discounted)).toFixed2());
+    sheet.setText(7, 6, PensionAmountText(Val(total) - Val(discounted)));
     sheet.setText(7, 8, total);
 
     sheet.setText(15, 2,

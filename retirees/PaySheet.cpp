@@ -13,19 +13,23 @@ QString NextSheetNumber(Db& db, const QString& year) {
     return u"%1"_s.arg(next, 4, 10, QLatin1Char('0'));
 }
 
+QString PensionAmountText(const Amount& value) {
+    return value.toFixed2();
+}
+
 QString DiscountedPay(const QString& postPay, const QString& gradePay, const QString& percentage) {
     const Amount base = Val(postPay) + Val(gradePay);
     const Amount percent = Val(percentage);
     // base x percent / 100, exact to the millionth before the named rounding.
     const Amount product = base.mulDiv(percent.micros(), 100 * Amount::Scale);
-    return product.toFixed2();
+    return PensionAmountText(product);
 }
 
 QString SheetTotal(const QStringList& amounts) {
     Amount sum;
     for (const QString& a : amounts)
         sum = (sum + Val(a)).rounded(2, Rounding::HalfUp);
-    return sum.toPlain();
+    return PensionAmountText(sum);
 }
 
 QString PackSheetCells(const QStringList& items) {

@@ -335,7 +335,7 @@ std::optional<QString> PaySheetModel::save(Db& db) {
 
     const QString discounted = m_cells[DiscountRow][RightAmount].trimmed();
     const QString total = m_cells[TotalRow][RightAmount].trimmed();
-    const QString allowance = (Val(total) - Val(discounted)).toFixed2();
+    const QString allowance = PensionAmountText(Val(total) - Val(discounted));
 
     records::PaySheetRecords sheets(db);
     qint64 rowId = m_rowId;

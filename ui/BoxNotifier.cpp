@@ -1,5 +1,7 @@
 #include "BoxNotifier.h"
 
+#include "BusyScope.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -33,12 +35,14 @@ QWidget* owner() {
 } // namespace
 
 void BoxNotifier::message(const QString& title, const QString& text, MsgIcon icon) {
+    const BusyScope::Pause pause;
     QMessageBox box(toIcon(icon), title, text, QMessageBox::Ok, owner());
     box.exec();
 }
 
 void BoxNotifier::detailedMessage(const QString& title, const QString& text, const QString& details,
                                   MsgIcon icon) {
+    const BusyScope::Pause pause;
     QMessageBox box(toIcon(icon), title, text, QMessageBox::Ok, owner());
     // Behind the details button, in a read-only text the operator can select and copy.
     box.setDetailedText(details);
@@ -54,6 +58,7 @@ bool BoxNotifier::ask(const QString& title, const QString& text, MsgButtons butt
     } else if (buttons == MsgButtons::Ok) {
         b = QMessageBox::Ok;
     }
+    const BusyScope::Pause pause;
     QMessageBox box(toIcon(icon), title, text, b, owner());
     box.setDefaultButton(yes);
     return box.exec() == yes;

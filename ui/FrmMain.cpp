@@ -96,7 +96,7 @@ struct MainGrids {
         career = new CareerGrid(ctx.db, ctx.state, ctx.notifier, parent);
         salary = new SalaryGrid(ctx.db, ctx.state, ctx.notifier, parent);
     }
-    bool loadUnit(const QString& code) { return staff->loadUnit(code); }
+    bool loadUnit(const QString& code, const QString& keep) { return staff->loadUnit(code, keep); }
     void filter(const QString& duty) { staff->setDutyFilter(duty); }
     void search(const QString& text) { staff->searchName(text); }
     QString currentKey() const { return staff->currentPersonKey(); }
@@ -383,10 +383,13 @@ void FrmMain::wireGrids() {
         if (QTreeWidgetItem* node = FindNodeByText(m_tree, unitName.trimmed())) selectNodeQuietly(node);
     });
     // The 高套低套 button opens the placement dialog the program hands over; its code comes back
-    // through the activation that follows the dialog's closing.
+    // when the dialog closes.
     m_grids->staff->setPlacementDialogAvailable(bool(m_ctx.windows.placement));
     connect(m_grids->staff, &StaffGrid::placementRequested, this, [this](int) {
-        if (m_ctx.windows.placement) m_ctx.windows.placement(this);
+        if (!m_ctx.windows.placement) return;
+        m_ctx.windows.placement(this);
+        // The code goes into the row whose button opened the dialog.
+        activated();
     });
     // The pop-up menu opens over the staff list: its view's mouse presses are watched.
     m_staffView = m_grids->staff->view();
@@ -418,7 +421,7 @@ void FrmMain::selectNodeQuietly(QTreeWidgetItem* node) {
     m_lastHandledNode = nullptr;
 }
 
-void FrmMain::LoadUnitTree() {
+void FrmMain::LoadUnitTree(const QString& keepPerson) {
     AppState& s = m_ctx.state;
     try {
         FillUnitTree(m_ctx.db, m_tree);
@@ -429,7 +432,7 @@ void FrmMain::LoadUnitTree() {
     }
     m_lastHandledNode = nullptr;
     if (QTreeWidgetItem* node = TakeCurrentUnitNode(m_tree, s)) selectNodeQuietly(node);
-    LoadStaffGrid();
+    LoadStaffGrid(keepPerson);
 }
 
 void FrmMain::nodeClicked(QTreeWidgetItem* node) {
@@ -460,10 +463,10 @@ void FrmMain::nodeClicked(QTreeWidgetItem* node) {
     }
 }
 
-void FrmMain::LoadStaffGrid() {
+void FrmMain::LoadStaffGrid(const QString& keepPerson) {
     const int before = m_personSignals;
     // A refused row keeps the list, and the records beside it, as they are.
-    if (!m_grids->loadUnit(m_ctx.state.CurrentUnitCode)) return;
+    if (!m_grids->loadUnit(m_ctx.state.CurrentUnitCode, keepPerson)) return;
     // A grid that selected the same person again may say nothing; the records are shown all
     // the same.
     if (m_personSignals == before) onPersonChanged(m_grids->currentKey());
@@ -585,13 +588,16 @@ void FrmMain::runCommand(int command) {
         break;
     case CmdPrint:
         // The forms read the stored records, so edits still pending in a grid go first.
-        if (savePendingEdits()) m_ctx.windows.print(this);
+        if (!savePendingEdits()) break;
+        m_ctx.windows.print(this);
+        activated();
         break;
     case CmdStatistics:
         // Edits still pending in the grids are stored first, so none is written after a
         // deletion made in the window.
         if (!savePendingEdits()) return;
         m_ctx.windows.statistics(this);
+        activated();
         break;
     case CmdRetirees:
         // The retirees window may convert serving staff and change the current unit: the lists
@@ -609,6 +615,7 @@ void FrmMain::runCommand(int command) {
         if (!savePendingEdits()) break;
         m_ctx.state.DialogValue = m_ctx.state.CurrentUnitCode;
         m_ctx.windows.exchange(this);
+        activated();
         break;
     case CmdTransfer:
         openSubsystemWindow(m_ctx.windows.transfer);
@@ -626,8 +633,9 @@ void FrmMain::openSubsystemWindow(const std::function<void(QWidget*)>& open) {
     // over what the window changed: the grids store first, and nothing opens when they cannot.
     if (!open || !savePendingEdits()) return;
     open(this);
-    // The window sets RefreshFlag when it changed what the lists show; the activation that
-    // follows its closing reloads them.
+    // The window sets RefreshFlag when it changed what the lists show: they are read again
+    // now, before the clerk's next click can land on a row that has moved.
+    activated();
 }
 
 void FrmMain::openHelp() {
@@ -644,6 +652,8 @@ void FrmMain::openHelp() {
 void FrmMain::openSettings() {
     FrmSystem hub(m_ctx, this);
     hub.exec();
+    // The hub's unit window may have changed the units.
+    activated();
 }
 
 void FrmMain::openUpgrade() {
@@ -709,7 +719,7 @@ void FrmMain::computeUnit() {
         LoadStaffGrid();
         return;
     }
-    m_ctx.notifier.notice(QStringLiteral("已计算完毕！"));
+    // The run has ended with its one box ("已计算完毕！", or what was left uncomputed).
     hideProgress();
     LoadStaffGrid();
 }
@@ -772,7 +782,8 @@ void FrmMain::activated() {
     // An edit that waits (refused, as a rule) keeps the lists as they are: asking here would
     // reactivate the window with every box. The reload follows once nothing waits.
     if (s.RefreshFlag && !m_grids->hasPendingEdits()) {
-        LoadUnitTree();
+        // The clerk's person stays chosen, so what is typed next goes where it was meant to.
+        LoadUnitTree(m_selectedPersonKey);
         s.RefreshFlag = false;
     }
     s.DialogTag.clear();

@@ -59,11 +59,12 @@ class FrmMain : public QMainWindow {
     void showOperator();
 
     // Rebuilds the unit tree, selects the unit whose staff are listed (node 1 when that unit
-    // is gone or none was chosen) and loads its staff.
-    void LoadUnitTree();
+    // is gone or none was chosen) and loads its staff; the person keepPerson names stays
+    // chosen when still listed, else the first person is.
+    void LoadUnitTree(const QString& keepPerson = QString());
     // A click on a node: its unit becomes the current one and its staff are listed.
     void nodeClicked(QTreeWidgetItem* node);
-    void LoadStaffGrid();
+    void LoadStaffGrid(const QString& keepPerson = QString());
     void FilterStaffByPost(const QString& duty);
     void FindStaffByName(const QString& text);
 
@@ -80,7 +81,7 @@ class FrmMain : public QMainWindow {
     QAction* popupAction(const QString& caption) const;
 
     // Pop-up commands.
-    // Computes every person of the current unit (also toolbar 0), then "已计算完毕！".
+    // Computes every person of the current unit (also toolbar 0); the run ends with its one box.
     void computeUnit();
     // Computes the chosen person and reloads the person's four record grids.
     void computeSelectedPerson();
@@ -106,8 +107,10 @@ class FrmMain : public QMainWindow {
     QWidget* salaryGrid() const;
     bool nameSearchActive() const { return m_nameSearchActive; }
 
-    // The work of an activation: reload when a window asked for it, forget the values handed
-    // to a closed dialog, repair retirees' keys.
+    // The work of an activation: reload when a window asked for it (the chosen person stays
+    // chosen when still listed), forget the values handed to a closed dialog, repair retirees'
+    // keys. It runs as soon as a window opened from here has closed, and again on Qt's
+    // activation, which a display without a window manager never sends.
     void activated();
 
     static QString windowCaption() { return QStringLiteral("行政事业单位Kavlor"); }

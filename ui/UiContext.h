@@ -31,16 +31,28 @@ class Launcher {
 };
 
 // Where every printed form goes when it is finished. The program sends it to the default printer
-// or shows it in the preview; tests record each sheet instead and may write it to PDF.
+// (a PDF file counts as one) or shows it in the preview; tests record each sheet instead and may
+// write it to PDF.
 class Sheet;
 class FormOutput {
   public:
     virtual ~FormOutput() = default;
     // False when no printer is installed; a form then prints nothing.
     virtual bool hasPrinter() = 0;
-    // One print job on the default printer, without a dialog. False, with the reason, when the
-    // printer refused the page.
+    // The sheets printed between beginPrint and endPrint are one print: on paper each sheet goes
+    // out as it comes; without a paper printer the clerk names, at the beginning, the one PDF
+    // file that takes them all. beginPrint is false when the clerk gave no name: print nothing.
+    virtual bool beginPrint(const QString& name) {
+        Q_UNUSED(name);
+        return true;
+    }
+    // One sheet of the print, without a dialog. False, with the reason, when it was refused.
     virtual bool print(const Sheet& sheet, QString* error) = 0;
+    // Ends the print (the PDF file is put in place). False, with the reason, when it failed.
+    virtual bool endPrint(QString* error) {
+        Q_UNUSED(error);
+        return true;
+    }
     // The preview at zoom 100, modal, from which the clerk prints or saves a PDF.
     virtual void preview(const Sheet& sheet) = 0;
 };

@@ -1,9 +1,37 @@
 #include "GridTexts.h"
 
+#include "SalaryRows.h"
 #include "Values.h"
 #include "Vocabulary.h"
 
 namespace kav::gridlogic {
+
+QStringList SalaryRowTexts(const records::SalaryRow& r, SalaryAmounts amounts) {
+    const bool totals = amounts != SalaryAmounts::AsStored;
+    const bool history = amounts == SalaryAmounts::History;
+    auto amount = [](const records::DbText& v, bool shown) {
+        return shown ? FormatAmount(v.toValue()) : v.trimmed();
+    };
+    return {r.reason.trimmed(),
+            r.month.trimmed(),
+            r.category.trimmed(),
+            r.post.trimmed(),
+            CheckText(r.nonLeader.text()),
+            SpecialPostShown(r.specialPost.text()),
+            r.level.trimmed(),
+            r.step.trimmed(),
+            r.postWage.trimmed(),
+            r.gradeWage.trimmed(),
+            amount(r.teacherNurse, history),
+            r.allowance.trimmed(),
+            amount(r.housing, history),
+            amount(r.special1, history),
+            r.special2.trimmed(),
+            r.special3.trimmed(),
+            r.remote.trimmed(),
+            amount(r.total, totals),
+            amount(r.increase, totals)};
+}
 
 QString YesNo(const QString& checkText) {
     return checkText == QLatin1String("1") ? vocab::YesText() : vocab::NoText();

@@ -5,7 +5,27 @@
 #include <QString>
 #include <QStringList>
 
+namespace kav::records {
+struct SalaryRow;
+}
+
 namespace kav::gridlogic {
+
+// How a list shows the amounts of a salary-change row. Each list keeps its own form, and every
+// list builds its rows through SalaryRowTexts, so one amount never takes two forms in one list.
+enum class SalaryAmounts {
+    // Every amount as stored, trimmed: the staff list window, where the clerk sees what was
+    // written before changing allowances by hand.
+    AsStored,
+    // 合计 and 月增资 through FormatAmount, the others as stored: the person editor.
+    TotalsShown,
+    // 教护, 房贴, 特殊津贴1, 合计 and 月增资 through FormatAmount, the others as stored: the main
+    // window's salary history.
+    History,
+};
+// The nineteen texts a list shows for a salary row, 变化原因 to 月增资: names trimmed, 非领导
+// as a check box, 特殊岗位 as shown, the amounts in the list's form.
+QStringList SalaryRowTexts(const records::SalaryRow& row, SalaryAmounts amounts);
 
 // "是" when a check-box cell is ticked ("1"), else "否".
 QString YesNo(const QString& checkText);

@@ -160,16 +160,8 @@ void CareerSource::remove(const RowTexts& row) {
 
 std::vector<LoadedRow> SalarySource::loadPerson() {
     std::vector<LoadedRow> rows;
-    for (const records::SalaryRow& r : records::SalaryRows(db()).inOrder(personKey())) {
-        auto money = [](const records::DbText& v) { return FormatAmount(v.toValue()); };
-        rows.push_back(
-            {{r.reason.trimmed(), r.month.trimmed(), r.category.trimmed(), r.post.trimmed(),
-              CheckText(r.nonLeader.trimmed()), SpecialPostShown(r.specialPost.trimmed()), r.level.trimmed(),
-              r.step.trimmed(), r.postWage.trimmed(), r.gradeWage.trimmed(), money(r.teacherNurse),
-              r.allowance.trimmed(), money(r.housing), money(r.special1), r.special2.trimmed(),
-              r.special3.trimmed(), r.remote.trimmed(), money(r.total), money(r.increase)},
-             {}});
-    }
+    for (const records::SalaryRow& r : records::SalaryRows(db()).inOrder(personKey()))
+        rows.push_back({SalaryRowTexts(r, SalaryAmounts::History), {}});
     return rows;
 }
 

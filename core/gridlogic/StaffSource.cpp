@@ -30,13 +30,10 @@ std::vector<LoadedRow> StaffSource::load() {
     for (const records::StaffListRow& p : persons) {
         LoadedRow row;
         row.cells = {QString::number(++n), p.key, p.name, p.sex, p.born, p.placement};
-        if (m_listing == Listing::Unit) {
-            row.cells << FormatAmount(p.pay.toValue()) << FormatAmount(p.allowance.toValue())
-                      << FormatAmount(p.total.toValue());
-            row.checkMark = p.checkMark;
-        } else {
-            row.cells << p.pay.text() << p.allowance.text() << p.total.text();
-        }
+        // One stored amount shows the same whichever list finds the person.
+        row.cells << FormatAmount(p.pay.toValue()) << FormatAmount(p.allowance.toValue())
+                  << FormatAmount(p.total.toValue());
+        if (m_listing == Listing::Unit) row.checkMark = p.checkMark;
         m_unitNames << p.unitName;
         rows.push_back(std::move(row));
     }

@@ -146,6 +146,12 @@ void CareerEvents::deleteEventByRowId(const QString& key, qint64 rowId) {
     t.commit();
 }
 
+void CareerEvents::deleteEventAlone(const QString& key, const QString& storedMonth) {
+    const QString stored = storedMonth.trimmed();
+    if (stored.isEmpty()) return;
+    m_db.exec(u"delete from jlb where 序号=? and trim(变化年月)=?"_s, {key, stored});
+}
+
 void CareerEvents::clearStepYearAfterLastEvent(const QString& key) {
     const QVariant since = m_db.scalar(u"select 考核年起 from dab where 序号=?"_s, {key});
     const std::optional<CareerEventRow> last = newest(key);

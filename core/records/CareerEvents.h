@@ -73,6 +73,9 @@ class CareerEvents {
     // The same for an event named by its rowid: an event stored without a month has no other
     // name, and deleting it is how it goes.
     void deleteEventByRowId(const QString& key, qint64 rowId);
+    // Deletes the event stored under the month and nothing else: the staff row and the salary
+    // rows stay as they are until the person is computed again (the person editor's delete).
+    void deleteEventAlone(const QString& key, const QString& storedMonth);
 
     // Marks the events of the month as priced; a month stored with blanks or as NULL is matched
     // by its trimmed text.

@@ -344,7 +344,7 @@ QString CareerTab::deleteQuestion() {
 }
 
 void CareerTab::erase(const QString& storedKey) {
-    records::CareerEvents(editor().db()).deleteEvent(editor().personKey(), storedKey);
+    records::CareerEvents(editor().db()).deleteEventAlone(editor().personKey(), storedKey);
 }
 
 // ---- salary rows ----
@@ -363,25 +363,7 @@ void SalaryTab::reload() {
     try {
         for (const auto& [id, r] : records::SalaryRows(m_editor.db()).inOrderWithIds(m_editor.personKey())) {
             m_ids.push_back(id);
-            m_rows << QStringList{r.reason.trimmed(),
-                                  r.month.trimmed(),
-                                  r.category.trimmed(),
-                                  r.post.trimmed(),
-                                  gridlogic::CheckText(r.nonLeader.text()),
-                                  gridlogic::SpecialPostShown(r.specialPost.text()),
-                                  r.level.trimmed(),
-                                  r.step.trimmed(),
-                                  r.postWage.trimmed(),
-                                  r.gradeWage.trimmed(),
-                                  r.teacherNurse.trimmed(),
-                                  r.allowance.trimmed(),
-                                  r.housing.trimmed(),
-                                  r.special1.trimmed(),
-                                  r.special2.trimmed(),
-                                  r.special3.trimmed(),
-                                  r.remote.trimmed(),
-                                  FormatAmount(r.total.toValue()),
-                                  FormatAmount(r.increase.toValue())};
+            m_rows << gridlogic::SalaryRowTexts(r, gridlogic::SalaryAmounts::TotalsShown);
         }
     } catch (const DbError& e) {
         clear();

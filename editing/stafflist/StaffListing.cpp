@@ -43,27 +43,9 @@ std::vector<gridlogic::LoadedRow> SalaryListSource::load() {
     std::vector<gridlogic::LoadedRow> rows;
     if (m_key.isEmpty()) return rows;
     for (const auto& [id, r] : records::SalaryRows(m_db).inOrderWithIds(m_key)) {
-        rows.push_back({{r.reason.trimmed(),
-                         r.month.trimmed(),
-                         r.category.trimmed(),
-                         r.post.trimmed(),
-                         gridlogic::CheckText(r.nonLeader.trimmed()),
-                         gridlogic::SpecialPostShown(r.specialPost.trimmed()),
-                         r.level.trimmed(),
-                         r.step.trimmed(),
-                         r.postWage.trimmed(),
-                         r.gradeWage.trimmed(),
-                         r.teacherNurse.trimmed(),
-                         r.allowance.trimmed(),
-                         r.housing.trimmed(),
-                         r.special1.trimmed(),
-                         r.special2.trimmed(),
-                         r.special3.trimmed(),
-                         r.remote.trimmed(),
-                         r.total.trimmed(),
-                         r.increase.trimmed(),
-                         QString::number(id)},
-                        {}});
+        QStringList cells = gridlogic::SalaryRowTexts(r, gridlogic::SalaryAmounts::AsStored);
+        cells << QString::number(id);
+        rows.push_back({cells, {}});
     }
     return rows;
 }

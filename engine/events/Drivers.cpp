@@ -22,9 +22,6 @@
 
 namespace kav {
 
-const QString kNoSalaryHistoryMessage =
-    QStringLiteral("请输入参加工作信息计算一次,如果是套改前参加工作请输入套改前信息,计算后再添加简历!");
-
 namespace {
 
 const QString kReformMonth = QStringLiteral("2006.07");
@@ -173,7 +170,7 @@ enum class SummaryRefresh { Full, FiveColumns };
 // An event that cannot be priced yet stays pending, so the computation that follows the
 // missing start of work prices it; its person is added to the list of those to tell.
 void computeEvent(EngineContext& ctx, const QString& key, const NewestEvent& event, SummaryRefresh refresh,
-                  QStringList& missingHistory) {
+                  RunReport& report) {
     Db& db = ctx.db;
     person::SalaryRows salaryRows(db);
     // The rows that the event makes obsolete: everything dated after its month.
@@ -185,57 +182,32 @@ void computeEvent(EngineContext& ctx, const QString& key, const NewestEvent& eve
     }
     salaryRows.refreshPromotionYears(key);
     if (dispatch(ctx, key, event) == Outcome::NoSalaryHistory) {
-        if (!missingHistory.contains(key)) missingHistory << key;
+        report.addWaiting(key);
         return;
     }
     markProcessed(db, key, event.month);
 }
 
-QString personName(Db& db, const QString& key) {
-    return person::StaffRecords(db).nameOf(key);
-}
-
 } // namespace
 
-void ComputePersonSalary(EngineContext& ctx, const QString& personKey, QStringList& missingHistory) {
+void ComputePersonSalary(EngineContext& ctx, const QString& personKey, RunReport& report) {
     Db& db = ctx.db;
     Transaction tx(db);
     PersonSession person(ctx, personKey);
     if (person::StaffRecords(db).exists(personKey)) {
         const NewestEvent event = readNewestEvent(db, personKey);
-        if (event.exists && event.pending)
-            computeEvent(ctx, personKey, event, SummaryRefresh::Full, missingHistory);
+        if (event.exists && event.pending) computeEvent(ctx, personKey, event, SummaryRefresh::Full, report);
     }
     RunPersonProgression(ctx, personKey);
+    report.takeEmptyStandards(db, personKey);
     person.finish();
     tx.commit();
 }
 
 void CalcPersonSalary(EngineContext& ctx, const QString& personKey) {
-    QStringList missingHistory;
-    ComputePersonSalary(ctx, personKey, missingHistory);
-    ReportMissingSalaryHistory(ctx, missingHistory);
-}
-
-void ReportMissingSalaryHistory(EngineContext& ctx, const QStringList& personKeys) {
-    if (personKeys.isEmpty()) return;
-    const QString title = QStringLiteral("提示信息");
-    if (personKeys.size() == 1) {
-        const QString& key = personKeys.first();
-        ctx.notifier.message(
-            title, QStringLiteral("“%1”（%2）：").arg(personName(ctx.db, key), key) + kNoSalaryHistoryMessage,
-            MsgIcon::Warning);
-        return;
-    }
-    // One line a person, key and name apart by a tab, so the list pastes into a sheet.
-    QStringList lines;
-    for (const QString& key : personKeys)
-        lines << key + QLatin1Char('\t') + personName(ctx.db, key);
-    ctx.notifier.detailedMessage(
-        title,
-        kNoSalaryHistoryMessage +
-            QStringLiteral("\n\n共%1人的最新简历未能计算，人员名单见详细信息。").arg(personKeys.size()),
-        lines.join(QLatin1Char('\n')), MsgIcon::Warning);
+    RunReport report;
+    ComputePersonSalary(ctx, personKey, report);
+    TellRunEnd(ctx, report, RunKind::OnePerson);
 }
 
 void CalcUnitSalaries(EngineContext& ctx) {
@@ -250,7 +222,8 @@ void CalcUnitSalaries(EngineContext& ctx) {
     // Nothing edits a standard while the run lasts: each is read once for all the persons.
     const StandardAnswers answers(db);
     int done = 0;
-    QStringList missingHistory;
+    RunReport report;
+    report.persons = int(staff.size());
     for (const records::StaffRow& row : staff) {
         const QString key = row.key.trimmed();
         {
@@ -260,8 +233,9 @@ void CalcUnitSalaries(EngineContext& ctx) {
             PersonSession person(ctx, key);
             const NewestEvent event = readNewestEvent(db, key);
             if (event.exists && event.pending)
-                computeEvent(ctx, key, event, SummaryRefresh::FiveColumns, missingHistory);
+                computeEvent(ctx, key, event, SummaryRefresh::FiveColumns, report);
             ProgressUnitMember(ctx, key, row, currentMonth);
+            report.takeEmptyStandards(db, key);
             person.finish();
             tx.commit();
         }
@@ -270,7 +244,7 @@ void CalcUnitSalaries(EngineContext& ctx) {
     }
     ctx.CurrentUnitCode = unit;
     // Once for the whole run, after its last transaction.
-    ReportMissingSalaryHistory(ctx, missingHistory);
+    TellRunEnd(ctx, report, RunKind::UnitRun);
 }
 
 } // namespace kav

@@ -14,21 +14,13 @@
 // computed before it keep their results.
 
 #include "EngineContext.h"
+#include "RunReport.h"
 #include "Vocabulary.h"
 
 #include <QString>
 #include <QStringList>
 
 namespace kav {
-
-// The message shown when a post change arrives for a person who has no salary-change row yet.
-extern const QString kNoSalaryHistoryMessage;
-
-// Tells about the persons whose post change waits for a salary history: nothing for none; for
-// one a box naming the person (“姓名”（序号）：) before the message; for several one box with
-// the message, their number and, as its copyable details, a line "序号<tab>姓名" a person.
-// Call it only when no transaction is open.
-void ReportMissingSalaryHistory(EngineContext& ctx, const QStringList& personKeys);
 
 // The summary refresh of the unit run and the replays: 职务类别, 职务, 级别, 档次 and 合计 of the
 // person's newest salary-change row, trimmed (NULL post and grade as the empty text); 工资 and
@@ -37,19 +29,17 @@ void CopyNewestSalaryRowToSummary(Db& db, const QString& personKey);
 
 // Brings one person's salary history up to date: computes the newest career event when it is
 // pending, then regenerates the yearly progression (in every case, also for a key without a
-// staff row). One transaction; the message about a missing salary history comes after it.
+// staff row). One transaction; what there is to tell (RunReport.h) comes after it.
 void CalcPersonSalary(EngineContext& ctx, const QString& personKey);
 
-// CalcPersonSalary for callers that hold a transaction of their own: the person, when the
-// message about a missing salary history is due, is added to missingHistory (once) instead, for
-// the caller to report after its commit.
-void ComputePersonSalary(EngineContext& ctx, const QString& personKey, QStringList& missingHistory);
+// CalcPersonSalary for callers that hold a transaction of their own: what there is to tell is
+// added to the report instead, for the caller to tell after its commit.
+void ComputePersonSalary(EngineContext& ctx, const QString& personKey, RunReport& report);
 
 // Computes the pending newest event of every person of the unit ctx.CurrentUnitCode, in the
 // order of 序号, then the yearly progression of the whole unit. ctx.progress (when set) gets
 // the number of persons as its range and counts them; the progression sets it again. A unit
-// without staff leaves the bar alone. The persons whose post change waits for a salary history
-// are told in one message at the end of the run.
+// without staff leaves the bar alone. The run ends with one box (RunKind::UnitRun).
 void CalcUnitSalaries(EngineContext& ctx);
 
 } // namespace kav

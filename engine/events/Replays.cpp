@@ -52,10 +52,10 @@ void putEventBack(Db& db, records::CareerEventRow row, const QString& processed)
 // pending is the newest when it goes back and is computed at once. The replay's transaction is
 // open throughout, so a message due is collected for after its commit.
 void putEventsBack(EngineContext& ctx, const QString& key, const std::vector<records::CareerEventRow>& events,
-                   QStringList& missingHistory) {
+                   RunReport& report) {
     Db& db = ctx.db;
     if (events.empty()) {
-        ComputePersonSalary(ctx, key, missingHistory);
+        ComputePersonSalary(ctx, key, report);
         return;
     }
     bool computedAny = false;
@@ -71,15 +71,15 @@ void putEventsBack(EngineContext& ctx, const QString& key, const std::vector<rec
         if (ClassifyReplayMonth(month) == ReplayMonthKind::AfterReform &&
             !person::SalaryRows(db).hasAny(key) && hasEvents(db, key)) {
             RebuildReformPlacement(ctx, key);
-            ComputePersonSalary(ctx, key, missingHistory);
+            ComputePersonSalary(ctx, key, report);
         }
         putEventBack(db, event, vocab::NoText());
-        ComputePersonSalary(ctx, key, missingHistory);
+        ComputePersonSalary(ctx, key, report);
         computedAny = true;
     }
     if (!computedAny) {
         RebuildReformPlacement(ctx, key);
-        ComputePersonSalary(ctx, key, missingHistory);
+        ComputePersonSalary(ctx, key, report);
     }
 }
 
@@ -121,11 +121,12 @@ void ReplayAfterReform(EngineContext& ctx, const QString& key) {
         // The yearly rows from 2007 on, as if nothing had happened after the reform.
         RunPersonProgression(ctx, key);
     }
-    QStringList missingHistory;
-    putEventsBack(ctx, key, events, missingHistory);
+    RunReport report;
+    putEventsBack(ctx, key, events, report);
+    report.takeEmptyStandards(db, key);
     person.finish();
     tx.commit();
-    ReportMissingSalaryHistory(ctx, missingHistory);
+    TellRunEnd(ctx, report, RunKind::WholeHistory);
 }
 
 void ReplayAll(EngineContext& ctx, const QString& key) {
@@ -137,11 +138,12 @@ void ReplayAll(EngineContext& ctx, const QString& key) {
     person::SalaryRows salaryRows(db);
     salaryRows.deleteAll(key);
     salaryRows.refreshPromotionYears(key);
-    QStringList missingHistory;
-    putEventsBack(ctx, key, events, missingHistory);
+    RunReport report;
+    putEventsBack(ctx, key, events, report);
+    report.takeEmptyStandards(db, key);
     person.finish();
     tx.commit();
-    ReportMissingSalaryHistory(ctx, missingHistory);
+    TellRunEnd(ctx, report, RunKind::WholeHistory);
 }
 
 } // namespace kav

@@ -29,6 +29,32 @@ QString trimmedOrEmpty(const std::optional<QString>& v) {
     return v ? v->trimmed() : QString();
 }
 
+// A wage from a standard table: the trimmed amount, empty without a row. A row that is there
+// with an empty amount is noted, so that the computation tells the clerk it prices from a
+// standard still to be entered.
+// The key is named by the look-up's key columns and values, put into words only when noted.
+QString keyText(const QVariantList& columnsAndValues) {
+    QStringList parts;
+    for (qsizetype i = 0; i + 1 < columnsAndValues.size(); i += 2)
+        parts << columnsAndValues.at(i).toString() + u"="_s + columnsAndValues.at(i + 1).toString();
+    return parts.join(u"，"_s);
+}
+
+QString wageOf(Db& db, const QString& sql, const QVariantList& values, const char16_t* table,
+               std::initializer_list<const char16_t*> keyColumns) {
+    const std::optional<QString> v = firstValue(db, sql, values);
+    if (!v) return QString();
+    QString wage = v->trimmed();
+    if (wage.isEmpty()) {
+        QVariantList named;
+        qsizetype i = 0;
+        for (const char16_t* column : keyColumns)
+            if (i < values.size()) named << QString::fromUtf16(column) << values.at(i++);
+        NoteEmptyStandard(db, QString::fromUtf16(table), keyText(named));
+    }
+    return wage;
+}
+
 // 事业管理: post level 1 (省部级) to 10 (办事员).
 const QStringList& managementNames() {
     static const QStringList names = {u"省部级"_s, u"副省部级"_s, u"厅局级"_s, u"副厅局级"_s,
@@ -109,32 +135,36 @@ QString GetPostWage(Db& db, const QString& category, QString& post, const QStrin
             StandardQuery(db, u"select 领导, 非领导 from gwyzwgz where 职务 = ? limit 1"_s, {priced});
         if (rs.isEmpty()) return QString();
         const bool useNonLeading = nonLeading == u"是"_s || nonLeading == u"1"_s;
-        return rs.first().text(useNonLeading ? u"非领导"_s : u"领导"_s).trimmed();
+        const QString column = useNonLeading ? u"非领导"_s : u"领导"_s;
+        QString wage = rs.first().text(column).trimmed();
+        if (wage.isEmpty())
+            NoteEmptyStandard(db, u"gwyzwgz"_s, keyText({u"职务"_s, priced}) + u"，"_s + column);
+        return wage;
     }
     case vocab::StaffCategory::OrganSkilledWorker:
-        return trimmedOrEmpty(
-            firstValue(db, u"select 等级工资 from jggrzw where 技术等级 = ? limit 1"_s, {post}));
+        return wageOf(db, u"select 等级工资 from jggrzw where 技术等级 = ? limit 1"_s, {post}, u"jggrzw",
+                      {u"技术等级"});
     case vocab::StaffCategory::OrganGeneralWorker:
         return QString(); // general organ workers have no post wage
     case vocab::StaffCategory::InstitutionManagement: {
         const QString name = ManagementPostName(post);
         if (!name.isEmpty()) post = name;
-        return trimmedOrEmpty(
-            firstValue(db, u"select 工资标准 from syglgw where 岗位 = ? limit 1"_s, {post}));
+        return wageOf(db, u"select 工资标准 from syglgw where 岗位 = ? limit 1"_s, {post}, u"syglgw",
+                      {u"岗位"});
     }
     case vocab::StaffCategory::InstitutionSkilledWorker: {
         const QString name = SkilledWorkerPostName(post);
         if (!name.isEmpty()) post = name;
-        return trimmedOrEmpty(
-            firstValue(db, u"select 工资标准 from syjggw where 岗位 = ? limit 1"_s, {post}));
+        return wageOf(db, u"select 工资标准 from syjggw where 岗位 = ? limit 1"_s, {post}, u"syjggw",
+                      {u"岗位"});
     }
     case vocab::StaffCategory::InstitutionGeneralWorker:
-        return trimmedOrEmpty(
-            firstValue(db, u"select 工资标准 from syjggw where 岗位 = ? limit 1"_s, {u"普工"_s}));
+        return wageOf(db, u"select 工资标准 from syjggw where 岗位 = ? limit 1"_s, {u"普工"_s}, u"syjggw",
+                      {u"岗位"});
     case vocab::StaffCategory::InstitutionProfessional: {
         const QString level = ProfessionalPostLevel(post);
         if (!level.isEmpty()) post = level;
-        return trimmedOrEmpty(firstValue(db, u"select 工资 from syzjgw where 岗位 = ? limit 1"_s, {post}));
+        return wageOf(db, u"select 工资 from syzjgw where 岗位 = ? limit 1"_s, {post}, u"syzjgw", {u"岗位"});
     }
     case vocab::StaffCategory::Unknown:
         break;
@@ -153,24 +183,24 @@ QString GetGradeWage(Db& db, const QString& category, const QString& post, const
     switch (vocab::ParseStaffCategory(category)) {
     case vocab::StaffCategory::CivilServant:
         if (!key.hasDot) return QString(); // a 公务员 grade always names its step
-        return trimmedOrEmpty(firstValue(
-            db, u"select 工资 from gwyjbgz where 级别 = ? and 档次 = ? limit 1"_s, {key.level, key.step}));
+        return wageOf(db, u"select 工资 from gwyjbgz where 级别 = ? and 档次 = ? limit 1"_s,
+                      {key.level, key.step}, u"gwyjbgz", {u"级别", u"档次"});
     case vocab::StaffCategory::OrganSkilledWorker:
-        return trimmedOrEmpty(firstValue(
-            db, u"select 工资 from jggrgw where 技术等级 = ? and 标准 = ? limit 1"_s, {post, gradeKey}));
+        return wageOf(db, u"select 工资 from jggrgw where 技术等级 = ? and 标准 = ? limit 1"_s,
+                      {post, gradeKey}, u"jggrgw", {u"技术等级", u"标准"});
     case vocab::StaffCategory::OrganGeneralWorker:
-        return trimmedOrEmpty(firstValue(
-            db, u"select 工资 from jggrgw where 技术等级 = ? and 标准 = ? limit 1"_s, {u"普工"_s, gradeKey}));
+        return wageOf(db, u"select 工资 from jggrgw where 技术等级 = ? and 标准 = ? limit 1"_s,
+                      {u"普工"_s, gradeKey}, u"jggrgw", {u"技术等级", u"标准"});
     case vocab::StaffCategory::InstitutionManagement:
-        return trimmedOrEmpty(
-            firstValue(db, u"select 工资标准 from sygljb where 薪级 = ? limit 1"_s, {gradeKey}));
+        return wageOf(db, u"select 工资标准 from sygljb where 薪级 = ? limit 1"_s, {gradeKey}, u"sygljb",
+                      {u"薪级"});
     case vocab::StaffCategory::InstitutionProfessional:
-        return trimmedOrEmpty(
-            firstValue(db, u"select 工资标准 from syzjjb where 薪级 = ? limit 1"_s, {gradeKey}));
+        return wageOf(db, u"select 工资标准 from syzjjb where 薪级 = ? limit 1"_s, {gradeKey}, u"syzjjb",
+                      {u"薪级"});
     case vocab::StaffCategory::InstitutionSkilledWorker:
     case vocab::StaffCategory::InstitutionGeneralWorker:
-        return trimmedOrEmpty(
-            firstValue(db, u"select 工资标准 from syjgjb where 薪级 = ? limit 1"_s, {gradeKey}));
+        return wageOf(db, u"select 工资标准 from syjgjb where 薪级 = ? limit 1"_s, {gradeKey}, u"syjgjb",
+                      {u"薪级"});
     case vocab::StaffCategory::Unknown:
         break;
     }

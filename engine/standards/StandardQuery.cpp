@@ -5,8 +5,10 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace kav {
@@ -128,6 +130,8 @@ struct Kept {
     std::unordered_map<const void*, std::unordered_map<QVariantList, QVariant, ValuesHash, SameValues>>
         worked;
     qsizetype count = 0;
+    // Empty standards met since the driver last took them.
+    std::vector<EmptyStandard> empty;
 
     void clear() {
         byLiteral.clear();
@@ -175,6 +179,7 @@ StandardAnswers::StandardAnswers(Db& db) : m_db(db) {
         kept.source = now;
     }
     kept.open = true;
+    kept.empty.clear();
     m_owner = true;
 }
 
@@ -234,6 +239,19 @@ QVariant KeptAnswer(Db& db, const void* question, const QVariantList& arguments,
     kept->worked[question].emplace(arguments, answer);
     ++kept->count;
     return answer;
+}
+
+void NoteEmptyStandard(Db& db, const QString& table, const QString& key) {
+    Kept* kept = keptFor(db);
+    if (!kept) return;
+    const EmptyStandard e{table, key};
+    if (std::find(kept->empty.begin(), kept->empty.end(), e) == kept->empty.end()) kept->empty.push_back(e);
+}
+
+std::vector<EmptyStandard> TakeEmptyStandards(Db& db) {
+    for (const auto& k : allKept())
+        if (k->db == &db) return std::exchange(k->empty, {});
+    return {};
 }
 
 } // namespace kav

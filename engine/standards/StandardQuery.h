@@ -17,6 +17,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <vector>
 
 namespace kav {
 
@@ -49,5 +50,19 @@ QVariant StandardScalar(Db& db, const QString& sql, const QVariantList& values =
 // caller's); outside any scope the answer is worked out every time.
 QVariant KeptAnswer(Db& db, const void* question, const QVariantList& arguments,
                     const std::function<QVariant()>& work);
+
+// A wage standard whose row is there but whose amount is empty: a salary priced from it is 0.
+// `table` is the standard's table, `key` its key columns as "列=值" joined by "，".
+struct EmptyStandard {
+    QString table;
+    QString key;
+    bool operator==(const EmptyStandard&) const = default;
+    bool operator<(const EmptyStandard& o) const { return table != o.table ? table < o.table : key < o.key; }
+};
+// Noted by the look-ups while a scope is open (a computation), taken by the computation's driver
+// to tell the clerk at its end; outside any scope nothing is noted. A scope opened afresh starts
+// without notes.
+void NoteEmptyStandard(Db& db, const QString& table, const QString& key);
+std::vector<EmptyStandard> TakeEmptyStandards(Db& db);
 
 } // namespace kav

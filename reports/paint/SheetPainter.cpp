@@ -1,7 +1,10 @@
 #include "SheetPainter.h"
 
+#include "PdfTextNames.h"
+
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -113,60 +116,187 @@ QPageLayout SheetPageLayout(const Sheet& sheet) {
         QMarginsF(p.marginLeft, p.marginTop, p.marginRight, p.marginBottom), QPageLayout::Millimeter);
 }
 
+namespace {
+
+// Where a page puts its titles and cells, in sheet pixels from the top-left corner of the
+// printable area: the grid stands centred between the margins, below the print titles.
+class PageGeometry {
+  public:
+    PageGeometry(const Sheet& sheet, const PagePlan& plan, int page) : m_sheet(sheet) {
+        width = sheet.totalWidth();
+        x0 = std::max(0.0, (plan.areaWidth / plan.scale - width) / 2.0);
+        double y = 0;
+        for (const PrintTitle& t : sheet.titles()) {
+            const double h = TitleLineHeight(t);
+            titleLines << QRectF(x0, y, width, h);
+            y += h;
+        }
+        rows = plan.pages[page];
+        for (int r : std::as_const(rows)) {
+            m_top.insert(r, y);
+            y += sheet.rowHeight(r);
+        }
+        m_left = QVector<double>(sheet.columnCount() + 1, x0);
+        for (int c = 1; c < sheet.columnCount(); ++c)
+            m_left[c + 1] = m_left[c] + sheet.columnWidth(c);
+    }
+
+    // The box a shown cell of the page covers, merges included; empty for a cell that covers
+    // nothing.
+    QRectF cellRect(int r, int c) const {
+        int lastRow = r, lastCol = c;
+        if (const Merge* m = m_sheet.mergeAt(r, c)) {
+            lastCol = m->col2;
+            // A merge reaching past the page shows only the part on it.
+            while (lastRow < m->row2 && m_top.contains(lastRow + 1))
+                ++lastRow;
+        }
+        const double bottom = m_top.value(lastRow) + m_sheet.rowHeight(lastRow);
+        return QRectF(QPointF(m_left[c], m_top.value(r)), QPointF(m_left[lastCol + 1], bottom));
+    }
+
+    double x0 = 0, width = 0;
+    QList<QRectF> titleLines;
+    QList<int> rows;
+
+  private:
+    const Sheet& m_sheet;
+    QHash<int, double> m_top;
+    QVector<double> m_left;
+};
+
+// The parts of a print title: one in the middle, or left, middle and right.
+QList<QPair<QString, int>> TitleParts(const PrintTitle& t) {
+    const QStringList parts = t.text.split(QLatin1Char('|'));
+    if (parts.size() == 1) return {{parts[0], Qt::AlignHCenter | Qt::AlignVCenter}};
+    return {{parts.value(0), Qt::AlignLeft | Qt::AlignVCenter},
+            {parts.value(1), Qt::AlignHCenter | Qt::AlignVCenter},
+            {parts.mid(2).join(QLatin1Char('|')), Qt::AlignRight | Qt::AlignVCenter}};
+}
+
+// The room a text has inside its cell: the border keeps a little space on either side, less
+// in a narrow cell.
+QRectF TextRoom(const QRectF& cell) {
+    const double pad = std::min(kPadding, cell.width() / 4.0);
+    return cell.adjusted(pad, 1, -pad, -1);
+}
+
+// Draws texts so that each stands whole inside its box: a text too wide (or, wrapped, too
+// tall) for its box is drawn in a smaller size of its font until it fits, as a spreadsheet's
+// shrink-to-fit does. A form never shows a value cut to a different number.
+class FittingText {
+  public:
+    explicit FittingText(QPainter& painter) : m_painter(painter) {}
+
+    // Makes the font the one texts are drawn with from now on.
+    void setFont(const QFont& font) {
+        m_font = font;
+        m_painter.setFont(font);
+        m_metrics.emplace(font, m_painter.device());
+        m_shrunk = false;
+    }
+
+    void draw(const QRectF& box, int flags, const QString& text) {
+        if (box.width() <= 0 || box.height() <= 0) return;
+        if (m_shrunk) {
+            m_painter.setFont(m_font);
+            m_shrunk = false;
+        }
+        if (Fits(*m_metrics, m_font, box, flags, text)) {
+            m_painter.drawText(box, flags, text);
+            return;
+        }
+        QFont font = m_font;
+        QFontMetricsF fm = *m_metrics;
+        // Each step takes the size the overflow asks for, a little under it, since a smaller
+        // size can wrap or round differently; a few steps always reach it.
+        for (int step = 0; step < 12 && !Fits(fm, font, box, flags, text); ++step) {
+            const QRectF need = fm.boundingRect(box, flags, text);
+            double ratio = 0.95;
+            if (need.width() > box.width()) ratio = std::min(ratio, box.width() / need.width());
+            const double spare = Spare(fm, font);
+            if (need.height() - spare > box.height())
+                ratio = std::min(ratio, box.height() / (need.height() - spare));
+            font.setPointSizeF(font.pointSizeF() * std::max(ratio * 0.98, 0.2));
+            fm = QFontMetricsF(font, m_painter.device());
+        }
+        m_painter.setFont(font);
+        m_shrunk = true;
+        // Fitted: nothing of the text may be cut by rounding at the box's edge.
+        m_painter.drawText(box, flags | Qt::TextDontClip, text);
+    }
+
+  private:
+    // The line box of a Chinese face stands well above and below its glyphs; a line needs the
+    // glyphs' em, not the whole box.
+    static double Spare(const QFontMetricsF& fm, const QFont& font) {
+        return std::max(0.0, fm.height() - Em(fm, font));
+    }
+    static double Em(const QFontMetricsF& fm, const QFont& font) {
+        return font.pointSizeF() * fm.fontDpi() / 72.0;
+    }
+    static bool Fits(const QFontMetricsF& fm, const QFont& font, const QRectF& box, int flags,
+                     const QString& text) {
+        constexpr double kSlack = 0.01;
+        // One line: its advance says it without laying the text out.
+        if (!(flags & Qt::TextWordWrap) && !text.contains(QLatin1Char('\n')))
+            return fm.horizontalAdvance(text) <= box.width() + kSlack &&
+                   Em(fm, font) <= box.height() + kSlack;
+        const QRectF need = fm.boundingRect(box, flags, text);
+        return need.width() <= box.width() + kSlack &&
+               need.height() - Spare(fm, font) <= box.height() + kSlack;
+    }
+
+    QPainter& m_painter;
+    QFont m_font;
+    std::optional<QFontMetricsF> m_metrics;
+    bool m_shrunk = false;
+};
+
+} // namespace
+
+QList<PageText> PageTexts(const Sheet& sheet, const PagePlan& plan, int page) {
+    QList<PageText> out;
+    if (page < 0 || page >= plan.pages.size()) return out;
+    const PageGeometry g(sheet, plan, page);
+    for (int i = 0; i < sheet.titles().size(); ++i)
+        for (const auto& [text, align] : TitleParts(sheet.titles()[i]))
+            if (!text.isEmpty()) out << PageText{g.titleLines[i], text};
+    for (int r : g.rows)
+        for (int c = 1; c < sheet.columnCount(); ++c) {
+            if (!sheet.isShownCell(r, c) || sheet.cell(r, c).text.isEmpty()) continue;
+            const QRectF rect = g.cellRect(r, c);
+            if (rect.width() > 0 && rect.height() > 0) out << PageText{rect, sheet.cell(r, c).text};
+        }
+    return out;
+}
+
 void PaintSheetPage(QPainter& painter, const Sheet& sheet, const PagePlan& plan, int page, double dpi) {
     if (page < 0 || page >= plan.pages.size()) return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.scale(dpi / 96.0 * plan.scale, dpi / 96.0 * plan.scale);
-
-    const double width = sheet.totalWidth();
-    const double x0 = std::max(0.0, (plan.areaWidth / plan.scale - width) / 2.0);
+    const PageGeometry g(sheet, plan, page);
+    FittingText texts(painter);
 
     // Titles above the grid, split into left, middle and right parts.
-    double y = 0;
     painter.setPen(Qt::black);
-    for (const PrintTitle& t : sheet.titles()) {
-        const double h = TitleLineHeight(t);
-        painter.setFont(DeviceFont(t.font, dpi));
-        const QStringList parts = t.text.split(QLatin1Char('|'));
-        const QRectF line(x0, y, width, h);
-        if (parts.size() == 1) {
-            painter.drawText(line, Qt::AlignHCenter | Qt::AlignVCenter, parts[0]);
-        } else {
-            painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, parts.value(0));
-            painter.drawText(line, Qt::AlignHCenter | Qt::AlignVCenter, parts.value(1));
-            painter.drawText(line, Qt::AlignRight | Qt::AlignVCenter, parts.mid(2).join(QLatin1Char('|')));
-        }
-        y += h;
+    for (int i = 0; i < sheet.titles().size(); ++i) {
+        const PrintTitle& t = sheet.titles()[i];
+        texts.setFont(DeviceFont(t.font, dpi));
+        for (const auto& [text, align] : TitleParts(t))
+            if (!text.isEmpty()) texts.draw(g.titleLines[i], align, text);
     }
-
-    const QList<int>& rows = plan.pages[page];
-    QHash<int, double> top;
-    for (int r : rows) {
-        top.insert(r, y);
-        y += sheet.rowHeight(r);
-    }
-    QVector<double> left(sheet.columnCount() + 1, x0);
-    for (int c = 1; c < sheet.columnCount(); ++c)
-        left[c + 1] = left[c] + sheet.columnWidth(c);
 
     QPen pen(Qt::black);
     pen.setWidthF(1.0);
     painter.setPen(pen);
     // Most cells share a font: it is set again only when it changes.
     std::optional<CellFont> font;
-    for (int r : rows) {
+    for (int r : g.rows) {
         for (int c = 1; c < sheet.columnCount(); ++c) {
             if (!sheet.isShownCell(r, c)) continue;
-            int lastRow = r, lastCol = c;
-            if (const Merge* m = sheet.mergeAt(r, c)) {
-                lastCol = m->col2;
-                // A merge reaching past the page shows only the part on it.
-                while (lastRow < m->row2 && top.contains(lastRow + 1))
-                    ++lastRow;
-            }
-            const double bottom = top.value(lastRow) + sheet.rowHeight(lastRow);
-            const QRectF rect(QPointF(left[c], top.value(r)), QPointF(left[lastCol + 1], bottom));
+            const QRectF rect = g.cellRect(r, c);
             if (rect.width() <= 0 || rect.height() <= 0) continue;
             const Cell& cell = sheet.cell(r, c);
             const unsigned char b = cell.style.borders;
@@ -177,13 +307,37 @@ void PaintSheetPage(QPainter& painter, const Sheet& sheet, const PagePlan& plan,
             if (cell.text.isEmpty()) continue;
             if (font != cell.style.font) {
                 font = cell.style.font;
-                painter.setFont(DeviceFont(*font, dpi));
+                texts.setFont(DeviceFont(*font, dpi));
             }
-            painter.drawText(rect.adjusted(kPadding, 1, -kPadding, -1), TextFlags(cell.style), cell.text);
+            texts.draw(TextRoom(rect), TextFlags(cell.style), cell.text);
         }
     }
     painter.restore();
 }
+
+namespace {
+
+// Every page of the sheet onto a device whose painter is open; the first page of the device is
+// begun already, every later one is begun here.
+bool PaintSheetPages(QPainter& painter, QPagedPaintDevice& device, const Sheet& sheet, bool firstOfDevice,
+                     QString* error) {
+    const PagePlan plan = PlanPages(sheet);
+    const double dpi = device.logicalDpiY();
+    for (int i = 0; i < plan.pages.size(); ++i) {
+        if ((i > 0 || !firstOfDevice) && !device.newPage()) {
+            if (error) *error = QStringLiteral("第 %1 页无法开始").arg(i + 1);
+            return false;
+        }
+        PaintSheetPage(painter, sheet, plan, i, dpi);
+    }
+    return true;
+}
+
+QString WriteError(const QString& path, const QString& reason) {
+    return QStringLiteral("无法写入文件 %1：%2").arg(path, reason);
+}
+
+} // namespace
 
 bool RenderSheet(const Sheet& sheet, QPagedPaintDevice& device, QString* error) {
     auto failed = [&](const QString& reason) {
@@ -192,45 +346,94 @@ bool RenderSheet(const Sheet& sheet, QPagedPaintDevice& device, QString* error) 
     };
     if (!device.setPageLayout(SheetPageLayout(sheet)))
         return failed(QStringLiteral("纸张设置无法用于该设备"));
-    const PagePlan plan = PlanPages(sheet);
     QPainter painter;
     if (!painter.begin(&device)) return failed(QStringLiteral("无法开始打印"));
-    const double dpi = device.logicalDpiY();
-    for (int i = 0; i < plan.pages.size(); ++i) {
-        if (i > 0 && !device.newPage()) {
-            painter.end();
-            return failed(QStringLiteral("第 %1 页无法开始").arg(i + 1));
-        }
-        PaintSheetPage(painter, sheet, plan, i, dpi);
+    if (!PaintSheetPages(painter, device, sheet, true, error)) {
+        painter.end();
+        return false;
     }
     if (!painter.end()) return failed(QStringLiteral("打印未能完成"));
     return true;
 }
 
-bool WriteSheetPdf(const Sheet& sheet, const QString& path, QString* error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error) *error = QStringLiteral("无法写入文件 %1：%2").arg(path, file.errorString());
+PdfDocument::PdfDocument(const QString& path) : m_file(path) {
+    if (!m_file.open(QIODevice::WriteOnly)) m_error = WriteError(path, m_file.errorString());
+    m_buffer.setBuffer(&m_bytes);
+    m_buffer.open(QIODevice::WriteOnly);
+}
+
+PdfDocument::~PdfDocument() {
+    if (m_painter.isActive()) m_painter.end();
+    m_writer.reset();
+    if (m_file.isOpen()) m_file.cancelWriting();
+}
+
+bool PdfDocument::add(const Sheet& sheet, QString* error) {
+    auto failed = [&](const QString& reason) {
+        if (m_error.isEmpty()) m_error = WriteError(m_file.fileName(), reason);
+        if (error) *error = m_error;
         return false;
+    };
+    if (!m_error.isEmpty()) return failed(m_error);
+    const bool first = !m_writer;
+    if (first) {
+        m_writer = std::make_unique<QPdfWriter>(&m_buffer);
+        m_writer->setResolution(600);
+        m_writer->setCreator(QStringLiteral("kavlor"));
+        m_writer->setTitle(sheet.titles().isEmpty() ? QFileInfo(sheet.source()).baseName()
+                                                    : sheet.titles().first().text);
     }
-    {
-        QPdfWriter writer(&file);
-        writer.setResolution(600);
-        writer.setCreator(QStringLiteral("kavlor"));
-        writer.setTitle(sheet.titles().isEmpty() ? QFileInfo(sheet.source()).baseName()
-                                                 : sheet.titles().first().text);
-        QString reason;
-        if (!RenderSheet(sheet, writer, &reason)) {
-            file.cancelWriting();
-            if (error) *error = QStringLiteral("无法写入文件 %1：%2").arg(path, reason);
-            return false;
-        }
-    }
-    if (!file.commit()) {
-        if (error) *error = QStringLiteral("无法写入文件 %1：%2").arg(path, file.errorString());
-        return false;
-    }
+    // A new layout is taken by the page begun after it is set.
+    if (!m_writer->setPageLayout(SheetPageLayout(sheet)))
+        return failed(QStringLiteral("纸张设置无法用于该设备"));
+    if (first && !m_painter.begin(m_writer.get())) return failed(QStringLiteral("无法开始打印"));
+    QString reason;
+    if (!PaintSheetPages(m_painter, *m_writer, sheet, first, &reason)) return failed(reason);
+    NoteFaces(sheet);
+    ++m_sheets;
     return true;
+}
+
+void PdfDocument::NoteFaces(const Sheet& sheet) {
+    auto note = [this](const CellFont& f) {
+        if (m_fonts.contains(f)) return;
+        m_fonts << f;
+        for (const QString& family : ResolveFont(f).families())
+            m_faces.insert({family, f.bold});
+    };
+    for (const PrintTitle& t : sheet.titles())
+        note(t.font);
+    for (int r = 1; r < sheet.rowCount(); ++r)
+        for (int c = 1; c < sheet.columnCount(); ++c)
+            if (!sheet.cell(r, c).text.isEmpty()) note(sheet.cell(r, c).style.font);
+}
+
+bool PdfDocument::finish(QString* error) {
+    auto failed = [&](const QString& reason) {
+        if (m_error.isEmpty()) m_error = WriteError(m_file.fileName(), reason);
+        if (error) *error = m_error;
+        m_file.cancelWriting();
+        return false;
+    };
+    if (!m_error.isEmpty()) return failed(m_error);
+    if (!m_writer) return failed(QStringLiteral("没有可写的页"));
+    if (!m_painter.end()) return failed(QStringLiteral("打印未能完成"));
+    m_writer.reset();
+    m_buffer.close();
+    QHash<char16_t, char16_t> names;
+    for (const auto& [family, bold] : std::as_const(m_faces)) {
+        const QHash<char16_t, char16_t>& face = SharedGlyphNames(family, bold);
+        for (auto it = face.cbegin(); it != face.cend(); ++it)
+            if (!names.contains(it.key())) names.insert(it.key(), it.value());
+    }
+    RenameSharedGlyphs(m_bytes, names);
+    if (m_file.write(m_bytes) != m_bytes.size() || !m_file.commit()) return failed(m_file.errorString());
+    return true;
+}
+
+bool WriteSheetPdf(const Sheet& sheet, const QString& path, QString* error) {
+    PdfDocument pdf(path);
+    return pdf.add(sheet, error) && pdf.finish(error);
 }
 
 } // namespace kav

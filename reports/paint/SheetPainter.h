@@ -5,10 +5,17 @@
 #include "PagePlan.h"
 #include "Sheet.h"
 
+#include <QBuffer>
 #include <QFont>
 #include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QRectF>
+#include <QSaveFile>
+#include <QSet>
 
-class QPainter;
+#include <memory>
+
 class QPagedPaintDevice;
 
 namespace kav {
@@ -21,12 +28,51 @@ QFont ResolveFont(const CellFont& font);
 // Paper, orientation and margins of the sheet.
 QPageLayout SheetPageLayout(const Sheet& sheet);
 
+// One text of a page and the box it stands in, in sheet pixels from the top-left corner of the
+// printable area: a part of a print title in its line, a cell's text in the cell (merges
+// included). The painter draws each text whole inside its box, shrunk when it is too wide.
+struct PageText {
+    QRectF box;
+    QString text;
+};
+QList<PageText> PageTexts(const Sheet& sheet, const PagePlan& plan, int page);
+
 // Paints one page of the plan; the painter's origin is the top-left corner of the printable
 // area and its device has the given resolution (dots per inch).
 void PaintSheetPage(QPainter& painter, const Sheet& sheet, const PagePlan& plan, int page, double dpi);
 
 // Every page onto a printer or a PDF writer. False, with the reason, when the device refused.
 bool RenderSheet(const Sheet& sheet, QPagedPaintDevice& device, QString* error);
+
+// A PDF file of the pages of one or more sheets, each sheet on its own paper. The file appears
+// whole at finish() or not at all; its text layer names the characters drawn.
+class PdfDocument {
+  public:
+    explicit PdfDocument(const QString& path);
+    ~PdfDocument();
+    PdfDocument(const PdfDocument&) = delete;
+    PdfDocument& operator=(const PdfDocument&) = delete;
+
+    // Adds every page of the sheet. False, with the reason naming the file, when the file
+    // cannot be written; nothing more is added then.
+    bool add(const Sheet& sheet, QString* error);
+    int sheetCount() const { return m_sheets; }
+    // Puts the file in place. False, with the reason, when that failed or no sheet was added.
+    bool finish(QString* error);
+
+  private:
+    void NoteFaces(const Sheet& sheet);
+
+    QSaveFile m_file;
+    QByteArray m_bytes;
+    QBuffer m_buffer;
+    std::unique_ptr<QPdfWriter> m_writer;
+    QPainter m_painter;
+    QString m_error;
+    int m_sheets = 0;
+    QList<CellFont> m_fonts;
+    QSet<QPair<QString, bool>> m_faces;
+};
 
 // Writes the sheet to a PDF file. The file appears whole or not at all.
 bool WriteSheetPdf(const Sheet& sheet, const QString& path, QString* error);

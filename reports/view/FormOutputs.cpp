@@ -3,35 +3,52 @@
 #include "SheetPainter.h"
 #include "SheetPreview.h"
 
+#include <QApplication>
 #include <QDir>
-#include <QPrinter>
 
 namespace kav {
 
-bool PrinterFormOutput::hasPrinter() {
-    return !DefaultPrinterName().isEmpty();
+bool PrinterFormOutput::beginPrint(const QString& name) {
+    m_job.emplace(m_printers, m_parent ? m_parent : QApplication::activeWindow());
+    if (m_job->begin(name)) return true;
+    m_job.reset();
+    return false;
 }
 
 bool PrinterFormOutput::print(const Sheet& sheet, QString* error) {
-    const QString name = DefaultPrinterName();
-    if (name.isEmpty()) {
-        if (error) *error = QStringLiteral("您的电脑中没有安装打印机,不能打印！");
+    if (m_job) return m_job->add(sheet, error);
+    // A sheet outside a print is a print of its own.
+    if (!beginPrint(SheetName(sheet))) {
+        if (error) *error = QStringLiteral("没有给出PDF文件名");
         return false;
     }
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPrinterName(name);
-    printer.setDocName(sheet.titles().isEmpty() ? QStringLiteral("kavlor") : sheet.titles().first().text);
-    if (!RenderSheet(sheet, printer, error)) return false;
-    if (printer.printerState() == QPrinter::Error) {
-        if (error) *error = QStringLiteral("打印机 %1 出错").arg(name);
+    if (!m_job->add(sheet, error)) {
+        endPrint(nullptr);
         return false;
     }
-    return true;
+    return endPrint(error);
+}
+
+bool PrinterFormOutput::endPrint(QString* error) {
+    if (!m_job) return true;
+    const bool done = m_job->finish(error);
+    m_job.reset();
+    return done;
 }
 
 void PrinterFormOutput::preview(const Sheet& sheet) {
-    SheetPreview preview(sheet, m_notifier, m_parent);
+    SheetPreview preview(sheet, m_notifier, m_parent, m_printers);
     preview.exec();
+}
+
+bool RecordingFormOutput::beginPrint(const QString& name) {
+    prints << name;
+    return true;
+}
+
+bool RecordingFormOutput::endPrint(QString*) {
+    ++ended;
+    return true;
 }
 
 bool RecordingFormOutput::print(const Sheet& sheet, QString* error) {

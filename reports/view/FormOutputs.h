@@ -1,25 +1,36 @@
 #pragma once
-// The two ends of the form output: the program's printer and preview, and the recording the
+// The two ends of the form output: the program's printers and preview, and the recording the
 // tests read.
 
+#include "Printers.h"
 #include "Sheet.h"
 #include "UiContext.h"
+
+#include <optional>
 
 class QWidget;
 
 namespace kav {
 
+// The program's output: a PDF file counts as an installed printer, so a print always has
+// somewhere to go.
 class PrinterFormOutput : public FormOutput {
   public:
-    explicit PrinterFormOutput(Notifier& notifier, QWidget* parent = nullptr)
-        : m_notifier(notifier), m_parent(parent) {}
-    bool hasPrinter() override;
+    explicit PrinterFormOutput(Notifier& notifier, Printers& printers = TheSystemPrinters(),
+                               QWidget* parent = nullptr)
+        : m_notifier(notifier), m_printers(printers), m_parent(parent) {}
+    bool hasPrinter() override { return true; }
+    bool beginPrint(const QString& name) override;
+    // Outside beginPrint and endPrint a sheet is a print of its own.
     bool print(const Sheet& sheet, QString* error) override;
+    bool endPrint(QString* error) override;
     void preview(const Sheet& sheet) override;
 
   private:
     Notifier& m_notifier;
+    Printers& m_printers;
     QWidget* m_parent;
+    std::optional<PrintJob> m_job;
 };
 
 // Keeps a copy of every sheet handed over, printed or previewed, in order. With pdfFolder set it
@@ -27,7 +38,9 @@ class PrinterFormOutput : public FormOutput {
 class RecordingFormOutput : public FormOutput {
   public:
     bool hasPrinter() override { return printerInstalled; }
+    bool beginPrint(const QString& name) override;
     bool print(const Sheet& sheet, QString* error) override;
+    bool endPrint(QString* error) override;
     void preview(const Sheet& sheet) override;
 
     struct Entry {
@@ -38,6 +51,9 @@ class RecordingFormOutput : public FormOutput {
     QList<Entry> entries;
     QList<Sheet> printed() const;
     QList<Sheet> previewed() const;
+    // The name of each print begun, and how many were ended.
+    QStringList prints;
+    int ended = 0;
 
     bool printerInstalled = true;
     // The printer refuses every page after this many went out; -1 never.

@@ -3,26 +3,16 @@
 #include "Notifier.h"
 #include "SheetPainter.h"
 
-#include <QDir>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace kav {
 
-QString DefaultPrinterName() {
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (!info.isNull()) return info.printerName();
-    const QStringList names = QPrinterInfo::availablePrinterNames();
-    return names.isEmpty() ? QString() : names.first();
-}
-
-SheetPreview::SheetPreview(const Sheet& sheet, Notifier& notifier, QWidget* parent)
-    : QDialog(parent), m_sheet(sheet), m_notifier(notifier),
+SheetPreview::SheetPreview(const Sheet& sheet, Notifier& notifier, QWidget* parent, Printers& printers)
+    : QDialog(parent), m_sheet(sheet), m_notifier(notifier), m_printers(printers),
       m_printer(new QPrinter(QPrinter::ScreenResolution)) {
     setWindowTitle(QStringLiteral("打印预览"));
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
@@ -35,16 +25,15 @@ SheetPreview::SheetPreview(const Sheet& sheet, Notifier& notifier, QWidget* pare
             m_notifier.message(QStringLiteral("系统提示"), error, MsgIcon::Warning);
     });
 
-    auto* print = new QPushButton(QStringLiteral("打印"), this);
+    m_print = new QPushButton(QStringLiteral("打印"), this);
     auto* pdf = new QPushButton(QStringLiteral("另存为PDF"), this);
     auto* close = new QPushButton(QStringLiteral("关闭"), this);
-    print->setEnabled(!DefaultPrinterName().isEmpty());
-    connect(print, &QPushButton::clicked, this, [this] { printToDefault(); });
+    connect(m_print, &QPushButton::clicked, this, [this] { printPages(); });
     connect(pdf, &QPushButton::clicked, this, [this] { askAndSave(); });
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(print);
+    buttons->addWidget(m_print);
     buttons->addWidget(pdf);
     buttons->addStretch();
     buttons->addWidget(close);
@@ -71,18 +60,17 @@ double SheetPreview::zoom() const {
     return m_view->zoomFactor();
 }
 
-bool SheetPreview::printToDefault() {
-    const QString name = DefaultPrinterName();
-    if (name.isEmpty()) {
-        m_notifier.notice(QStringLiteral("您的电脑中没有安装打印机,不能打印！"));
+bool SheetPreview::printPages() {
+    PrintJob job(m_printers, this);
+    if (!job.begin(SheetName(m_sheet))) return false;
+    QString error;
+    if (!job.add(m_sheet, &error)) {
+        job.finish(nullptr);
+        m_notifier.message(QStringLiteral("系统提示"), PrintStoppedText(error, 0), MsgIcon::Warning);
         return false;
     }
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPrinterName(name);
-    QString error;
-    if (!RenderSheet(m_sheet, printer, &error) || printer.printerState() == QPrinter::Error) {
-        m_notifier.message(QStringLiteral("系统提示"),
-                           QStringLiteral("打印机 %1 未能打印：%2").arg(name, error), MsgIcon::Warning);
+    if (!job.finish(&error)) {
+        m_notifier.message(QStringLiteral("系统提示"), error, MsgIcon::Warning);
         return false;
     }
     return true;
@@ -98,8 +86,7 @@ bool SheetPreview::saveAsPdf(const QString& path) {
 }
 
 void SheetPreview::askAndSave() {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("另存为PDF"), QDir::homePath(),
-                                                      QStringLiteral("PDF 文件 (*.pdf)"));
+    const QString path = m_printers.askPdfPath(this, SheetName(m_sheet));
     if (!path.isEmpty()) saveAsPdf(path);
 }
 

@@ -1,13 +1,15 @@
 #pragma once
-// The preview of a printed form: the pages at zoom 100, with 打印 to the default printer and
-// 另存为PDF.
+// The preview of a printed form: the pages at zoom 100, with 打印 (to the paper printer, or to
+// a PDF file the clerk names when there is none) and 另存为PDF.
 
+#include "Printers.h"
 #include "Sheet.h"
 
 #include <QDialog>
 
 class QPrintPreviewWidget;
 class QPrinter;
+class QPushButton;
 
 namespace kav {
 
@@ -16,13 +18,16 @@ class Notifier;
 class SheetPreview : public QDialog {
     Q_OBJECT
   public:
-    SheetPreview(const Sheet& sheet, Notifier& notifier, QWidget* parent = nullptr);
+    SheetPreview(const Sheet& sheet, Notifier& notifier, QWidget* parent = nullptr,
+                 Printers& printers = TheSystemPrinters());
     ~SheetPreview() override;
 
     int pageCount() const;
     double zoom() const;
-    // Sends the sheet to the default printer; a missing or failing printer is told in a box.
-    bool printToDefault();
+    QPushButton* printButton() const { return m_print; }
+    // 打印: the sheet as one print; a failure is told in a box. False also when the clerk gave
+    // no PDF file name.
+    bool printPages();
     // Writes the sheet to a PDF file; a file that cannot be written is told in a box.
     bool saveAsPdf(const QString& path);
 
@@ -31,11 +36,10 @@ class SheetPreview : public QDialog {
 
     Sheet m_sheet;
     Notifier& m_notifier;
+    Printers& m_printers;
     QPrinter* m_printer;
     QPrintPreviewWidget* m_view;
+    QPushButton* m_print;
 };
-
-// The default printer of the system, else the first one installed; empty when there is none.
-QString DefaultPrinterName();
 
 } // namespace kav

@@ -3,6 +3,7 @@
 #include "FrmRsdl.h"
 #include "HistoryTable.h"
 #include "PrintChoices.h"
+#include "PrintCommand.h"
 #include "PrintList.h"
 #include "PrintRecords.h"
 #include "ReviewSheet.h"
@@ -240,21 +241,13 @@ void FrmPrint::PrintReport() {
         printHistory(PageKind::Institution);
 }
 
-bool FrmPrint::output(const Sheet& sheet, int done) {
-    if (!m_direct->isChecked()) {
-        m_ctx.forms->preview(sheet);
-        return true;
-    }
-    QString error;
-    if (m_ctx.forms->print(sheet, &error)) return true;
-    m_ctx.notifier.message(u"系统提示"_s,
-                           u"打印机出错，打印已停止：%1\n已打印 %2 页。"_s.arg(error).arg(done),
-                           MsgIcon::Warning);
-    return false;
+QString FrmPrint::printName() const {
+    return m_ctx.state.CurrentUnitName + m_kind->currentText().trimmed();
 }
 
 void FrmPrint::printSheets(int count, const std::function<bool(int, Sheet&)>& fill) {
-    int done = 0;
+    const bool direct = m_direct->isChecked();
+    PrintCommand command(m_ctx, printName());
     for (int i = 0; i < count; ++i) {
         Sheet sheet;
         try {
@@ -266,8 +259,15 @@ void FrmPrint::printSheets(int count, const std::function<bool(int, Sheet&)>& fi
             m_ctx.notifier.message(u"系统提示"_s, e.text(), MsgIcon::Critical);
             return;
         }
-        if (!output(sheet, done)) return;
-        ++done;
+        if (!direct) {
+            m_ctx.forms->preview(sheet);
+            continue;
+        }
+        QString error;
+        if (!command.send(sheet, &error)) {
+            if (!command.cancelled()) command.tellStopped(error);
+            return;
+        }
     }
 }
 
@@ -319,12 +319,12 @@ void FrmPrint::printIndividualReport(PageKind kind) {
         return;
     }
     IndividualReport report(m_ctx.db, QDir(m_ctx.folder).filePath(u"cel"_s), kind);
+    PrintCommand command(m_ctx, printName());
     PrintRun run;
     try {
-        run = PrintIndividualReports(
-            report, m_ctx.state.CurrentUnitCode, m_ctx.state.CurrentUnitName, reasons, m_fromMonth, m_toMonth,
-            m_ctx.clock.today(),
-            [this](const Sheet& s, QString* error) { return m_ctx.forms->print(s, error); });
+        run = PrintIndividualReports(report, m_ctx.state.CurrentUnitCode, m_ctx.state.CurrentUnitName,
+                                     reasons, m_fromMonth, m_toMonth, m_ctx.clock.today(),
+                                     [&](const Sheet& s, QString* error) { return command.send(s, error); });
     } catch (const FormError& e) {
         m_ctx.notifier.message(u"系统提示"_s, e.text(), MsgIcon::Warning);
         return;
@@ -332,10 +332,7 @@ void FrmPrint::printIndividualReport(PageKind kind) {
         m_ctx.notifier.message(u"系统提示"_s, e.text(), MsgIcon::Critical);
         return;
     }
-    if (run.failed)
-        m_ctx.notifier.message(u"系统提示"_s,
-                               u"打印机出错，打印已停止：%1\n已打印 %2 页。"_s.arg(run.error).arg(run.pages),
-                               MsgIcon::Warning);
+    if (run.failed && !command.cancelled()) command.tellStopped(run.error);
 }
 
 } // namespace kav

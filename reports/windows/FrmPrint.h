@@ -72,11 +72,11 @@ class FrmPrint : public QDialog {
     void printReviewSheet(PageKind kind);
     void printHistory(PageKind kind);
     // Builds each sheet in turn, the next only after the one before has been printed or its
-    // preview closed; `fill` returns false for a sheet that has nothing to show.
+    // preview closed; `fill` returns false for a sheet that has nothing to show. The sheets
+    // printed directly are one print.
     void printSheets(int count, const std::function<bool(int, Sheet&)>& fill);
-    // Prints the sheet, or shows its preview; false, after telling the clerk, when the printer
-    // failed.
-    bool output(const Sheet& sheet, int done);
+    // What a print of the chosen form of this unit is called: the PDF file's proposed name.
+    QString printName() const;
 
     UiContext& m_ctx;
     QString m_reportClass = QStringLiteral("2");

@@ -1,5 +1,6 @@
 #include "PrintList.h"
 
+#include "PrintCommand.h"
 #include "SheetPageView.h"
 
 #include <QCheckBox>
@@ -7,7 +8,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -65,16 +65,13 @@ PrintList::PrintList(UiContext& ctx, PageKind kind, const QStringList& reasons, 
     left->addWidget(m_list, 7575);
     left->addWidget(panel, 945);
 
-    m_view = new SheetPageView;
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidget(m_view);
-    scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    scroll->setBackgroundRole(QPalette::Dark);
+    // The page view shows the whole page at the size the window leaves it.
+    m_view = new SheetPageView(this);
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(left);
-    layout->addWidget(scroll, 1);
+    layout->addWidget(m_view, 1);
 
     resize(Tw(11280), Tw(8520));
     setWindowState(Qt::WindowMaximized);
@@ -129,7 +126,7 @@ void PrintList::showItem(QTreeWidgetItem* item) {
 
 void PrintList::printTicked() {
     if (!m_ctx.forms) return;
-    int printed = 0;
+    PrintCommand command(m_ctx, m_ctx.state.CurrentUnitName + u"个人呈报表"_s);
     for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = m_list->topLevelItem(i);
         if (item->checkState(0) != Qt::Checked) continue;
@@ -140,13 +137,10 @@ void PrintList::printTicked() {
             continue;
         }
         QString error;
-        if (!m_ctx.forms->print(m_view->sheet(), &error)) {
-            m_ctx.notifier.message(u"系统提示"_s,
-                                   u"打印机出错，打印已停止：%1\n已打印 %2 页。"_s.arg(error).arg(printed),
-                                   MsgIcon::Warning);
+        if (!command.send(m_view->sheet(), &error)) {
+            if (!command.cancelled()) command.tellStopped(error);
             return;
         }
-        ++printed;
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// One page of a sheet drawn as it prints, at 96 dots per inch: the page view of the list of
-// individual reports. It only shows; nothing in it can be edited.
+// One page of a sheet drawn as it prints, the whole page at the size of the view: the page view
+// of the list of individual reports. It only shows; nothing in it can be edited.
 
 #include "Sheet.h"
 
@@ -16,6 +16,8 @@ class SheetPageView : public QWidget {
     const Sheet& sheet() const { return m_sheet; }
     bool hasPage() const { return m_hasPage; }
     QSize sizeHint() const override;
+    // Where the paper stands in the view: as large as the view allows, whole, centred.
+    QRectF paperRect() const;
 
   protected:
     void paintEvent(QPaintEvent* e) override;

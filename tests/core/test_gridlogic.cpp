@@ -3,6 +3,7 @@
 
 #include "GridTexts.h"
 #include "PersonGrids.h"
+#include "SalaryRows.h"
 #include "StaffSource.h"
 #include "TestDb.h"
 
@@ -59,6 +60,56 @@ TEST(GridTexts, TypedYearsMonthsAndChecks) {
         {"是", "教护"}, {" 教护", "教护"}, {"特教", "特教"}, {"农林水 ", "农林水"}, {"否", ""}, {"其他", ""}};
     for (const auto& [stored, shown] : special)
         EXPECT_EQ(SpecialPostShown(stored), shown) << stored.toStdString();
+}
+
+// One salary row as each list shows it: the names the same everywhere, the amounts in the
+// list's own form (FormatAmount or as stored), a NULL amount empty in both.
+TEST(GridTexts, ASalaryRowInEachListsForm) {
+    records::SalaryRow r;
+    r.reason = " 正常晋档 ";
+    r.month = "2008.01";
+    r.category = "公务员";
+    r.post = "科员 ";
+    r.nonLeader = "是";
+    r.specialPost = "是";
+    r.level = "24";
+    r.step = "3";
+    for (records::DbText* a : {&r.postWage, &r.gradeWage, &r.teacherNurse, &r.allowance, &r.housing,
+                               &r.special1, &r.special2, &r.special3, &r.total, &r.increase})
+        *a = " 1200.50";
+    // 边远津贴 stays NULL.
+    enum {
+        PostWage = 8,
+        GradeWage,
+        TeacherNurse,
+        Allowance,
+        Housing,
+        Special1,
+        Special2,
+        Special3,
+        Remote,
+        Total,
+        Raise
+    };
+    const struct {
+        SalaryAmounts form;
+        QList<int> shown; // the amounts through FormatAmount
+    } cases[] = {
+        {SalaryAmounts::AsStored, {}},
+        {SalaryAmounts::TotalsShown, {Total, Raise}},
+        {SalaryAmounts::History, {TeacherNurse, Housing, Special1, Total, Raise}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.form));
+        const QStringList texts = SalaryRowTexts(r, c.form);
+        ASSERT_EQ(texts.size(), 19);
+        EXPECT_EQ(texts.mid(0, 8),
+                  QStringList({"正常晋档", "2008.01", "公务员", "科员", "1", "教护", "24", "3"}));
+        for (int col = PostWage; col <= Raise; ++col) {
+            const QString expected = col == Remote ? "" : c.shown.contains(col) ? "1200.5" : "1200.50";
+            EXPECT_EQ(texts[col], expected) << col;
+        }
+    }
 }
 
 TEST(GridTexts, TheCurrentSalaryLineIsSummedExactly) {
@@ -248,7 +299,7 @@ TEST_F(StaffSourceTest, ListsAUnitAPostAndANameLiterally) {
     dab.setListing(StaffSource::Listing::Duty, "科员");
     rows = dab.load();
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows.front().cells.at(StaffSource::Pay - 1), "1200.50") << "as stored";
+    EXPECT_EQ(rows.front().cells.at(StaffSource::Pay - 1), "1200.5") << "as in the unit's list";
     EXPECT_EQ(rows.front().checkMark, "");
 
     dab.setListing(StaffSource::Listing::Search, "%");

@@ -9,6 +9,8 @@
 
 #include <sqlite3.h>
 
+#include <QRegularExpression>
+
 #include <functional>
 
 using namespace kav;
@@ -167,6 +169,8 @@ TEST_F(DriverTest, PostChangeWithoutAnyHistoryNamesThePersonAndStaysPending) {
         "“张三”（00001）：请输入参加工作信息计算一次,如果是套改前参加工作请输入套改前信息,计算后再添加简历!");
     EXPECT_EQ(notifier.entries[0].icon, MsgIcon::Warning);
     EXPECT_FALSE(notifier.entries[0].question);
+    // A computation from a window says how the whole history is computed.
+    EXPECT_TRUE(notifier.entries[0].details.contains("“重新核算全部工资”"));
     EXPECT_EQ(Count(t.db(), "select count(*) from gzbd"), 0);
     // Not computed, so not done: the next computation tries it again, and says so again.
     EXPECT_EQ(Flag("00001", "2009.03"), "否");
@@ -246,14 +250,166 @@ TEST_F(DriverTest, UnitRunTellsTheMissingHistoriesOnceAtTheEndOutsideAnyTransact
     EXPECT_EQ(e.title, "提示信息");
     EXPECT_EQ(e.icon, MsgIcon::Warning);
     EXPECT_TRUE(e.text.startsWith(kNoSalaryHistoryMessage)) << e.text.toStdString();
-    EXPECT_TRUE(e.text.contains("共2人")) << e.text.toStdString();
-    EXPECT_EQ(e.details, "00002\t李四\n00004\t王五");
+    // How many of the unit were computed and how many not; no "已计算完毕！" beside it.
+    EXPECT_TRUE(e.text.contains("本单位共4人：已计算2人，2人的最新简历未能计算")) << e.text.toStdString();
+    EXPECT_FALSE(e.text.contains(kUnitRunDoneMessage));
+    // The details say how such a person's whole history is computed, then list them.
+    EXPECT_TRUE(e.details.contains("“重新核算”")) << e.details.toStdString();
+    EXPECT_TRUE(e.details.contains("“重新核算全部工资”")) << e.details.toStdString();
+    EXPECT_TRUE(e.details.endsWith("\n\n00002\t李四\n00004\t王五")) << e.details.toStdString();
     EXPECT_EQ(watching.insideTransaction, QList<bool>{false});
     // Their events wait; the others were computed.
     EXPECT_EQ(Flag("00002", "2009.03"), "否");
     EXPECT_EQ(Flag("00004", "2010.05"), "否");
     EXPECT_EQ(Flag("00001", "2010.03"), "是");
     EXPECT_EQ(Count(t.db(), "select count(*) from gzbd where 变化原因='高定固2'"), 1);
+}
+
+TEST_F(DriverTest, UnitRunEndsWithOneBoxWhateverItLeft) {
+    // Every person computed: the one box is the closing notice. A person left waiting: the one
+    // box is the warning instead.
+    AddComputedCivilServant("00001");
+    PersonBuilder(t.db(), "00001").career("2010.03", "高定固2", "公务员", "科员");
+    TransactionWatchingNotifier watching(t.db());
+    EngineContext run{t.db(), clock, watching, QStringLiteral("1"), nullptr};
+    CalcUnitSalaries(run);
+    ASSERT_EQ(watching.entries.size(), 1);
+    EXPECT_EQ(watching.entries[0].text, kUnitRunDoneMessage);
+    EXPECT_EQ(watching.entries[0].title, "提示信息");
+    EXPECT_EQ(watching.entries[0].icon, MsgIcon::Warning);
+
+    PersonBuilder(t.db(), "00002")
+        .name("李四")
+        .category("公务员", "科员")
+        .career("2010.05", "职务变动", "公务员", "科员")
+        .save();
+    watching.clear();
+    CalcUnitSalaries(run);
+    ASSERT_EQ(watching.entries.size(), 1);
+    EXPECT_TRUE(watching.entries[0].text.startsWith(kNoSalaryHistoryMessage));
+    EXPECT_TRUE(watching.entries[0].text.contains("本单位共2人：已计算1人，1人"))
+        << watching.entries[0].text.toStdString();
+    EXPECT_EQ(watching.insideTransaction, (QList<bool>{false, false}));
+}
+
+TEST_F(DriverTest, WholeCareerTypedFirstIsComputedByTheReplayTheMessageNames) {
+    // The clerk types a career from the paper file, start of work included, before computing:
+    // the unit run computes the newest event only and leaves the person waiting; the replay the
+    // message names prices the whole career.
+    PersonBuilder p(t.db(), "00001");
+    p.name("张三")
+        .category("公务员", "")
+        .education("1995.07", "本科")
+        .career("1995.07", "新参加工作", "公务员", "")
+        .career("2009.03", "职务变动", "公务员", "副乡科级");
+    for (int y = 1995; y < 2012; ++y)
+        p.appraisal(QString::number(y), "称职");
+    p.save();
+    CalcUnitSalaries(ctx);
+    ASSERT_EQ(notifier.entries.size(), 1);
+    EXPECT_TRUE(notifier.entries[0].details.contains("“重新核算”"));
+    EXPECT_EQ(Count(t.db(), "select count(*) from gzbd"), 0);
+    notifier.clear();
+    ReplayAfterReform(ctx, "00001");
+    EXPECT_TRUE(notifier.entries.isEmpty());
+    EXPECT_EQ(Flag("00001", "2009.03"), "是");
+    EXPECT_EQ(Count(t.db(), "select count(*) from gzbd where 变化原因='2006套改'"), 1);
+    EXPECT_EQ(Count(t.db(), "select count(*) from gzbd where 变化原因='职务变动' and 执行年月='2009.04'"), 1);
+    // The unit run now finds nothing waiting.
+    CalcUnitSalaries(ctx);
+    ASSERT_EQ(notifier.entries.size(), 1);
+    EXPECT_EQ(notifier.entries[0].text, kUnitRunDoneMessage);
+}
+
+// Organ technicians are priced from wage standards that ship without amounts: every computation
+// that prices from one says so at its end, naming the standard and the persons.
+class EmptyStandardTest : public DriverTest {
+  protected:
+    void AddTechnician(const QString& key, const QString& name, const QString& grade) {
+        PersonBuilder p(t.db(), key);
+        p.name(name)
+            .category("机关技工", grade)
+            .education("1995.07", "高中")
+            .career("1995.07", "新参加工作", "机关技工", grade);
+        for (int y = 1995; y < 2012; ++y)
+            p.appraisal(QString::number(y), "称职");
+        p.save();
+    }
+    void AddCivilServant(const QString& key) {
+        PersonBuilder p(t.db(), key);
+        p.name("公务员甲")
+            .category("公务员", "")
+            .education("1995.07", "本科")
+            .career("1995.07", "新参加工作", "公务员", "");
+        for (int y = 1995; y < 2012; ++y)
+            p.appraisal(QString::number(y), "称职");
+        p.save();
+    }
+};
+
+TEST_F(EmptyStandardTest, ComputationsNameTheEmptyStandardsAndTheirPersons) {
+    AddTechnician("00001", "技工甲", "技师");
+    AddTechnician("00002", "技工乙", "技师");
+    AddCivilServant("00003");
+    const auto messagesOf = [&](const std::function<void()>& run) {
+        notifier.clear();
+        run();
+        return notifier.entries;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+        QStringList persons;    // named in the details
+        QStringList notPersons; // not named
+        bool unitRun = false;
+    };
+    const std::vector<Case> cases = {
+        {"one person", [&] { ReplayAll(ctx, "00001"); }, {"00001\t技工甲"}, {"00002", "00003"}},
+        {"a replay", [&] { ReplayAfterReform(ctx, "00002"); }, {"00002\t技工乙"}, {"00001", "00003"}},
+        {"the unit",
+         [&] {
+             t->exec("update jlb set 处理='否'");
+             CalcUnitSalaries(ctx);
+         },
+         {"00001\t技工甲", "00002\t技工乙"},
+         {"00003"},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QList<RecordingNotifier::Entry> entries = messagesOf(c.run);
+        ASSERT_EQ(entries.size(), 1);
+        const RecordingNotifier::Entry& e = entries[0];
+        EXPECT_EQ(e.icon, MsgIcon::Warning);
+        if (c.unitRun) EXPECT_TRUE(e.text.startsWith(kUnitRunDoneMessage)) << e.text.toStdString();
+        // The standard by its table and key, in the text; its persons in the details.
+        EXPECT_TRUE(
+            e.text.contains(QRegularExpression("\n机关技术工人岗位工资标准（jggrzw） 技术等级=\\S+\n")))
+            << e.text.toStdString();
+        EXPECT_TRUE(e.text.contains(
+            QRegularExpression("\n机关工人技术等级工资标准（jggrgw） 技术等级=\\S+，标准=\\d+(、\\d+)*\n")))
+            << e.text.toStdString();
+        for (const QString& person : c.persons)
+            EXPECT_TRUE(e.details.contains(person)) << e.details.toStdString();
+        for (const QString& person : c.notPersons)
+            EXPECT_FALSE(e.details.contains(person)) << e.details.toStdString();
+    }
+    // The rows are priced 0 from them, as before: the notice changes no result.
+    EXPECT_EQ(Count(t.db(), "select count(*) from gzbd where 序号='00001' and val(岗位工资)<>0"), 0);
+
+    // Once the clerk has entered the standards, the same computation prices them and says nothing.
+    t->exec("update jggrzw set 等级工资='900' where trim(等级工资)=''");
+    t->exec("update jggrgw set 工资=cast(600+10*cast(标准 as integer) as text) where trim(工资)=''");
+    const QList<RecordingNotifier::Entry> after = messagesOf([&] { ReplayAll(ctx, "00001"); });
+    EXPECT_TRUE(after.isEmpty()) << (after.isEmpty() ? "" : after[0].text.toStdString());
+    EXPECT_GT(Count(t.db(), "select count(*) from gzbd where 序号='00001' and val(岗位工资)=900"), 0);
+}
+
+TEST_F(EmptyStandardTest, APersonPricedFromFilledStandardsHearsNothing) {
+    AddCivilServant("00003");
+    CalcPersonSalary(ctx, "00003");
+    EXPECT_TRUE(notifier.entries.isEmpty());
+    EXPECT_GT(Count(t.db(), "select count(*) from gzbd"), 0);
 }
 
 TEST_F(DriverTest, NoMessageInsideATransactionFromAPersonOrAReplay) {

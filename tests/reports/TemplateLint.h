@@ -69,15 +69,14 @@ inline QStringList EmbeddedCjkFonts(const QString& pdf) {
 
 // A text as PdfPageTexts gives it back.
 inline QString Plain(QString text) {
-    return text.normalized(QString::NormalizationForm_KC).remove(QLatin1Char(' ')).remove(QLatin1Char('\n'));
+    return text.remove(QLatin1Char(' ')).remove(QChar(0x3000)).remove(QLatin1Char('\n'));
 }
 
-// The text of each page, blanks removed, so spacing in the layout does not matter. The CJK
-// faces share some glyphs between an ideograph and its Kangxi radical (人 and ⼈), and the PDF
-// names the radical; the compatibility normal form reads them as the ideograph again.
+// The text of each page as the PDF names its characters, blanks removed, so spacing in the
+// layout does not matter.
 inline QStringList PdfPageTexts(const QString& pdf) {
-    QString text = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
-                       .normalized(QString::NormalizationForm_KC);
+    QString text =
+        RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     text.remove(QLatin1Char(' ')).remove(QChar(0x3000)).remove(QLatin1Char('\n'));
     QStringList pages = text.split(QLatin1Char('\f'));
     while (!pages.isEmpty() && pages.last().isEmpty())

@@ -2,12 +2,15 @@
 #include "FormOutputs.h"
 #include "SheetPainter.h"
 #include "SheetPreview.h"
+#include "StandInPrinters.h"
 #include "TemplateLint.h"
 #include "TemplateLoader.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -136,13 +139,95 @@ TEST(Preview, ShowsEveryPageAtZoom100AndSavesPdf) {
     EXPECT_TRUE(notifier.entries[0].text.contains(bad));
 }
 
-TEST(Preview, PrintWithoutPrinterSaysSo) {
-    if (!DefaultPrinterName().isEmpty()) GTEST_SKIP() << "a printer is installed; nothing is sent to it";
+// 打印 in the preview: to the paper printer when there is one, else into the PDF file the clerk
+// names; a clerk who gives no name prints nothing and hears nothing.
+TEST(Preview, PrintGoesToPaperOrToTheNamedPdf) {
+    if (!HavePoppler()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("名册.pdf"));
+    const struct {
+        QStringList installed;
+        QString answer;
+        bool printed;
+        int paperSheets;
+        int asked;
+        int pdfPages;
+    } cases[] = {
+        {{}, pdf, true, 0, 1, 3},
+        {{}, QString(), false, 0, 1, 0},
+        {{QStringLiteral("HP LaserJet"), QStringLiteral("Canon")}, pdf, true, 1, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.installed.join(',').toStdString() + " / " + c.answer.toStdString());
+        QFile::remove(pdf);
+        StandInPrinters printers;
+        printers.installed = c.installed;
+        printers.answer = c.answer;
+        RecordingNotifier notifier;
+        SheetPreview preview(LongList(25), notifier, nullptr, printers);
+        EXPECT_TRUE(preview.printButton()->isEnabled());
+        EXPECT_EQ(preview.printPages(), c.printed);
+        EXPECT_EQ(printers.onPaper.size(), c.paperSheets);
+        EXPECT_EQ(printers.paperNames,
+                  c.paperSheets ? QStringList{QStringLiteral("HP LaserJet")} : QStringList());
+        EXPECT_EQ(printers.asked.size(), c.asked);
+        if (c.asked) EXPECT_EQ(printers.asked[0], QStringLiteral("人员名册"));
+        EXPECT_EQ(QFileInfo::exists(pdf) ? PdfPageTexts(pdf).size() : 0, c.pdfPages);
+        EXPECT_TRUE(notifier.entries.isEmpty());
+    }
+}
+
+// The program's output has a printer whatever is installed: a PDF file counts as one. The sheets
+// of one print go into one file, each on its own paper.
+TEST(FormOutput, ProgramPrintsIntoOnePdfWithoutPaperPrinter) {
+    if (!HavePoppler()) GTEST_SKIP() << "pdfinfo (poppler-utils) is not installed";
+    QTemporaryDir dir;
+    StandInPrinters printers;
+    printers.answer = dir.filePath(QStringLiteral("财政局单位明细表"));
     RecordingNotifier notifier;
-    SheetPreview preview(LongList(2), notifier);
-    EXPECT_FALSE(preview.printToDefault());
-    ASSERT_EQ(notifier.entries.size(), 1);
-    EXPECT_EQ(notifier.entries[0].text, QStringLiteral("您的电脑中没有安装打印机,不能打印！"));
-    PrinterFormOutput program(notifier);
-    EXPECT_FALSE(program.hasPrinter());
+    PrinterFormOutput program(notifier, printers);
+    EXPECT_TRUE(program.hasPrinter());
+
+    Sheet wide = LongList(2);
+    wide.page.orientation = Orientation::Landscape;
+    QString error;
+    ASSERT_TRUE(program.beginPrint(QStringLiteral("财政局单位明细表")));
+    EXPECT_TRUE(program.print(LongList(25), &error)) << error.toStdString();
+    EXPECT_TRUE(program.print(wide, &error)) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(printers.answer + QStringLiteral(".pdf"))) << "written whole at the end";
+    EXPECT_TRUE(program.endPrint(&error)) << error.toStdString();
+    EXPECT_EQ(printers.asked, QStringList{QStringLiteral("财政局单位明细表")});
+
+    const QString pdf = printers.answer + QStringLiteral(".pdf");
+    const QStringList pages = PdfPageTexts(pdf);
+    ASSERT_EQ(pages.size(), 4);
+    EXPECT_TRUE(pages[3].contains(QStringLiteral("职工2")));
+    const QString info = RunTool(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"),
+                                                             QStringLiteral("-l"), QStringLiteral("4"), pdf});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page +1 size: +595(\\.\\d+)? x 84[12]"))))
+        << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page +4 size: +84[12](\\.\\d+)? x 595"))))
+        << info.toStdString();
+
+    // A sheet printed outside a print is a print of its own.
+    printers.answer = dir.filePath(QStringLiteral("单张.pdf"));
+    EXPECT_TRUE(program.print(LongList(2), &error));
+    EXPECT_EQ(PdfPageTexts(printers.answer).size(), 1);
+
+    // The clerk gives up: nothing printed, nothing written.
+    printers.answer.clear();
+    EXPECT_FALSE(program.beginPrint(QStringLiteral("x")));
+    EXPECT_FALSE(program.print(LongList(2), &error));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+
+    // With a paper printer the sheets go to it, one job each, and no file is asked for.
+    printers.installed = {QStringLiteral("HP LaserJet")};
+    printers.asked.clear();
+    ASSERT_TRUE(program.beginPrint(QStringLiteral("财政局单位明细表")));
+    EXPECT_TRUE(program.print(LongList(2), &error));
+    EXPECT_TRUE(program.print(wide, &error));
+    EXPECT_TRUE(program.endPrint(&error));
+    EXPECT_EQ(printers.onPaper.size(), 2);
+    EXPECT_TRUE(printers.asked.isEmpty());
+    EXPECT_TRUE(notifier.entries.isEmpty());
 }

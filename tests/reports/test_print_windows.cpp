@@ -3,10 +3,14 @@
 #include "FormOutputs.h"
 #include "FrmPrint.h"
 #include "FrmRsdl.h"
+#include "PrintChoices.h"
 #include "PrintList.h"
 #include "SheetPageView.h"
+#include "StandInPrinters.h"
+#include "TemplateLint.h"
 #include "UiFixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -14,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardItemModel>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -479,4 +484,122 @@ TEST_F(PrintWindows, ReviewSheetsAndHistoryTables) {
     EXPECT_EQ(pages[1].text(8, 1), "奖励");
     EXPECT_EQ(pages[1].text(9, 1), "正常晋级");
     EXPECT_TRUE(f.notifier.entries.isEmpty());
+}
+
+// A PDF file counts as an installed printer: with no paper printer every direct print of every
+// form asks once for a PDF file, named after the unit and the form, and writes all its pages
+// there; with a paper printer the pages go to it as before and no file is asked for.
+TEST_F(PrintWindows, DirectPrintOfEveryFormGoesToPaperOrToOnePdf) {
+    if (!HavePoppler()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    person("00001", 1)
+        .salary("2024.01", "正常晋级", {{"合计", "1"}})
+        .salary("2024.02", "正常晋级", {{"合计", "2"}})
+        .save();
+    person("00002", 2).salary("2024.02", "正常晋级", {{"合计", "3"}}).save();
+    QTemporaryDir dir;
+    // Pages of each kind: a page a record, one list, one review sheet, a history a person.
+    const int pages[] = {3, 1, 1, 2};
+    for (int kind = 0; kind < 4; ++kind)
+        for (const QStringList& installed : {QStringList(), QStringList{"HP LaserJet"}}) {
+            const QString name = ReportKindTexts().at(kind);
+            SCOPED_TRACE(name.toStdString() + " / " + installed.join(',').toStdString());
+            StandInPrinters printers;
+            printers.installed = installed;
+            printers.answer = dir.filePath(name + installed.join(',') + ".pdf");
+            PrinterFormOutput program(f.notifier, printers);
+            f.ctx->forms = &program;
+            auto d = dialog();
+            d->reasonBox(box("正常晋级"))->setChecked(true);
+            d->directBox()->setChecked(true);
+            d->kindBox()->setCurrentIndex(kind);
+            emit d->kindBox()->activated(kind);
+            d->print();
+            if (installed.isEmpty()) {
+                EXPECT_EQ(printers.asked, QStringList{"财政局" + name});
+                EXPECT_EQ(PdfPageTexts(printers.answer).size(), pages[kind]);
+                EXPECT_TRUE(printers.onPaper.isEmpty());
+            } else {
+                EXPECT_TRUE(printers.asked.isEmpty());
+                EXPECT_EQ(printers.onPaper.size(), pages[kind]);
+                EXPECT_FALSE(QFileInfo::exists(printers.answer));
+            }
+            EXPECT_TRUE(f.notifier.entries.isEmpty()) << f.notifier.texts().join('\n').toStdString();
+        }
+
+    // A clerk who gives no file name prints nothing and is told nothing.
+    StandInPrinters printers;
+    PrinterFormOutput program(f.notifier, printers);
+    f.ctx->forms = &program;
+    auto d = dialog();
+    d->reasonBox(box("正常晋级"))->setChecked(true);
+    d->directBox()->setChecked(true);
+    d->print();
+    EXPECT_EQ(printers.asked.size(), 1);
+    EXPECT_TRUE(f.notifier.entries.isEmpty());
+}
+
+// The list of individual reports prints its ticked pages into one PDF file when no paper
+// printer is installed, and to paper when one is.
+TEST_F(PrintWindows, ListPrintsTickedPagesToPaperOrToOnePdf) {
+    if (!HavePoppler()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    person("00001", 1)
+        .salary("2024.01", "正常晋级", {{"合计", "10"}})
+        .salary("2024.02", "正常晋级", {{"合计", "11"}})
+        .save();
+    person("00002", 2).salary("2024.02", "正常晋级", {{"合计", "12"}}).save();
+    QTemporaryDir dir;
+    for (const QStringList& installed : {QStringList(), QStringList{"HP LaserJet"}}) {
+        SCOPED_TRACE(installed.join(',').toStdString());
+        StandInPrinters printers;
+        printers.installed = installed;
+        printers.answer = dir.filePath(installed.join(',') + "list.pdf");
+        PrinterFormOutput program(f.notifier, printers);
+        f.ctx->forms = &program;
+        PrintList list(*f.ctx, PageKind::Organ, {"正常晋级"}, "2024.01", "2024.03");
+        // Nothing ticked: nothing printed, no file asked for.
+        list.printButton()->click();
+        EXPECT_TRUE(printers.asked.isEmpty());
+        list.list()->topLevelItem(0)->setCheckState(0, Qt::Checked);
+        list.list()->topLevelItem(2)->setCheckState(0, Qt::Checked);
+        list.printButton()->click();
+        if (installed.isEmpty()) {
+            EXPECT_EQ(printers.asked, QStringList{"财政局个人呈报表"});
+            const QStringList texts = PdfPageTexts(printers.answer);
+            ASSERT_EQ(texts.size(), 2);
+            EXPECT_TRUE(texts[1].contains("人00002"));
+        } else {
+            EXPECT_TRUE(printers.asked.isEmpty());
+            EXPECT_EQ(totals(printers.onPaper), QStringList({"10", "12"}));
+        }
+        EXPECT_TRUE(f.notifier.entries.isEmpty());
+    }
+}
+
+// The page view shows the whole page at the window's size, whatever size the window has: on the
+// window as drawn, the white paper right of the list keeps the paper's proportions, stands
+// whole inside the window and takes its height or its width.
+TEST_F(PrintWindows, ListShowsTheWholePageAtTheWindowsSize) {
+    person("00001", 1).salary("2024.01", "正常晋级", {{"合计", "10"}}).save();
+    PrintList list(*f.ctx, PageKind::Organ, {"正常晋级"}, "2024.01", "2024.03");
+    ASSERT_TRUE(list.pageView()->hasPage());
+    list.setWindowState(Qt::WindowNoState);
+    for (const QSize size : {QSize(1200, 700), QSize(900, 1000), QSize(1600, 1000)}) {
+        SCOPED_TRACE(QString("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        list.resize(size);
+        list.show();
+        QApplication::processEvents();
+        const QImage shot = list.grab().toImage();
+        const int from = list.list()->geometry().right() + 1;
+        QRect paper;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = from; x < shot.width(); ++x)
+                if (shot.pixel(x, y) == qRgb(255, 255, 255)) paper |= QRect(x, y, 1, 1);
+        ASSERT_FALSE(paper.isEmpty());
+        const QRect room(from, 0, shot.width() - from, shot.height());
+        EXPECT_TRUE(room.adjusted(1, 1, -1, -1).contains(paper)) << "the paper is not cut by the window";
+        EXPECT_NEAR(double(paper.width()) / paper.height(), 210.0 / 297.0, 0.01);
+        // A narrow border around the paper, and the layout's spacing beside the list.
+        EXPECT_TRUE(paper.height() >= room.height() - 32 || paper.width() >= room.width() - 32)
+            << paper.width() << "x" << paper.height() << " in " << room.width() << "x" << room.height();
+    }
 }

@@ -1,11 +1,16 @@
 // Every template of cel/ loads, is sound, renders to PDF with an embedded Chinese face, and has
 // the cells its forms write where they write them.
+#include "DrawnText.h"
 #include "IndividualReport.h"
+#include "PagePlan.h"
+#include "PdfTextNames.h"
 #include "SheetPainter.h"
 #include "TemplateLint.h"
 #include "TemplateLoader.h"
 
 #include <QDir>
+#include <QFontDatabase>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -135,5 +140,155 @@ TEST(Templates, EveryTemplateRendersWithEmbeddedChineseAndItsTitle) {
         const QStringList pages = PdfPageTexts(pdf);
         ASSERT_EQ(pages.size(), 1);
         EXPECT_TRUE(pages[0].contains(Plain(s.text(1, 1)))) << pages[0].toStdString();
+    }
+}
+
+namespace {
+
+// What a page's drawn runs of text break of the rule that every text stands whole inside its
+// box: a run that lies in no box, a run that leaves its box (the glyphs' em box taken for its
+// height), a box whose runs do not read its whole text.
+QStringList FitProblems(const QList<DrawnRun>& runs, const QList<PageText>& boxes) {
+    constexpr double kTolerance = 0.5; // sheet pixels: rounding of the glyph positions
+    QStringList out;
+    QVector<QString> drawn(boxes.size());
+    for (const DrawnRun& run : runs) {
+        const QPointF centre(run.baseline.x() + run.advance / 2, run.baseline.y() - run.em * 0.38);
+        qsizetype at = -1;
+        for (qsizetype i = 0; i < boxes.size() && at < 0; ++i)
+            if (boxes[i].box.contains(centre)) at = i;
+        if (at < 0) {
+            out << QStringLiteral("\"%1\" drawn outside every box").arg(run.text);
+            continue;
+        }
+        const QRectF& box = boxes[at].box;
+        const QRectF glyphs(run.baseline.x(), run.baseline.y() - run.em * 0.88, run.advance, run.em);
+        if (!box.adjusted(-kTolerance, -kTolerance, kTolerance, kTolerance).contains(glyphs))
+            out << QStringLiteral("\"%1\" of \"%2\" drawn %3..%4 × %5..%6 in a box %7..%8 × %9..%10")
+                       .arg(run.text, boxes[at].text)
+                       .arg(glyphs.left())
+                       .arg(glyphs.right())
+                       .arg(glyphs.top())
+                       .arg(glyphs.bottom())
+                       .arg(box.left())
+                       .arg(box.right())
+                       .arg(box.top())
+                       .arg(box.bottom());
+        drawn[at] += run.text;
+    }
+    const auto plain = [](QString t) { return t.remove(QRegularExpression(QStringLiteral("\\s"))); };
+    for (qsizetype i = 0; i < boxes.size(); ++i)
+        if (plain(drawn[i]) != plain(boxes[i].text))
+            out << QStringLiteral("\"%1\" drawn as \"%2\"").arg(boxes[i].text, drawn[i]);
+    return out;
+}
+
+} // namespace
+
+// The longest values a clerk meets, written into every cell each form writes: every text drawn
+// stands whole inside its cell, at the printer's resolution and the screen's. With
+// KAVLOR_FORMS_PDF_DIR set, each form with the values taken in turn stays there to be looked at.
+TEST(Templates, EveryDrawnTextStandsWholeInItsCell) {
+    const QStringList wide = {QStringLiteral("100000.01"),   QStringLiteral("3140692.01"),
+                              QStringLiteral("182680"),      QStringLiteral("高级技师"),
+                              QStringLiteral("买买提·艾力"), QStringLiteral("新疆维吾尔自治区人民医院")};
+    const QString keep = qEnvironmentVariable("KAVLOR_FORMS_PDF_DIR");
+    if (!keep.isEmpty())
+        for (const auto& [name, cells] : FormCellMaps()) {
+            Sheet s = LoadTemplate(QDir(CelDir()).filePath(name));
+            for (qsizetype i = 0; i < cells.size(); ++i)
+                s.setText(cells[i].first, cells[i].second, wide[i % wide.size()]);
+            EXPECT_TRUE(WriteSheetPdf(s, QDir(keep).filePath(name + QStringLiteral("-wide.pdf")), nullptr));
+        }
+    for (const auto& [name, cells] : FormCellMaps())
+        for (const QString& value : wide)
+            for (int dpi : {600, 96}) {
+                SCOPED_TRACE(QStringLiteral("%1, %2, %3 dpi").arg(name, value).arg(dpi).toStdString());
+                Sheet s = LoadTemplate(QDir(CelDir()).filePath(name));
+                for (const auto& [r, c] : cells)
+                    s.setText(r, c, value);
+                const PagePlan plan = PlanPages(s);
+                for (int page = 0; page < plan.pages.size(); ++page) {
+                    DrawnTextDevice device(dpi);
+                    QPainter painter(&device);
+                    PaintSheetPage(painter, s, plan, page, dpi);
+                    painter.end();
+                    ASSERT_FALSE(device.runs.isEmpty());
+                    const QStringList problems = FitProblems(device.runs, PageTexts(s, plan, page));
+                    EXPECT_TRUE(problems.isEmpty())
+                        << problems.mid(0, 5).join(QLatin1Char('\n')).toStdString();
+                }
+            }
+}
+
+// Every form saved as PDF carries in its text layer the characters drawn, not the radicals and
+// signs that share their glyphs (工 and ⼯, 车 and ⻋, 户 and ⼾, the ideographic space), so a
+// search for 工资 or for a name finds it.
+TEST(Templates, SavedFormsCarryTheCharactersDrawn) {
+    if (!HavePoppler()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    const QStringList values = {QStringLiteral("马长龙"),     QStringLiteral("市长途汽车运输公司"),
+                                QStringLiteral("部门见习"),   QStringLiteral("户籍　科"),
+                                QStringLiteral("贝飞鱼鸟齐"), QStringLiteral("工资3140692.01")};
+    QTemporaryDir dir;
+    for (const auto& [name, cells] : FormCellMaps()) {
+        SCOPED_TRACE(name.toStdString());
+        Sheet s = LoadTemplate(QDir(CelDir()).filePath(name));
+        for (qsizetype i = 0; i < cells.size(); ++i)
+            s.setText(cells[i].first, cells[i].second, values[i % values.size()]);
+        const QString pdf = dir.filePath(name + QStringLiteral(".pdf"));
+        QString error;
+        ASSERT_TRUE(WriteSheetPdf(s, pdf, &error)) << error.toStdString();
+        const QString text = RunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        EXPECT_TRUE(text.contains(QStringLiteral("工资"))) << text.toStdString();
+        QString wrong, missing;
+        for (QChar ch : text)
+            if ((ch.unicode() >= 0x2E80 && ch.unicode() <= 0x2FDF) ||
+                (ch.unicode() >= 0x31C0 && ch.unicode() <= 0x31EF))
+                wrong += ch;
+        for (const auto& [at, written] : s.writtenCells())
+            for (QChar ch : written)
+                if (!ch.isSpace() && !text.contains(ch) && !missing.contains(ch)) missing += ch;
+        EXPECT_TRUE(wrong.isEmpty()) << wrong.toStdString();
+        EXPECT_TRUE(missing.isEmpty()) << missing.toStdString();
+    }
+}
+
+// The text maps of a PDF as the writer leaves them: each kind of entry, and what must stay.
+TEST(PdfTextNames, RenamesOnlyTheNamesOfSingleGlyphs) {
+    const QHash<char16_t, char16_t> names = {{0x2F2F, 0x5DE5}, {0x2ECB, 0x8F66}, {0x0009, 0x0020}};
+    const struct {
+        const char* before;
+        const char* after;
+        int changed;
+    } cases[] = {
+        {"2 beginbfrange\n<0000> <0000> <0000>\n<0001> <0004> [<673A> <2F2F> <0009> <2ECB> ]\nendbfrange\n",
+         "2 beginbfrange\n<0000> <0000> <0000>\n<0001> <0004> [<673A> <5DE5> <0020> <8F66> ]\nendbfrange\n",
+         3},
+        // One glyph named by a run of one; a longer run keeps its start, and a glyph number that
+        // looks like a radical is no name.
+        {"beginbfrange\n<2F2F> <2F2F> <2ECB>\n<0010> <0019> <2F2F>\nendbfrange",
+         "beginbfrange\n<2F2F> <2F2F> <8F66>\n<0010> <0019> <2F2F>\nendbfrange", 1},
+        {"beginbfchar\n<2F2F> <2F2F>\n<0003> <0041>\nendbfchar",
+         "beginbfchar\n<2F2F> <5DE5>\n<0003> <0041>\nendbfchar", 1},
+        // Outside a text map nothing is touched.
+        {"stream <2F2F> [<2F2F>] endstream", "stream <2F2F> [<2F2F>] endstream", 0},
+    };
+    for (const auto& c : cases) {
+        QByteArray pdf(c.before);
+        EXPECT_EQ(RenameSharedGlyphs(pdf, names), c.changed) << c.before;
+        EXPECT_EQ(pdf, QByteArray(c.after));
+    }
+}
+
+// The faces the forms draw with name their radicals by the ideographs they stand for.
+TEST(PdfTextNames, TheChineseFacesNameRadicalsByTheirIdeographs) {
+    for (const QString& family : {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Serif CJK SC")}) {
+        if (!QFontDatabase::hasFamily(family)) GTEST_SKIP() << family.toStdString() << " is not installed";
+        const QHash<char16_t, char16_t>& names = SharedGlyphNames(family, false);
+        EXPECT_EQ(names.value(0x2F2F), char16_t(0x5DE5)) << family.toStdString();
+        EXPECT_EQ(names.value(0x2ECB), char16_t(0x8F66)) << "the simplified 车, not 車";
+        EXPECT_EQ(names.value(0x2F3E), char16_t(0x6237)) << "the simplified 户 the face draws, not 戶";
+        EXPECT_FALSE(names.contains(0x5DE5)) << "an ideograph keeps its own name";
+        EXPECT_FALSE(names.contains(u'A'));
     }
 }

@@ -40,7 +40,7 @@ TEST(PayForms, OrganFormCategories) {
 struct FormsFixture : ::testing::Test {
     TempDb t{false};
     M sheet;
-    // A saved sheet: 280.00 discounted, 30 and 15.5 after retirement, a total of 325.5.
+    // A saved sheet: 280.00 discounted, 30 and 15.5 after retirement, a total of 325.50.
     void make(const QString& category, const QString& workStart = "1970.09") {
         InsertRow(t.db(), "txb",
                   {{"序号", "00001"},
@@ -108,13 +108,54 @@ TEST_F(FormsFixture, TheNotice) {
         {{15, 5}, "18号文"},
         {{23, 4}, "0.002"},
         {{23, 5}, "合计"},
-        {{23, 8}, "325.5"},
+        {{23, 8}, "325.50"},
         {{17, 1}, ""},
     };
     for (const auto& [at, text] : cells)
         EXPECT_EQ(s.text(at.first, at.second), text) << at.first << "," << at.second;
     // The sheet's 批准单位 is on neither form.
     EXPECT_EQ(s.text(7, 8), "");
+}
+
+// The discounted pay and the total are one kind of amount: on the sheet, on both forms and in
+// the retiree's row they read alike, also when the total is the discounted pay alone.
+TEST(PayForms, TheSheetsSumsReadAlikeOnBothForms) {
+    const struct {
+        const char *postPay, *gradePay, *percent;
+        QStringList after; // typed into the right panel below the discounted pay
+        const char *discounted, *total, *allowance;
+    } cases[] = {
+        {"1200", "402", "80", {}, "1281.60", "1281.60", "0.00"},
+        {"200", "150", "80", {"30", "15.5"}, "280.00", "325.50", "45.50"},
+        {"1000", "500", "100", {"200"}, "1500.00", "1700.00", "200.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.discounted);
+        TempDb t{false};
+        InsertRow(t.db(), "txb",
+                  {{"序号", "00001"}, {"姓名", "张三"}, {"职务类别", "公务员"}, {"离退时间", "2010.12"}});
+        InsertRow(
+            t.db(), "gzbd",
+            {{"序号", "00001"}, {"执行年月", "2010.07"}, {"岗位工资", c.postPay}, {"薪级工资", c.gradePay}});
+        M sheet;
+        sheet.open(t.db(), "00001", "2011");
+        ASSERT_TRUE(sheet.edit(M::PercentRow, M::RightAmount, c.percent));
+        for (int i = 0; i < c.after.size(); ++i)
+            ASSERT_TRUE(sheet.edit(M::HigherRow + i, M::RightAmount, c.after[i]));
+        ASSERT_EQ(sheet.save(t.db()), std::nullopt);
+        Sheet notice = LoadTemplate(NoticeTemplate(KAVLOR_CEL_DIR));
+        FillNotice(notice, sheet, kToday);
+        Sheet approval = LoadTemplate(ApprovalTemplate(KAVLOR_CEL_DIR));
+        FillApproval(approval, sheet, kToday);
+        EXPECT_EQ(QStringList({notice.text(M::DiscountRow + 5, 8), notice.text(M::TotalRow + 5, 8)}),
+                  QStringList({c.discounted, c.total}));
+        EXPECT_EQ(QStringList({approval.text(7, 6), approval.text(7, 8)}),
+                  QStringList({c.allowance, c.total}));
+        EXPECT_TRUE(approval.text(15, 2).contains(QStringLiteral("月基本退休费%1元").arg(c.discounted)));
+        EXPECT_TRUE(approval.text(15, 2).contains(QStringLiteral("合计退休费总额%1元").arg(c.total)));
+        EXPECT_EQ(t.db().scalar("select 工资||'|'||离退津贴||'|'||合计 from txb").toString(),
+                  QStringList({c.discounted, c.allowance, c.total}).join('|'));
+    }
 }
 
 TEST_F(FormsFixture, TheApprovalFormOfAnOrgan) {
@@ -142,14 +183,14 @@ TEST_F(FormsFixture, TheApprovalFormOfAnOrgan) {
         // 10 + 0.004 + 0.004 + 0.002 summed exactly before the one rounding: 10.01, not 10.00.
         {{7, 2}, "10.01"},
         {{7, 6}, "45.50"},
-        {{7, 8}, "325.5"},
+        {{7, 8}, "325.50"},
         {{16, 6}, "2024年03月05日"},
     };
     for (const auto& [at, text] : cells)
         EXPECT_EQ(s.text(at.first, at.second), text) << at.first << "," << at.second;
     EXPECT_EQ(s.text(15, 2),
               "     根据Zorq人2007[19]文件规定，张三同志工作年限满40年，计发退休费比例80%，月基本退休费"
-              "280.00元，津贴补贴45.50元，合计退休费总额325.5元。从2010年12月起执行。");
+              "280.00元，津贴补贴45.50元，合计退休费总额325.50元。从2010年12月起执行。");
 }
 
 TEST_F(FormsFixture, TheApprovalFormOfAnInstitutionAndAnEmptyStartOfWork) {

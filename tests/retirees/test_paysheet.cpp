@@ -39,10 +39,10 @@ TEST(PaySheet, DiscountedPayAndTotal) {
     EXPECT_EQ(DiscountedPay("200", "150", "80"), "280.00");
     EXPECT_EQ(DiscountedPay("", "", "80"), "0.00");
     EXPECT_EQ(DiscountedPay("100.05", "0", "50"), "50.03"); // half away from zero
-    EXPECT_EQ(SheetTotal({"280.00", "30", "15.5"}), "325.5");
+    EXPECT_EQ(SheetTotal({"280.00", "30", "15.5"}), "325.50");
     EXPECT_EQ(SheetTotal({"0.005", "0.005"}), "0.02"); // rounded after each addition
-    EXPECT_EQ(SheetTotal({"", "abc"}), "0");
-    EXPECT_EQ(SheetTotal({"234.00"}), "234");
+    EXPECT_EQ(SheetTotal({"", "abc"}), "0.00");
+    EXPECT_EQ(SheetTotal({"234.00"}), "234.00");
 }
 
 TEST(PaySheet, PackedCellsRoundTripAndTolerateDamage) {
@@ -170,13 +170,13 @@ TEST_F(SheetFixture, TheComputedAmountsFollowEveryChangeOfTheirInputs) {
     const QList<Step> steps = {
         {4, 4, "200", "", ""},
         {5, 4, "150", "", ""},
-        {4, 8, "80", "280.00", "280"},
-        {6, 8, "30", "280.00", "310"},
-        {7, 8, "15.5", "280.00", "325.5"},
+        {4, 8, "80", "280.00", "280.00"},
+        {6, 8, "30", "280.00", "310.00"},
+        {7, 8, "15.5", "280.00", "325.50"},
         // A corrected post pay or grade pay reaches both computed cells.
-        {4, 4, "300", "360.00", "405.5"},
-        {5, 4, "", "240.00", "285.5"},
-        {4, 8, "100", "300.00", "345.5"},
+        {4, 4, "300", "360.00", "405.50"},
+        {5, 4, "", "240.00", "285.50"},
+        {4, 8, "100", "300.00", "345.50"},
         // A free row's amount counts; the percentage and the total itself never do.
         {17, 8, "0.005", "300.00", "345.51"},
         {4, 8, "", "", "45.51"},
@@ -237,7 +237,7 @@ TEST_F(SheetFixture, SavingANewSheetWritesTheSheetAndThePensionTogether) {
              "select 年份,编号,序号,姓名,工作时间,职务类别,级别,档次,起薪时间,高出部分,所属单位,批准单位,"
              "工作年限 from txtz"),
         QStringList({"2024|0007|00001|张三|1970.09|公务员|24|3|2010.12|88|第一中学|人社局|NULL"}));
-    EXPECT_EQ(Rows(t.db(), "select 工资,离退津贴,合计 from txb"), QStringList({"280.00|45.50|325.5"}));
+    EXPECT_EQ(Rows(t.db(), "select 工资,离退津贴,合计 from txb"), QStringList({"280.00|45.50|325.50"}));
     const QString content = Rows(t.db(), "select 内容 from txtz").value(0);
     EXPECT_TRUE(
         content.startsWith("职务工资(岗位工资)$200$退休比例%$80$级别工资(薪级工资)$150$打折后工资$280.00$"))
@@ -255,7 +255,7 @@ TEST_F(SheetFixture, SavingANewSheetWritesTheSheetAndThePensionTogether) {
     EXPECT_FALSE(sheet.mayPrint());
     EXPECT_EQ(sheet.save(t.db()), std::nullopt);
     EXPECT_EQ(Rows(t.db(), "select count(*), max(编号) from txtz"), QStringList({"1|0007"}));
-    EXPECT_EQ(Rows(t.db(), "select 工资,离退津贴,合计 from txb"), QStringList({"280.00|65.50|345.5"}));
+    EXPECT_EQ(Rows(t.db(), "select 工资,离退津贴,合计 from txb"), QStringList({"280.00|65.50|345.50"}));
 }
 
 TEST_F(SheetFixture, RefusedSavesWriteNothing) {

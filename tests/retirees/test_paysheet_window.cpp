@@ -138,9 +138,9 @@ TEST_F(PaySheetWindow, TypingChoosingSavingAndPrinting) {
     w->save(); // the open editor's text is taken first
     EXPECT_EQ(w->sheet()->text(12, 1), "abc");
     EXPECT_EQ(w->sheet()->text(12, 4), "25");
-    EXPECT_EQ(w->sheet()->text(18, 8), "325.5");
+    EXPECT_EQ(w->sheet()->text(18, 8), "325.50");
     EXPECT_TRUE(f.notifier.entries.isEmpty()) << f.notifier.texts().join(",").toStdString();
-    EXPECT_EQ(Rows(f.db(), "select 工资,离退津贴,合计 from txb"), QStringList({"280.00|45.50|325.5"}));
+    EXPECT_EQ(Rows(f.db(), "select 工资,离退津贴,合计 from txb"), QStringList({"280.00|45.50|325.50"}));
     EXPECT_FALSE(w->saveButton()->isEnabled());
     EXPECT_FALSE(w->yearBox()->isEnabled());
     EXPECT_FALSE(w->numberBox()->isEnabled());
@@ -168,7 +168,7 @@ TEST_F(PaySheetWindow, TypingChoosingSavingAndPrinting) {
     EXPECT_EQ(output.entries.size(), 2);
     w->saveButton()->click();
     EXPECT_EQ(Rows(f.db(), "select count(*) from txtz"), QStringList({"1"}));
-    EXPECT_EQ(Rows(f.db(), "select 合计 from txb"), QStringList({"345.5"}));
+    EXPECT_EQ(Rows(f.db(), "select 合计 from txb"), QStringList({"345.50"}));
 }
 
 TEST_F(PaySheetWindow, AnInstitutionsRetireeGetsTheInstitutionForm) {

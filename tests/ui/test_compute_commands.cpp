@@ -86,6 +86,41 @@ TEST_F(ComputeCommands, UnitRunComputesEveryPersonAndSaysSo) {
     EXPECT_EQ(f.db().scalar("select count(*) from gzbd").toInt(), before);
 }
 
+TEST_F(ComputeCommands, UnitRunThatLeavesAPersonUncomputedSaysSoInItsOneBox) {
+    // A career typed in full before any computation: the newest event is a post change with no
+    // salary row to price it from.
+    PersonBuilder p(f.db(), "00004");
+    p.unit("1", "财政局")
+        .name("赵六")
+        .started("1995.07")
+        .category("公务员", "")
+        .education("1995.07", "本科")
+        .career("1995.07", "新参加工作", "公务员", "")
+        .career("2010.03", "职务变动", "公务员", "副乡科级");
+    for (int y = 1995; y < 2012; ++y)
+        p.appraisal(QString::number(y), "称职");
+    p.save();
+    w->runCommand(FrmMain::CmdComputeUnit);
+    ASSERT_EQ(f.notifier.entries.size(), 1) << f.notifier.texts().join(" / ").toStdString();
+    const RecordingNotifier::Entry& e = f.notifier.entries[0];
+    EXPECT_EQ(e.icon, MsgIcon::Warning);
+    EXPECT_TRUE(e.text.startsWith("请输入参加工作信息计算一次")) << e.text.toStdString();
+    EXPECT_TRUE(e.text.contains("本单位共3人：已计算2人，1人")) << e.text.toStdString();
+    EXPECT_FALSE(e.text.contains("已计算完毕"));
+    EXPECT_TRUE(e.details.contains("“重新核算”"));
+    EXPECT_TRUE(e.details.endsWith("00004\t赵六"));
+    EXPECT_FALSE(w->progressPanel()->isVisible());
+    // The command the details name computes the person's whole history.
+    f.notifier.clear();
+    w->selectPerson("00004", "赵六");
+    w->popupAction("重新核算")->trigger();
+    EXPECT_TRUE(f.notifier.entries.isEmpty());
+    EXPECT_EQ(f.db().scalar("select count(*) from gzbd where 序号='00004' and 变化原因='职务变动'").toInt(),
+              1);
+    EXPECT_EQ(f.db().scalar("select 处理 from jlb where 序号='00004' and 变化年月='2010.03'").toString(),
+              "是");
+}
+
 TEST_F(ComputeCommands, OnePersonWritesWithThePersonsOwnUnit) {
     w->FindStaffByName("王五");
     w->selectPerson("00003", "王五");

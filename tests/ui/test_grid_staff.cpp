@@ -86,11 +86,33 @@ TEST_F(StaffGridTest, RowsAreColouredByTheirDataCheckMarkFromTheKeyColumnOn) {
     }
 }
 
-TEST_F(StaffGridTest, TheDutyFilterShowsAmountsAsStoredAndNoColours) {
+// A person's stored amounts read the same in the unit's list, under a duty and in a name
+// search: 1200.00 is never 1200 in one list and 1200.00 in the next.
+TEST_F(StaffGridTest, APersonsAmountsReadTheSameInEveryList) {
+    const struct {
+        const char* list;
+        std::function<void()> load;
+    } cases[] = {
+        {"unit", [&] { grid->loadUnit("1"); }},
+        {"duty", [&] { grid->setDutyFilter("科员"); }},
+        {"name search", [&] { grid->searchName("李"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        c.load();
+        const int row = int(GridTexts(*grid, Key).indexOf("00003"));
+        ASSERT_GE(row, 0);
+        QStringList shown;
+        for (int col : {Pay, Allowance, Total})
+            shown << grid->model()->index(row, col).data(Qt::DisplayRole).toString();
+        EXPECT_EQ(shown, QStringList({"1200", "356.5", "1556.5"}));
+    }
+}
+
+TEST_F(StaffGridTest, TheDutyFilterShowsNoColours) {
     grid->loadUnit("1");
     grid->setDutyFilter("科员");
     EXPECT_EQ(GridTexts(*grid, Name), QStringList({"李四"}));
-    EXPECT_EQ(grid->text(0, Pay), "1200.00");
     // The empty duty finds the persons without one, NULL included.
     grid->setDutyFilter("");
     EXPECT_EQ(GridTexts(*grid, Name), QStringList({"张三", "王五"}));
@@ -103,7 +125,7 @@ TEST_F(StaffGridTest, ANameSearchCrossesUnitsAndShowsEachPersonsOwnUnit) {
     grid->searchName("张");
     EXPECT_EQ(GridTexts(*grid, Name), QStringList({"张三", "张%明"}));
     EXPECT_TRUE(grid->isNameSearchActive());
-    EXPECT_EQ(grid->text(1, Pay), "1000.00");
+    EXPECT_EQ(grid->text(1, Pay), "1000");
     ASSERT_EQ(unitShown.size(), 1);
     EXPECT_EQ(unitShown.at(0).at(0).toString(), "第一中学");
     Click(*grid, 1, Name);

@@ -802,8 +802,10 @@ TEST_F(MainWindow, HandedWindowsOpenFromTheirCommandsAfterThePendingEditsAreStor
         AddUnit(g.db(), "1", "财政局");
         PersonBuilder(g.db(), "00001").unit("1", "财政局").name("张三").save();
         QStringList seen;
+        QString handedIn;
         g.ctx->windows.*c.window = [&](QWidget* parent) {
             seen << g.db().scalar("select 出生年月 from dab where 序号 = '00001'").toString();
+            handedIn = g.state.DialogValue;
             EXPECT_NE(parent, nullptr);
         };
         auto main = std::make_unique<FrmMain>(*g.ctx);
@@ -815,7 +817,7 @@ TEST_F(MainWindow, HandedWindowsOpenFromTheirCommandsAfterThePendingEditsAreStor
         c.command(*main);
         EXPECT_EQ(seen, QStringList({"1980.01"}));
         if (c.window == &UiContext::SubsystemWindows::exchange) {
-            EXPECT_EQ(g.state.DialogValue, "1");
+            EXPECT_EQ(handedIn, "1");
         }
 
         // A row the grid refuses to store keeps the window shut.

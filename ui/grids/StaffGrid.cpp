@@ -68,10 +68,10 @@ QString StaffGrid::unitCode() const {
     return m_source->unitCode();
 }
 
-bool StaffGrid::loadUnit(const QString& unitCode) {
+bool StaffGrid::loadUnit(const QString& unitCode, const QString& keepKey) {
     if (!savePending() || !rowChangeAllowed()) return false;
     m_source->setUnit(unitCode);
-    list(Listing::Unit, QString(), QString());
+    list(Listing::Unit, QString(), keepKey.trimmed());
     return true;
 }
 

@@ -17,9 +17,10 @@ class StaffGrid : public RecordGrid {
     StaffGrid(Db& db, AppState& state, Notifier& notifier, QWidget* parent = nullptr);
 
     // The staff of a unit, in their order, amounts formatted and rows coloured by their
-    // data-check mark; the first person becomes the current one. A pending edit is saved
-    // first; when that fails the grid stays as it is and the result is false.
-    bool loadUnit(const QString& unitCode);
+    // data-check mark; the person keepKey names stays the current one when listed, else the
+    // first person becomes it. A pending edit is saved first; when that fails the grid stays
+    // as it is and the result is false.
+    bool loadUnit(const QString& unitCode, const QString& keepKey = QString());
     // The persons of the loaded unit with the given duty (the empty duty: persons without one).
     bool setDutyFilter(const QString& duty);
     // The persons over all units whose name contains the text. An empty text does nothing.

@@ -2,6 +2,7 @@
 
 #include "BoxFilters.h"
 #include "EnterMovesFocus.h"
+#include "EscapeKeepsOpen.h"
 #include "RecordGrid.h"
 #include "Vocabulary.h"
 
@@ -87,6 +88,8 @@ FrmRyEdit::FrmRyEdit(UiContext& ctx, const QString& personKey, QWidget* parent)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setModal(true);
+    // Nothing is saved on closing, so only the close button closes: Esc drops no typing.
+    EscapeKeepsOpen::install(this);
 
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(u"XTab1"_s);
@@ -146,6 +149,9 @@ QWidget* FrmRyEdit::buildDetails() {
         m_female = new QRadioButton(u"女"_s, sexes);
         h->addWidget(m_male);
         h->addWidget(m_female);
+        // The choice is one field of the Enter chain, like the boxes around it.
+        watchEnter(m_male);
+        watchEnter(m_female);
         h->addStretch();
         addRow(u"性别:"_s, sexes);
     }
@@ -172,6 +178,7 @@ QWidget* FrmRyEdit::buildDetails() {
     addRow(u"扣减/间断工作年限:"_s, m_boxes.value(u"扣减年限"_s));
     m_acting = new QCheckBox(u"代理人员"_s, page);
     m_acting->setObjectName(u"Check3"_s);
+    watchEnter(m_acting);
     grid->addWidget(m_acting, row++, 1);
     m_actingFrame = new QGroupBox(page);
     m_actingFrame->setObjectName(u"Frame4"_s);
@@ -299,6 +306,7 @@ QWidget* FrmRyEdit::buildEducation() {
     m_checks.insert(u"套改学年"_s, new QCheckBox(page));
     form->addWidget(m_checks.value(u"套改学年"_s), 3, 1);
     watchEnter(m_combos.value(u"学历"_s));
+    watchEnter(m_checks.value(u"套改学年"_s));
     QPushButton* add = Button(u"新增"_s, u"学历新增"_s, page);
     QPushButton* save = Button(u"保存"_s, u"学历保存"_s, page);
     QPushButton* del = Button(u"删除"_s, u"学历删除"_s, page);
@@ -403,6 +411,7 @@ QWidget* FrmRyEdit::buildCareer() {
     add(u"特殊岗位:"_s, m_combos.value(u"特殊岗位"_s));
     for (const char* c : {"变化原因", "职务类别", "职务", "特殊岗位"})
         watchEnter(m_combos.value(QString::fromUtf8(c)));
+    watchEnter(m_checks.value(u"非领导"_s));
     // Only a category chosen from the list refills the posts; typing one leaves them.
     connect(m_combos.value(u"职务类别"_s), &QComboBox::activated, this, &FrmRyEdit::categoryChosen);
 
@@ -722,11 +731,11 @@ void FrmRyEdit::categoryChosen() {
     const vocab::StaffCategory c =
         vocab::ParseStaffCategoryTrimmed(m_combos.value(u"职务类别"_s)->currentText());
     if (!vocab::IsKnown(c)) return;
+    // A post of the category left behind must not be stored with the new one.
     QComboBox* posts = m_combos.value(u"职务"_s);
-    const QString typed = posts->currentText();
     posts->clear();
     posts->addItems(vocab::PostsOf(c));
-    SetCombo(posts, typed);
+    SetCombo(posts, QString());
 }
 
 // ---- tabs 4 and 5 ----

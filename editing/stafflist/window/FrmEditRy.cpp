@@ -2,6 +2,7 @@
 
 #include "BoxFilters.h"
 #include "EnterMovesFocus.h"
+#include "EscapeKeepsOpen.h"
 #include "RecordGrid.h"
 #include "StaffRecords.h"
 #include "UnitTree.h"
@@ -48,6 +49,8 @@ FrmEditRy::FrmEditRy(UiContext& ctx, PersonEditorOpener openPersonEditor, QWidge
     : QDialog(parent), m_ctx(ctx), m_openPersonEditor(std::move(openPersonEditor)) {
     setWindowTitle(QStringLiteral("人员编辑"));
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
+    // The window closes by its close button; Esc leaves the allowance boxes as typed.
+    EscapeKeepsOpen::install(this);
     resize(Tw(15240), Tw(10890));
 
     // ---- the staff list: every column locked, the pencil in the active row ----

@@ -1,5 +1,6 @@
 #include "FrmDwbj.h"
 
+#include "BusyScope.h"
 #include "EnterMovesFocus.h"
 #include "FrmGlist.h"
 #include "Icons.h"
@@ -12,7 +13,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QToolBar>
@@ -125,12 +128,24 @@ FrmDwbj::FrmDwbj(UiContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) 
     buttons->addWidget(m_save);
     buttons->addWidget(m_cancel);
 
+    // A rename or a delete goes through every person table: it says so while it works.
+    m_busyPanel = new QWidget(this);
+    auto* busyRow = new QHBoxLayout(m_busyPanel);
+    busyRow->setContentsMargins(0, 0, 0, 0);
+    busyRow->addWidget(new QLabel(u"正在处理数据，请稍候......"_s, m_busyPanel));
+    m_busyBar = new QProgressBar(m_busyPanel);
+    m_busyBar->setRange(0, 0);
+    m_busyBar->setTextVisible(false);
+    busyRow->addWidget(m_busyBar, 1);
+    m_busyPanel->hide();
+
     auto* right = new QVBoxLayout;
     right->addLayout(form);
     right->addWidget(settings);
     right->addWidget(m_parent);
     right->addStretch();
     right->addWidget(hints);
+    right->addWidget(m_busyPanel);
     right->addLayout(buttons);
     auto* body = new QHBoxLayout;
     body->addWidget(m_tree);
@@ -159,6 +174,13 @@ QAction* FrmDwbj::action(const QString& key) const {
 
 void FrmDwbj::warn(const QString& text) {
     m_ctx.notifier.notice(text);
+}
+
+void FrmDwbj::runBusy(const std::function<void()>& work) {
+    m_busyPanel->show();
+    const auto hide = qScopeGuard([this] { m_busyPanel->hide(); });
+    const BusyScope busy(&m_ctx.db);
+    work();
 }
 
 void FrmDwbj::reloadTree() {
@@ -285,7 +307,11 @@ void FrmDwbj::save() {
     units::SaveResult result;
     try {
         units::UnitMaintenance units(m_ctx.db);
-        result = adding ? units.add(fields) : units.update(m_currentCode, fields);
+        if (adding)
+            result = units.add(fields);
+        else
+            // A new name is carried into every copy of the old one.
+            runBusy([&] { result = units.update(m_currentCode, fields); });
     } catch (const DbError& e) {
         warn(e.text());
         return;
@@ -319,9 +345,9 @@ void FrmDwbj::cancel() {
 void FrmDwbj::deleteUnit() {
     if (m_name->text().trimmed().isEmpty() || m_currentCode.isEmpty()) return;
     if (!m_ctx.notifier.confirm(u"您确认删除"_s + m_currentName + u"吗?"_s)) return;
-    units::Refusal refusal;
+    units::Refusal refusal = units::Refusal::None;
     try {
-        refusal = units::UnitMaintenance(m_ctx.db).remove(m_currentCode);
+        runBusy([&] { refusal = units::UnitMaintenance(m_ctx.db).remove(m_currentCode); });
     } catch (const DbError& e) {
         warn(e.text());
         return;

@@ -14,6 +14,7 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 class QToolBar;
 class QTreeWidget;
@@ -50,6 +51,8 @@ class FrmDwbj : public QDialog {
     QPushButton* saveButton() const { return m_save; }
     QPushButton* cancelButton() const { return m_cancel; }
     QAction* action(const QString& key) const;
+    // Shown while a rename or a delete works through the person tables.
+    QWidget* progressPanel() const { return m_busyPanel; }
 
   protected:
     void done(int result) override;
@@ -63,6 +66,9 @@ class FrmDwbj : public QDialog {
     units::UnitFields typed() const;
     std::optional<records::UnitRow> selectedUnit();
     void warn(const QString& text);
+    // Runs a change that may read every person table of a province: the progress panel shows,
+    // the wait cursor, the windows stay drawn and no second command starts meanwhile.
+    void runBusy(const std::function<void()>& work);
 
     UiContext& m_ctx;
     QToolBar* m_toolbar = nullptr;
@@ -72,6 +78,8 @@ class FrmDwbj : public QDialog {
     QComboBox* m_lists[6] = {};
     QPushButton* m_save = nullptr;
     QPushButton* m_cancel = nullptr;
+    QWidget* m_busyPanel = nullptr;
+    QProgressBar* m_busyBar = nullptr;
     // The unit last chosen in the tree: a new unit goes below it or beside it.
     QString m_selectedCode;
     QString m_currentCode;

@@ -42,6 +42,14 @@ struct FrmRyEditTest : ::testing::Test {
         }
         emit box->editingFinished();
     }
+    // Types into whatever has the focus, one key at a time, as a keyboard does.
+    static void KeysToFocus(QWidget* window, const QString& keys) {
+        for (const QChar c : keys) {
+            QKeyEvent press(QEvent::KeyPress, c.isDigit() ? Qt::Key_0 + c.digitValue() : 0, Qt::NoModifier,
+                            QString(c));
+            QApplication::sendEvent(window->focusWidget(), &press);
+        }
+    }
     QVariant value(const QString& sql) { return f.db().scalar(sql); }
 
     UiFixture f;
@@ -117,6 +125,69 @@ TEST_F(FrmRyEditTest, EnterMovesToTheNextField) {
     EXPECT_EQ(w.detailBox("姓名")->text(), "");
 }
 
+// Tab 0 typed from the keyboard alone: every field is reached by Enter from the one before,
+// the 性别 choice included, and what is typed lands in the field it was meant for.
+TEST_F(FrmRyEditTest, EnterWalksTabZeroFieldByField) {
+    struct Step {
+        const char* field; // the box, or 性别 / 代理人员
+        const char* keys;  // typed there before Enter
+    };
+    const std::vector<Step> notActing = {{"姓名", "张三"},       {"性别", ""},           {"出生年月", "85.7"},
+                                         {"高套低套", "100008"}, {"套改前工资", "2680"}, {"更改工龄", "-1"},
+                                         {"扣减年限", "2"},      {"代理人员", ""},       {"身份证号", "110"},
+                                         {"银行账号", "6222"}};
+    std::vector<Step> acting = notActing;
+    acting.insert(acting.begin() + 8, {{"代理时间", "1.3"}, {"聘用时间", "2.4"}});
+    for (const bool tick : {false, true}) {
+        SCOPED_TRACE(tick ? "代理人员 ticked" : "代理人员 not ticked");
+        FrmRyEdit w(*f.ctx, "");
+        w.show();
+        QApplication::setActiveWindow(&w);
+        w.actingCheck()->setChecked(tick);
+        auto widgetOf = [&](const char* field) -> QWidget* {
+            const QString n = QString::fromUtf8(field);
+            if (n == "性别")
+                return w.femaleOption()->isChecked() ? w.femaleOption() : w.findChild<QRadioButton*>();
+            if (n == "代理人员") return w.actingCheck();
+            return w.detailBox(field);
+        };
+        w.detailBox("姓名")->setFocus();
+        for (const Step& step : tick ? acting : notActing) {
+            QWidget* expected = widgetOf(step.field);
+            ASSERT_EQ(w.focusWidget(), expected) << "Enter should have reached " << step.field;
+            KeysToFocus(&w, QString::fromUtf8(step.keys));
+            QTest::keyClick(w.focusWidget(), Qt::Key_Return);
+        }
+        EXPECT_EQ(w.detailBox("出生年月")->text(), "1985.07");
+        EXPECT_EQ(w.detailBox("银行账号")->text(), "6222");
+        EXPECT_EQ(w.detailBox("代理时间")->text(), tick ? "2001.03" : "");
+    }
+}
+
+// Digits typed while the 性别 choice has the focus go on to 出生年月 instead of vanishing; the
+// choice itself stays as it was.
+TEST_F(FrmRyEditTest, DigitsTypedOnTheChoiceGoToTheBirthMonth) {
+    FrmRyEdit w(*f.ctx, "");
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.femaleOption()->setChecked(true);
+    w.detailBox("姓名")->setFocus();
+    QTest::keyClick(w.focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(w.focusWidget(), w.femaleOption()) << "Enter lands on the ticked choice";
+    beeps = 0;
+    KeysToFocus(&w, "1985.07");
+    EXPECT_EQ(w.focusWidget(), w.detailBox("出生年月"));
+    EXPECT_EQ(w.detailBox("出生年月")->text(), "1985.07");
+    EXPECT_TRUE(w.femaleOption()->isChecked());
+    EXPECT_EQ(beeps, 0);
+    // A letter goes the same way and is refused there, with the box's beep.
+    w.detailBox("出生年月")->clear();
+    w.femaleOption()->setFocus();
+    KeysToFocus(&w, "x");
+    EXPECT_EQ(w.detailBox("出生年月")->text(), "");
+    EXPECT_EQ(beeps, 1);
+}
+
 TEST_F(FrmRyEditTest, PlacementButtonHandsTheCodeBothWays) {
     {
         FrmRyEdit w(*f.ctx, "");
@@ -171,6 +242,31 @@ TEST_F(FrmRyEditTest, CareerFormSavesInThePersonsUnitAndPostsFollowTheCategory) 
     EXPECT_GT(stored, 0);
     EXPECT_EQ(w.list(FrmRyEdit::SalaryListTab)->rowCount(), stored);
     EXPECT_EQ(value("select count(*) from gzbd where 单位编号<>'2'").toInt(), 0);
+}
+
+// A post chosen under one category is not kept when another category is chosen: the pair
+// 事业专技/科员 never reaches the career row.
+TEST_F(FrmRyEditTest, ChoosingACategoryEmptiesThePost) {
+    PersonBuilder(f.db(), "00001").name("王五").save();
+    FrmRyEdit w(*f.ctx, "00001");
+    w.tabs()->setCurrentIndex(FrmRyEdit::CareerTab);
+    QComboBox* category = w.formCombo("职务类别");
+    QComboBox* posts = w.formCombo("职务");
+    auto choose = [](QComboBox* c, const char* text) {
+        c->setCurrentIndex(c->findText(QString::fromUtf8(text)));
+        emit c->activated(c->currentIndex());
+    };
+    choose(category, "公务员");
+    choose(posts, "科员");
+    ASSERT_EQ(posts->currentText(), "科员");
+    choose(category, "事业专技");
+    EXPECT_EQ(posts->currentText(), "");
+    EXPECT_EQ(posts->count(), 5);
+    Type(w.formBox("变化年月"), "2010.07");
+    w.formCombo("变化原因")->setEditText("聘用岗位");
+    w.button("简历保存")->click();
+    EXPECT_EQ(f.notifier.texts(), QStringList{"职务不能为空！"});
+    EXPECT_EQ(value("select count(*) from jlb").toInt(), 0);
 }
 
 TEST_F(FrmRyEditTest, OneSalaryRowIsCorrectedWithALiveTotal) {

@@ -273,4 +273,51 @@ TEST_F(RecordsTest, DeletesAskFirstAndCancelKeepsRowAndChoice) {
     EXPECT_EQ(count("gzbd", "00002"), 1);
 }
 
+// The editor's delete of a career event touches neither the staff row nor the salary rows:
+// an emptied 考核年起 would let the next step raise come early. Deleting the newest event, the
+// only one, or one without a month in the staff row's years alike.
+TEST_F(RecordsTest, DeletingACareerEventLeavesStaffRowAndSalaryRows) {
+    auto snapshot = [&](const char* table) {
+        QStringList out;
+        for (const Row& r :
+             db().query(QStringLiteral("select * from %1 where 序号='00002' order by rowid").arg(table)))
+            for (int i = 0; i < r.size(); ++i)
+                out << r.at(i).toString();
+        return out.join('|');
+    };
+    const struct {
+        const char* name;
+        std::vector<const char*> events; // the person's events; the last one is deleted
+        const char* stepYear;
+    } cases[] = {
+        {"newest of two", {"2001.07", "2014.07"}, "2016"},
+        {"the only one", {"2014.07"}, "2016"},
+        {"older than 考核年起", {"2014.07", "2001.07"}, "2003"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().exec(QStringLiteral("delete from dab"));
+        db().exec(QStringLiteral("delete from jlb"));
+        db().exec(QStringLiteral("delete from gzbd"));
+        PersonBuilder p(db(), "00002");
+        p.name("李四").staff({{"考核年起", c.stepYear}, {"任职时间", "2014"}, {"职务类别", "公务员"}});
+        for (const char* m : c.events)
+            p.career(m, QString::fromUtf8(m) == "2001.07" ? "新参加工作" : "职务变动", "公务员", "科员");
+        p.salary("2014.07", "职务变动", {{"合计", "2680.50"}}).save();
+        const QString staff = snapshot("dab");
+        const QString salary = snapshot("gzbd");
+        ed.open("00002");
+        int row = -1;
+        for (int i = 0; i < ed.career().rows().size(); ++i)
+            if (ed.career().rows()[i].value(0) == QString::fromUtf8(c.events.back())) row = i;
+        ed.career().enter(row);
+        ASSERT_EQ(ed.career().selectedKey(), QString::fromUtf8(c.events.back()));
+        notifier.answers = {true};
+        ASSERT_TRUE(ed.career().remove());
+        EXPECT_EQ(count("jlb", "00002"), int(c.events.size()) - 1);
+        EXPECT_EQ(snapshot("dab"), staff);
+        EXPECT_EQ(snapshot("gzbd"), salary);
+    }
+}
+
 } // namespace

@@ -263,6 +263,69 @@ TEST_F(UnitsWindow, DeleteAsksRefusesAParentAndEndsEditing) {
     EXPECT_EQ(f.notifier.entries.size(), 1);
 }
 
+// Renaming or deleting a unit with a large staff goes through every person table: while it
+// works the window says so, the wait cursor shows, the windows keep being drawn (a timer of the
+// test keeps firing) and a click on another command is held off.
+TEST_F(UnitsWindow, ARenameOrDeleteOfABigUnitIsDrawnWhileItWorks) {
+    // 2,000 persons of 初一年级 with 100 salary rows each.
+    f.db().exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 2000) "
+                "insert into dab (序号, 姓名, 单位编号, 所属单位) "
+                "select printf('1%04d', i), '职工' || i, '4', '初一年级' from n");
+    f.db().exec("with recursive n(i) as (select 0 union all select i + 1 from n where i < 99) "
+                "insert into gzbd (序号, 单位编号, 所属单位, 变化原因, 执行年月, 合计) "
+                "select d.序号, '4', '初一年级', '正常晋档', printf('%04d.01', 1930 + n.i), '1000' "
+                "from dab d, n where d.单位编号 = '4'");
+    const QString unitRows = Text(f.db(), "select count(*) from gzbd where 所属单位='初一年级'");
+    ASSERT_GT(unitRows.toInt(), 200000);
+    const struct {
+        const char* command;
+        std::function<void()> run;
+        const char* after; // the unit's salary rows afterwards: all renamed, then none
+    } cases[] = {
+        {"rename",
+         [&] {
+             ClickNode(w->tree(), "4");
+             w->startUpdate();
+             w->nameBox()->setText("初一年级部");
+             w->save();
+         },
+         "select count(*) from gzbd where 所属单位='初一年级部'"},
+        {"delete",
+         [&] {
+             ClickNode(w->tree(), "4");
+             f.notifier.answers = {true};
+             w->deleteUnit();
+         },
+         "select count(*) from gzbd where 单位编号='4'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        int ticks = 0, panelShown = 0, waitCursor = 0, cancelled = 0;
+        QObject::connect(w->cancelButton(), &QPushButton::clicked, [&] { ++cancelled; });
+        QTimer timer;
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            ++ticks;
+            if (w->progressPanel()->isVisible()) ++panelShown;
+            if (QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor)
+                ++waitCursor;
+            QTest::mouseClick(w->cancelButton(), Qt::LeftButton);
+        });
+        timer.start();
+        c.run();
+        timer.stop();
+        EXPECT_GE(ticks, 1);
+        EXPECT_EQ(panelShown, ticks);
+        EXPECT_EQ(waitCursor, ticks);
+        EXPECT_EQ(cancelled, 0);
+        EXPECT_FALSE(w->progressPanel()->isVisible());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(Text(f.db(), c.after), c.command == QStringLiteral("rename") ? unitRows : "0");
+        for (const auto& e : f.notifier.entries)
+            EXPECT_TRUE(e.question) << e.text.toStdString();
+    }
+}
+
 // A statement that fails half way: the error is shown, nothing of the action stays and the
 // window goes on as before the command.
 TEST_F(UnitsWindow, AFailingRenameOrDeleteShowsTheErrorAndKeepsEverything) {

@@ -1,0 +1,52 @@
+#pragma once
+// What a computation tells the clerk at its end, gathered while it runs: the persons whose
+// newest career event waits for a salary history (nothing to price it from), and the wage
+// standards found without an amount, from which a salary was priced as 0. It is told once,
+// after the computation's last commit: a box never waits inside a transaction.
+
+#include "EngineContext.h"
+#include "StandardQuery.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <map>
+
+namespace kav {
+
+// The message shown when a post change arrives for a person who has no salary-change row yet.
+extern const QString kNoSalaryHistoryMessage;
+// The unit run's closing words when every person was computed.
+extern const QString kUnitRunDoneMessage;
+
+struct RunReport {
+    // The persons the run went through (a unit run counts its staff).
+    int persons = 0;
+    // Persons whose newest event waits for a salary history, in the order met, each once.
+    QStringList waiting;
+    // The empty standards met, each with the persons whose computation priced from it.
+    std::map<EmptyStandard, QStringList> emptyStandards;
+
+    void addWaiting(const QString& key);
+    // The empty standards noted on the connection since they were last taken, as met by the person.
+    void takeEmptyStandards(Db& db, const QString& key);
+    bool hasNews() const { return !waiting.isEmpty() || !emptyStandards.empty(); }
+};
+
+// How the end is told:
+// - UnitRun: always one box. When persons were left uncomputed it is the warning, with the
+//   unit's number of persons, how many were computed and how many not, and as its details how
+//   such a person's whole history is computed and the list; otherwise "已计算完毕！".
+// - OnePerson: a computation from a window; a box only when there is something to tell, and for
+//   a person left uncomputed its details say how the whole history is computed.
+// - WholeHistory: a replay or an import, which computed the whole history already: a box only
+//   when there is something to tell, without that advice.
+// The empty standards, when any, follow in the same box, naming each standard and its persons.
+enum class RunKind { UnitRun, OnePerson, WholeHistory };
+void TellRunEnd(EngineContext& ctx, const RunReport& report, RunKind kind);
+
+// The words for a standard table in a message: its Chinese name and the table, such as
+// "机关技术工人岗位工资标准（jggrzw）".
+QString StandardTableCaption(const QString& table);
+
+} // namespace kav

@@ -1,0 +1,85 @@
+#include "Printers.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QRegularExpression>
+
+namespace kav {
+
+QString SystemPrinters::paperPrinter() {
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (!info.isNull()) return info.printerName();
+    const QStringList names = QPrinterInfo::availablePrinterNames();
+    return names.isEmpty() ? QString() : names.first();
+}
+
+bool SystemPrinters::printOnPaper(const QString& printer, const Sheet& sheet, QString* error) {
+    QPrinter device(QPrinter::HighResolution);
+    device.setPrinterName(printer);
+    device.setDocName(SheetName(sheet));
+    if (!RenderSheet(sheet, device, error)) return false;
+    if (device.printerState() == QPrinter::Error) {
+        if (error) *error = QStringLiteral("打印机 %1 出错").arg(printer);
+        return false;
+    }
+    return true;
+}
+
+QString SystemPrinters::askPdfPath(QWidget* parent, const QString& proposedName) {
+    return QFileDialog::getSaveFileName(parent, QStringLiteral("另存为PDF"),
+                                        QDir(QDir::homePath()).filePath(PdfFileName(proposedName)),
+                                        QStringLiteral("PDF 文件 (*.pdf)"));
+}
+
+Printers& TheSystemPrinters() {
+    static SystemPrinters printers;
+    return printers;
+}
+
+QString SheetName(const Sheet& sheet) {
+    return sheet.titles().isEmpty() ? QFileInfo(sheet.source()).completeBaseName()
+                                    : sheet.titles().first().text;
+}
+
+QString PrintStoppedText(const QString& reason, int done) {
+    return QStringLiteral("打印未能完成，已停止：%1\n已打印 %2 页。").arg(reason).arg(done);
+}
+
+QString PdfFileName(const QString& name) {
+    QString base = name.trimmed();
+    base.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|\\s]+")), QStringLiteral("_"));
+    if (base.isEmpty()) base = QStringLiteral("打印");
+    return base.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive) ? base : base + QStringLiteral(".pdf");
+}
+
+bool PrintJob::begin(const QString& name) {
+    m_paper = m_printers.paperPrinter();
+    if (!m_paper.isEmpty()) return true;
+    m_pdfPath = m_printers.askPdfPath(m_parent, name);
+    if (m_pdfPath.isEmpty()) return false;
+    if (!m_pdfPath.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) m_pdfPath += QStringLiteral(".pdf");
+    m_pdf = std::make_unique<PdfDocument>(m_pdfPath);
+    return true;
+}
+
+bool PrintJob::add(const Sheet& sheet, QString* error) {
+    if (m_pdf) return m_pdf->add(sheet, error);
+    if (m_paper.isEmpty()) {
+        if (error) *error = QStringLiteral("打印尚未开始");
+        return false;
+    }
+    return m_printers.printOnPaper(m_paper, sheet, error);
+}
+
+bool PrintJob::finish(QString* error) {
+    if (!m_pdf) return true;
+    const std::unique_ptr<PdfDocument> pdf = std::move(m_pdf);
+    // Nothing was added: no empty file is left behind.
+    if (pdf->sheetCount() == 0) return true;
+    return pdf->finish(error);
+}
+
+} // namespace kav
