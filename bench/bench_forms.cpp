@@ -101,12 +101,11 @@ std::vector<Sheet> Fill(Unit& u, PageKind kind) {
 
 // The floor of the fill: the same selection and one walk over each record's salary rows.
 int BareQueries(Unit& u) {
-    PrintRecords records(u.db);
     records::SalaryRows rows(u.db);
     int walked = 0;
     for (const QString& reason : PrintReasonTexts())
-        for (const PrintItem& item : records.unitRecords(u.code, reason, u.from(), u.to())) {
-            const auto record = records.record(item.rowId);
+        for (const PrintItem& item : rows.unitItems(u.code, reason, u.from(), u.to())) {
+            const auto record = rows.withStaff(item.rowId);
             walked += int(rows.inOrder(item.key).size()) + (record ? 1 : 0);
         }
     return walked;
@@ -156,12 +155,11 @@ bool PaintFloor(const std::vector<Sheet>& pages, const QString& path) {
 
 // The floor of a unit sheet: the selection of each reason and one walk over each record's rows.
 int BareUnitQueries(Unit& u) {
-    PrintRecords records(u.db);
     records::SalaryRows rows(u.db);
     int walked = 0;
     for (const QString& reason : PrintReasonTexts())
         for (const PrintRecord& r :
-             records.sheetRecords(u.code, reason, u.from(), u.to(), QStringLiteral("2")))
+             rows.unitRowsWithStaff(u.code, reason, u.from(), u.to(), QStringLiteral("2")))
             walked += int(rows.inOrder(r.row.key.trimmed()).size());
     return walked;
 }

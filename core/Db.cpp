@@ -22,6 +22,100 @@ DbError::DbError(Kind kind, const QString& text, int resultCode, int extendedCod
     : std::runtime_error(text.toStdString()), m_kind(kind), m_text(text), m_resultCode(resultCode),
       m_extendedCode(extendedCode) {}
 
+DbError DbError::ForClerk(Kind kind, const QString& text, int resultCode, int extendedCode) {
+    DbError e(kind, text, resultCode, extendedCode);
+    e.m_forClerk = true;
+    return e;
+}
+
+DbError::Cause DbError::CauseOf(int rc) {
+    switch (rc & 0xff) {
+    case SQLITE_FULL:
+        return Cause::DiskFull;
+    case SQLITE_IOERR:
+        return Cause::DiskIo;
+    case SQLITE_READONLY:
+        return Cause::ReadOnly;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return Cause::Busy;
+    case SQLITE_CORRUPT:
+        return Cause::Damaged;
+    case SQLITE_NOTADB:
+        return Cause::NotOurs;
+    case SQLITE_CANTOPEN:
+        return Cause::CannotOpen;
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return Cause::NoPermission;
+    case SQLITE_NOMEM:
+        return Cause::NoMemory;
+    default:
+        return Cause::Other;
+    }
+}
+
+QString DbError::CauseWords(Cause cause) {
+    switch (cause) {
+    case Cause::DiskFull:
+        return QStringLiteral("磁盘已满");
+    case Cause::DiskIo:
+        return QStringLiteral("读写磁盘时出错");
+    case Cause::ReadOnly:
+        return QStringLiteral("文件或所在文件夹是只读的，不能写入");
+    case Cause::Busy:
+        return QStringLiteral("文件正被另一个程序使用");
+    case Cause::Damaged:
+        return QStringLiteral("文件已损坏");
+    case Cause::NotOurs:
+        return QStringLiteral("密码错误或不是本系统的数据库文件");
+    case Cause::CannotOpen:
+        return QStringLiteral("文件或它的日志文件打不开（文件夹不能写入，或文件被占用）");
+    case Cause::NoPermission:
+        return QStringLiteral("没有访问这个文件的权限");
+    case Cause::NoMemory:
+        return QStringLiteral("内存不足");
+    case Cause::Other:
+        break;
+    }
+    return QStringLiteral("数据库出错");
+}
+
+QString DbError::CauseAdvice(Cause cause) {
+    switch (cause) {
+    case Cause::DiskFull:
+        return QStringLiteral("请腾出磁盘空间后再试。");
+    case Cause::DiskIo:
+        return QStringLiteral("请检查存放数据库文件的磁盘。");
+    case Cause::ReadOnly:
+        return QStringLiteral("请检查数据库文件和它所在的磁盘是否允许写入。");
+    case Cause::Busy:
+        return QStringLiteral("请关闭使用这个文件的程序后再试。");
+    case Cause::Damaged:
+        return QStringLiteral("请用备份的数据恢复。");
+    case Cause::NoMemory:
+        return QStringLiteral("请关闭其他程序后再试。");
+    default:
+        return QString();
+    }
+}
+
+QString DbError::clerkSentence() const {
+    if (m_forClerk || (m_resultCode == 0 && m_extendedCode == 0))
+        return m_text.section(QLatin1Char('\n'), 0, 0);
+    const Cause c = cause();
+    QString sentence = c == Cause::Other ? QStringLiteral("数据库出错。")
+                                         : QStringLiteral("数据库出错：%1。").arg(CauseWords(c));
+    return sentence + CauseAdvice(c);
+}
+
+QString DbError::clerkText() const {
+    // Texts the program composed itself, and those it raised without SQLite, are the clerk's
+    // already.
+    if (m_forClerk || (m_resultCode == 0 && m_extendedCode == 0)) return m_text;
+    return clerkSentence() + QStringLiteral("\n（详细信息：") + m_text + QStringLiteral("）");
+}
+
 QVariant Row::value(const QString& column) const {
     if (!m_cols) throw DbError(DbError::Kind::MissingColumn, QStringLiteral("no such column: ") + column);
     auto it = m_cols->constFind(column);
@@ -147,34 +241,6 @@ void Db::failStep(sqlite3_stmt* st, const QString& sql) {
 
 namespace {
 
-// What a failed open or copy means for the clerk, by SQLite's primary result code.
-QString causeOf(int rc) {
-    switch (rc & 0xff) {
-    case SQLITE_NOTADB:
-        return QStringLiteral("密码错误或不是本系统的数据库文件");
-    case SQLITE_CANTOPEN:
-        return QStringLiteral("文件或它的日志文件打不开（文件夹不能写入，或文件被占用）");
-    case SQLITE_READONLY:
-        return QStringLiteral("文件或所在文件夹是只读的，不能写入");
-    case SQLITE_PERM:
-    case SQLITE_AUTH:
-        return QStringLiteral("没有访问这个文件的权限");
-    case SQLITE_FULL:
-        return QStringLiteral("磁盘已满");
-    case SQLITE_IOERR:
-        return QStringLiteral("读写磁盘时出错");
-    case SQLITE_CORRUPT:
-        return QStringLiteral("文件已损坏");
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return QStringLiteral("文件正被另一个程序使用");
-    case SQLITE_NOMEM:
-        return QStringLiteral("内存不足");
-    default:
-        return QStringLiteral("数据库出错");
-    }
-}
-
 // The clerk's sentence first; the database's own text only as the detail after it.
 QString withDetail(const QString& sentence, const QString& detail) {
     if (detail.isEmpty()) return sentence;
@@ -184,9 +250,11 @@ QString withDetail(const QString& sentence, const QString& detail) {
 DbError openFailure(const QString& path, int rc, const QString& detail) {
     const DbError::Kind kind =
         (rc & 0xff) == SQLITE_NOTADB ? DbError::Kind::WrongKeyOrForeign : DbError::Kind::Other;
-    return DbError(kind,
-                   withDetail(QStringLiteral("不能打开数据库文件 %1：%2。").arg(path, causeOf(rc)), detail),
-                   rc & 0xff, rc);
+    return DbError::ForClerk(kind,
+                             withDetail(QStringLiteral("不能打开数据库文件 %1：%2。")
+                                            .arg(path, DbError::CauseWords(DbError::CauseOf(rc))),
+                                        detail),
+                             rc & 0xff, rc);
 }
 
 QStringList tablesOf(sqlite3* db) {
@@ -283,8 +351,8 @@ void Db::openImpl(const QString& path, const QString& key, Mode mode) {
         const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
         const int extended = sqlite3_extended_errcode(db);
         sqlite3_close(db);
-        throw DbError(DbError::Kind::Other, withDetail(QStringLiteral("不能设置数据库文件的密码。"), msg), rc,
-                      extended);
+        throw DbError::ForClerk(DbError::Kind::Other,
+                                withDetail(QStringLiteral("不能设置数据库文件的密码。"), msg), rc, extended);
     }
     sqlite3_busy_timeout(db, 5000);
     // Reading the catalogue is the first read of the file: with a wrong key or a file that
@@ -314,6 +382,8 @@ void Db::openImpl(const QString& path, const QString& key, Mode mode) {
     }
     m_db = db;
     m_path = path;
+    // A file opened again may hold anything: the count moves on.
+    ++m_changeBase;
     try {
         if (mode != Mode::ReadOnly) {
             exec(QStringLiteral("pragma journal_mode=WAL"));
@@ -386,6 +456,7 @@ void Db::close() {
     finalizeAll();
     if (!sqlite3_db_readonly(m_db, "main"))
         sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    m_changeBase += sqlite3_total_changes(m_db);
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_path.clear();
@@ -585,6 +656,10 @@ qint64 Db::changes() const {
     return m_db ? sqlite3_changes(m_db) : 0;
 }
 
+qint64 Db::totalChanges() const {
+    return m_changeBase + (m_db ? sqlite3_total_changes(m_db) : 0);
+}
+
 qint64 Db::lastInsertRowId() const {
     return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
 }
@@ -662,8 +737,9 @@ void removeWithCompanions(const QString& path) {
 }
 
 DbError copyFailure(const QString& target, const QString& cause, const QString& detail = QString()) {
-    return DbError(DbError::Kind::Other,
-                   withDetail(QStringLiteral("不能把数据库复制为 %1：%2。").arg(target, cause), detail));
+    return DbError::ForClerk(
+        DbError::Kind::Other,
+        withDetail(QStringLiteral("不能把数据库复制为 %1：%2。").arg(target, cause), detail));
 }
 
 bool renameFile(const QString& from, const QString& to) {
@@ -690,7 +766,8 @@ void backupInto(Db& source, const QString& temp, const QString& key, const QStri
     }
     const QString detail = out ? QString::fromUtf8(sqlite3_errmsg(out)) : QString();
     sqlite3_close_v2(out);
-    if (rc != SQLITE_OK && rc != SQLITE_DONE) throw copyFailure(target, causeOf(rc), detail);
+    if (rc != SQLITE_OK && rc != SQLITE_DONE)
+        throw copyFailure(target, DbError::CauseWords(DbError::CauseOf(rc)), detail);
 }
 
 // Opens the copy as the program will and compares it with the source.

@@ -25,19 +25,53 @@ namespace kav {
 class DbError : public std::runtime_error {
   public:
     enum class Kind { MissingTable, MissingColumn, NotOpen, WrongKeyOrForeign, Empty, InUse, Other };
+    // Why the database refused, as far as a clerk can act on it: read from SQLite's result code.
+    enum class Cause {
+        DiskFull,
+        DiskIo,
+        ReadOnly,
+        Busy,
+        Damaged,
+        NotOurs,
+        CannotOpen,
+        NoPermission,
+        NoMemory,
+        Other
+    };
+
     // The codes are SQLite's primary and extended result codes as they stood when the error was
     // raised (a later rollback resets the connection's own); 0 for an error SQLite did not report.
     DbError(Kind kind, const QString& text, int resultCode = 0, int extendedCode = 0);
+    // An error whose text is already the clerk's sentence (with its detail): clerkText() is the
+    // text as it stands.
+    static DbError ForClerk(Kind kind, const QString& text, int resultCode = 0, int extendedCode = 0);
+
     Kind kind() const { return m_kind; }
     QString text() const { return m_text; }
     int resultCode() const { return m_resultCode; }
     int extendedCode() const { return m_extendedCode; }
+
+    Cause cause() const { return CauseOf(m_extendedCode ? m_extendedCode : m_resultCode); }
+    // What every window shows of a database error: the cause in Chinese first, with what the
+    // clerk can do about it, and the database's own text after it as the detail. An error the
+    // program raised with a sentence of its own (no SQLite code) is that sentence.
+    QString clerkText() const;
+    // The sentence alone, without the detail.
+    QString clerkSentence() const;
+
+    // The cause of a SQLite result code (primary or extended).
+    static Cause CauseOf(int resultCode);
+    // The cause in a few words ("磁盘已满"), as a clause of a longer sentence.
+    static QString CauseWords(Cause cause);
+    // What the clerk can do about it, a whole sentence; empty when nothing helps.
+    static QString CauseAdvice(Cause cause);
 
   private:
     Kind m_kind;
     QString m_text;
     int m_resultCode = 0;
     int m_extendedCode = 0;
+    bool m_forClerk = false;
 };
 
 // A statement text with its bound values, in the order of its '?' markers.
@@ -147,6 +181,10 @@ class Db {
     QVariant scalar(const QString& sql, const QVariantList& values = {});
 
     qint64 changes() const;
+    // A count that grows with every row changed through this object's connections, and with every
+    // open: two equal answers mean nothing was written in between (answers kept from the
+    // database stay good while it stands still).
+    qint64 totalChanges() const;
     qint64 lastInsertRowId() const;
     bool tableExists(const QString& table);
     bool columnExists(const QString& table, const QString& column);
@@ -194,6 +232,8 @@ class Db {
     QHash<QString, Prepared> m_cache;
     int m_depth = 0;
     quint64 m_statementCount = 0;
+    // The changes counted by the connections closed before this one, plus one for each open.
+    qint64 m_changeBase = 0;
     std::function<void()> m_busy;
 };
 

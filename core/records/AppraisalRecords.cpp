@@ -55,6 +55,15 @@ QStringList AppraisalRecords::resultsOfYear(const QString& key, const QString& y
     return results;
 }
 
+int AppraisalRecords::undeterminedOfYearBefore(const QString& key, const QString& year,
+                                               const QString& before) {
+    return m_db
+        .scalar(u"select count(*) from khb where 序号 = ? and 考核年度 = ? and 考核年度 < ? "
+                u"and 考核结果 = '不定等次'"_s,
+                {key, year, before})
+        .toInt();
+}
+
 int AppraisalRecords::countWeakBefore(const QString& key, const QString& year) {
     int n = 0;
     for (const Row& r :

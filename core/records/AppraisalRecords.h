@@ -31,6 +31,9 @@ class AppraisalRecords {
     QStringList resultsOfYear(const QString& key, const QString& year);
     // The number of weak results (trimmed) of the years before the year.
     int countWeakBefore(const QString& key, const QString& year);
+    // The person's 不定等次 appraisals of the year (as stored) when that year falls before the
+    // other year.
+    int undeterminedOfYearBefore(const QString& key, const QString& year, const QString& before);
 
     // The duplicate guard: whether the person has an appraisal of the year (trimmed; an empty
     // year is never taken).

@@ -297,4 +297,74 @@ bool SalaryRows::setAllowanceById(const QString& key, qint64 id, AllowanceColumn
     return m_db.changes() > 0;
 }
 
+namespace {
+
+StaffSalaryRow ReadStaffSalaryRow(const Row& r) {
+    StaffSalaryRow p;
+    p.rowId = r.value(u"行号"_s).toLongLong();
+    p.row = ReadRow(r, SalaryRows::Columns());
+    p.name = DbText::fromValue(r.value(u"姓名"_s));
+    p.sex = DbText::fromValue(r.value(u"性别"_s));
+    p.born = DbText::fromValue(r.value(u"出生年月"_s));
+    p.formerPay = DbText::fromValue(r.value(u"原工资"_s));
+    return p;
+}
+
+} // namespace
+
+std::vector<SalaryRowItem> SalaryRows::unitItems(const QString& unitCode, const QString& reason,
+                                                 const QString& from, const QString& to) {
+    const RecordSet rs =
+        m_db.query(u"select g.rowid as 行号, d.序号 as 序号, d.姓名 as 姓名, g.变化原因 as 变化原因, "
+                   u"g.执行年月 as 执行年月 from dab d join gzbd g on g.序号 = d.序号 "
+                   u"where d.单位编号 = ? and trim(g.变化原因) = ? and trim(g.执行年月) between ? and ? "
+                   u"order by d.排序, trim(g.执行年月), g.rowid"_s,
+                   {unitCode, reason.trimmed(), from.trimmed(), to.trimmed()});
+    std::vector<SalaryRowItem> items;
+    items.reserve(size_t(rs.size()));
+    for (const Row& r : rs)
+        items.push_back({r.value(u"行号"_s).toLongLong(), r.text(u"序号"_s).trimmed(),
+                         r.text(u"姓名"_s).trimmed(), r.text(u"变化原因"_s).trimmed(),
+                         r.text(u"执行年月"_s).trimmed()});
+    return items;
+}
+
+std::optional<StaffSalaryRow> SalaryRows::withStaff(qint64 rowId) {
+    const RecordSet rs = m_db.query(u"select g.rowid as 行号, g.*, d.姓名 as 姓名, d.性别 as 性别, "
+                                    u"d.出生年月 as 出生年月, d.原工资 as 原工资 "
+                                    u"from gzbd g join dab d on d.序号 = g.序号 where g.rowid = ? limit 1"_s,
+                                    {rowId});
+    if (rs.isEmpty()) return std::nullopt;
+    return ReadStaffSalaryRow(rs.first());
+}
+
+std::vector<StaffSalaryRow> SalaryRows::unitRowsWithStaff(const QString& unitCode, const QString& reason,
+                                                          const QString& from, const QString& to,
+                                                          const QString& reportTo) {
+    const RecordSet rs =
+        m_db.query(u"select g.rowid as 行号, g.*, d.姓名 as 姓名, d.性别 as 性别, d.出生年月 as 出生年月, "
+                   u"d.原工资 as 原工资 from dab d join gzbd g on g.序号 = d.序号 "
+                   u"where d.单位编号 = ? and d.套改年限 = ? and trim(g.变化原因) = ? "
+                   u"and trim(g.执行年月) between ? and ? order by d.排序, trim(g.执行年月), g.rowid"_s,
+                   {unitCode, reportTo, reason.trimmed(), from.trimmed(), to.trimmed()});
+    std::vector<StaffSalaryRow> out;
+    out.reserve(size_t(rs.size()));
+    for (const Row& r : rs)
+        out.push_back(ReadStaffSalaryRow(r));
+    return out;
+}
+
+QHash<QString, int> SalaryRows::reasonCounts(const QString& unitName, const QString& reportTo,
+                                             const QString& from, const QString& to) {
+    QHash<QString, int> counts;
+    const RecordSet rs = m_db.query(
+        u"select trim(g.变化原因) as 原因, count(*) as 数 from dab d join gzbd g on g.序号 = d.序号 "
+        u"where g.所属单位 = ? and d.套改年限 = ? and trim(g.执行年月) between ? and ? "
+        u"group by trim(g.变化原因)"_s,
+        {unitName, reportTo, from.trimmed(), to.trimmed()});
+    for (const Row& r : rs)
+        counts.insert(r.text(u"原因"_s), r.value(u"数"_s).toInt());
+    return counts;
+}
+
 } // namespace kav::records

@@ -4,6 +4,8 @@
 
 #include "RecordTable.h"
 
+#include <QHash>
+
 #include <optional>
 #include <utility>
 #include <vector>
@@ -28,6 +30,21 @@ struct SalaryRow {
     DbText total;         // 合计
     DbText increase;      // 月增资
     DbText approvalMonth; // 审批年月
+};
+
+// A salary-change row of a person with the staff columns a printed page shows of them. rowId
+// keeps two rows of one person, reason and month apart.
+struct StaffSalaryRow {
+    qint64 rowId = 0;
+    SalaryRow row;
+    DbText name, sex, born, formerPay; // dab.姓名, 性别, 出生年月, 原工资
+};
+
+// A salary-change row as a list of records names it: its identity, and the person key, name,
+// reason and month trimmed (NULL as empty).
+struct SalaryRowItem {
+    qint64 rowId = 0;
+    QString key, name, reason, month;
 };
 
 // The six allowances a clerk may change by hand, in the order the editing boxes show them.
@@ -124,6 +141,23 @@ class SalaryRows {
     // Writes one allowance and 合计; false when there is no such row.
     bool setAllowanceById(const QString& key, qint64 id, AllowanceColumn column, const QString& value,
                           const QString& total);
+
+    // ---- the rows of a unit's staff, as the printed forms select them: the persons of the unit
+    // by the staff row's 单位编号, the reason and 执行年月 in [from, to] compared trimmed, by the
+    // staff order 排序, then by month, then as entered ----
+    std::vector<SalaryRowItem> unitItems(const QString& unitCode, const QString& reason, const QString& from,
+                                         const QString& to);
+    // The same rows of the persons of one report-to category (dab.套改年限), whole: one statement
+    // for a printed sheet.
+    std::vector<StaffSalaryRow> unitRowsWithStaff(const QString& unitCode, const QString& reason,
+                                                  const QString& from, const QString& to,
+                                                  const QString& reportTo);
+    // One row by its identity with its person's staff columns.
+    std::optional<StaffSalaryRow> withStaff(qint64 rowId);
+    // Rows per reason (trimmed) among the rows that carry the unit's name (所属单位) and whose
+    // person is of the report-to category, with 执行年月 in [from, to].
+    QHash<QString, int> reasonCounts(const QString& unitName, const QString& reportTo, const QString& from,
+                                     const QString& to);
 
   private:
     Db& m_db;

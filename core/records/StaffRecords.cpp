@@ -401,4 +401,36 @@ void StaffRecords::insert(const StaffRow& row) {
     m_db.exec(BuildInsertSql(u"dab"_s, records::ColumnList(Columns()) + u",排序"_s, values));
 }
 
+void StaffRecords::defaultReportTo(const QString& unitCode) {
+    m_db.exec(u"update dab set 套改年限 = '2' where 单位编号 = ? and 套改年限 is null"_s, {unitCode});
+}
+
+std::vector<StaffReportTo> StaffRecords::reportToList(const QString& unitCode) {
+    std::vector<StaffReportTo> people;
+    for (const Row& r : m_db.query(
+             u"select 序号, 姓名, 职务, 套改年限 from dab where 单位编号 = ? order by rowid"_s, {unitCode}))
+        people.push_back({r.text(u"序号"_s).trimmed(), r.text(u"姓名"_s).trimmed(),
+                          r.text(u"职务"_s).trimmed(), DbText::fromValue(r.value(u"套改年限"_s))});
+    return people;
+}
+
+void StaffRecords::setReportTo(const QStringList& keys, const QString& category) {
+    // All or nothing: a clerk who sees an error must not be left with half the list changed.
+    Transaction t(m_db);
+    for (const QString& key : keys)
+        m_db.exec(u"update dab set 套改年限 = ? where 序号 = ?"_s, {category, key});
+    t.commit();
+}
+
+std::vector<PersonHeading> StaffRecords::headingsByOrder(const QString& unitCode) {
+    const RecordSet rs =
+        m_db.query(u"select 序号, 姓名, 性别 from dab where 单位编号 = ? order by 排序, rowid"_s, {unitCode});
+    std::vector<PersonHeading> out;
+    out.reserve(size_t(rs.size()));
+    for (const Row& r : rs)
+        out.push_back({r.text(u"序号"_s).trimmed(), DbText::fromValue(r.value(u"姓名"_s)),
+                       DbText::fromValue(r.value(u"性别"_s))});
+    return out;
+}
+
 } // namespace kav::records

@@ -83,6 +83,18 @@ struct PersonUnit {
     QString name; // 所属单位
 };
 
+// A person as the report-to category window lists them, the texts trimmed.
+struct StaffReportTo {
+    QString key, name, post;
+    DbText category; // 套改年限
+};
+
+// A person as the heading of a printed page names them: the key trimmed, name and sex as stored.
+struct PersonHeading {
+    QString key;
+    DbText name, sex;
+};
+
 class StaffRecords {
   public:
     explicit StaffRecords(Db& db) : m_db(db) {}
@@ -195,6 +207,17 @@ class StaffRecords {
     std::optional<QString> firstKey();
 
     void insert(const StaffRow& row);
+
+    // ---- the report-to category (套改年限: '1' 报组织部, '2' 报人事局, '3' 报人事代理) ----
+    // Staff of the unit without a category (NULL, not the empty text) are reported to the
+    // personnel bureau ('2').
+    void defaultReportTo(const QString& unitCode);
+    // The unit's staff in stored order.
+    std::vector<StaffReportTo> reportToList(const QString& unitCode);
+    // Sets the category of every person named, as one transaction.
+    void setReportTo(const QStringList& keys, const QString& category);
+    // The unit's staff by 排序, then as entered.
+    std::vector<PersonHeading> headingsByOrder(const QString& unitCode);
 
   private:
     std::vector<StaffRow> rows(const QString& sql, const QVariantList& values);

@@ -73,6 +73,10 @@ QString UnitRecords::extraStepsOf(const QString& unitName) {
     return rs.isEmpty() ? QString() : rs.first().text(u"转正高定"_s);
 }
 
+QString UnitRecords::paySystemOf(const QString& unitName) {
+    return NzText(m_db.scalar(u"select 单位性质 from dwmc where 单位名称 = ? limit 1"_s, {unitName}));
+}
+
 void UnitRecords::insert(const UnitRow& row) {
     QVariantList values = RowValues(row, Columns());
     values << (row.order ? QVariant(*row.order) : QVariant());

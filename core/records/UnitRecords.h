@@ -40,6 +40,8 @@ class UnitRecords {
     std::optional<QString> nameOf(const QString& code);
     // 转正高定 of the first unit with that 单位名称, as stored; empty when there is none.
     QString extraStepsOf(const QString& unitName);
+    // 单位性质 (the pay system) of a unit with that 单位名称; empty without one.
+    QString paySystemOf(const QString& unitName);
 
     void insert(const UnitRow& row);
     // Removes every unit.

@@ -49,42 +49,4 @@ void StandardAmounts::setAmount(const StandardRow& row) {
               {row.amount, row.month, row.category, row.post});
 }
 
-std::vector<StandardDocument> StandardDocuments::all() {
-    std::vector<StandardDocument> out;
-    for (const Row& r : m_db.query(u"select 执行年月, 执行文号 from jtwj order by 执行年月, rowid"_s))
-        out.push_back({r.text(u"执行年月"_s).trimmed(), r.text(u"执行文号"_s).trimmed()});
-    return out;
-}
-
-std::optional<StandardDocument> StandardDocuments::first(const QString& sql, const QString& value) {
-    const RecordSet rs = m_db.query(sql, {value.trimmed()});
-    if (rs.isEmpty()) return std::nullopt;
-    return StandardDocument{rs.first().text(u"执行年月"_s).trimmed(),
-                            rs.first().text(u"执行文号"_s).trimmed()};
-}
-
-std::optional<StandardDocument> StandardDocuments::byMonth(const QString& month) {
-    return first(u"select 执行年月, 执行文号 from jtwj where trim(执行年月)=? order by rowid limit 1"_s,
-                 month);
-}
-
-std::optional<StandardDocument> StandardDocuments::byNumber(const QString& number) {
-    return first(u"select 执行年月, 执行文号 from jtwj where trim(执行文号)=? order by rowid limit 1"_s,
-                 number);
-}
-
-bool StandardDocuments::taken(const QString& month, const QString& number) {
-    return m_db.scalar(u"select exists(select 1 from jtwj where trim(执行年月)=? or trim(执行文号)=?)"_s,
-                       {month.trimmed(), number.trimmed()})
-               .toInt() != 0;
-}
-
-void StandardDocuments::insert(const StandardDocument& document) {
-    m_db.exec(u"insert into jtwj (执行年月, 执行文号) values (?, ?)"_s, {document.month, document.number});
-}
-
-void StandardDocuments::deleteMonth(const QString& month) {
-    m_db.exec(u"delete from jtwj where 执行年月=?"_s, {month});
-}
-
 } // namespace kav::order

@@ -1,8 +1,9 @@
 #pragma once
 // The tables of the allowance standards. StandardAmounts keeps the amount rows of either kind
-// (jtbt or byjt, by the kind it is given); StandardDocuments the document numbers of the
-// allowance standards (jtwj). The callers bind their steps into one transaction.
+// (jtbt or byjt, by the kind it is given); StandardDocuments (of the record layer) the
+// document numbers of the allowance standards (jtwj). The callers bind their steps into one transaction.
 
+#include "AllowanceDocuments.h"
 #include "Db.h"
 #include "StandardKind.h"
 
@@ -39,28 +40,8 @@ class StandardAmounts {
     const StandardKind& m_kind;
 };
 
-struct StandardDocument {
-    QString month;  // 执行年月
-    QString number; // 执行文号
-};
-
-class StandardDocuments {
-  public:
-    explicit StandardDocuments(Db& db) : m_db(db) {}
-
-    // By month, each text trimmed.
-    std::vector<StandardDocument> all();
-    // The document of a month, the month of a document (both compared trimmed).
-    std::optional<StandardDocument> byMonth(const QString& month);
-    std::optional<StandardDocument> byNumber(const QString& number);
-    // Whether a standard holds the month or the document number.
-    bool taken(const QString& month, const QString& number);
-    void insert(const StandardDocument& document);
-    void deleteMonth(const QString& month);
-
-  private:
-    std::optional<StandardDocument> first(const QString& sql, const QString& value);
-    Db& m_db;
-};
+// The documents of the allowance standards live with the record layer.
+using StandardDocument = records::AllowanceDocument;
+using StandardDocuments = records::AllowanceDocuments;
 
 } // namespace kav::order

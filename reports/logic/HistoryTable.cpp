@@ -8,7 +8,6 @@
 namespace kav {
 
 using namespace Qt::StringLiterals;
-using records::DbText;
 using records::SalaryRow;
 
 namespace {
@@ -31,14 +30,7 @@ QString HistoryTable::templatePath() const {
 }
 
 std::vector<HistoryPerson> HistoryTable::persons(const QString& unitCode) {
-    const RecordSet rs =
-        m_db.query(u"select 序号, 姓名, 性别 from dab where 单位编号 = ? order by 排序, rowid"_s, {unitCode});
-    std::vector<HistoryPerson> out;
-    out.reserve(size_t(rs.size()));
-    for (const Row& r : rs)
-        out.push_back({r.text(u"序号"_s).trimmed(), DbText::fromValue(r.value(u"姓名"_s)),
-                       DbText::fromValue(r.value(u"性别"_s))});
-    return out;
+    return records::StaffRecords(m_db).headingsByOrder(unitCode);
 }
 
 void HistoryTable::fill(Sheet& sheet, const HistoryPerson& person, const QString& unitName) {

@@ -6,13 +6,11 @@
 
 #include "IndividualReport.h"
 #include "Sheet.h"
+#include "StaffRecords.h"
 
 namespace kav {
 
-struct HistoryPerson {
-    QString key; // trimmed
-    records::DbText name, sex;
-};
+using HistoryPerson = records::PersonHeading;
 
 class HistoryTable {
   public:

@@ -1,6 +1,10 @@
 #include "IndividualReport.h"
 
+#include "AllowanceDocuments.h"
+#include "AppraisalRecords.h"
 #include "BeforeRecord.h"
+#include "CareerEvents.h"
+#include "EducationRecords.h"
 #include "RecordQueries.h"
 #include "SalarySums.h"
 #include "TemplateLoader.h"
@@ -15,6 +19,17 @@ using records::DbText;
 using records::SalaryRow;
 
 namespace {
+
+// The 变化年月 of the person's first career event (by month, events without one skipped) when
+// that event is 新参加工作; nothing otherwise. It only reads: the page changes no record.
+std::optional<QString> StartWorkMonth(Db& db, const QString& key) {
+    for (const records::CareerEventRow& e : records::CareerEvents(db).inOrder(key)) {
+        if (e.month.trimmed().isEmpty()) continue;
+        if (e.reason.trimmed() != u"新参加工作"_s) return std::nullopt;
+        return e.month.text();
+    }
+    return std::nullopt;
+}
 
 const QString kReform = u"2006套改"_s;
 const QString kConfirmation = u"转正定级"_s;
@@ -145,7 +160,7 @@ QString ReportDateText(const QDate& today) {
 }
 
 IndividualReport::IndividualReport(Db& db, const QString& celFolder, PageKind kind)
-    : m_db(db), m_records(db), m_folder(celFolder), m_kind(kind) {}
+    : m_db(db), m_folder(celFolder), m_kind(kind) {}
 
 QString IndividualReport::templatePath() const {
     return QDir(m_folder).filePath(IndividualReportLayoutOf(m_kind).file);
@@ -153,7 +168,7 @@ QString IndividualReport::templatePath() const {
 
 std::vector<PrintItem> IndividualReport::records(const QString& unitCode, const QString& reason,
                                                  const QString& from, const QString& to) {
-    return m_records.unitRecords(unitCode, reason, from, to);
+    return records::SalaryRows(m_db).unitItems(unitCode, reason, from, to);
 }
 
 const Sheet& IndividualReport::blank() {
@@ -165,14 +180,15 @@ const Sheet& IndividualReport::blank() {
 QString IndividualReport::creditedServiceYears(const QString& key, const QString& year) {
     const QString years = GetCreditedServiceYears(m_db, key, year);
     if (years.isEmpty()) return years;
-    const std::optional<QString> start = m_records.startWorkMonth(key);
+    const std::optional<QString> start = StartWorkMonth(m_db, key);
     if (!start) return years;
-    return QString::number(years.toInt() + m_records.undeterminedAppraisals(key, start->left(4), year));
+    return QString::number(
+        years.toInt() + records::AppraisalRecords(m_db).undeterminedOfYearBefore(key, start->left(4), year));
 }
 
 bool IndividualReport::fillPage(Sheet& sheet, qint64 rowId, const QString& unitName, const QDate& today) {
     const Sheet& empty = blank();
-    const std::optional<PrintRecord> found = m_records.record(rowId);
+    const std::optional<PrintRecord> found = records::SalaryRows(m_db).withStaff(rowId);
     if (!found) return false;
     const PrintRecord& rec = *found;
     const SalaryRow& r = rec.row;
@@ -188,7 +204,7 @@ bool IndividualReport::fillPage(Sheet& sheet, qint64 rowId, const QString& unitN
     put(s, l.born, rec.born.text());
     // Without a first new-hire event there is no start of work to print; the cell keeps the
     // template's content.
-    if (const auto start = m_records.startWorkMonth(key)) put(s, l.startWork, *start);
+    if (const auto start = StartWorkMonth(m_db, key)) put(s, l.startWork, *start);
     put(s, l.post, r.post.text());
     put(s, l.reason, reason);
     put(s, l.month, month);
@@ -201,7 +217,8 @@ bool IndividualReport::fillPage(Sheet& sheet, qint64 rowId, const QString& unitN
         writePay(s, l, m_kind, *before, IndividualReportLayout::Before);
     }
 
-    if (const auto education = m_records.latestEducation(key)) put(s, l.education, *education);
+    if (const auto newest = records::EducationRecords(m_db).newest(key))
+        put(s, l.education, newest->level.text());
     for (const auto& [cell, code] : IndividualReportAlignments(m_kind))
         s.setAlignment(cell.row, cell.col, code);
 
@@ -212,7 +229,7 @@ bool IndividualReport::fillPage(Sheet& sheet, qint64 rowId, const QString& unitN
 
     QString document;
     if (reason == kAllowance)
-        document = m_records.allowanceDocument(month);
+        document = records::AllowanceDocuments(m_db).storedNumberOfMonth(month);
     else if (reason == kReform || reason == kConfirmation)
         document = m_kind == PageKind::Organ ? u"Zorq人[2006]17"_s : u"Zorq人[2006]18"_s;
     else

@@ -2,7 +2,7 @@
 // The individual report (个人呈报表): one page per salary-change record, the organ layout
 // (jgdb.cel) or the institution layout (sydb.cel). What goes in which cell is decided here.
 
-#include "PrintRecords.h"
+#include "SalaryRows.h"
 #include "Sheet.h"
 
 #include <QDate>
@@ -12,6 +12,11 @@
 namespace kav {
 
 enum class PageKind { Organ, Institution };
+
+// A record of the list of individual reports, and a record with the staff columns its page
+// prints.
+using PrintItem = records::SalaryRowItem;
+using PrintRecord = records::StaffSalaryRow;
 
 // The page kind of a unit's pay system: only 机关工资 prints the organ pages.
 PageKind PageKindOf(const QString& paySystem);
@@ -68,7 +73,6 @@ class IndividualReport {
     const Sheet& blank();
 
     Db& m_db;
-    PrintRecords m_records;
     QString m_folder;
     PageKind m_kind;
     std::optional<Sheet> m_blank;

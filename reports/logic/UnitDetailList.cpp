@@ -87,9 +87,8 @@ int DetailRowCount(int lines, int perPage) {
 
 std::vector<SheetLine> SheetLines(Db& db, const QString& unitCode, const QString& reason, const QString& from,
                                   const QString& to, const QString& category) {
-    PrintRecords records(db);
     std::vector<SheetLine> lines;
-    for (PrintRecord& rec : records.sheetRecords(unitCode, reason, from, to, category)) {
+    for (PrintRecord& rec : records::SalaryRows(db).unitRowsWithStaff(unitCode, reason, from, to, category)) {
         SheetLine line;
         line.before = BeforeRecord(db, rec.row.key.trimmed(), rec.row.reason.trimmed(),
                                    rec.row.month.trimmed(), rec.row.total, rec.rowId);

@@ -4,7 +4,6 @@
 // of 10 or 20 lines under the repeated headings. Organ layout jgmxb.cel, institution symxb.cel.
 
 #include "IndividualReport.h"
-#include "PrintRecords.h"
 #include "Sheet.h"
 
 #include <optional>

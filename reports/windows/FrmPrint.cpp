@@ -5,9 +5,10 @@
 #include "PrintChoices.h"
 #include "PrintCommand.h"
 #include "PrintList.h"
-#include "PrintRecords.h"
 #include "ReviewSheet.h"
+#include "StaffRecords.h"
 #include "UnitDetailList.h"
+#include "UnitRecords.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -124,9 +125,8 @@ FrmPrint::FrmPrint(UiContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx
     // Opening: staff without a category are reported to the personnel bureau, and the unit's
     // pay system picks the organ or institution forms.
     try {
-        PrintRecords records(m_ctx.db);
-        records.fillMissingCategories(m_ctx.state.CurrentUnitCode);
-        m_paySystem = records.unitPaySystem(m_ctx.state.CurrentUnitName);
+        records::StaffRecords(m_ctx.db).defaultReportTo(m_ctx.state.CurrentUnitCode);
+        m_paySystem = records::UnitRecords(m_ctx.db).paySystemOf(m_ctx.state.CurrentUnitName);
     } catch (const DbError& e) {
         m_ctx.notifier.message(u"系统提示"_s, e.text(), MsgIcon::Critical);
     }
@@ -174,8 +174,8 @@ void FrmPrint::QueryReasonCounts() {
     m_reportClass = chosenCategory();
     QHash<QString, int> counts;
     try {
-        counts = PrintRecords(m_ctx.db).reasonCounts(m_ctx.state.CurrentUnitName, m_reportClass, m_fromMonth,
-                                                     m_toMonth);
+        counts = records::SalaryRows(m_ctx.db).reasonCounts(m_ctx.state.CurrentUnitName, m_reportClass,
+                                                            m_fromMonth, m_toMonth);
     } catch (const DbError& e) {
         m_ctx.notifier.message(u"系统提示"_s, e.text(), MsgIcon::Critical);
         return;

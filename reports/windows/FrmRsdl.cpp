@@ -14,7 +14,7 @@ namespace kav {
 
 using namespace Qt::StringLiterals;
 
-FrmRsdl::FrmRsdl(UiContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx), m_records(ctx.db) {
+FrmRsdl::FrmRsdl(UiContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx), m_staff(ctx.db) {
     setWindowTitle(u"人员分类设置"_s);
 
     m_list = new QTreeWidget(this);
@@ -60,7 +60,7 @@ FrmRsdl::FrmRsdl(UiContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx),
     resize(Tw(8400), Tw(6000));
 
     try {
-        m_records.fillMissingCategories(m_ctx.state.CurrentUnitCode);
+        m_staff.defaultReportTo(m_ctx.state.CurrentUnitCode);
     } catch (const DbError& e) {
         m_ctx.notifier.message(u"系统提示"_s, e.text(), MsgIcon::Critical);
     }
@@ -70,7 +70,7 @@ FrmRsdl::FrmRsdl(UiContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx),
 void FrmRsdl::LoadStaffList() {
     m_list->clear();
     try {
-        for (const CategoryPerson& p : m_records.categoryList(m_ctx.state.CurrentUnitCode)) {
+        for (const records::StaffReportTo& p : m_staff.reportToList(m_ctx.state.CurrentUnitCode)) {
             auto* item = new QTreeWidgetItem(
                 m_list, {p.key, p.name, p.post, CategoryListText(p.category.text(), p.category.isNull())});
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
@@ -97,7 +97,7 @@ void FrmRsdl::saveSettings() {
     for (int i = 0; i < m_list->topLevelItemCount(); ++i)
         if (m_list->topLevelItem(i)->checkState(0) == Qt::Checked) keys << m_list->topLevelItem(i)->text(0);
     try {
-        m_records.saveCategory(keys, CategoryOfOption(option));
+        m_staff.setReportTo(keys, CategoryOfOption(option));
     } catch (const DbError& e) {
         // Nothing was changed; the ticks stay so the clerk can try again.
         m_ctx.notifier.message(u"系统提示"_s, u"分类未能保存：%1"_s.arg(e.text()), MsgIcon::Critical);

@@ -1,7 +1,7 @@
 #pragma once
 // 人员分类设置: the report-to category of the current unit's staff, set for ticked persons.
 
-#include "PrintRecords.h"
+#include "StaffRecords.h"
 #include "UiContext.h"
 
 #include <QDialog>
@@ -30,7 +30,7 @@ class FrmRsdl : public QDialog {
 
   private:
     UiContext& m_ctx;
-    PrintRecords m_records;
+    records::StaffRecords m_staff;
     QTreeWidget* m_list;
     QRadioButton* m_options[3];
     QPushButton* m_invert;

@@ -86,6 +86,108 @@ TEST(Db, ErrorsCarryTheirKind) {
     }
 }
 
+TEST(DbError, EveryCauseIsSaidInChineseBeforeTheDatabasesOwnText) {
+    struct Case {
+        const char* name;
+        std::function<void(TempDb&)> fail; // raises the error on a fresh database
+        DbError::Cause cause;
+        const char* words;
+    };
+    const Case cases[] = {
+        {"a full disk during a run",
+         [](TempDb& t) {
+             // No page beyond those the file has: the next page written is refused as on a full disk.
+             t->exec(
+                 QStringLiteral("pragma max_page_count=%1").arg(t->scalar("pragma page_count").toLongLong()));
+             Transaction tx(t.db());
+             for (int i = 0; i < 2000; ++i)
+                 t->exec("insert into dwmc (编号, 单位名称) values (?, ?)",
+                         {QString::number(i), QString(400, 'x')});
+             tx.commit();
+         },
+         DbError::Cause::DiskFull, "磁盘已满"},
+        {"a file opened only to be read",
+         [](TempDb& t) {
+             const QString path = t.path();
+             t->close();
+             t->openReadOnly(path, kTestKey);
+             t->exec("insert into dwmc (编号) values ('1')");
+         },
+         DbError::Cause::ReadOnly, "只读"},
+        {"a statement the database does not know", [](TempDb& t) { t->query("select * from nosuchtable"); },
+         DbError::Cause::Other, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDb t(false);
+        std::optional<DbError> caught;
+        try {
+            c.fail(t);
+        } catch (const DbError& e) {
+            caught = e;
+        }
+        ASSERT_TRUE(caught);
+        EXPECT_EQ(caught->cause(), c.cause);
+        const QString shown = caught->clerkText();
+        EXPECT_TRUE(shown.startsWith("数据库出错")) << shown.toStdString();
+        if (c.words) {
+            EXPECT_TRUE(caught->clerkSentence().contains(c.words)) << shown.toStdString();
+        }
+        // The technical text follows the sentence as its detail, never before it.
+        EXPECT_GT(shown.indexOf(caught->text()), shown.indexOf(caught->clerkSentence()))
+            << shown.toStdString();
+        EXPECT_FALSE(caught->clerkSentence().contains(caught->text()));
+    }
+}
+
+TEST(DbError, CausesByResultCode) {
+    // Causes that a test cannot bring about on a sound disk, by SQLite's codes.
+    struct Case {
+        int code;
+        DbError::Cause cause;
+        const char* words;
+    } cases[] = {
+        {SQLITE_IOERR_WRITE, DbError::Cause::DiskIo, "读写磁盘时出错"},
+        {SQLITE_IOERR_FSYNC, DbError::Cause::DiskIo, "读写磁盘时出错"},
+        {SQLITE_FULL, DbError::Cause::DiskFull, "磁盘已满"},
+        {SQLITE_BUSY_SNAPSHOT, DbError::Cause::Busy, "另一个程序"},
+        {SQLITE_LOCKED, DbError::Cause::Busy, "另一个程序"},
+        {SQLITE_READONLY_DBMOVED, DbError::Cause::ReadOnly, "只读"},
+        {SQLITE_CORRUPT, DbError::Cause::Damaged, "损坏"},
+        {SQLITE_NOTADB, DbError::Cause::NotOurs, "不是本系统的数据库文件"},
+        {SQLITE_CANTOPEN, DbError::Cause::CannotOpen, "打不开"},
+        {SQLITE_NOMEM, DbError::Cause::NoMemory, "内存不足"},
+        {SQLITE_CONSTRAINT_UNIQUE, DbError::Cause::Other, "数据库出错"},
+    };
+    for (const Case& c : cases) {
+        const DbError e(DbError::Kind::Other, "the database's own text", c.code & 0xff, c.code);
+        EXPECT_EQ(e.cause(), c.cause) << c.code;
+        EXPECT_TRUE(e.clerkText().startsWith("数据库出错")) << c.code;
+        EXPECT_TRUE(e.clerkSentence().contains(c.words)) << c.code << " " << e.clerkText().toStdString();
+        EXPECT_TRUE(e.clerkText().endsWith("（详细信息：the database's own text）")) << c.code;
+    }
+    // The program's own refusals are sentences for the clerk already.
+    const DbError own(DbError::Kind::Other, "人员代码已用完");
+    EXPECT_EQ(own.clerkText(), "人员代码已用完");
+}
+
+TEST(Db, TotalChangesMovesWithEveryWriteAndEveryOpen) {
+    TempDb t(false);
+    const qint64 start = t->totalChanges();
+    t->query("select * from dwmc");
+    EXPECT_EQ(t->totalChanges(), start);
+    t->exec("insert into dwmc (编号) values ('1')");
+    const qint64 written = t->totalChanges();
+    EXPECT_GT(written, start);
+    t->exec("update dwmc set 单位名称='x' where 编号='nobody'");
+    EXPECT_EQ(t->totalChanges(), written);
+    // Reopened, the file may have been replaced meanwhile: the count never comes back.
+    const QString path = t.path();
+    t->close();
+    t->open(path, kTestKey);
+    EXPECT_GT(t->totalChanges(), written);
+}
+
 TEST(Db, TransactionRollsBackUnlessCommitted) {
     TempDb t;
     {

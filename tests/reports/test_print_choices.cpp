@@ -1,7 +1,13 @@
 // The print dialog's choices and counts and the report-to categories, without their windows.
 #include "PrintChoices.h"
-#include "PrintRecords.h"
+#include "SalaryRows.h"
+#include "StaffRecords.h"
 #include "TestDb.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -57,7 +63,7 @@ TEST(PrintChoices, TickRuleAndCategoryTexts) {
     EXPECT_EQ(CategoryOfOption(2), "3");
 }
 
-TEST(PrintRecords, CountsByCategoryUnitNameAndMonths) {
+TEST(PrintSelections, CountsByCategoryUnitNameAndMonths) {
     TempDb t(false);
     PersonBuilder(t.db(), "00001")
         .staff({{"套改年限", "2"}})
@@ -67,7 +73,7 @@ TEST(PrintRecords, CountsByCategoryUnitNameAndMonths) {
         .salary("2024.01", "津贴补贴", {{"所属单位", "别的单位"}}) // the record's unit counts
         .save();
     PersonBuilder(t.db(), "00002").staff({{"套改年限", "1"}}).salary("2024.01", "正常晋级", {}).save();
-    PrintRecords records(t.db());
+    records::SalaryRows records(t.db());
     EXPECT_EQ(records.reasonCounts("测试单位", "2", "2024.01", "2024.03"),
               (QHash<QString, int>{{"正常晋级", 2}}));
     EXPECT_EQ(records.reasonCounts("测试单位", "1", "2024.01", "2024.03"),
@@ -78,26 +84,52 @@ TEST(PrintRecords, CountsByCategoryUnitNameAndMonths) {
     EXPECT_TRUE(records.reasonCounts("测试单位", "2", "2024.03", "2024.01").isEmpty());
 }
 
-TEST(PrintRecords, CategoriesFillSaveAndList) {
+TEST(PrintSelections, CategoriesFillSaveAndList) {
     TempDb t(false);
     PersonBuilder(t.db(), "00001").name("甲").save();
     PersonBuilder(t.db(), "00002").name("乙").staff({{"套改年限", ""}}).save();
     PersonBuilder(t.db(), "00003").name("丙").unit("2", "别的单位").save();
-    PrintRecords records(t.db());
-    records.fillMissingCategories("1");
-    auto list = records.categoryList("1");
+    records::StaffRecords records(t.db());
+    records.defaultReportTo("1");
+    auto list = records.reportToList("1");
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].category.text(), "2");
     EXPECT_FALSE(list[1].category.isNull());
     EXPECT_EQ(list[1].category.text(), "");
     EXPECT_TRUE(t->scalar("select 套改年限 from dab where 序号 = '00003'").isNull()) << "another unit stays";
 
-    records.saveCategory({"00001", "00002"}, "3");
+    records.setReportTo({"00001", "00002"}, "3");
     EXPECT_EQ(t->scalar("select count(*) from dab where 套改年限 = '3'").toInt(), 2);
 
     // A save that fails half-way changes nothing.
     t->exec("create trigger refuse before update of 套改年限 on dab when new.序号 = '00002' "
             "begin select raise(abort, 'refused'); end");
-    EXPECT_THROW(records.saveCategory({"00001", "00002"}, "1"), DbError);
+    EXPECT_THROW(records.setReportTo({"00001", "00002"}, "1"), DbError);
     EXPECT_EQ(t->scalar("select count(*) from dab where 套改年限 = '3'").toInt(), 2);
+}
+
+// The forms read and write the tables only through the record layer: no source of the printed
+// forms holds a statement on a table of the data.
+TEST(PrintSelections, TheFormsHoldNoStatementOnTheTables) {
+    const QDir reports(QStringLiteral(KAVLOR_CEL_DIR "/../reports"));
+    ASSERT_TRUE(reports.exists());
+    const QRegularExpression statement(
+        QStringLiteral(
+            "\\b(from|join|update|into)\\s+(dab|gzbd|jlb|khb|xlb|dwmc|jtwj|jtbt|byjt|txb|txtz|txbd|"
+            "czy|tempjl)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    QStringList found;
+    QDirIterator it(reports.path(), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    int files = 0;
+    while (it.hasNext()) {
+        QFile file(it.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        ++files;
+        const QString text = QString::fromUtf8(file.readAll());
+        for (auto m = statement.globalMatch(text); m.hasNext();)
+            found << reports.relativeFilePath(file.fileName()) + QStringLiteral(": ") + m.next().captured(0);
+    }
+    EXPECT_GT(files, 10);
+    EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
 }
