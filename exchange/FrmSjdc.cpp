@@ -1,11 +1,11 @@
 #include "FrmSjdc.h"
 
+#include "BusyScope.h"
 #include "UnitTree.h"
 #include "Vocabulary.h"
 #include "records/UnitRecords.h"
 
 #include <QAbstractTableModel>
-#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,6 +18,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -414,17 +415,27 @@ exchange::StatScope FrmSjdc::scope() const {
     return {m_all->isChecked(), m_unitFilter};
 }
 
-void FrmSjdc::showProgress(bool on) {
-    m_progress->setVisible(on);
-    if (on) {
-        // Drawn before the work starts, since nothing is drawn while it runs.
-        m_progress->repaint();
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
-}
-
 void FrmSjdc::showError(const QString& text) {
     m_ctx.notifier.message(u"系统提示"_s, text, MsgIcon::Critical);
+}
+
+bool FrmSjdc::runBusy(const std::function<void(BusyScope&)>& work) {
+    QString error;
+    // The panel is made visible first so that the wait draws it before the work starts; the wait
+    // holds the clerk's input off from then on.
+    m_progress->show();
+    {
+        const auto hide = qScopeGuard([this] { m_progress->hide(); });
+        BusyScope busy(&m_ctx.db);
+        try {
+            work(busy);
+        } catch (const DbError& e) {
+            error = e.text();
+        }
+    }
+    if (error.isEmpty()) return true;
+    showError(error);
+    return false;
 }
 
 void FrmSjdc::start() {
@@ -434,9 +445,7 @@ void FrmSjdc::start() {
     }
     const QString year = m_year->currentText().trimmed();
     const QString reason = m_type == 1 ? m_reason->currentText().trimmed() : QString();
-    showProgress(true);
     const std::optional<StatTable> table = runStatistic(StatKind(m_type), year, reason);
-    showProgress(false);
     if (!table) return;
     if (!table->incomplete.isEmpty())
         m_ctx.notifier.detailedMessage(
@@ -447,14 +456,13 @@ void FrmSjdc::start() {
 std::optional<StatTable> FrmSjdc::runStatistic(StatKind kind, const QString& year, const QString& reason) {
     showTable(exchange::StatHeader(kind));
     StatModel::Lines lines;
-    try {
-        StatTable table = exchange::Statistics(m_ctx.db, m_ctx.clock).run(kind, scope(), year, reason, lines);
-        m_model->setLines(std::move(lines));
-        return table;
-    } catch (const DbError& e) {
-        showError(e.text());
+    StatTable table;
+    if (!runBusy([&](BusyScope&) {
+            table = exchange::Statistics(m_ctx.db, m_ctx.clock).run(kind, scope(), year, reason, lines);
+        }))
         return std::nullopt;
-    }
+    m_model->setLines(std::move(lines));
+    return table;
 }
 
 void FrmSjdc::showTable(const StatTable& table) {
@@ -488,7 +496,12 @@ void FrmSjdc::exportGrid() {
     const QString path = chooseExportFile ? chooseExportFile() : QString();
     if (path.isEmpty()) return;
     SheetWriter writer;
-    if (!writer.write(path, exchange::ToSheetTable(m_model->header(), m_model->shownRows()))) {
+    bool written = false;
+    runBusy([&](BusyScope& busy) {
+        writer.setTick([&busy] { busy.tick(); });
+        written = writer.write(path, exchange::ToSheetTable(m_model->header(), m_model->shownRows()));
+    });
+    if (!written) {
         showError(writer.errorString());
         return;
     }
@@ -511,16 +524,11 @@ void FrmSjdc::deleteUnitStaff() {
     if (!m_ctx.notifier.confirm(u"您确认删除"_s + s.CurrentUnitName +
                                 u"所有数据吗，请注意删除后无法恢复！"_s))
         return;
-    showProgress(true);
-    try {
-        exchange::DeleteUnitStaff(m_ctx.db, s.CurrentUnitCode);
-    } catch (const DbError& e) {
-        showProgress(false);
-        showError(e.text());
+    if (!runBusy([&](BusyScope&) {
+            exchange::DeleteUnitStaff(m_ctx.db, s.CurrentUnitCode);
+            m_ctx.db.checkpointIfChanged();
+        }))
         return;
-    }
-    showProgress(false);
-    m_ctx.db.checkpointIfChanged();
     m_ctx.notifier.notice(u"已清空！"_s);
     redrawCurrentSalaries();
     s.RefreshFlag = true;
@@ -528,16 +536,11 @@ void FrmSjdc::deleteUnitStaff() {
 
 void FrmSjdc::deleteAllData() {
     if (!m_ctx.notifier.confirm(u"您确认删除所有数据吗，请注意删除后无法恢复！"_s)) return;
-    showProgress(true);
-    try {
-        exchange::DeleteAllData(m_ctx.db);
-    } catch (const DbError& e) {
-        showProgress(false);
-        showError(e.text());
+    if (!runBusy([&](BusyScope&) {
+            exchange::DeleteAllData(m_ctx.db);
+            m_ctx.db.checkpointIfChanged();
+        }))
         return;
-    }
-    showProgress(false);
-    m_ctx.db.checkpointIfChanged();
     m_ctx.notifier.notice(u"已清空！"_s);
     redrawCurrentSalaries();
     m_ctx.state.RefreshFlag = true;

@@ -23,6 +23,7 @@ class QTreeWidgetItem;
 
 namespace kav {
 
+class BusyScope;
 class StatModel;
 
 class FrmSjdc : public QDialog {
@@ -70,7 +71,10 @@ class FrmSjdc : public QDialog {
                                                     const QString& reason);
     exchange::StatScope scope() const;
     void redrawCurrentSalaries();
-    void showProgress(bool on);
+    // Runs a long operation with the progress panel shown, the wait cursor and the windows kept
+    // drawn, other commands held off. A failing statement's text is shown once the wait is over;
+    // false then.
+    bool runBusy(const std::function<void(BusyScope&)>& work);
     void showError(const QString& text);
 
     UiContext& m_ctx;
