@@ -533,7 +533,7 @@ void FrmMain::selectPerson(const QString& key, const QString& name) {
 }
 
 void FrmMain::showDbError(const DbError& e) {
-    m_ctx.notifier.message(QStringLiteral("提示信息"), e.text(), MsgIcon::Warning);
+    m_ctx.notifier.message(QStringLiteral("提示信息"), e.clerkText(), MsgIcon::Warning);
 }
 
 bool FrmMain::resolvePending(RecordGrid* grid, const QString& where) {
@@ -673,7 +673,7 @@ void FrmMain::deleteSelectedPerson() {
     try {
         records::StaffRecords(m_ctx.db).deletePerson(m_selectedPersonKey);
     } catch (const DbError& e) {
-        m_ctx.notifier.message(QStringLiteral("提示信息"), e.text(), MsgIcon::Warning);
+        m_ctx.notifier.message(QStringLiteral("提示信息"), e.clerkText(), MsgIcon::Warning);
         return;
     }
     // The person's row in the list, stored or never stored, is not saved again by the reload.
@@ -689,7 +689,7 @@ void FrmMain::convertSelectedToRetiree() {
     try {
         ConvertStaffToRetiree(m_ctx.db, m_ctx.clock, m_selectedPersonKey);
     } catch (const DbError& e) {
-        m_ctx.notifier.message(QStringLiteral("提示信息"), e.text(), MsgIcon::Warning);
+        m_ctx.notifier.message(QStringLiteral("提示信息"), e.clerkText(), MsgIcon::Warning);
         return;
     }
     LoadStaffGrid();
@@ -703,7 +703,7 @@ QString FrmMain::personUnitCode(const QString& key) {
 
 void FrmMain::showEngineError(const DbError& e) {
     hideProgress();
-    m_ctx.notifier.message(QStringLiteral("提示信息"), e.text(), MsgIcon::Critical);
+    m_ctx.notifier.message(QStringLiteral("提示信息"), e.clerkText(), MsgIcon::Critical);
 }
 
 void FrmMain::computeUnit() {
@@ -791,7 +791,7 @@ void FrmMain::activated() {
     try {
         CutRetireeKeys(m_ctx.db);
     } catch (const DbError& e) {
-        m_ctx.notifier.message(QStringLiteral("提示信息"), e.text(), MsgIcon::Warning);
+        m_ctx.notifier.message(QStringLiteral("提示信息"), e.clerkText(), MsgIcon::Warning);
     }
 }
 

@@ -407,7 +407,7 @@ QString DbErrorTitle(const DbError& error) {
 }
 
 void RecordGrid::showError(const DbError& error) {
-    m_notifier.message(DbErrorTitle(error), error.text(), MsgIcon::Warning);
+    m_notifier.message(DbErrorTitle(error), error.clerkText(), MsgIcon::Warning);
 }
 
 bool RecordGrid::savePending() {

@@ -1,5 +1,6 @@
 #include "SheetPreview.h"
 
+#include "BusyScope.h"
 #include "Notifier.h"
 #include "SheetPainter.h"
 
@@ -20,8 +21,10 @@ SheetPreview::SheetPreview(const Sheet& sheet, Notifier& notifier, QWidget* pare
     m_printer->setPageLayout(SheetPageLayout(m_sheet));
     m_view = new QPrintPreviewWidget(m_printer, this);
     connect(m_view, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* printer) {
+        // The pages of a long list take a while to lay out before the preview shows.
+        BusyScope busy;
         QString error;
-        if (!RenderSheet(m_sheet, *printer, &error))
+        if (!RenderSheet(m_sheet, *printer, &error, [&busy] { busy.tick(); }))
             m_notifier.message(QStringLiteral("系统提示"), error, MsgIcon::Warning);
     });
 
@@ -78,7 +81,12 @@ bool SheetPreview::printPages() {
 
 bool SheetPreview::saveAsPdf(const QString& path) {
     QString error;
-    if (!WriteSheetPdf(m_sheet, path, &error)) {
+    bool written = false;
+    {
+        BusyScope busy;
+        written = WriteSheetPdf(m_sheet, path, &error, [&busy] { busy.tick(); });
+    }
+    if (!written) {
         m_notifier.message(QStringLiteral("系统提示"), error, MsgIcon::Warning);
         return false;
     }

@@ -8,6 +8,7 @@
 #include <QDialog>
 
 class QCheckBox;
+class QProgressBar;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -28,6 +29,8 @@ class PrintList : public QDialog {
     QCheckBox* selectAllBox() const { return m_selectAll; }
     QPushButton* printButton() const { return m_print; }
     SheetPageView* pageView() const { return m_view; }
+    // Shown while the ticked pages print.
+    QProgressBar* progressBar() const { return m_progress; }
 
     // A click on an item: its page comes on view.
     void showItem(QTreeWidgetItem* item);
@@ -48,6 +51,7 @@ class PrintList : public QDialog {
     QCheckBox* m_selectAll;
     QPushButton* m_print;
     SheetPageView* m_view;
+    QProgressBar* m_progress;
     bool m_templateBroken = false;
 };
 

@@ -173,7 +173,7 @@ void FrmLt::LoadUnitTree() {
     try {
         RebuildUnitTree(m_ctx.db, m_ctx.state, m_tree);
     } catch (const DbError& e) {
-        m_ctx.notifier.message(QStringLiteral("提示信息"), e.text(), MsgIcon::Warning);
+        m_ctx.notifier.message(QStringLiteral("提示信息"), e.clerkText(), MsgIcon::Warning);
     }
     m_grid->loadUnit(m_ctx.state.CurrentUnitCode);
 }
@@ -202,7 +202,7 @@ void FrmLt::showPensionChanges(const QString& key) {
     try {
         rows = retirees::PensionChangeRows(m_ctx.db, key);
     } catch (const DbError& e) {
-        m_ctx.notifier.message(QStringLiteral("提示信息"), e.text(), MsgIcon::Warning);
+        m_ctx.notifier.message(QStringLiteral("提示信息"), e.clerkText(), MsgIcon::Warning);
     }
     m_changes->setRowCount(int(rows.size()));
     for (int r = 0; r < int(rows.size()); ++r)

@@ -190,7 +190,7 @@ FrmTxsp::FrmTxsp(UiContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) 
         m_model->open(m_ctx.db, m_ctx.state.DialogValue2.trimmed(),
                       QString::number(m_ctx.clock.today().year()));
     } catch (const DbError& e) {
-        m_ctx.notifier.message(u"提示信息"_s, e.text(), MsgIcon::Warning);
+        m_ctx.notifier.message(u"提示信息"_s, e.clerkText(), MsgIcon::Warning);
     }
     m_year->setText(m_model->year());
     // A proposed number beyond 9999 is shown whole.
@@ -223,7 +223,7 @@ void FrmTxsp::save() {
     try {
         refused = m_model->save(m_ctx.db);
     } catch (const DbError& e) {
-        m_ctx.notifier.message(u"提示信息"_s, e.text(), MsgIcon::Warning);
+        m_ctx.notifier.message(u"提示信息"_s, e.clerkText(), MsgIcon::Warning);
         return;
     }
     if (refused) {

@@ -126,7 +126,7 @@ FrmTxtx::FrmTxtx(UiContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx),
     try {
         RebuildUnitTree(ctx.db, ctx.state, m_tree);
     } catch (const DbError& e) {
-        ctx.notifier.message(QStringLiteral("提示信息"), e.text(), MsgIcon::Warning);
+        ctx.notifier.message(QStringLiteral("提示信息"), e.clerkText(), MsgIcon::Warning);
     }
     loadStaff();
 }
@@ -142,7 +142,7 @@ void FrmTxtx::loadStaff() {
         showRows(m_reminder.listUnit(m_ctx.state.CurrentUnitCode));
     } catch (const DbError& e) {
         showRows({});
-        m_ctx.notifier.message(QStringLiteral("提示信息"), e.text(), MsgIcon::Warning);
+        m_ctx.notifier.message(QStringLiteral("提示信息"), e.clerkText(), MsgIcon::Warning);
     }
 }
 
@@ -163,7 +163,7 @@ void FrmTxtx::query() {
     try {
         showRows(m_reminder.listDue(m_ctx.state.CurrentUnitCode, *threshold, m_category->currentText()));
     } catch (const DbError& e) {
-        m_ctx.notifier.message(QStringLiteral("提示信息"), e.text(), MsgIcon::Warning);
+        m_ctx.notifier.message(QStringLiteral("提示信息"), e.clerkText(), MsgIcon::Warning);
     }
 }
 
@@ -190,7 +190,7 @@ void FrmTxtx::convert() {
     try {
         refusal = m_reminder.convert(m_ctx.clock, key);
     } catch (const DbError& e) {
-        refusal = e.text();
+        refusal = e.clerkText();
     }
     if (!refusal.isEmpty()) {
         m_ctx.notifier.notice(refusal);

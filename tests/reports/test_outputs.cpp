@@ -6,12 +6,14 @@
 #include "TemplateLint.h"
 #include "TemplateLoader.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -81,6 +83,29 @@ TEST(Painter, UnwritablePdfLeavesNoFile) {
         EXPECT_TRUE(error.contains(path)) << error.toStdString();
         EXPECT_FALSE(QFileInfo::exists(path));
     }
+}
+
+// Putting a long file in place (its text maps mended, written, synced) goes on beside the
+// caller, who is called back meanwhile; the file is the same as one put in place at once.
+TEST(Painter, PuttingAFileInPlaceCallsTheCallerBack) {
+    if (!HavePoppler()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    QTemporaryDir dir;
+    const Sheet list = LongList(300); // 30 pages
+    QStringList texts[2];
+    int calls = 0;
+    for (int waiting = 0; waiting < 2; ++waiting) {
+        const QString path = dir.filePath(QStringLiteral("list%1.pdf").arg(waiting));
+        PdfDocument pdf(path);
+        QString error;
+        ASSERT_TRUE(pdf.add(list, &error)) << error.toStdString();
+        const PageDone callBack = [&calls] { ++calls; };
+        ASSERT_TRUE(pdf.finish(&error, waiting ? callBack : PageDone{})) << error.toStdString();
+        texts[waiting] = PdfPageTexts(path);
+    }
+    EXPECT_GE(calls, 1);
+    ASSERT_EQ(texts[1].size(), 30);
+    EXPECT_EQ(texts[1], texts[0]);
+    EXPECT_TRUE(texts[1].last().contains(QStringLiteral("职工300")));
 }
 
 TEST(FormOutput, RecordingKeepsEachSheetAndWritesPdf) {
@@ -171,7 +196,9 @@ TEST(Preview, PrintGoesToPaperOrToTheNamedPdf) {
         EXPECT_EQ(printers.paperNames,
                   c.paperSheets ? QStringList{QStringLiteral("HP LaserJet")} : QStringList());
         EXPECT_EQ(printers.asked.size(), c.asked);
-        if (c.asked) EXPECT_EQ(printers.asked[0], QStringLiteral("人员名册"));
+        if (c.asked) {
+            EXPECT_EQ(printers.asked[0], QStringLiteral("人员名册"));
+        }
         EXPECT_EQ(QFileInfo::exists(pdf) ? PdfPageTexts(pdf).size() : 0, c.pdfPages);
         EXPECT_TRUE(notifier.entries.isEmpty());
     }
@@ -229,5 +256,46 @@ TEST(FormOutput, ProgramPrintsIntoOnePdfWithoutPaperPrinter) {
     EXPECT_TRUE(program.endPrint(&error));
     EXPECT_EQ(printers.onPaper.size(), 2);
     EXPECT_TRUE(printers.asked.isEmpty());
+    EXPECT_TRUE(notifier.entries.isEmpty());
+}
+
+// A sheet of hundreds of pages takes a while to paint: while it goes into the PDF file, into
+// the preview or onto paper, the windows keep being drawn (a timer of the event loop ticks) and
+// the wait cursor shows.
+TEST(FormOutput, ALongSheetKeepsTheWindowsDrawnWhileItIsPainted) {
+    QTemporaryDir dir;
+    const Sheet longList = LongList(3000); // 300 pages
+    RecordingNotifier notifier;
+    const std::function<void(StandInPrinters&)> outputs[] = {
+        [&](StandInPrinters& printers) {
+            printers.answer = dir.filePath(QStringLiteral("long.pdf"));
+            PrinterFormOutput program(notifier, printers);
+            QString error;
+            EXPECT_TRUE(program.print(longList, &error)) << error.toStdString();
+        },
+        [&](StandInPrinters& printers) {
+            SheetPreview preview(longList, notifier, nullptr, printers);
+            EXPECT_EQ(preview.pageCount(), 300);
+        },
+        [&](StandInPrinters& printers) {
+            SheetPreview preview(longList, notifier, nullptr, printers);
+            EXPECT_TRUE(preview.saveAsPdf(dir.filePath(QStringLiteral("saved.pdf"))));
+        },
+    };
+    for (const auto& output : outputs) {
+        StandInPrinters printers;
+        int waiting = 0;
+        QTimer observer;
+        observer.setInterval(10);
+        QObject::connect(&observer, &QTimer::timeout, [&] {
+            const QCursor* cursor = QApplication::overrideCursor();
+            if (cursor && cursor->shape() == Qt::WaitCursor) ++waiting;
+        });
+        observer.start();
+        output(printers);
+        observer.stop();
+        EXPECT_GE(waiting, 2);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
     EXPECT_TRUE(notifier.entries.isEmpty());
 }

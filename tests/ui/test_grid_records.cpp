@@ -285,7 +285,8 @@ TEST_F(RecordGrids, AFailedSaveIsTitledWithTheCodeTheStatementFailedWith) {
     host.leaveGrid();
     ASSERT_EQ(notifier.entries.size(), 1);
     EXPECT_EQ(notifier.entries[0].title, "Error: 1811");
-    EXPECT_TRUE(notifier.entries[0].text.startsWith("不许改")) << notifier.entries[0].text.toStdString();
+    EXPECT_TRUE(notifier.entries[0].text.startsWith("数据库出错")) << notifier.entries[0].text.toStdString();
+    EXPECT_TRUE(notifier.entries[0].text.contains("不许改"));
     EXPECT_EQ(notifier.entries[0].icon, MsgIcon::Warning);
     EXPECT_EQ(g->mark(1), RowMark::Edited);
 }

@@ -280,7 +280,7 @@ void FrmEditRy::showEvent(QShowEvent* event) {
 }
 
 void FrmEditRy::showError(const DbError& error) {
-    m_ctx.notifier.message(QStringLiteral("提示信息"), error.text(), MsgIcon::Warning);
+    m_ctx.notifier.message(QStringLiteral("提示信息"), error.clerkText(), MsgIcon::Warning);
 }
 
 void FrmEditRy::selectNodeQuietly(QTreeWidgetItem* node) {
