@@ -150,16 +150,20 @@ TEST_F(StatsWindow, TypingIntoALineChangesThatCellAlone) {
 // window says so, the wait cursor shows, the windows keep being drawn (a timer of the test keeps
 // firing) and a click on another command is held off.
 TEST_F(StatsWindow, StatisticsExportAndDeletionsAreDrawnWhileTheyWork) {
-    // 6,000 persons in unit 4 with 20 salary rows and a career event each.
-    f.db().exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 6000) "
-                "insert into dab (序号, 姓名, 单位编号, 所属单位, 职务类别, 职务, 排序) "
-                "select printf('1%04d', i), '职工' || i, '4', '教育局', '公务员', '科员', i % 50 from n");
-    f.db().exec("with recursive n(i) as (select 0 union all select i + 1 from n where i < 19) "
-                "insert into gzbd (序号, 单位编号, 所属单位, 变化原因, 执行年月, 合计, 岗位工资) "
-                "select d.序号, '4', '教育局', '正常晋档', printf('%04d.01', 1990 + n.i), '1000', '500' "
-                "from dab d, n where d.单位编号 = '4'");
-    f.db().exec("insert into jlb (序号, 变化年月, 变化原因, 职务类别, 职务) "
-                "select 序号, '1990.07', '新参加工作', '公务员', '科员' from dab where 单位编号 = '4'");
+    // 6,000 persons in unit 4 with 20 salary rows and a career event each; each deletion starts
+    // from all of them.
+    const auto fill = [&] {
+        f.db().exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 6000) "
+                    "insert into dab (序号, 姓名, 单位编号, 所属单位, 职务类别, 职务, 排序) "
+                    "select printf('1%04d', i), '职工' || i, '4', '教育局', '公务员', '科员', i % 50 from n");
+        f.db().exec("with recursive n(i) as (select 0 union all select i + 1 from n where i < 19) "
+                    "insert into gzbd (序号, 单位编号, 所属单位, 变化原因, 执行年月, 合计, 岗位工资) "
+                    "select d.序号, '4', '教育局', '正常晋档', printf('%04d.01', 1990 + n.i), '1000', '500' "
+                    "from dab d, n where d.单位编号 = '4'");
+        f.db().exec("insert into jlb (序号, 变化年月, 变化原因, 职务类别, 职务) "
+                    "select 序号, '1990.07', '新参加工作', '公务员', '科员' from dab where 单位编号 = '4'");
+    };
+    fill();
     w->show();
     w->setAllUnits(true);
     w->clickNode(node("4"));
@@ -185,6 +189,7 @@ TEST_F(StatsWindow, StatisticsExportAndDeletionsAreDrawnWhileTheyWork) {
          }},
         {"delete all data",
          [&] {
+             fill();
              f.notifier.answers = {true};
              w->deleteAllData();
          }},
@@ -194,8 +199,9 @@ TEST_F(StatsWindow, StatisticsExportAndDeletionsAreDrawnWhileTheyWork) {
         int ticks = 0, panelShown = 0, waitCursor = 0, clicked = 0;
         const QMetaObject::Connection counting =
             QObject::connect(other, &QPushButton::clicked, [&] { ++clicked; });
+        // Due at every pass of the event loop, so it fires whenever the windows are drawn.
         QTimer timer;
-        timer.setInterval(5);
+        timer.setInterval(0);
         QObject::connect(&timer, &QTimer::timeout, [&] {
             ++ticks;
             if (w->progressPanel()->isVisible()) ++panelShown;
