@@ -10,6 +10,8 @@
 #include "Drivers.h"
 #include "EngineContext.h"
 #include "FormOutputs.h"
+#include "FormPainter.h"
+#include "FormPreview.h"
 #include "FrmPrint.h"
 #include "FrmRsdl.h"
 #include "Generator.h"
@@ -22,8 +24,6 @@
 #include "ReviewSheet.h"
 #include "SalaryRows.h"
 #include "Settings.h"
-#include "SheetPainter.h"
-#include "SheetPreview.h"
 #include "UnitDetailList.h"
 #include "Values.h"
 
@@ -365,7 +365,7 @@ void DialogPrints(Unit& u, double fillAndPaint) {
     t.restart();
     watch.emplace();
     {
-        SheetPreview preview(biggest, u.notifier, nullptr, printers);
+        FormPreview preview(biggest, u.notifier, nullptr, printers);
         std::printf("preview of the longest detail list: %9.1f ms, %d pages; longest stretch without "
                     "redrawing %lld ms (target <= 100)\n",
                     Ms(t), preview.pageCount(), static_cast<long long>(watch->longestMs()));

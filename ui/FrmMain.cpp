@@ -543,10 +543,11 @@ bool FrmMain::resolvePending(RecordGrid* grid, const QString& where) {
     } catch (const DbError& e) {
         showDbError(e);
     }
-    // The row check or the save has said why the row cannot be stored.
+    // The row check or the save has said why the row cannot be stored. A second Enter keeps
+    // the typing: only an explicit 是 gives it up.
     if (m_ctx.notifier.ask(QStringLiteral("提示信息"),
                            QStringLiteral("“%1”中修改的记录未能保存。\n是否放弃修改？").arg(where),
-                           MsgButtons::YesNo, MsgIcon::Question)) {
+                           MsgButtons::YesNoDefaultNo, MsgIcon::Question)) {
         grid->discardPending();
         return true;
     }

@@ -1,5 +1,7 @@
 #include "FrmTxtx.h"
 
+#include "ColumnLayout.h"
+
 #include "SheetWriter.h"
 #include "UnitPicker.h"
 #include "UnitTree.h"
@@ -100,7 +102,7 @@ FrmTxtx::FrmTxtx(UiContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx),
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->verticalHeader()->setVisible(false);
-    m_list->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    KeepColumnsFitted(m_list);
 
     auto* right = new QVBoxLayout;
     right->addLayout(bar);

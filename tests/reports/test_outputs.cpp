@@ -1,7 +1,7 @@
 // Painting, PDF files, the recording output and the preview window.
 #include "FormOutputs.h"
-#include "SheetPainter.h"
-#include "SheetPreview.h"
+#include "FormPainter.h"
+#include "FormPreview.h"
 #include "StandInPrinters.h"
 #include "TemplateLint.h"
 #include "TemplateLoader.h"
@@ -147,7 +147,7 @@ TEST(FormOutput, RecordingPrinterCanBeMissingOrFail) {
 TEST(Preview, ShowsEveryPageAtZoom100AndSavesPdf) {
     QTemporaryDir dir;
     RecordingNotifier notifier;
-    SheetPreview preview(LongList(25), notifier);
+    FormPreview preview(LongList(25), notifier);
     EXPECT_EQ(preview.windowTitle(), QStringLiteral("打印预览"));
     EXPECT_DOUBLE_EQ(preview.zoom(), 1.0);
     EXPECT_EQ(preview.pageCount(), 3);
@@ -189,7 +189,7 @@ TEST(Preview, PrintGoesToPaperOrToTheNamedPdf) {
         printers.installed = c.installed;
         printers.answer = c.answer;
         RecordingNotifier notifier;
-        SheetPreview preview(LongList(25), notifier, nullptr, printers);
+        FormPreview preview(LongList(25), notifier, nullptr, printers);
         EXPECT_TRUE(preview.printButton()->isEnabled());
         EXPECT_EQ(preview.printPages(), c.printed);
         EXPECT_EQ(printers.onPaper.size(), c.paperSheets);
@@ -274,11 +274,11 @@ TEST(FormOutput, ALongSheetKeepsTheWindowsDrawnWhileItIsPainted) {
             EXPECT_TRUE(program.print(longList, &error)) << error.toStdString();
         },
         [&](StandInPrinters& printers) {
-            SheetPreview preview(longList, notifier, nullptr, printers);
+            FormPreview preview(longList, notifier, nullptr, printers);
             EXPECT_EQ(preview.pageCount(), 300);
         },
         [&](StandInPrinters& printers) {
-            SheetPreview preview(longList, notifier, nullptr, printers);
+            FormPreview preview(longList, notifier, nullptr, printers);
             EXPECT_TRUE(preview.saveAsPdf(dir.filePath(QStringLiteral("saved.pdf"))));
         },
     };

@@ -1,11 +1,11 @@
 // The print dialog, the list of individual reports and the category window, headless, with the
 // recording form output.
 #include "FormOutputs.h"
+#include "FormPageView.h"
 #include "FrmPrint.h"
 #include "FrmRsdl.h"
 #include "PrintChoices.h"
 #include "PrintList.h"
-#include "SheetPageView.h"
 #include "StandInPrinters.h"
 #include "TemplateLint.h"
 #include "TickWatch.h"

@@ -1,7 +1,7 @@
 #include "PrintList.h"
 
+#include "FormPageView.h"
 #include "PrintCommand.h"
-#include "SheetPageView.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -72,7 +72,7 @@ PrintList::PrintList(UiContext& ctx, PageKind kind, const QStringList& reasons, 
     left->addWidget(panel, 945);
 
     // The page view shows the whole page at the size the window leaves it.
-    m_view = new SheetPageView(this);
+    m_view = new FormPageView(this);
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,8 +1,8 @@
-#include "SheetPreview.h"
+#include "FormPreview.h"
 
 #include "BusyScope.h"
+#include "FormPainter.h"
 #include "Notifier.h"
-#include "SheetPainter.h"
 
 #include <QHBoxLayout>
 #include <QPrintPreviewWidget>
@@ -12,7 +12,7 @@
 
 namespace kav {
 
-SheetPreview::SheetPreview(const Sheet& sheet, Notifier& notifier, QWidget* parent, Printers& printers)
+FormPreview::FormPreview(const Sheet& sheet, Notifier& notifier, QWidget* parent, Printers& printers)
     : QDialog(parent), m_sheet(sheet), m_notifier(notifier), m_printers(printers),
       m_printer(new QPrinter(QPrinter::ScreenResolution)) {
     setWindowTitle(QStringLiteral("打印预览"));
@@ -50,20 +50,20 @@ SheetPreview::SheetPreview(const Sheet& sheet, Notifier& notifier, QWidget* pare
     resize(1000, 800);
 }
 
-SheetPreview::~SheetPreview() {
+FormPreview::~FormPreview() {
     delete m_view;
     delete m_printer;
 }
 
-int SheetPreview::pageCount() const {
+int FormPreview::pageCount() const {
     return m_view->pageCount();
 }
 
-double SheetPreview::zoom() const {
+double FormPreview::zoom() const {
     return m_view->zoomFactor();
 }
 
-bool SheetPreview::printPages() {
+bool FormPreview::printPages() {
     PrintJob job(m_printers, this);
     if (!job.begin(SheetName(m_sheet))) return false;
     QString error;
@@ -79,7 +79,7 @@ bool SheetPreview::printPages() {
     return true;
 }
 
-bool SheetPreview::saveAsPdf(const QString& path) {
+bool FormPreview::saveAsPdf(const QString& path) {
     QString error;
     bool written = false;
     {
@@ -93,7 +93,7 @@ bool SheetPreview::saveAsPdf(const QString& path) {
     return true;
 }
 
-void SheetPreview::askAndSave() {
+void FormPreview::askAndSave() {
     const QString path = m_printers.askPdfPath(this, SheetName(m_sheet));
     if (!path.isEmpty()) saveAsPdf(path);
 }

@@ -3,8 +3,8 @@
 // of a print is sent to it, as the forms always printed; with none, the clerk names one PDF file
 // that takes every page of the print.
 
+#include "FormPainter.h"
 #include "Sheet.h"
-#include "SheetPainter.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "SheetPainter.h"
+#include "FormPainter.h"
 
 #include "PdfTextNames.h"
 
