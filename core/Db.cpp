@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include <sqlite3.h>
 
@@ -159,6 +160,48 @@ void sqlVal(sqlite3_context* ctx, int, sqlite3_value** argv) {
         sqlite3_result_int64(ctx, a.wholePart());
     else
         sqlite3_result_double(ctx, a.toDouble());
+}
+
+// sort_key(v1, v2, ...): a blob whose byte order is the order of ORDER BY v1, v2, ...: NULL
+// first, then numbers by value (as doubles, exact to 2^53), texts by their bytes, blobs by their
+// bytes. With max() it picks the newest row of each group in one pass, and SQLite takes the
+// other columns of the query from that row ("select max(sort_key(...)), * ... group by").
+void AppendBigEndian(std::string& out, quint64 v) {
+    for (int shift = 56; shift >= 0; shift -= 8)
+        out.push_back(char((v >> shift) & 0xff));
+}
+
+void sqlSortKey(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    std::string key;
+    for (int i = 0; i < argc; ++i) {
+        const int type = sqlite3_value_type(argv[i]);
+        if (type == SQLITE_NULL) {
+            key.push_back(0);
+        } else if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+            key.push_back(1);
+            double d = sqlite3_value_double(argv[i]);
+            if (d == 0) d = 0; // -0 sorts as 0
+            quint64 bits = 0;
+            std::memcpy(&bits, &d, sizeof bits);
+            // Negative numbers reversed, positive ones above them.
+            bits = (bits >> 63) ? ~bits : (bits | (quint64(1) << 63));
+            AppendBigEndian(key, bits);
+        } else {
+            key.push_back(type == SQLITE_TEXT ? 2 : 3);
+            const auto* p = static_cast<const unsigned char*>(
+                type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_value_text(argv[i]))
+                                    : sqlite3_value_blob(argv[i]));
+            const int n = sqlite3_value_bytes(argv[i]);
+            // A zero byte inside is written 0 1 and the end 0 0, so a shorter value sorts first.
+            for (int k = 0; k < n; ++k) {
+                key.push_back(char(p[k]));
+                if (p[k] == 0) key.push_back(1);
+            }
+            key.push_back(0);
+            key.push_back(0);
+        }
+    }
+    sqlite3_result_blob(ctx, key.data(), int(key.size()), SQLITE_TRANSIENT);
 }
 
 bool changesSchema(const QString& sql) {
@@ -392,6 +435,8 @@ void Db::setBusyHandler(std::function<void()> handler) {
 void Db::registerFunctions() {
     sqlite3_create_function_v2(m_db, "val", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlVal, nullptr,
                                nullptr, nullptr);
+    sqlite3_create_function_v2(m_db, "sort_key", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlSortKey,
+                               nullptr, nullptr, nullptr);
     setBusyHandler(std::move(m_busy));
 }
 
@@ -534,6 +579,35 @@ void Db::execScript(const QString& script) {
     finalizeAll();
 }
 
+namespace {
+
+// The values of the statement's current row; NULL as an invalid QVariant.
+std::vector<QVariant> ReadValues(sqlite3_stmt* st, int n) {
+    std::vector<QVariant> values;
+    values.reserve(size_t(n));
+    for (int i = 0; i < n; ++i) {
+        switch (sqlite3_column_type(st, i)) {
+        case SQLITE_NULL:
+            values.emplace_back();
+            break;
+        case SQLITE_INTEGER:
+            values.emplace_back(qlonglong(sqlite3_column_int64(st, i)));
+            break;
+        case SQLITE_FLOAT:
+            values.emplace_back(sqlite3_column_double(st, i));
+            break;
+        default: {
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+            const int len = sqlite3_column_bytes(st, i);
+            values.emplace_back(t ? QString::fromUtf8(t, len) : QString(QLatin1String("")));
+        }
+        }
+    }
+    return values;
+}
+
+} // namespace
+
 RecordSet Db::query(const QString& sql, const QVariantList& values) {
     const Prepared& prepared = prepare(sql);
     sqlite3_stmt* st = prepared.stmt;
@@ -545,33 +619,31 @@ RecordSet Db::query(const QString& sql, const QVariantList& values) {
     const std::shared_ptr<const QHash<QString, int>> shared = prepared.columns;
     auto rows = std::make_shared<std::vector<Row>>();
     int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        std::vector<QVariant> values;
-        values.reserve(size_t(n));
-        for (int i = 0; i < n; ++i) {
-            switch (sqlite3_column_type(st, i)) {
-            case SQLITE_NULL:
-                values.emplace_back();
-                break;
-            case SQLITE_INTEGER:
-                values.emplace_back(qlonglong(sqlite3_column_int64(st, i)));
-                break;
-            case SQLITE_FLOAT:
-                values.emplace_back(sqlite3_column_double(st, i));
-                break;
-            default: {
-                const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-                const int len = sqlite3_column_bytes(st, i);
-                values.emplace_back(t ? QString::fromUtf8(t, len) : QString(QLatin1String("")));
-            }
-            }
-        }
-        rows->emplace_back(shared, std::move(values));
-    }
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        rows->emplace_back(shared, ReadValues(st, n));
     if (rc != SQLITE_DONE) failStep(st, sql);
     sqlite3_reset(st);
     rs.m_rows = std::move(rows);
     return rs;
+}
+
+void Db::each(const QString& sql, const QVariantList& values, const std::function<void(const Row&)>& visit) {
+    // Copied out of the cache: the visitor's own statements may grow it.
+    const Prepared& prepared = prepare(sql);
+    sqlite3_stmt* const st = prepared.stmt;
+    const std::shared_ptr<const QHash<QString, int>> shared = prepared.columns;
+    const int n = int(prepared.names.size());
+    bindAll(st, sql, values);
+    ++m_statementCount;
+    // Reset however the walk ends, so that the statement holds no read of the file afterwards.
+    struct Reset {
+        sqlite3_stmt* st;
+        ~Reset() { sqlite3_reset(st); }
+    } reset{st};
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        visit(Row(shared, ReadValues(st, n)));
+    if (rc != SQLITE_DONE) failStep(st, sql);
 }
 
 QVariant Db::scalar(const QString& sql, const QVariantList& values) {

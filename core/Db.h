@@ -174,6 +174,9 @@ class Db {
     void execScript(const QString& script);
     RecordSet query(const QString& sql, const QVariantList& values = {});
     RecordSet query(const Statement& st) { return query(st.sql, st.values); }
+    // Runs the query and hands each row to `visit` as it is read, so that a query over a whole
+    // province never holds its rows at once. `visit` may run other statements, not this one.
+    void each(const QString& sql, const QVariantList& values, const std::function<void(const Row&)>& visit);
     // The first column of the first row, or NULL when the query gives no row.
     QVariant scalar(const QString& sql, const QVariantList& values = {});
 

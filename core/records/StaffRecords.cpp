@@ -373,6 +373,13 @@ void StaffRecords::deleteAllStaff() {
     t.commit();
 }
 
+void StaffRecords::deleteAllData() {
+    Transaction t(m_db);
+    for (const QString& table : PersonTables() + QStringList{u"txb"_s, u"dwmc"_s, u"txbd"_s, u"txtz"_s})
+        m_db.exec(u"delete from %1"_s.arg(table));
+    t.commit();
+}
+
 void StaffRecords::changeKey(const QString& from, const QString& to) {
     Transaction t(m_db);
     for (const QString& table : PersonTables())

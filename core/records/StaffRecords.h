@@ -194,6 +194,11 @@ class StaffRecords {
     void clearCheckMarks(const QString& unitCode);
     // Empties the staff and record tables (dab, jlb, xlb, khb, gzbd), as one transaction.
     void deleteAllStaff();
+    // Empties the staff and record tables, then the retirees, the units, the pension changes and
+    // the pay sheets (dab, jlb, xlb, khb, gzbd, txb, dwmc, txbd, txtz): one transaction of plain
+    // deletes, all or nothing. It opens no savepoint, which would copy every page the deletes free
+    // aside for its rollback and double their cost.
+    void deleteAllData();
     // Moves a person's records from one key to another in every person table; one transaction.
     void changeKey(const QString& from, const QString& to);
 
