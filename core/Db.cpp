@@ -535,38 +535,78 @@ void Db::bindAll(sqlite3_stmt* st, const QString& sql, const QVariantList& value
                                                 .arg(expected)
                                                 .arg(values.size())
                                                 .arg(sql));
-    for (int i = 0; i < values.size(); ++i) {
-        const QVariant& v = values[i];
-        const int idx = i + 1;
-        int rc = SQLITE_OK;
-        if (!v.isValid() || v.typeId() == QMetaType::Nullptr) {
-            rc = sqlite3_bind_null(st, idx);
-        } else {
-            switch (v.typeId()) {
-            case QMetaType::Bool:
-                rc = sqlite3_bind_int(st, idx, v.toBool() ? 1 : 0);
-                break;
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::Short:
-            case QMetaType::UShort:
-            case QMetaType::LongLong:
-            case QMetaType::ULongLong:
-            case QMetaType::Long:
-                rc = sqlite3_bind_int64(st, idx, v.toLongLong());
-                break;
-            case QMetaType::Double:
-            case QMetaType::Float:
-                rc = sqlite3_bind_double(st, idx, v.toDouble());
-                break;
-            default: {
-                const QByteArray b = v.toString().toUtf8();
-                rc = sqlite3_bind_text(st, idx, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-            }
-            }
+    for (int i = 0; i < values.size(); ++i)
+        if (!bindOne(st, i + 1, values[i])) fail(sql);
+}
+
+bool Db::bindOne(sqlite3_stmt* st, int idx, const QVariant& v) {
+    int rc = SQLITE_OK;
+    if (!v.isValid() || v.typeId() == QMetaType::Nullptr) {
+        rc = sqlite3_bind_null(st, idx);
+    } else {
+        switch (v.typeId()) {
+        case QMetaType::Bool:
+            rc = sqlite3_bind_int(st, idx, v.toBool() ? 1 : 0);
+            break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Long:
+            rc = sqlite3_bind_int64(st, idx, v.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(st, idx, v.toDouble());
+            break;
+        default: {
+            const QByteArray b = v.toString().toUtf8();
+            rc = sqlite3_bind_text(st, idx, b.constData(), int(b.size()), SQLITE_TRANSIENT);
         }
-        if (rc != SQLITE_OK) fail(sql);
+        }
     }
+    return rc == SQLITE_OK;
+}
+
+int Db::copyRows(Db& source, const QString& selectSql, const QVariantList& selectValues,
+                 const QString& insertSql, const QVariantList& leading) {
+    sqlite3_stmt* from = source.prepare(selectSql).stmt;
+    source.bindAll(from, selectSql, selectValues);
+    // The query is left reset however the copy ends; a failing step reads its codes first.
+    struct ResetOnExit {
+        sqlite3_stmt* st;
+        ~ResetOnExit() { sqlite3_reset(st); }
+    } resetFrom{from};
+    sqlite3_stmt* to = prepare(insertSql).stmt;
+    const int columns = sqlite3_column_count(from);
+    const int expected = sqlite3_bind_parameter_count(to);
+    if (expected != leading.size() + columns)
+        throw DbError(DbError::Kind::Other, QStringLiteral("参数个数不符：需要 %1 个，给了 %2 个 [%3]")
+                                                .arg(expected)
+                                                .arg(leading.size() + columns)
+                                                .arg(insertSql));
+    for (int i = 0; i < leading.size(); ++i)
+        if (!bindOne(to, i + 1, leading[i])) fail(insertSql);
+    ++source.m_statementCount;
+    int copied = 0;
+    int rc;
+    while ((rc = sqlite3_step(from)) == SQLITE_ROW) {
+        // A reset keeps the bound values: only the query's columns are bound again.
+        sqlite3_reset(to);
+        for (int c = 0; c < columns; ++c)
+            if (sqlite3_bind_value(to, int(leading.size()) + c + 1, sqlite3_column_value(from, c)) !=
+                SQLITE_OK)
+                fail(insertSql);
+        ++m_statementCount;
+        m_dirty = true;
+        if (sqlite3_step(to) != SQLITE_DONE) failStep(to, insertSql);
+        ++copied;
+    }
+    sqlite3_reset(to);
+    if (rc != SQLITE_DONE) source.failStep(from, selectSql);
+    return copied;
 }
 
 void Db::exec(const Statement& st) {

@@ -189,6 +189,14 @@ class Db {
     bool tableExists(const QString& table);
     bool columnExists(const QString& table, const QString& column);
 
+    // Copies the rows a query of `source` gives into this database through `insertSql`, value for
+    // value as the source file holds them (no conversion stands between the two files): the
+    // insert's first markers take `leading`, the others the query's columns in order. Both
+    // statements are kept like every other; an error is raised as exec() and query() raise it
+    // (a column the source lacks is a MissingColumn). The number of rows copied.
+    int copyRows(Db& source, const QString& selectSql, const QVariantList& selectValues,
+                 const QString& insertSql, const QVariantList& leading);
+
     // Counts every statement run (for the benchmarks).
     quint64 statementCount() const { return m_statementCount; }
 
@@ -210,6 +218,8 @@ class Db {
     };
     const Prepared& prepare(const QString& sql);
     void bindAll(sqlite3_stmt* st, const QString& sql, const QVariantList& values);
+    // Binds one value to marker `idx` (from 1); false when SQLite refused it.
+    static bool bindOne(sqlite3_stmt* st, int idx, const QVariant& v);
     [[noreturn]] void fail(const QString& context);
     // Raises the error of a statement that failed while stepping: its codes and text are read
     // before the statement is reset.
