@@ -40,7 +40,7 @@ StartStep OpenProgramDatabase(UiContext& ctx) {
         if (ctx.db.isOpen()) ctx.db.close();
         ctx.db.openLocked(path, ctx.settings.databasePassword());
     } catch (const DbError& e) {
-        ctx.notifier.message(QStringLiteral("系统提示"), e.text(), MsgIcon::Critical);
+        ctx.notifier.message(QStringLiteral("系统提示"), e.clerkText(), MsgIcon::Critical);
         return StartStep::Stop;
     }
     return StartStep::Login;

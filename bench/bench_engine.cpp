@@ -12,7 +12,8 @@
 // Usage: bench_engine [persons of the large province, 0 to skip; default 99999]
 //
 // bench_engine --province FILE [KEY] computes every person of a province made by kavlor_generate
-// from scratch and prints persons per second, the time against the floor's and the peak memory.
+// from scratch and prints persons per second, the time against the floor's and the peak memory;
+// without KEY it opens the file with the default database password, as kavlor_generate makes it.
 //
 // bench_engine --dump FILE computes a generated unit of 2,000 persons (fixed seed, fixed clock):
 // the unit run on the data as generated, every history from scratch, the unit run with nothing
@@ -23,6 +24,7 @@
 #include "EngineContext.h"
 #include "Generator.h"
 #include "Replays.h"
+#include "Settings.h"
 #include "SqlBuild.h"
 #include "Values.h"
 
@@ -470,7 +472,8 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "usage: bench_engine --province FILE [KEY]\n");
                 return 2;
             }
-            return province(args.at(1), args.size() == 3 ? args.at(2) : kKey);
+            // A province of kavlor_generate opens with the key it was made with by default.
+            return province(args.at(1), args.size() == 3 ? args.at(2) : Settings::defaultDatabasePassword());
         }
         if (!args.isEmpty() && args.first() == QStringLiteral("--dump")) {
             if (args.size() != 2) {

@@ -2,12 +2,16 @@
 //
 //   bench_forms               a unit of 2,000 persons, computed, one year of every reason printed
 //                             to PDF: fill / bare queries and painting / plain QPainter floor, for
-//                             the individual report, the unit detail list and the review sheet
+//                             the individual report, the unit detail list and the review sheet;
+//                             then every form printed from the print dialog into a PDF file, with
+//                             the longest stretch in which the windows could not be redrawn
 //   bench_forms --sample DIR  a unit of 20 persons: its organ and institution pages as PDF and the
 //                             print dialog, the list of records and the category window as PNG
 #include "Drivers.h"
 #include "EngineContext.h"
 #include "FormOutputs.h"
+#include "FormPainter.h"
+#include "FormPreview.h"
 #include "FrmPrint.h"
 #include "FrmRsdl.h"
 #include "Generator.h"
@@ -15,25 +19,30 @@
 #include "PagePlan.h"
 #include "PrintChoices.h"
 #include "PrintList.h"
+#include "Printers.h"
 #include "Replays.h"
 #include "ReviewSheet.h"
 #include "SalaryRows.h"
 #include "Settings.h"
-#include "SheetPainter.h"
 #include "UnitDetailList.h"
 #include "Values.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <cstdio>
+#include <optional>
 
 using namespace kav;
 
@@ -247,6 +256,122 @@ void UnitSheets(Unit& u) {
                 paint, floor, paint / floor);
 }
 
+// A machine without a paper printer whose clerk names one file for every print.
+class PdfOnly : public Printers {
+  public:
+    explicit PdfOnly(QString path) : m_path(std::move(path)) {}
+    QString paperPrinter() override { return {}; }
+    bool printOnPaper(const QString&, const Sheet&, QString*, const PageDone&) override { return false; }
+    QString askPdfPath(QWidget*, const QString&) override { return m_path; }
+
+  private:
+    QString m_path;
+};
+
+// The longest stretch in which the event loop did not run (so no window could be drawn), seen
+// by a timer of 5 ms.
+class RedrawWatch {
+  public:
+    RedrawWatch() {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout,
+                         [this] { m_longest = std::max(m_longest, m_clock.restart()); });
+        m_clock.start();
+        m_timer.start();
+    }
+    qint64 longestMs() { return std::max(m_longest, m_clock.elapsed()); }
+
+  private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_longest = 0;
+};
+
+// Every form of the year printed from the print dialog, every reason ticked, as a clerk without
+// a paper printer does it: one PDF file a form, under the wait cursor with its progress bar.
+void DialogPrints(Unit& u, double fillAndPaint) {
+    AppState state;
+    state.CurrentUnitCode = u.code;
+    state.CurrentUnitName = u.name;
+    QTemporaryDir program, out;
+    Settings settings(program.path());
+    FixedClock clock(u.today);
+    SystemLauncher launcher;
+    UiContext ctx{u.db, state, u.notifier, settings, clock, launcher, QStringLiteral(KAVLOR_SOURCE_DIR)};
+    for (int kind = 0; kind < 4; ++kind) {
+        const QString name = ReportKindTexts().at(kind);
+        PdfOnly printers(out.filePath(QStringLiteral("%1.pdf").arg(kind)));
+        PrinterFormOutput forms(u.notifier, printers);
+        ctx.forms = &forms;
+        FrmPrint dialog(ctx);
+        dialog.fromBox()->setText(u.from());
+        dialog.leaveFromBox();
+        dialog.toBox()->setText(u.to());
+        dialog.leaveToBox();
+        dialog.QueryReasonCounts();
+        dialog.selectAllButton()->click();
+        dialog.directBox()->setChecked(true);
+        dialog.kindBox()->setCurrentIndex(kind);
+        emit dialog.kindBox()->activated(kind);
+        dialog.show();
+        QApplication::processEvents();
+        QElapsedTimer t;
+        t.start();
+        RedrawWatch watch;
+        dialog.printButton()->click();
+        const double ms = Ms(t);
+        const qint64 gap = watch.longestMs();
+        std::printf("print dialog, %s: %9.1f ms, %6.1f KB PDF; longest stretch without redrawing %lld ms "
+                    "(target <= 100)\n",
+                    qPrintable(name), ms,
+                    double(QFileInfo(out.filePath(QStringLiteral("%1.pdf").arg(kind))).size()) / 1024,
+                    static_cast<long long>(gap));
+        if (kind == 0 && fillAndPaint > 0)
+            std::printf("                 against the fill and painting alone %.2f (target <= 1.3)\n",
+                        ms / fillAndPaint);
+    }
+
+    // The list of individual reports: opened with every reason, every record ticked and printed.
+    PdfOnly printers(out.filePath(QStringLiteral("list.pdf")));
+    PrinterFormOutput forms(u.notifier, printers);
+    ctx.forms = &forms;
+    QElapsedTimer t;
+    t.start();
+    std::optional<RedrawWatch> watch(std::in_place);
+    PrintList list(ctx, PageKind::Organ, PrintReasonTexts(), u.from(), u.to());
+    std::printf("list window, opened: %9.1f ms, %d records; longest stretch without redrawing %lld ms "
+                "(target <= 100)\n",
+                Ms(t), list.list()->topLevelItemCount(), static_cast<long long>(watch->longestMs()));
+    list.setWindowState(Qt::WindowNoState);
+    list.show();
+    list.selectAllBox()->setChecked(true);
+    QApplication::processEvents();
+    t.restart();
+    watch.emplace();
+    list.printButton()->click();
+    std::printf("list window, 打印:   %9.1f ms, every record; longest stretch without redrawing %lld ms "
+                "(target <= 100)\n",
+                Ms(t), static_cast<long long>(watch->longestMs()));
+
+    // A preview lays out every page of the sheet before it shows: the biggest detail list.
+    UnitDetailList detail(u.db, Cel(), PageKind::Organ);
+    Sheet biggest;
+    for (const QString& reason : PrintReasonTexts()) {
+        Sheet s;
+        if (detail.fill(s, u.code, u.name, reason, u.from(), u.to(), QStringLiteral("2"), 20) &&
+            s.rowCount() > biggest.rowCount())
+            biggest = s;
+    }
+    t.restart();
+    watch.emplace();
+    {
+        FormPreview preview(biggest, u.notifier, nullptr, printers);
+        std::printf("preview of the longest detail list: %9.1f ms, %d pages; longest stretch without "
+                    "redrawing %lld ms (target <= 100)\n",
+                    Ms(t), preview.pageCount(), static_cast<long long>(watch->longestMs()));
+    }
+}
+
 int Benchmark() {
     QElapsedTimer t;
     t.start();
@@ -279,6 +404,7 @@ int Benchmark() {
     std::printf("painting        %9.1f ms\nQPainter floor  %9.1f ms\nratio           %9.2f (target <= 2)\n",
                 paint, floor, paint / floor);
     UnitSheets(u);
+    DialogPrints(u, fill + paint);
     return 0;
 }
 

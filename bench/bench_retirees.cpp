@@ -9,7 +9,7 @@
 #include "FrmLt.h"
 #include "FrmTxtx.h"
 #include "Generator.h"
-#include "PaySheetModel.h"
+#include "PensionPayModel.h"
 #include "RetireeGrid.h"
 #include "RetirementReminder.h"
 
@@ -143,7 +143,7 @@ int main(int argc, char** argv) {
     const int rounds = std::min<int>(5, int(fresh.size()) / 2);
     int next = 0;
     const double sheetMs = bestMs(rounds, [&] {
-        retirees::PaySheetModel sheet;
+        retirees::PensionPayModel sheet;
         sheet.open(db, fresh[next++], QStringLiteral("2026"));
         sheet.edit(4, 8, QStringLiteral("80"));
         sheet.edit(6, 8, QStringLiteral("30"));

@@ -8,7 +8,8 @@
 namespace kav {
 
 enum class MsgIcon { None, Information, Warning, Critical, Question };
-enum class MsgButtons { Ok, OkCancel, YesNo };
+// YesNoDefaultNo: a question whose Yes throws the clerk's work away; Enter answers No.
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoDefaultNo };
 
 class Notifier {
   public:

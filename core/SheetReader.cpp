@@ -800,6 +800,11 @@ SheetCellKind SheetData::kind(int row, int column) const {
     return c->kind;
 }
 
+bool SheetData::formulaWithoutResult(int row, int column) const {
+    const Cell* c = cell(row, column);
+    return c && c->noResult;
+}
+
 QVariant SheetData::value(int row, int column) const {
     const Cell* c = cell(row, column);
     switch (kind(row, column)) {
@@ -1100,6 +1105,7 @@ bool SheetReader::parse(const QByteArray& bytes) {
                 SheetData::Cell& cell = sheet.place(row, column);
                 cell.kind = kind;
                 cell.xf = quint16(xf);
+                cell.noResult = false;
                 return cell;
             };
             switch (r.type) {
@@ -1142,14 +1148,17 @@ bool SheetReader::parse(const QByteArray& bytes) {
                 if (u16(d + 12) != 0xFFFF) {
                     put(row, column, xf, SheetCellKind::Number).number = f64(d + 6);
                 } else if (d[6] == 0) {
-                    put(row, column, xf, SheetCellKind::Text);
+                    // Without the STRING record that should follow, the text is unknown.
+                    put(row, column, xf, SheetCellKind::Text).noResult = true;
                     pendingRow = row, pendingColumn = column;
                 } else if (d[6] == 1) {
                     put(row, column, xf, SheetCellKind::Boolean).number = d[8] ? 1 : 0;
                 } else if (d[6] == 2) {
                     put(row, column, xf, SheetCellKind::Error).text = errorText(d[8]);
                 } else {
-                    put(row, column, xf, SheetCellKind::Text);
+                    // An empty result: what a writer that leaves the computing to the sheet
+                    // program stores, and what a formula giving "" stores.
+                    put(row, column, xf, SheetCellKind::Text).noResult = true;
                 }
                 break;
             }
@@ -1157,7 +1166,11 @@ bool SheetReader::parse(const QByteArray& bytes) {
                 Continued c(s, r);
                 const QString text = c.string(false);
                 pos = c.end();
-                if (pendingRow >= 0) sheet.place(pendingRow, pendingColumn).text = text;
+                if (pendingRow >= 0) {
+                    SheetData::Cell& cell = sheet.place(pendingRow, pendingColumn);
+                    cell.text = text;
+                    cell.noResult = false;
+                }
                 pendingRow = -1;
                 break;
             }

@@ -4,7 +4,9 @@
 // open() reads the whole workbook into memory and closes the file before it returns, on every
 // path. A cell is given as its value (a number, a text, a truth value, a date for a number shown
 // through a date format) or as the text a clerk sees in it (the number through its cell's number
-// format). A formula cell gives the result stored with it. A merged range holds its value in its
+// format). A formula cell gives the result stored with it; a file written without results (some
+// programs leave the computing to the sheet program) gives an empty text there, and
+// formulaWithoutResult() tells such a cell apart. A merged range holds its value in its
 // first cell, as the sheet program gives it; mergedFirstCell() leads any of its cells there.
 // Rows and columns count from 0.
 
@@ -43,6 +45,9 @@ class SheetData {
     // The text the cell shows: a number through its number format ("0.00": 1990.1 -> "1990.10";
     // General: at most eleven significant places), a date as its format draws it, TRUE/FALSE.
     QString text(int row, int column) const;
+    // A formula cell whose file holds no result for it, or only an empty one: its value is
+    // unknown, not empty.
+    bool formulaWithoutResult(int row, int column) const;
     // The format code behind a cell ("General", "0.00", "yyyy-mm-dd", ...).
     QString numberFormat(int row, int column) const;
 
@@ -55,6 +60,7 @@ class SheetData {
     struct Cell {
         SheetCellKind kind = SheetCellKind::Empty;
         quint16 xf = 0;
+        bool noResult = false; // a formula without a stored result
         double number = 0;
         QString text;
     };

@@ -12,7 +12,6 @@
 #include "records/UnitRecords.h"
 
 #include <QHash>
-#include <QSet>
 
 #include <optional>
 #include <vector>
@@ -43,8 +42,9 @@ class SheetTable {
   public:
     SheetTable(const SheetData& sheet, int columns) : m_sheet(sheet), m_columns(columns) {}
 
-    // The rows from row 3 on that hold anything in the columns read.
-    std::vector<Record> records() const {
+    // The rows from row 3 on that hold anything in the columns read. A formula whose result the
+    // file lacks is added to `unresolved`.
+    std::vector<Record> records(QStringList& unresolved) const {
         std::vector<Record> out;
         for (int row = kFirstDataRow; row < m_sheet.rowCount(); ++row) {
             Record r;
@@ -53,6 +53,10 @@ class SheetTable {
             for (int c = 0; c < m_columns; ++c) {
                 r.fields << CellValueText(m_sheet, row, c);
                 any = any || !r.fields.last().isEmpty();
+                if (m_sheet.formulaWithoutResult(row, c)) {
+                    unresolved << CellPlace(row, c, m_sheet.name());
+                    any = true;
+                }
             }
             if (any) out.push_back(std::move(r));
         }
@@ -74,7 +78,7 @@ class SheetTable {
     }
 
     QString where(const Record& r, int column) const {
-        return QStringLiteral("%1第%2行%3列").arg(m_sheet.name()).arg(r.sheetRow).arg(ColumnLetters(column));
+        return CellPlace(r.sheetRow - 1, column, m_sheet.name());
     }
 
   private:
@@ -116,9 +120,10 @@ Workbook readWorkbook(const SheetReader& reader) {
     const SheetData& khSheet = sheetNamed(reader, QStringLiteral("考核表"));
     const SheetData& jlSheet = sheetNamed(reader, QStringLiteral("简历表"));
 
+    QStringList unresolved;
     const SheetTable basic(basicSheet, 6);
     QHash<QString, int> idRows;
-    for (const Record& r : basic.records()) {
+    for (const Record& r : basic.records(unresolved)) {
         Person p;
         p.basic = r;
         p.id = r.field(0);
@@ -137,18 +142,20 @@ Workbook readWorkbook(const SheetReader& reader) {
     if (book.persons.empty()) throw Refusal{QStringLiteral("基本情况表中没有人员数据（数据从第3行开始）！")};
 
     const SheetTable edu(eduSheet, 5);
-    for (const Record& r : edu.records())
+    for (const Record& r : edu.records(unresolved))
         book.education[r.field(0)].push_back(
             {edu.month(r, 1, QStringLiteral("毕业年月"), false), r.field(2), r.field(3),
              r.field(4) == QStringLiteral("√") ? QStringLiteral("是") : QStringLiteral("否")});
     const SheetTable kh(khSheet, 3);
-    for (const Record& r : kh.records())
+    for (const Record& r : kh.records(unresolved))
         book.appraisals[r.field(0)].push_back({r.field(1), r.field(2)});
     const SheetTable jl(jlSheet, 8);
-    for (const Record& r : jl.records())
+    for (const Record& r : jl.records(unresolved))
         book.events[r.field(0)].push_back({jl.month(r, 1, QStringLiteral("变化年月"), true), r.field(2),
                                            r.field(3), r.field(4), r.field(5), r.field(6),
                                            FourSheetImport::SpecialPostOfCode(r.field(7))});
+    // A value the file does not hold is never imported as an empty one.
+    if (!unresolved.isEmpty()) throw Refusal{FormulasWithoutResultText(unresolved)};
     return book;
 }
 
@@ -203,11 +210,6 @@ FourSheetOutcome FourSheetImport::run(const QString& path, const QString& unitCo
     if (m_progress) m_progress->setRange(int(book.persons.size()));
     try {
         Transaction tx(m_db);
-        QSet<QString> present;
-        for (const Row& r :
-             m_db.query(QStringLiteral("select 姓名,出生年月 from dab where 单位编号=?"), {unitCode}))
-            present.insert(r.text(QStringLiteral("姓名")).trimmed() + QChar(0x1F) +
-                           r.text(QStringLiteral("出生年月")).trimmed());
         StaffRecords staff(m_db);
         EducationRecords education(m_db);
         AppraisalRecords appraisals(m_db);
@@ -217,13 +219,6 @@ FourSheetOutcome FourSheetImport::run(const QString& path, const QString& unitCo
         int i = 0;
         for (const Person& p : book.persons) {
             ++i;
-            const QString identity = p.name + QChar(0x1F) + p.born;
-            if (present.contains(identity)) {
-                out.existing << p.name;
-                if (m_progress) m_progress->setValue(i);
-                continue;
-            }
-            present.insert(identity);
             const QString key = staff.nextPersonKey();
             StaffRow s;
             s.unitCode = unitCode;
@@ -278,7 +273,6 @@ FourSheetOutcome FourSheetImport::run(const QString& path, const QString& unitCo
     if (!failure.isEmpty()) {
         out.status = S::Failed;
         out.imported = 0;
-        out.existing.clear();
         return show(out, kTitleSystem, QStringLiteral("导入失败，没有写入任何数据：") + failure,
                     MsgIcon::Critical);
     }
@@ -286,16 +280,7 @@ FourSheetOutcome FourSheetImport::run(const QString& path, const QString& unitCo
 
     out.status = S::Imported;
     out.message = QStringLiteral("导入完毕！\n共导入%1人。").arg(out.imported);
-    if (out.existing.isEmpty()) {
-        m_notifier.message(kTitleNotice, out.message, MsgIcon::Warning);
-    } else {
-        out.message += QStringLiteral("\n%1人已存在，没有导入。").arg(out.existing.size());
-        QStringList lines;
-        for (const QString& name : out.existing)
-            lines << QStringLiteral("“%1”已存在不能导入").arg(name);
-        m_notifier.detailedMessage(kTitleNotice, out.message, lines.join(QLatin1Char('\n')),
-                                   MsgIcon::Warning);
-    }
+    m_notifier.message(kTitleNotice, out.message, MsgIcon::Warning);
     return out;
 }
 

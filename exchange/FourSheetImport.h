@@ -7,8 +7,9 @@
 // column. Ids tie a person's rows together, a number and its text alike (7 and "7"). Each sheet
 // is read once and indexed by id; every month is read as a month or refused with the sheet, row
 // and column. The whole import is one transaction, the engine's own nested in it: a failure
-// leaves nothing behind, and a person the unit already holds (same name and birth month) is not
-// imported twice but listed at the end.
+// leaves nothing behind. Every person row becomes a new person under a new key, whoever the
+// unit already holds: two persons may share a name and a birth month, and the workbook's own
+// ids are the only identity it gives.
 
 #include "Clock.h"
 #include "Db.h"
@@ -24,8 +25,7 @@ struct FourSheetOutcome {
     enum class Status { Imported, Cancelled, NoUnit, Unreadable, Refused, Failed };
     Status status = Status::Cancelled;
     int imported = 0;
-    QStringList existing; // names already in the unit, not imported
-    QString message;      // the last message shown
+    QString message; // the last message shown
 };
 
 class FourSheetImport {

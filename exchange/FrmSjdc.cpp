@@ -1,5 +1,7 @@
 #include "FrmSjdc.h"
 
+#include "ColumnLayout.h"
+
 #include "UnitTree.h"
 #include "Vocabulary.h"
 #include "records/UnitRecords.h"
@@ -232,8 +234,7 @@ FrmSjdc::FrmSjdc(UiContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) 
     m_grid->setObjectName(u"Grid1"_s);
     m_model = new StatModel(m_grid);
     m_grid->setModel(m_model);
-    m_grid->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter) |
-                                                    Qt::Alignment(Qt::TextWordWrap));
+    InstallWrapHeader(m_grid, 1);
     m_grid->verticalHeader()->setVisible(false);
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
     m_grid->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -396,17 +397,20 @@ void FrmSjdc::start() {
 void FrmSjdc::showTable(const StatTable& table) {
     m_grid->setUpdatesEnabled(false);
     m_model->setTable(table);
-    QHeaderView* header = m_grid->horizontalHeader();
-    const int lineHeight = m_grid->fontMetrics().height() + 6;
-    header->setFixedHeight(lineHeight * table.headerRows);
+    static_cast<WrapHeader*>(m_grid->horizontalHeader())->setLines(table.headerRows);
     m_grid->setColumnHidden(0, true);
     const int gridWidth = std::max(m_grid->viewport()->width(), Tw(11745));
+    // The statistic's own widths, widened where a caption or a value of the first rows needs it.
+    QList<int> designed = {0};
+    QHash<int, QStringList> widest;
     for (int c = 0; c < table.columns.size(); ++c) {
         const exchange::StatColumn& col = table.columns[c];
-        int width = header->defaultSectionSize();
+        int width = m_grid->horizontalHeader()->defaultSectionSize();
         if (col.width > 0) width = col.weighted ? qRound(gridWidth * col.width / 1165.0) : int(col.width);
-        m_grid->setColumnWidth(c + 1, width);
+        designed << width;
+        if (col.kind == SheetColumnKind::Amount) widest.insert(c + 1, {samples::Amount});
     }
+    FitTableColumns(m_grid, designed, widest);
     m_grid->setEditTriggers(table.editable
                                 ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                       QAbstractItemView::AnyKeyPressed

@@ -126,4 +126,25 @@ QString ColumnLetters(int column) {
     return out;
 }
 
+QString CellPlace(int row, int column, const QString& sheetName) {
+    return sheetName + QStringLiteral("第%1行%2列").arg(row + 1).arg(ColumnLetters(column));
+}
+
+QStringList FormulasWithoutResult(const SheetData& sheet, int row, std::initializer_list<int> columns,
+                                  const QString& sheetName) {
+    QStringList places;
+    for (int column : columns)
+        if (column >= 0 && sheet.formulaWithoutResult(row, column))
+            places << CellPlace(row, column, sheetName);
+    return places;
+}
+
+QString FormulasWithoutResultText(const QStringList& places) {
+    constexpr int kNamed = 20;
+    QString list = places.mid(0, kNamed).join(QStringLiteral("、"));
+    if (places.size() > kNamed) list += QStringLiteral("等%1个单元格").arg(places.size());
+    return QStringLiteral("以下单元格是公式，文件中没有保存它们的计算结果，无法知道它们的值：\n") + list +
+           QStringLiteral("\n请用电子表格程序打开该文件，保存后再导入。没有导入任何数据。");
+}
+
 } // namespace kav::exchange

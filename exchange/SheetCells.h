@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <initializer_list>
 #include <optional>
 
 namespace kav::exchange {
@@ -42,5 +43,16 @@ std::optional<QString> ReadAmountCell(const SheetData& sheet, int row, int colum
 
 // The letters of a column counted from 0: 0 -> "A", 26 -> "AA".
 QString ColumnLetters(int column);
+
+// Where a cell stands as a clerk names it: "第4行AJ列" (row and column from 0), after the
+// sheet's name when one is given.
+QString CellPlace(int row, int column, const QString& sheetName = QString());
+// The places among the columns of a row whose cells are formulas the file holds no result for:
+// the value the clerk sees in the sheet program is not in the file.
+QStringList FormulasWithoutResult(const SheetData& sheet, int row, std::initializer_list<int> columns,
+                                  const QString& sheetName = QString());
+// The refusal that names such cells (the first twenty of them) and says how to store the
+// results.
+QString FormulasWithoutResultText(const QStringList& places);
 
 } // namespace kav::exchange

@@ -66,7 +66,7 @@ constexpr Layout kOrgan{0,
                         -1,
                         35,
                         36,
-                        u"参加工作时间填写有误！",
+                        u"参加工作时间！",
                         u"任职时间填写有误！",
                         u"职务变动"};
 constexpr Layout kInstitution{0,
@@ -135,8 +135,7 @@ class RowReader {
             return std::nullopt;
         };
         auto failAt = [&](int column, const QString& caption) {
-            *error =
-                QStringLiteral("第%1行%2列%3填写有误！").arg(row + 1).arg(ColumnLetters(column), caption);
+            *error = CellPlace(row, column) + caption + QStringLiteral("填写有误！");
             return std::nullopt;
         };
 
@@ -203,6 +202,15 @@ class RowReader {
                                                                          : QStringLiteral("教护");
         }
         return p;
+    }
+
+    // The cells of the row the import reads that are formulas without a stored result.
+    QStringList formulasWithoutResult(int row) const {
+        return FormulasWithoutResult(
+            s, row, {l.name,      l.sex,       l.born,         l.start,     l.specialMark, l.category,
+                     l.post,      l.postMonth, l.nonLeader,    l.lowerPost, l.lowerMonth,  l.eduLevel,
+                     l.eduYears,  l.weakYears, l.placement,    l.formerPay, l.level,       l.step,
+                     l.gradeWage, l.postWage,  l.teacherNurse, l.total,     l.increase});
     }
 
   private:
@@ -417,6 +425,7 @@ StaffImportOutcome StaffSheetImport::run(const QString& path, StaffSheetLayout l
     const RowReader rows(sheet, l, layout);
     std::vector<Person> persons;
     persons.reserve(size_t(std::max(0, sheet.rowCount() - kFirstDataRow)));
+    QStringList unresolved;
     int row = kFirstDataRow;
     for (; row < sheet.rowCount() && !CellValueText(sheet, row, l.name).isEmpty(); ++row) {
         QString error;
@@ -426,9 +435,15 @@ StaffImportOutcome StaffSheetImport::run(const QString& path, StaffSheetLayout l
             out.endRow = row + 1;
             return show(out, kTitleNotice, error, MsgIcon::Warning);
         }
+        unresolved << rows.formulasWithoutResult(row);
         persons.push_back(std::move(*p));
     }
     out.endRow = row + 1;
+    // A value the file does not hold is never imported as an empty one.
+    if (!unresolved.isEmpty()) {
+        out.status = S::FormulaWithoutResult;
+        return show(out, kTitleNotice, FormulasWithoutResultText(unresolved), MsgIcon::Warning);
+    }
     for (int below = row + 1; below < sheet.rowCount() && !out.rowsFollow; ++below)
         for (int c = 0; c < sheet.columnCount() && !out.rowsFollow; ++c)
             out.rowsFollow = !CellValueText(sheet, below, c).isEmpty();

@@ -4,10 +4,10 @@
 // header; data run from row 3 to the first row whose name cell is blank.
 //
 // Every data row is checked before anything is written (months, amounts, the count of weak
-// years); then the persons the unit does not hold yet are written in one transaction: staff
-// row, education, career rows, the reform salary row when the person started by July 2006, and
-// the weak appraisals. The rows carry the sheet's own amounts; the engine is not called.
-// Messages go through the notifier, always after the transaction has ended.
+// years, formulas whose results the file lacks); then the persons the unit does not hold yet are written in
+// one transaction: staff row, education, career rows, the reform salary row when the person started by July
+// 2006, and the weak appraisals. The rows carry the sheet's own amounts; the engine is not called. Messages
+// go through the notifier, always after the transaction has ended.
 
 #include "Db.h"
 #include "EngineContext.h"
@@ -21,7 +21,17 @@ namespace kav::exchange {
 enum class StaffSheetLayout { Organ, Institution };
 
 struct StaffImportOutcome {
-    enum class Status { Imported, Cancelled, NoUnit, FileMissing, NotXls, Unreadable, RowRefused, Failed };
+    enum class Status {
+        Imported,
+        Cancelled,
+        NoUnit,
+        FileMissing,
+        NotXls,
+        Unreadable,
+        RowRefused,
+        FormulaWithoutResult, // cells whose formulas have no stored result: nothing written
+        Failed
+    };
     Status status = Status::Cancelled;
     int imported = 0;
     // The names of the persons the unit already held, in sheet order: not imported.

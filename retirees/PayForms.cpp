@@ -1,6 +1,6 @@
 #include "PayForms.h"
 
-#include "PaySheet.h"
+#include "PensionPay.h"
 #include "Values.h"
 #include "Vocabulary.h"
 
@@ -9,7 +9,7 @@
 namespace kav::retirees {
 
 using namespace Qt::StringLiterals;
-using M = PaySheetModel;
+using M = PensionPayModel;
 
 namespace {
 

@@ -2,7 +2,7 @@
 // The two printed forms of a retiree's pay sheet: the retirement notice (txtz.cel) and the
 // approval form (txsh.cel), filled from the sheet as it stands on screen.
 
-#include "PaySheetModel.h"
+#include "PensionPayModel.h"
 #include "Sheet.h"
 
 #include <QDate>
@@ -23,8 +23,8 @@ QString FormDateText(const QDate& today);
 
 // Each fills the form into a sheet loaded from its template, which the sheet replaces. Throw
 // FormError naming the file when the template cannot be used.
-void FillNotice(Sheet& sheet, const PaySheetModel& paySheet, const QDate& today);
-void FillApproval(Sheet& sheet, const PaySheetModel& paySheet, const QDate& today);
+void FillNotice(Sheet& sheet, const PensionPayModel& pensionPay, const QDate& today);
+void FillApproval(Sheet& sheet, const PensionPayModel& pensionPay, const QDate& today);
 
 // The templates' file names in the cel folder.
 QString NoticeTemplate(const QString& celFolder);

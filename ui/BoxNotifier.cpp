@@ -52,15 +52,17 @@ void BoxNotifier::detailedMessage(const QString& title, const QString& text, con
 bool BoxNotifier::ask(const QString& title, const QString& text, MsgButtons buttons, MsgIcon icon) {
     QMessageBox::StandardButtons b = QMessageBox::Ok | QMessageBox::Cancel;
     QMessageBox::StandardButton yes = QMessageBox::Ok;
-    if (buttons == MsgButtons::YesNo) {
+    QMessageBox::StandardButton preset = QMessageBox::Ok;
+    if (buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoDefaultNo) {
         b = QMessageBox::Yes | QMessageBox::No;
         yes = QMessageBox::Yes;
+        preset = buttons == MsgButtons::YesNo ? QMessageBox::Yes : QMessageBox::No;
     } else if (buttons == MsgButtons::Ok) {
         b = QMessageBox::Ok;
     }
     const BusyScope::Pause pause;
     QMessageBox box(toIcon(icon), title, text, b, owner());
-    box.setDefaultButton(yes);
+    box.setDefaultButton(preset);
     return box.exec() == yes;
 }
 

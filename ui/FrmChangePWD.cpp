@@ -77,7 +77,7 @@ bool FrmChangePWD::save() {
     try {
         changed = records::OperatorRecords(m_ctx.db).changePassword(m_ctx.state.OperatorName, oldPwd, newPwd);
     } catch (const DbError& e) {
-        m_ctx.notifier.message(QStringLiteral("提示信息"), e.text(), MsgIcon::Warning);
+        m_ctx.notifier.message(QStringLiteral("提示信息"), e.clerkText(), MsgIcon::Warning);
         return false;
     }
     if (!changed) {

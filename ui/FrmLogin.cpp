@@ -93,7 +93,7 @@ bool FrmLogin::load() {
         m_main = std::make_unique<FrmMain>(m_ctx);
         m_main->load();
     } catch (const DbError& e) {
-        m_ctx.notifier.message(QStringLiteral("系统提示"), e.text(), MsgIcon::Warning);
+        m_ctx.notifier.message(QStringLiteral("系统提示"), e.clerkText(), MsgIcon::Warning);
         m_main.reset();
         reject();
         return false;
@@ -112,7 +112,7 @@ bool FrmLogin::login() {
     try {
         matched = records::OperatorRecords(m_ctx.db).logIn(name, text1->text());
     } catch (const DbError& e) {
-        m_ctx.notifier.message(QStringLiteral("系统提示"), e.text(), MsgIcon::Warning);
+        m_ctx.notifier.message(QStringLiteral("系统提示"), e.clerkText(), MsgIcon::Warning);
         return false;
     }
     if (!matched) {

@@ -533,7 +533,7 @@ void FrmMain::selectPerson(const QString& key, const QString& name) {
 }
 
 void FrmMain::showDbError(const DbError& e) {
-    m_ctx.notifier.message(QStringLiteral("提示信息"), e.text(), MsgIcon::Warning);
+    m_ctx.notifier.message(QStringLiteral("提示信息"), e.clerkText(), MsgIcon::Warning);
 }
 
 bool FrmMain::resolvePending(RecordGrid* grid, const QString& where) {
@@ -543,10 +543,11 @@ bool FrmMain::resolvePending(RecordGrid* grid, const QString& where) {
     } catch (const DbError& e) {
         showDbError(e);
     }
-    // The row check or the save has said why the row cannot be stored.
+    // The row check or the save has said why the row cannot be stored. A second Enter keeps
+    // the typing: only an explicit 是 gives it up.
     if (m_ctx.notifier.ask(QStringLiteral("提示信息"),
                            QStringLiteral("“%1”中修改的记录未能保存。\n是否放弃修改？").arg(where),
-                           MsgButtons::YesNo, MsgIcon::Question)) {
+                           MsgButtons::YesNoDefaultNo, MsgIcon::Question)) {
         grid->discardPending();
         return true;
     }
@@ -673,7 +674,7 @@ void FrmMain::deleteSelectedPerson() {
     try {
         records::StaffRecords(m_ctx.db).deletePerson(m_selectedPersonKey);
     } catch (const DbError& e) {
-        m_ctx.notifier.message(QStringLiteral("提示信息"), e.text(), MsgIcon::Warning);
+        m_ctx.notifier.message(QStringLiteral("提示信息"), e.clerkText(), MsgIcon::Warning);
         return;
     }
     // The person's row in the list, stored or never stored, is not saved again by the reload.
@@ -689,7 +690,7 @@ void FrmMain::convertSelectedToRetiree() {
     try {
         ConvertStaffToRetiree(m_ctx.db, m_ctx.clock, m_selectedPersonKey);
     } catch (const DbError& e) {
-        m_ctx.notifier.message(QStringLiteral("提示信息"), e.text(), MsgIcon::Warning);
+        m_ctx.notifier.message(QStringLiteral("提示信息"), e.clerkText(), MsgIcon::Warning);
         return;
     }
     LoadStaffGrid();
@@ -703,7 +704,7 @@ QString FrmMain::personUnitCode(const QString& key) {
 
 void FrmMain::showEngineError(const DbError& e) {
     hideProgress();
-    m_ctx.notifier.message(QStringLiteral("提示信息"), e.text(), MsgIcon::Critical);
+    m_ctx.notifier.message(QStringLiteral("提示信息"), e.clerkText(), MsgIcon::Critical);
 }
 
 void FrmMain::computeUnit() {
@@ -791,7 +792,7 @@ void FrmMain::activated() {
     try {
         CutRetireeKeys(m_ctx.db);
     } catch (const DbError& e) {
-        m_ctx.notifier.message(QStringLiteral("提示信息"), e.text(), MsgIcon::Warning);
+        m_ctx.notifier.message(QStringLiteral("提示信息"), e.clerkText(), MsgIcon::Warning);
     }
 }
 

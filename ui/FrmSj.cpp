@@ -18,7 +18,7 @@ namespace {
 
 // Why a file cannot be taken over, said once: the open's own message already names the cause.
 QString refusalOf(const DbError& e) {
-    return QStringLiteral("所选文件不能迁移。") + e.text();
+    return QStringLiteral("所选文件不能迁移。") + e.clerkText();
 }
 
 } // namespace
@@ -122,7 +122,8 @@ bool FrmSj::startMigration() {
     } catch (const DbError& e) {
         sourceDb.close();
         m_ctx.notifier.message(QStringLiteral("Errors detected"),
-                               e.text() + QStringLiteral("\n\n源文件：%1\n目标文件：%2").arg(source, target),
+                               e.clerkText() +
+                                   QStringLiteral("\n\n源文件：%1\n目标文件：%2").arg(source, target),
                                MsgIcon::Information);
         return fail();
     }

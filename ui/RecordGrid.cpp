@@ -184,12 +184,48 @@ void RecordGrid::applyWidths(const ColumnWidths& w) {
     const double twipsPerPixel = 1440.0 / qMax(1, logicalDpiX());
     const double twips = width() * twipsPerPixel;
     m_view->setColumnWidth(0, w.markerWidth);
-    for (int c = 1; c < columnCount() && c < w.weights.size(); ++c) {
+    // The designed widths hold where the texts fit; a column that would cut its caption or a
+    // value takes what it needs and the others give way.
+    QList<int> designed, needs;
+    QList<int> columns;
+    for (int c = 1; c < columnCount(); ++c) {
         if (m_model->column(c).hidden) continue;
-        const double weight = w.weights.at(c);
-        if (weight < 0) continue; // this sizing leaves the column as it is
-        m_view->setColumnWidth(c, int(std::lround(twips / w.base * weight / w.divisor)));
+        const double weight = c < w.weights.size() ? w.weights.at(c) : -1;
+        // A negative weight (or none) leaves the column as it is.
+        designed << (weight < 0 ? m_view->columnWidth(c)
+                                : int(std::lround(twips / w.base * weight / w.divisor)));
+        needs << columnNeed(c);
+        columns << c;
     }
+    const QList<int> widths = FitWidths(designed, needs);
+    for (int i = 0; i < columns.size(); ++i)
+        m_view->setColumnWidth(columns[i], widths[i]);
+}
+
+int RecordGrid::columnNeed(int c) const {
+    const GridColumn& col = m_model->column(c);
+    QStringList texts = col.samples;
+    switch (col.kind) {
+    case ColumnKind::Month:
+        texts << samples::Month;
+        break;
+    case ColumnKind::Year:
+        texts << samples::Year;
+        break;
+    case ColumnKind::List:
+        texts << col.items;
+        break;
+    default:
+        break;
+    }
+    const bool check = col.kind == ColumnKind::Check;
+    if (!check) {
+        const int rows = qMin(rowCount(), kSampledRows);
+        for (int r = 0; r < rows; ++r)
+            texts << m_model->text(r, c);
+    }
+    const int extra = col.kind == ColumnKind::Button ? RecordGridDelegate::ButtonWidth : 0;
+    return ColumnNeed(m_view, col.header, m_view->headerLines(), texts, extra, check);
 }
 
 void RecordGrid::resizeEvent(QResizeEvent* event) {
@@ -210,6 +246,8 @@ void RecordGrid::setRows(const QList<GridRow>& rows, RowMark mark) {
     while (first < columnCount() - 1 && m_model->column(first).hidden)
         ++first;
     setCurrentCell(0, first);
+    // The columns follow what the rows show.
+    sizeColumns();
 }
 
 int RecordGrid::rowCount() const {
@@ -407,7 +445,7 @@ QString DbErrorTitle(const DbError& error) {
 }
 
 void RecordGrid::showError(const DbError& error) {
-    m_notifier.message(DbErrorTitle(error), error.text(), MsgIcon::Warning);
+    m_notifier.message(DbErrorTitle(error), error.clerkText(), MsgIcon::Warning);
 }
 
 bool RecordGrid::savePending() {

@@ -26,9 +26,9 @@ class QAbstractItemModel;
 
 namespace kav {
 
-// Proportional widths: a column's width in pixels is the grid's width in twips / base x weight
-// / divisor. weights is indexed by column (entry 0 is ignored: the marker column has its own
-// width in pixels).
+// Proportional widths: a column's designed width in pixels is the grid's width in twips / base x
+// weight / divisor. weights is indexed by column (entry 0 is ignored: the marker column has its
+// own width in pixels). A column whose caption or texts need more takes it (see ColumnLayout).
 struct ColumnWidths {
     double base = 1;
     double divisor = 1;
@@ -178,6 +178,8 @@ class RecordGrid : public QWidget {
     void onFocusChanged(QWidget* old, QWidget* now);
     bool holds(QWidget* w) const;
     void applyWidths(const ColumnWidths& widths);
+    // The width a column needs for its caption, its samples and the texts of its first rows.
+    int columnNeed(int column) const;
 
     std::unique_ptr<gridlogic::GridSource> m_source;
     Notifier& m_notifier;

@@ -5,17 +5,21 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QRegularExpressionValidator>
+#include <QRegularExpression>
 
 #include <cmath>
 
 namespace kav {
 
 namespace {
+
+const QString kMonthMask = QStringLiteral("0000.00");
+const QString kYearMask = QStringLiteral("0000");
 
 ColumnKind kindOf(const QModelIndex& index) {
     return ColumnKind(index.data(RecordGridModel::KindRole).toInt());
@@ -84,6 +88,8 @@ QWidget* RecordGridDelegate::createEditor(QWidget* parent, const QStyleOptionVie
             emit self->commitData(combo);
             if (at.isValid()) emit self->choiceMade(at);
         });
+        // Up and Down typed into the text of an open-ended list are the grid's row keys too.
+        if (QLineEdit* line = combo->lineEdit()) line->installEventFilter(self);
         editor = combo;
         break;
     }
@@ -92,12 +98,12 @@ QWidget* RecordGridDelegate::createEditor(QWidget* parent, const QStyleOptionVie
     default: {
         auto* line = new QLineEdit(parent);
         line->setFrame(false);
+        // Digits fill the mask: 198503 is 1985.03. A point typed early jumps to the month, so
+        // 85.3 is still typed as before (and the cell's normalising makes it 1985.03).
         if (kind == ColumnKind::Month)
-            line->setValidator(new QRegularExpressionValidator(
-                QRegularExpression(QStringLiteral("[0-9]{0,4}(\\.[0-9]{0,2})?")), line));
+            line->setInputMask(kMonthMask);
         else if (kind == ColumnKind::Year)
-            line->setValidator(
-                new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), line));
+            line->setInputMask(kYearMask);
         editor = line;
         break;
     }
@@ -125,6 +131,8 @@ void RecordGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index
     }
     if (auto* line = qobject_cast<QLineEdit*>(editor)) {
         line->setText(text);
+        // Typing into a masked cell writes the month over from its start.
+        if (!line->inputMask().isEmpty()) line->selectAll();
         return;
     }
     QStyledItemDelegate::setEditorData(editor, index);
@@ -140,7 +148,11 @@ void RecordGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model
         return;
     }
     if (auto* line = qobject_cast<QLineEdit*>(editor)) {
-        model->setData(index, line->text(), Qt::EditRole);
+        QString text = line->text();
+        // An empty mask leaves only its point: the cell stays empty, as nothing was typed.
+        if (!line->inputMask().isEmpty() && !text.contains(QRegularExpression(QStringLiteral("[0-9]"))))
+            text.clear();
+        model->setData(index, text, Qt::EditRole);
         return;
     }
     QStyledItemDelegate::setModelData(editor, model, index);
@@ -177,12 +189,46 @@ void RecordGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     QStyledItemDelegate::paint(painter, textOpt, index);
     QStyleOptionButton button;
     button.rect = buttonRect(option.rect);
-    button.text = QStringLiteral("…");
     button.state = QStyle::State_Raised;
-    if (index.data(RecordGridModel::ButtonEnabledRole).toBool()) button.state |= QStyle::State_Enabled;
+    const bool enabled = index.data(RecordGridModel::ButtonEnabledRole).toBool();
+    if (enabled) button.state |= QStyle::State_Enabled;
     const QWidget* w = option.widget;
     QStyle* style = w ? w->style() : QApplication::style();
     style->drawControl(QStyle::CE_PushButton, &button, painter, w);
+    // Three dots, drawn rather than written: the cell's text beside them is read alone.
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(
+        option.palette.color(enabled ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+    const QPointF c = QRectF(button.rect).center();
+    for (int i = -1; i <= 1; ++i)
+        painter->drawEllipse(QPointF(c.x() + i * 3.5, c.y() + 3), 1.1, 1.1);
+    painter->restore();
+}
+
+bool RecordGridDelegate::eventFilter(QObject* object, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool plain = key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier;
+        auto* combo = qobject_cast<QComboBox*>(object);
+        if (!combo && object->parent()) combo = qobject_cast<QComboBox*>(object->parent());
+        // A list that is not shown open does not take Up and Down: they leave the row, as from
+        // any other cell. A click, F4 or Alt+Down shows it; then they move in it.
+        if (combo && plain && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) &&
+            !combo->view()->isVisible()) {
+            for (QWidget* w = combo->parentWidget(); w; w = w->parentWidget()) {
+                if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
+                    QKeyEvent again(QEvent::KeyPress, key->key(), key->modifiers(), key->text());
+                    QApplication::sendEvent(view, &again);
+                    return true;
+                }
+            }
+        }
+    }
+    // The text box inside an open-ended list is no editor of its own.
+    if (object != m_editor) return false;
+    return QStyledItemDelegate::eventFilter(object, event);
 }
 
 bool RecordGridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,

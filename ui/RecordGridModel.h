@@ -43,6 +43,9 @@ struct GridColumn {
     bool buttonEnabled = true;
     bool hidden = false;
     Qt::Alignment alignment = Qt::AlignCenter;
+    // Texts as wide as the column's values get (an amount, a post), which it is sized to hold
+    // besides its caption, its list and the texts of its first rows.
+    QStringList samples;
 };
 
 // One row as a load hands it over: the texts of columns 1 onward and its colours.

@@ -3,7 +3,6 @@
 #include "RecordGridDelegate.h"
 
 #include <QKeyEvent>
-#include <QPainter>
 
 namespace kav {
 
@@ -18,6 +17,10 @@ void RecordGridView::setGridDelegate(RecordGridDelegate* delegate) {
 
 void RecordGridView::setHeaderLines(int lines) {
     static_cast<WrapHeader*>(horizontalHeader())->setLines(lines);
+}
+
+int RecordGridView::headerLines() const {
+    return static_cast<WrapHeader*>(horizontalHeader())->lines();
 }
 
 void RecordGridView::commitOpenEditor() {
@@ -37,34 +40,6 @@ void RecordGridView::keyPressEvent(QKeyEvent* event) {
         }
     }
     QTableView::keyPressEvent(event);
-}
-
-WrapHeader::WrapHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
-    setSectionsClickable(false);
-    setHighlightSections(false);
-}
-
-void WrapHeader::setLines(int lines) {
-    setFixedHeight(lines * fontMetrics().lineSpacing() + 10);
-}
-
-void WrapHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
-    if (!rect.isValid()) return;
-    QStyleOptionHeader opt;
-    initStyleOption(&opt);
-    opt.rect = rect;
-    opt.section = logicalIndex;
-    opt.text.clear();
-    // The style may leave the painter clipped; each step keeps its own state.
-    painter->save();
-    style()->drawControl(QStyle::CE_Header, &opt, painter, this);
-    painter->restore();
-    const QString text = model() ? model()->headerData(logicalIndex, Qt::Horizontal).toString() : QString();
-    painter->save();
-    painter->setClipRect(rect);
-    painter->setPen(palette().color(QPalette::ButtonText));
-    painter->drawText(rect.adjusted(2, 2, -2, -2), Qt::AlignCenter | Qt::TextWrapAnywhere, text);
-    painter->restore();
 }
 
 } // namespace kav

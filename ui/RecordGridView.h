@@ -2,7 +2,8 @@
 // The record grid's view: a table that offers each key to the grid's editing pattern before its
 // own handling, and a header whose captions wrap over one or two lines.
 
-#include <QHeaderView>
+#include "ColumnLayout.h"
+
 #include <QTableView>
 
 #include <functional>
@@ -20,6 +21,7 @@ class RecordGridView : public QTableView {
     void setKeyHandler(std::function<bool(int key)> handler) { m_keyHandler = std::move(handler); }
     void setGridDelegate(RecordGridDelegate* delegate);
     void setHeaderLines(int lines);
+    int headerLines() const;
 
     // Writes what is typed in the open editor to the model.
     void commitOpenEditor();
@@ -32,17 +34,6 @@ class RecordGridView : public QTableView {
   private:
     RecordGridDelegate* m_delegate = nullptr;
     std::function<bool(int)> m_keyHandler;
-};
-
-// A header of one or two text lines whose captions wrap inside their column.
-class WrapHeader : public QHeaderView {
-    Q_OBJECT
-  public:
-    explicit WrapHeader(QWidget* parent);
-    void setLines(int lines);
-
-  protected:
-    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
 };
 
 } // namespace kav

@@ -3,6 +3,7 @@
 #include "Icons.h"
 #include "UnitRecords.h"
 
+#include <QHeaderView>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -24,6 +25,8 @@ struct Builder {
     QTreeWidgetItem* addNode(QTreeWidgetItem* parent, int level, const records::UnitRow& r) {
         auto* node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
         node->setText(0, r.name.text());
+        // A deep unit's name may run past the tree's edge: the clerk scrolls sideways or points.
+        node->setToolTip(0, r.name.text());
         node->setData(0, KeyRole, QString(kLevelLetters[level - 1]) + r.code.text());
         node->setData(0, IndexRole, nextIndex++);
         node->setData(0, LevelRole, level);
@@ -50,6 +53,11 @@ void FillUnitTree(Db& db, QTreeWidget* tree) {
     tree->clear();
     tree->setColumnCount(1);
     tree->setHeaderHidden(true);
+    // The column is as wide as its widest name, so that no name is cut to "第1局…": a tree
+    // narrower than that scrolls sideways.
+    tree->header()->setStretchLastSection(false);
+    tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     Builder b{records::UnitRecords(db), tree};
     b.addLevel(nullptr, 1, QString());
     tree->expandAll();

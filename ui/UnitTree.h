@@ -16,7 +16,8 @@ namespace kav {
 
 // Removes all nodes of the tree and builds it from dwmc: units of level 一 by 排序, under each
 // the units of level 二 whose 上级单位 is the parent's trimmed name, and so on down to level 四.
-// Units of another level, and units whose parent is not in the tree, get no node.
+// Units of another level, and units whose parent is not in the tree, get no node. Each node
+// shows its whole name (the tree scrolls sideways when narrower) and has it as its tooltip.
 void FillUnitTree(Db& db, QTreeWidget* tree);
 
 QString NodeKey(const QTreeWidgetItem* node);

@@ -605,7 +605,7 @@ bool PersonEditor::compute(Compute what) {
 }
 
 void PersonEditor::showError(const DbError& e) {
-    m_notifier.message(u"提示信息"_s, e.text(), MsgIcon::Critical);
+    m_notifier.message(u"提示信息"_s, e.clerkText(), MsgIcon::Critical);
 }
 
 QString PersonEditor::unitCode() {

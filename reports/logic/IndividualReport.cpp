@@ -257,12 +257,19 @@ bool IndividualReport::fillPage(Sheet& sheet, qint64 rowId, const QString& unitN
 
 PrintRun PrintIndividualReports(IndividualReport& report, const QString& unitCode, const QString& unitName,
                                 const QStringList& reasons, const QString& from, const QString& to,
-                                const QDate& today, const std::function<bool(const Sheet&, QString*)>& send) {
-    PrintRun run;
+                                const QDate& today, const std::function<bool(const Sheet&, QString*)>& send,
+                                ProgressSink* progress) {
+    std::vector<PrintItem> items;
     for (const QString& reason : reasons) {
-        for (const PrintItem& item : report.records(unitCode, reason, from, to)) {
-            Sheet page;
-            if (!report.fillPage(page, item.rowId, unitName, today)) continue;
+        std::vector<PrintItem> ofReason = report.records(unitCode, reason, from, to);
+        items.insert(items.end(), std::make_move_iterator(ofReason.begin()),
+                     std::make_move_iterator(ofReason.end()));
+    }
+    if (progress) progress->setRange(int(items.size()));
+    PrintRun run;
+    for (size_t i = 0; i < items.size(); ++i) {
+        Sheet page;
+        if (report.fillPage(page, items[i].rowId, unitName, today)) {
             QString error;
             if (!send(page, &error)) {
                 run.failed = true;
@@ -271,6 +278,7 @@ PrintRun PrintIndividualReports(IndividualReport& report, const QString& unitCod
             }
             ++run.pages;
         }
+        if (progress) progress->setValue(int(i + 1));
     }
     return run;
 }

@@ -2,6 +2,7 @@
 // The individual report (个人呈报表): one page per salary-change record, the organ layout
 // (jgdb.cel) or the institution layout (sydb.cel). What goes in which cell is decided here.
 
+#include "EngineContext.h"
 #include "SalaryRows.h"
 #include "Sheet.h"
 
@@ -79,7 +80,8 @@ class IndividualReport {
 };
 
 // The direct print: every record of each reason in turn, a page each, handed to `send`, which
-// returns false with a reason when the printer refused the page; the run stops there.
+// returns false with a reason when the printer refused the page; the run stops there. The
+// progress, when given, counts the records of all the reasons.
 struct PrintRun {
     int pages = 0;
     bool failed = false;
@@ -87,6 +89,7 @@ struct PrintRun {
 };
 PrintRun PrintIndividualReports(IndividualReport& report, const QString& unitCode, const QString& unitName,
                                 const QStringList& reasons, const QString& from, const QString& to,
-                                const QDate& today, const std::function<bool(const Sheet&, QString*)>& send);
+                                const QDate& today, const std::function<bool(const Sheet&, QString*)>& send,
+                                ProgressSink* progress = nullptr);
 
 } // namespace kav

@@ -1,5 +1,6 @@
 #include "PdfTextNames.h"
 
+#include <QByteArrayMatcher>
 #include <QFont>
 #include <QRawFont>
 #include <QVector>
@@ -103,10 +104,12 @@ bool Rename(QByteArray& pdf, const HexToken& t, const QHash<char16_t, char16_t>&
 // The blocks of one kind in the file's text maps: [begin, end) of each block's lines.
 template <typename Line>
 int EachBlock(QByteArray& pdf, const QByteArray& begin, const QByteArray& end, Line line) {
+    // A long print's file runs to tens of megabytes: the maps are looked for with a matcher.
+    const QByteArrayMatcher beginning(begin), ending(end);
     int changed = 0;
     qsizetype at = 0;
-    while ((at = pdf.indexOf(begin, at)) >= 0) {
-        const qsizetype stop = pdf.indexOf(end, at);
+    while ((at = beginning.indexIn(pdf, at)) >= 0) {
+        const qsizetype stop = ending.indexIn(pdf, at);
         if (stop < 0) break;
         qsizetype from = at + begin.size();
         while (from < stop) {

@@ -1,5 +1,7 @@
 #include "FrmLt.h"
 
+#include "ColumnLayout.h"
+
 #include "FrmTxsp.h"
 #include "FrmTxtx.h"
 #include "Icons.h"
@@ -103,7 +105,7 @@ FrmLt::FrmLt(UiContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
     m_changes->setHorizontalHeaderLabels(retirees::PensionChangeHeaders());
     m_changes->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_changes->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_changes->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    KeepColumnsFitted(m_changes);
     m_changes->verticalHeader()->setVisible(false);
     m_changes->verticalHeader()->setDefaultSectionSize(22);
     auto* split = new QSplitter(Qt::Vertical, this);
@@ -129,7 +131,7 @@ FrmLt::FrmLt(UiContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
         FrmTxtx reminder(m_ctx, parent);
         reminder.exec();
     };
-    m_openSheet = [this](QWidget* parent) {
+    m_openPensionPay = [this](QWidget* parent) {
         FrmTxsp sheet(m_ctx, parent);
         sheet.exec();
     };
@@ -140,7 +142,7 @@ FrmLt::FrmLt(UiContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
     connect(m_post, &QComboBox::activated, this,
             [this] { m_grid->filterPost(m_post->currentText().trimmed()); });
     connect(m_search, &QPushButton::clicked, this, [this] { m_grid->searchName(m_name->text().trimmed()); });
-    connect(m_print, &QToolButton::clicked, this, &FrmLt::openPaySheet);
+    connect(m_print, &QToolButton::clicked, this, &FrmLt::openPensionPay);
     connect(m_export, &QToolButton::clicked, this, &FrmLt::exportList);
     connect(m_reminder, &QToolButton::clicked, this, &FrmLt::openReminder);
 }
@@ -173,7 +175,7 @@ void FrmLt::LoadUnitTree() {
     try {
         RebuildUnitTree(m_ctx.db, m_ctx.state, m_tree);
     } catch (const DbError& e) {
-        m_ctx.notifier.message(QStringLiteral("提示信息"), e.text(), MsgIcon::Warning);
+        m_ctx.notifier.message(QStringLiteral("提示信息"), e.clerkText(), MsgIcon::Warning);
     }
     m_grid->loadUnit(m_ctx.state.CurrentUnitCode);
 }
@@ -202,7 +204,7 @@ void FrmLt::showPensionChanges(const QString& key) {
     try {
         rows = retirees::PensionChangeRows(m_ctx.db, key);
     } catch (const DbError& e) {
-        m_ctx.notifier.message(QStringLiteral("提示信息"), e.text(), MsgIcon::Warning);
+        m_ctx.notifier.message(QStringLiteral("提示信息"), e.clerkText(), MsgIcon::Warning);
     }
     m_changes->setRowCount(int(rows.size()));
     for (int r = 0; r < int(rows.size()); ++r)
@@ -237,7 +239,7 @@ void FrmLt::openReminder() {
 
 namespace kav {
 
-void FrmLt::openPaySheet() {
+void FrmLt::openPensionPay() {
     // The pending row is stored first: the sheet writes the pension into the retiree row, and a
     // row shown from before would later be written back over it. For the same reason the list is
     // read again when the sheet closes.
@@ -248,7 +250,7 @@ void FrmLt::openPaySheet() {
         return;
     }
     m_ctx.state.DialogValue2 = key;
-    m_openSheet(this);
+    m_openPensionPay(this);
     m_grid->reload();
 }
 

@@ -31,13 +31,13 @@ class FrmLt : public QDialog {
     // Opens the retirement reminder (modal); tests replace it.
     void setReminderOpener(std::function<void(QWidget*)> opener) { m_openReminder = std::move(opener); }
     // Opens the pay sheet of the retiree in DialogValue2 (modal); tests replace it.
-    void setSheetOpener(std::function<void(QWidget*)> opener) { m_openSheet = std::move(opener); }
+    void setPensionPayOpener(std::function<void(QWidget*)> opener) { m_openPensionPay = std::move(opener); }
 
     // Rebuilds the tree and lists the current unit's retirees (after the pending row is saved).
     void LoadUnitTree();
     void exportList();
     void openReminder();
-    void openPaySheet();
+    void openPensionPay();
 
     RetireeGrid* grid() const { return m_grid; }
     QTreeWidget* tree() const { return m_tree; }
@@ -71,7 +71,7 @@ class FrmLt : public QDialog {
     QToolButton* m_reminder = nullptr;
     SaveFileChooser m_chooseFile;
     std::function<void(QWidget*)> m_openReminder;
-    std::function<void(QWidget*)> m_openSheet;
+    std::function<void(QWidget*)> m_openPensionPay;
     bool m_shown = false;
 };
 

@@ -23,7 +23,7 @@
 namespace kav {
 
 using namespace Qt::StringLiterals;
-using M = retirees::PaySheetModel;
+using M = retirees::PensionPayModel;
 
 namespace {
 
@@ -45,7 +45,7 @@ class NoSeparatorValidator : public QValidator {
 };
 
 // The sheet's view: what is typed in an open cell is taken before a save or a print.
-class SheetView : public QTableView {
+class PensionPayView : public QTableView {
   public:
     using QTableView::QTableView;
     void commitOpenEditor() {
@@ -53,7 +53,7 @@ class SheetView : public QTableView {
     }
 };
 
-class SheetDelegate : public QStyledItemDelegate {
+class PensionPayDelegate : public QStyledItemDelegate {
   public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
@@ -65,7 +65,7 @@ class SheetDelegate : public QStyledItemDelegate {
             box->addItems(M::Percentages());
             // The choice counts at once, as a choice in a list does.
             connect(box, &QComboBox::activated, this, [this, box] {
-                auto* self = const_cast<SheetDelegate*>(this);
+                auto* self = const_cast<PensionPayDelegate*>(this);
                 emit self->commitData(box);
                 emit self->closeEditor(box);
             });
@@ -143,9 +143,9 @@ FrmTxsp::FrmTxsp(UiContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) 
         bar->addWidget(b);
     }
 
-    m_view = new SheetView(page);
+    m_view = new PensionPayView(page);
     m_view->setModel(m_model);
-    m_view->setItemDelegate(new SheetDelegate(m_view));
+    m_view->setItemDelegate(new PensionPayDelegate(m_view));
     m_view->horizontalHeader()->hide();
     m_view->verticalHeader()->hide();
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -190,7 +190,7 @@ FrmTxsp::FrmTxsp(UiContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) 
         m_model->open(m_ctx.db, m_ctx.state.DialogValue2.trimmed(),
                       QString::number(m_ctx.clock.today().year()));
     } catch (const DbError& e) {
-        m_ctx.notifier.message(u"提示信息"_s, e.text(), MsgIcon::Warning);
+        m_ctx.notifier.message(u"提示信息"_s, e.clerkText(), MsgIcon::Warning);
     }
     m_year->setText(m_model->year());
     // A proposed number beyond 9999 is shown whole.
@@ -200,7 +200,7 @@ FrmTxsp::FrmTxsp(UiContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) 
 }
 
 void FrmTxsp::reject() {
-    static_cast<SheetView*>(m_view)->commitOpenEditor();
+    static_cast<PensionPayView*>(m_view)->commitOpenEditor();
     if (m_model->hasUnsavedEdits() &&
         !m_ctx.notifier.ask(u"提示信息"_s, u"工资表已修改，尚未保存。确定不保存就关闭吗？"_s,
                             MsgButtons::OkCancel, MsgIcon::Question))
@@ -218,12 +218,12 @@ void FrmTxsp::showState() {
 }
 
 void FrmTxsp::save() {
-    static_cast<SheetView*>(m_view)->commitOpenEditor();
+    static_cast<PensionPayView*>(m_view)->commitOpenEditor();
     std::optional<QString> refused;
     try {
         refused = m_model->save(m_ctx.db);
     } catch (const DbError& e) {
-        m_ctx.notifier.message(u"提示信息"_s, e.text(), MsgIcon::Warning);
+        m_ctx.notifier.message(u"提示信息"_s, e.clerkText(), MsgIcon::Warning);
         return;
     }
     if (refused) {
@@ -235,7 +235,7 @@ void FrmTxsp::save() {
 }
 
 bool FrmTxsp::mayPrint() {
-    static_cast<SheetView*>(m_view)->commitOpenEditor();
+    static_cast<PensionPayView*>(m_view)->commitOpenEditor();
     if (m_model->mayPrint()) return true;
     m_ctx.notifier.notice(u"请先保存再打印！"_s);
     return false;

@@ -2,7 +2,7 @@
 // 离退休人员工资编辑及打印: one retiree's pay sheet (the retiree key comes in DialogValue2), its
 // save, and the retirement notice and approval form printed from it.
 
-#include "PaySheetModel.h"
+#include "PensionPayModel.h"
 #include "UiContext.h"
 
 #include <QDialog>
@@ -26,7 +26,7 @@ class FrmTxsp : public QDialog {
     void PrintNotice();
     void PrintApproval();
 
-    retirees::PaySheetModel* sheet() const { return m_model; }
+    retirees::PensionPayModel* sheet() const { return m_model; }
     QTableView* sheetView() const { return m_view; }
     QTabWidget* tabs() const { return m_tabs; }
     QLineEdit* yearBox() const { return m_year; }
@@ -41,7 +41,7 @@ class FrmTxsp : public QDialog {
     void printForm(bool notice);
 
     UiContext& m_ctx;
-    retirees::PaySheetModel* m_model = nullptr;
+    retirees::PensionPayModel* m_model = nullptr;
     QTabWidget* m_tabs = nullptr;
     QTableView* m_view = nullptr;
     QTableWidget* m_changes = nullptr;

@@ -1,5 +1,7 @@
 #include "FrmTxtx.h"
 
+#include "ColumnLayout.h"
+
 #include "SheetWriter.h"
 #include "UnitPicker.h"
 #include "UnitTree.h"
@@ -100,7 +102,7 @@ FrmTxtx::FrmTxtx(UiContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx),
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->verticalHeader()->setVisible(false);
-    m_list->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    KeepColumnsFitted(m_list);
 
     auto* right = new QVBoxLayout;
     right->addLayout(bar);
@@ -126,7 +128,7 @@ FrmTxtx::FrmTxtx(UiContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx),
     try {
         RebuildUnitTree(ctx.db, ctx.state, m_tree);
     } catch (const DbError& e) {
-        ctx.notifier.message(QStringLiteral("提示信息"), e.text(), MsgIcon::Warning);
+        ctx.notifier.message(QStringLiteral("提示信息"), e.clerkText(), MsgIcon::Warning);
     }
     loadStaff();
 }
@@ -142,7 +144,7 @@ void FrmTxtx::loadStaff() {
         showRows(m_reminder.listUnit(m_ctx.state.CurrentUnitCode));
     } catch (const DbError& e) {
         showRows({});
-        m_ctx.notifier.message(QStringLiteral("提示信息"), e.text(), MsgIcon::Warning);
+        m_ctx.notifier.message(QStringLiteral("提示信息"), e.clerkText(), MsgIcon::Warning);
     }
 }
 
@@ -163,7 +165,7 @@ void FrmTxtx::query() {
     try {
         showRows(m_reminder.listDue(m_ctx.state.CurrentUnitCode, *threshold, m_category->currentText()));
     } catch (const DbError& e) {
-        m_ctx.notifier.message(QStringLiteral("提示信息"), e.text(), MsgIcon::Warning);
+        m_ctx.notifier.message(QStringLiteral("提示信息"), e.clerkText(), MsgIcon::Warning);
     }
 }
 
@@ -190,7 +192,7 @@ void FrmTxtx::convert() {
     try {
         refusal = m_reminder.convert(m_ctx.clock, key);
     } catch (const DbError& e) {
-        refusal = e.text();
+        refusal = e.clerkText();
     }
     if (!refusal.isEmpty()) {
         m_ctx.notifier.notice(refusal);

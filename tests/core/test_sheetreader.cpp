@@ -111,6 +111,15 @@ TEST_F(SheetReaderTest, ClerkSheetCells) {
         EXPECT_EQ(s.text(c.row, c.column), QString::fromUtf8(c.text));
         EXPECT_EQ(s.value(c.row, c.column), c.value);
     }
+    // A formula is told apart only when its file holds no result for it.
+    const std::pair<int, bool> formulas[] = {{0, false}, {1, true},  {2, true}, {4, false},
+                                             {5, false}, {6, false}, {7, false}};
+    for (const auto& [column, without] : formulas) {
+        EXPECT_EQ(s.formulaWithoutResult(5, column), without) << column;
+        if (without) EXPECT_EQ(s.value(5, column), QVariant(QString()));
+    }
+    EXPECT_FALSE(s.formulaWithoutResult(3, 4));
+    EXPECT_FALSE(s.formulaWithoutResult(300, 300));
     for (int c = 0; c < 8; ++c)
         EXPECT_TRUE(s.isEmpty(6, c)) << c;
     EXPECT_EQ(s.rowCount(), 11);

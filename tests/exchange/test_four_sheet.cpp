@@ -90,18 +90,33 @@ TEST_F(FourSheetTest, PersonsWithTheirRecordsAndComputedSalaries) {
     EXPECT_FALSE(rows("gzbd", ding, "变化原因").filter("聘用岗位").isEmpty());
 }
 
-TEST_F(FourSheetTest, RepeatedImportDoesNotDoublePersons) {
+TEST_F(FourSheetTest, EveryPersonRowBecomesANewPerson) {
+    // The same workbook twice: every person again, under new keys, each with his own records.
     ASSERT_EQ(import("fourbook.xls").imported, 4);
     const int salaries = count("gzbd");
     notifier.clear();
     const FourSheetOutcome again = import("fourbook.xls");
     EXPECT_EQ(again.status, Status::Imported);
-    EXPECT_EQ(again.imported, 0);
-    EXPECT_EQ(again.existing, (QStringList{"甲", "乙", "丙", "丁"}));
-    EXPECT_EQ(count("dab"), 4);
-    EXPECT_EQ(count("gzbd"), salaries);
-    ASSERT_EQ(notifier.entries.size(), 1);
-    EXPECT_EQ(notifier.entries[0].details.split('\n').size(), 4);
+    EXPECT_EQ(again.imported, 4);
+    EXPECT_EQ(count("dab"), 8);
+    EXPECT_EQ(count("gzbd"), 2 * salaries);
+    EXPECT_EQ(db.scalar("select count(distinct 序号) from dab").toInt(), 8);
+    // The end box counts them all and lists nobody as left out.
+    ASSERT_FALSE(notifier.entries.isEmpty());
+    EXPECT_EQ(notifier.entries.last().text, "导入完毕！\n共导入4人。");
+    EXPECT_TRUE(notifier.entries.last().details.isEmpty());
+
+    // Two persons of one name and birth month in one workbook, one of them already in the unit:
+    // both come in, each with the rows of his own id.
+    InsertRow(db, "dab", {{"序号", "00050"}, {"姓名", "王伟"}, {"单位编号", "3"}, {"出生年月", "1980.05"}});
+    notifier.clear();
+    const FourSheetOutcome namesakes = import("four_namesakes.xls");
+    EXPECT_EQ(namesakes.status, Status::Imported);
+    EXPECT_EQ(namesakes.imported, 2);
+    QStringList records;
+    for (const Row& r : db.query("select 序号 from dab where 姓名='王伟' and 序号<>'00050' order by 序号"))
+        records << rows("xlb", r.text("序号"), "毕业年月") + rows("jlb", r.text("序号"), "变化年月");
+    EXPECT_EQ(records, (QStringList{"2002.07", "2002.08", "2003.07", "2003.08"}));
 }
 
 TEST_F(FourSheetTest, RefusedWorkbooksWriteNothing) {
@@ -110,6 +125,7 @@ TEST_F(FourSheetTest, RefusedWorkbooksWriteNothing) {
         QString unit;
         Status status;
         const char* message;
+        const char* place = nullptr; // a cell the message names
     };
     const Case cases[] = {
         {"fourbook.xls", "", Status::NoUnit, "请选择数据所属单位！"},
@@ -117,6 +133,8 @@ TEST_F(FourSheetTest, RefusedWorkbooksWriteNothing) {
         {"four_missing.xls", "3", Status::Refused, "工作簿中没有“考核表”工作表，请检查！"},
         {"four_badmonth.xls", "3", Status::Refused, "简历表第3行B列变化年月填写有误！"},
         {"renamed.xls", "3", Status::Unreadable, nullptr},
+        // A total written as a formula without its result: named, never read as empty.
+        {"four_noresult.xls", "3", Status::Refused, nullptr, "基本情况表第3行F列"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -126,6 +144,10 @@ TEST_F(FourSheetTest, RefusedWorkbooksWriteNothing) {
         ASSERT_EQ(notifier.entries.size(), 1);
         if (c.message) {
             EXPECT_EQ(notifier.entries[0].text, QString::fromUtf8(c.message));
+        }
+        if (c.place) {
+            EXPECT_TRUE(notifier.entries[0].text.contains(QString::fromUtf8(c.place)))
+                << notifier.entries[0].text.toStdString();
         }
         EXPECT_EQ(count("dab"), 0);
     }

@@ -206,11 +206,14 @@ TEST_F(SheetImportTest, BadCellRefusesTheWholeSheetNamingRowAndColumn) {
     struct Case {
         const char* file;
         const char* message;
+        StaffSheetLayout layout = StaffSheetLayout::Organ;
     };
     const Case cases[] = {
         {"bad_serial.xls", "第4出生年月填写有误！"}, // a bare date serial is no month
         {"bad_noborn.xls", "第4出生年月填写有误！"},
-        {"bad_month13.xls", "第4参加工作时间填写有误！"},
+        // The two layouts word a bad start of work differently.
+        {"bad_month13.xls", "第4参加工作时间！"},
+        {"inst_month13.xls", "第4参加工作时间填写有误！", StaffSheetLayout::Institution},
         {"bad_month70.xls", "第4任职时间填写有误！"}, // 1990.7 shown with two decimals is month 70
         {"bad_lowermonth.xls", "第4任低一职时间有误！"},
         {"bad_comma.xls", "第4行V列原工资填写有误！"},
@@ -222,7 +225,7 @@ TEST_F(SheetImportTest, BadCellRefusesTheWholeSheetNamingRowAndColumn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         notifier.clear();
-        const StaffImportOutcome out = import(QString::fromUtf8(c.file));
+        const StaffImportOutcome out = import(QString::fromUtf8(c.file), c.layout);
         EXPECT_EQ(out.status, Status::RowRefused);
         EXPECT_EQ(out.endRow, 4);
         ASSERT_EQ(notifier.entries.size(), 1);
@@ -231,6 +234,21 @@ TEST_F(SheetImportTest, BadCellRefusesTheWholeSheetNamingRowAndColumn) {
         // The good row above it is not written either.
         EXPECT_EQ(count("dab"), 0);
     }
+}
+
+TEST_F(SheetImportTest, FormulasWithoutStoredResultsAreNamedAndNothingIsWritten) {
+    // The second person's 原工资 (V) and total (AJ) are formulas the file holds no result for;
+    // the first person's total is a formula with its result.
+    const StaffImportOutcome out = import("noresult.xls");
+    EXPECT_EQ(out.status, Status::FormulaWithoutResult);
+    ASSERT_EQ(notifier.entries.size(), 1);
+    EXPECT_EQ(notifier.entries[0].title, "提示信息");
+    const QString text = notifier.entries[0].text;
+    EXPECT_TRUE(text.contains("第4行V列、第4行AJ列")) << text.toStdString();
+    EXPECT_FALSE(text.contains("第3行")) << text.toStdString();
+    EXPECT_FALSE(text.contains("导入完毕")) << text.toStdString();
+    for (const char* table : {"dab", "xlb", "jlb", "gzbd", "khb"})
+        EXPECT_EQ(count(table), 0) << table;
 }
 
 TEST_F(SheetImportTest, RefusedBeforeReading) {

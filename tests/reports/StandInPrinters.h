@@ -8,7 +8,7 @@ namespace kav::test {
 
 struct StandInPrinters : Printers {
     QString paperPrinter() override { return installed.value(0); }
-    bool printOnPaper(const QString& printer, const Sheet& sheet, QString*) override {
+    bool printOnPaper(const QString& printer, const Sheet& sheet, QString*, const PageDone&) override {
         paperNames << printer;
         onPaper << sheet;
         return true;

@@ -1,17 +1,19 @@
 // Painting, PDF files, the recording output and the preview window.
 #include "FormOutputs.h"
-#include "SheetPainter.h"
-#include "SheetPreview.h"
+#include "FormPainter.h"
+#include "FormPreview.h"
 #include "StandInPrinters.h"
 #include "TemplateLint.h"
 #include "TemplateLoader.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -83,6 +85,29 @@ TEST(Painter, UnwritablePdfLeavesNoFile) {
     }
 }
 
+// Putting a long file in place (its text maps mended, written, synced) goes on beside the
+// caller, who is called back meanwhile; the file is the same as one put in place at once.
+TEST(Painter, PuttingAFileInPlaceCallsTheCallerBack) {
+    if (!HavePoppler()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    QTemporaryDir dir;
+    const Sheet list = LongList(300); // 30 pages
+    QStringList texts[2];
+    int calls = 0;
+    for (int waiting = 0; waiting < 2; ++waiting) {
+        const QString path = dir.filePath(QStringLiteral("list%1.pdf").arg(waiting));
+        PdfDocument pdf(path);
+        QString error;
+        ASSERT_TRUE(pdf.add(list, &error)) << error.toStdString();
+        const PageDone callBack = [&calls] { ++calls; };
+        ASSERT_TRUE(pdf.finish(&error, waiting ? callBack : PageDone{})) << error.toStdString();
+        texts[waiting] = PdfPageTexts(path);
+    }
+    EXPECT_GE(calls, 1);
+    ASSERT_EQ(texts[1].size(), 30);
+    EXPECT_EQ(texts[1], texts[0]);
+    EXPECT_TRUE(texts[1].last().contains(QStringLiteral("职工300")));
+}
+
 TEST(FormOutput, RecordingKeepsEachSheetAndWritesPdf) {
     QTemporaryDir dir;
     RecordingFormOutput out;
@@ -122,7 +147,7 @@ TEST(FormOutput, RecordingPrinterCanBeMissingOrFail) {
 TEST(Preview, ShowsEveryPageAtZoom100AndSavesPdf) {
     QTemporaryDir dir;
     RecordingNotifier notifier;
-    SheetPreview preview(LongList(25), notifier);
+    FormPreview preview(LongList(25), notifier);
     EXPECT_EQ(preview.windowTitle(), QStringLiteral("打印预览"));
     EXPECT_DOUBLE_EQ(preview.zoom(), 1.0);
     EXPECT_EQ(preview.pageCount(), 3);
@@ -164,14 +189,16 @@ TEST(Preview, PrintGoesToPaperOrToTheNamedPdf) {
         printers.installed = c.installed;
         printers.answer = c.answer;
         RecordingNotifier notifier;
-        SheetPreview preview(LongList(25), notifier, nullptr, printers);
+        FormPreview preview(LongList(25), notifier, nullptr, printers);
         EXPECT_TRUE(preview.printButton()->isEnabled());
         EXPECT_EQ(preview.printPages(), c.printed);
         EXPECT_EQ(printers.onPaper.size(), c.paperSheets);
         EXPECT_EQ(printers.paperNames,
                   c.paperSheets ? QStringList{QStringLiteral("HP LaserJet")} : QStringList());
         EXPECT_EQ(printers.asked.size(), c.asked);
-        if (c.asked) EXPECT_EQ(printers.asked[0], QStringLiteral("人员名册"));
+        if (c.asked) {
+            EXPECT_EQ(printers.asked[0], QStringLiteral("人员名册"));
+        }
         EXPECT_EQ(QFileInfo::exists(pdf) ? PdfPageTexts(pdf).size() : 0, c.pdfPages);
         EXPECT_TRUE(notifier.entries.isEmpty());
     }
@@ -229,5 +256,46 @@ TEST(FormOutput, ProgramPrintsIntoOnePdfWithoutPaperPrinter) {
     EXPECT_TRUE(program.endPrint(&error));
     EXPECT_EQ(printers.onPaper.size(), 2);
     EXPECT_TRUE(printers.asked.isEmpty());
+    EXPECT_TRUE(notifier.entries.isEmpty());
+}
+
+// A sheet of hundreds of pages takes a while to paint: while it goes into the PDF file, into
+// the preview or onto paper, the windows keep being drawn (a timer of the event loop ticks) and
+// the wait cursor shows.
+TEST(FormOutput, ALongSheetKeepsTheWindowsDrawnWhileItIsPainted) {
+    QTemporaryDir dir;
+    const Sheet longList = LongList(3000); // 300 pages
+    RecordingNotifier notifier;
+    const std::function<void(StandInPrinters&)> outputs[] = {
+        [&](StandInPrinters& printers) {
+            printers.answer = dir.filePath(QStringLiteral("long.pdf"));
+            PrinterFormOutput program(notifier, printers);
+            QString error;
+            EXPECT_TRUE(program.print(longList, &error)) << error.toStdString();
+        },
+        [&](StandInPrinters& printers) {
+            FormPreview preview(longList, notifier, nullptr, printers);
+            EXPECT_EQ(preview.pageCount(), 300);
+        },
+        [&](StandInPrinters& printers) {
+            FormPreview preview(longList, notifier, nullptr, printers);
+            EXPECT_TRUE(preview.saveAsPdf(dir.filePath(QStringLiteral("saved.pdf"))));
+        },
+    };
+    for (const auto& output : outputs) {
+        StandInPrinters printers;
+        int waiting = 0;
+        QTimer observer;
+        observer.setInterval(10);
+        QObject::connect(&observer, &QTimer::timeout, [&] {
+            const QCursor* cursor = QApplication::overrideCursor();
+            if (cursor && cursor->shape() == Qt::WaitCursor) ++waiting;
+        });
+        observer.start();
+        output(printers);
+        observer.stop();
+        EXPECT_GE(waiting, 2);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
     EXPECT_TRUE(notifier.entries.isEmpty());
 }

@@ -1,24 +1,29 @@
 // The print dialog, the list of individual reports and the category window, headless, with the
 // recording form output.
 #include "FormOutputs.h"
+#include "FormPageView.h"
 #include "FrmPrint.h"
 #include "FrmRsdl.h"
 #include "PrintChoices.h"
 #include "PrintList.h"
-#include "SheetPageView.h"
 #include "StandInPrinters.h"
 #include "TemplateLint.h"
+#include "TickWatch.h"
 #include "UiFixture.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -602,4 +607,119 @@ TEST_F(PrintWindows, ListShowsTheWholePageAtTheWindowsSize) {
         EXPECT_TRUE(paper.height() >= room.height() - 32 || paper.width() >= room.width() - 32)
             << paper.width() << "x" << paper.height() << " in " << room.width() << "x" << room.height();
     }
+}
+
+namespace {
+
+// What a timer of the event loop saw while a print ran: each tick notes whether the wait cursor
+// showed and where the print's progress bar stood. The first tick that sees the bar also clicks
+// the command that started the print, as an impatient clerk would.
+struct PrintWatch {
+    struct Seen {
+        bool waiting = false, barShown = false;
+        int value = 0, maximum = 0;
+    };
+    QProgressBar* bar = nullptr;
+    QAbstractButton* again = nullptr;
+    TickWatch watch;
+    std::vector<Seen> seen;
+    bool clicked = false;
+    QTimer observer;
+
+    PrintWatch(QProgressBar* b, QAbstractButton* button) : bar(b), again(button) {
+        observer.setInterval(10);
+        QObject::connect(&observer, &QTimer::timeout, [this] {
+            const QCursor* cursor = QApplication::overrideCursor();
+            seen.push_back({cursor && cursor->shape() == Qt::WaitCursor, bar->isVisible(), bar->value(),
+                            bar->maximum()});
+            if (!clicked && bar->isVisible()) {
+                clicked = true;
+                QTest::mouseClick(again, Qt::LeftButton);
+            }
+        });
+        observer.start();
+    }
+    // Ticks that fell inside the print: the wait cursor on and the bar shown.
+    int ticksInside() const {
+        return int(
+            std::count_if(seen.begin(), seen.end(), [](const Seen& s) { return s.waiting && s.barShown; }));
+    }
+    bool barMovedInside() const {
+        return std::any_of(seen.begin(), seen.end(), [](const Seen& s) {
+            return s.waiting && s.barShown && s.value > 0 && s.value < s.maximum;
+        });
+    }
+};
+
+} // namespace
+
+// Printing the pages of a big unit is a long wait: the windows keep being drawn (a timer of the
+// event loop ticks inside it), the wait cursor shows, the progress bar moves, and a second
+// click on the command meanwhile starts nothing.
+TEST_F(PrintWindows, LongPrintsKeepTheWindowsDrawnAndTakeNoSecondCommand) {
+    if (!HavePoppler()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    constexpr int kPersons = 120;
+    {
+        Transaction t(f.db());
+        for (int i = 1; i <= kPersons; ++i)
+            person(QString("%1").arg(i, 5, 10, QChar('0')), i)
+                .salary("2024.01", "正常晋级", {{"合计", QString::number(3000 + i)}})
+                .save();
+        t.commit();
+    }
+    QTemporaryDir dir;
+    // The forms of a page a record or a person; a long single sheet (the unit detail list) is
+    // painted under the same wait, page by page (see the form output's tests).
+    const struct {
+        int kind;
+        int pages;
+    } forms[] = {{0, kPersons}, {3, kPersons}};
+    for (const auto& form : forms) {
+        const QString name = ReportKindTexts().at(form.kind);
+        SCOPED_TRACE(name.toStdString());
+        StandInPrinters printers;
+        printers.answer = dir.filePath(name + ".pdf");
+        PrinterFormOutput program(f.notifier, printers);
+        f.ctx->forms = &program;
+        auto d = dialog();
+        d->reasonBox(box("正常晋级"))->setChecked(true);
+        d->directBox()->setChecked(true);
+        d->kindBox()->setCurrentIndex(form.kind);
+        emit d->kindBox()->activated(form.kind);
+        d->show();
+        EXPECT_TRUE(d->progressBar()->isHidden());
+        {
+            PrintWatch w(d->progressBar(), d->printButton());
+            d->printButton()->click();
+            w.watch.stop();
+            EXPECT_GE(w.ticksInside(), 2) << w.ticksInside();
+            EXPECT_TRUE(w.barMovedInside());
+            EXPECT_TRUE(w.clicked);
+        }
+        EXPECT_EQ(printers.asked.size(), 1) << "the click during the print started nothing";
+        EXPECT_EQ(PdfPageTexts(printers.answer).size(), form.pages);
+        EXPECT_TRUE(d->progressBar()->isHidden());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        EXPECT_TRUE(f.notifier.entries.isEmpty()) << f.notifier.texts().join('\n').toStdString();
+    }
+
+    // The list of records: every page ticked and printed.
+    StandInPrinters printers;
+    printers.answer = dir.filePath("list.pdf");
+    PrinterFormOutput program(f.notifier, printers);
+    f.ctx->forms = &program;
+    PrintList list(*f.ctx, PageKind::Organ, {"正常晋级"}, "2024.01", "2024.03");
+    list.setWindowState(Qt::WindowNoState);
+    list.show();
+    list.selectAllBox()->setChecked(true);
+    {
+        PrintWatch w(list.progressBar(), list.printButton());
+        list.printButton()->click();
+        w.watch.stop();
+        EXPECT_GE(w.ticksInside(), 2);
+        EXPECT_TRUE(w.barMovedInside());
+    }
+    EXPECT_EQ(printers.asked.size(), 1);
+    EXPECT_EQ(PdfPageTexts(printers.answer).size(), kPersons);
+    EXPECT_TRUE(list.progressBar()->isHidden());
 }

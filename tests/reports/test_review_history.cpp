@@ -1,8 +1,8 @@
 // The plan review sheet (its rows by category and post, the texts of the right-hand block) and
 // the history table.
+#include "FormPainter.h"
 #include "HistoryTable.h"
 #include "ReviewSheet.h"
-#include "SheetPainter.h"
 #include "TestDb.h"
 #include "UnitDetailList.h"
 

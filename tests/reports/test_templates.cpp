@@ -1,10 +1,10 @@
 // Every template of cel/ loads, is sound, renders to PDF with an embedded Chinese face, and has
 // the cells its forms write where they write them.
 #include "DrawnText.h"
+#include "FormPainter.h"
 #include "IndividualReport.h"
 #include "PagePlan.h"
 #include "PdfTextNames.h"
-#include "SheetPainter.h"
 #include "TemplateLint.h"
 #include "TemplateLoader.h"
 

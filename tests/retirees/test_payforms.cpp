@@ -12,7 +12,7 @@ using namespace kav::test;
 
 namespace {
 
-using M = PaySheetModel;
+using M = PensionPayModel;
 
 const QDate kToday(2024, 3, 5);
 

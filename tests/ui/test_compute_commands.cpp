@@ -180,3 +180,17 @@ TEST_F(ComputeCommands, FailingRunShowsTheErrorAndKeepsEarlierPersons) {
     EXPECT_EQ(f.db().scalar("select 处理 from jlb where 序号='00002'").toString(), "否");
     EXPECT_FALSE(w->progressPanel()->isVisible());
 }
+
+TEST_F(ComputeCommands, RunOnAFullDiskSaysSoInChineseFirst) {
+    // No page may be added to the file: the first salary row written finds the disk full.
+    const int pages = f.db().scalar("pragma page_count").toInt();
+    f.db().exec(QStringLiteral("pragma max_page_count=%1").arg(pages));
+    w->runCommand(FrmMain::CmdComputeUnit);
+    ASSERT_EQ(f.notifier.entries.size(), 1);
+    const QString shown = f.notifier.entries[0].text;
+    EXPECT_TRUE(shown.startsWith("数据库出错：磁盘已满。")) << shown.toStdString();
+    // SQLite's own words come after, as the detail.
+    EXPECT_GT(shown.indexOf("database or disk is full"), shown.indexOf("请腾出磁盘空间"))
+        << shown.toStdString();
+    EXPECT_FALSE(w->progressPanel()->isVisible());
+}

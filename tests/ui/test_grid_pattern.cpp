@@ -287,7 +287,10 @@ TEST_F(GridPattern, AFailingSaveShowsTheErrorAndKeepsTheMarkForTheNextTry) {
     ASSERT_EQ(notifier.entries.size(), 1);
     // The title carries the extended code the error was raised with.
     EXPECT_EQ(notifier.entries[0].title, "Error: 4874");
-    EXPECT_EQ(notifier.entries[0].text, "disk I/O error");
+    // The cause in Chinese first, the database's own words after it.
+    EXPECT_TRUE(notifier.entries[0].text.startsWith("数据库出错：读写磁盘时出错"))
+        << notifier.entries[0].text.toStdString();
+    EXPECT_TRUE(notifier.entries[0].text.contains("disk I/O error"));
     EXPECT_EQ(notifier.entries[0].icon, MsgIcon::Warning);
     EXPECT_EQ(grid->mark(0), RowMark::Edited);
     EXPECT_EQ(grid->currentRow(), 0);

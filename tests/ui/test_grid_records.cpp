@@ -142,6 +142,33 @@ TEST_F(RecordGrids, ANewEducationRecordIsStoredNormalisedUnderThePersonsOwnUnit)
               QStringList({"2001.07|硕士|3|是|第二中学|2"}));
 }
 
+// The month of a new education or career record takes digits into its mask "0000.00".
+TEST_F(RecordGrids, ANewRecordsMonthIsTypedIntoItsMask) {
+    struct Case {
+        std::function<PersonRecordGrid*()> make;
+        QString stored;
+    };
+    const QList<Case> cases = {
+        {[&] { return make<EducationGrid>(); }, "select count(*) from xlb where 毕业年月='1985.03'"},
+        {[&] { return make<CareerGrid>(); }, "select count(*) from jlb where 变化年月='1985.03'"},
+    };
+    for (const Case& c : cases) {
+        PersonRecordGrid* g = c.make();
+        g->loadPerson("00001");
+        g->view()->setFocus();
+        g->moveTo(1, 2);
+        Press(*g, Qt::Key_Down);
+        SendText(*g, "198503");
+        Press(*g, Qt::Key_Tab);
+        EXPECT_EQ(g->text(2, 1), "1985.03");
+        // The career row needs its category before it is left.
+        if (qobject_cast<CareerGrid*>(g)) ASSERT_TRUE(Choose(*g, 2, 3, "公务员"));
+        host.leaveGrid();
+        EXPECT_EQ(t->scalar(c.stored).toInt(), 1);
+        delete g;
+    }
+}
+
 TEST_F(RecordGrids, EditingAStoredEducationRecordUpdatesOnlyThatRecord) {
     auto* g = make<EducationGrid>();
     g->loadPerson("00001");
@@ -285,7 +312,8 @@ TEST_F(RecordGrids, AFailedSaveIsTitledWithTheCodeTheStatementFailedWith) {
     host.leaveGrid();
     ASSERT_EQ(notifier.entries.size(), 1);
     EXPECT_EQ(notifier.entries[0].title, "Error: 1811");
-    EXPECT_TRUE(notifier.entries[0].text.startsWith("不许改")) << notifier.entries[0].text.toStdString();
+    EXPECT_TRUE(notifier.entries[0].text.startsWith("数据库出错")) << notifier.entries[0].text.toStdString();
+    EXPECT_TRUE(notifier.entries[0].text.contains("不许改"));
     EXPECT_EQ(notifier.entries[0].icon, MsgIcon::Warning);
     EXPECT_EQ(g->mark(1), RowMark::Edited);
 }
@@ -353,6 +381,38 @@ TEST_F(RecordGrids, UpFromAnEditedRowStoresIt) {
     EXPECT_EQ(g->currentRow(), 0);
     EXPECT_EQ(t->scalar("select 学制 from xlb where 序号='00001' and 毕业年月='1994.07'").toString(), "6");
     EXPECT_EQ(g->mark(1), RowMark::Loaded);
+}
+
+// A change reason reached by Tab is a closed list: Up leaves the row with the reason as it
+// was (the row is stored or refused as from any cell); shown open, the list moves instead.
+TEST_F(RecordGrids, UpFromAClosedReasonListLeavesTheRowAndAnOpenListMovesWithIt) {
+    auto* g = make<CareerGrid>();
+    g->loadPerson("00001");
+    const QString stored = "select 变化原因 from jlb where 序号='00001' and 变化年月='2010.01'";
+    g->view()->setFocus();
+    g->moveTo(1, 3);
+    QTest::keyClick(g->view(), Qt::Key_F2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(g->currentColumn(), 2);
+    ASSERT_TRUE(qobject_cast<QComboBox*>(QApplication::focusWidget()));
+    Press(*g, Qt::Key_Up);
+    EXPECT_EQ(g->currentRow(), 0);
+    EXPECT_EQ(g->text(1, 2), "职务变动");
+    EXPECT_EQ(Rows(t.db(), stored), QStringList({"职务变动"}));
+
+    // Shown open by F4, the list takes Down; Enter chooses, and leaving the row stores it.
+    g->moveTo(1, 2);
+    QTest::keyClick(g->view(), Qt::Key_F2);
+    auto* combo = qobject_cast<QComboBox*>(QApplication::focusWidget());
+    ASSERT_TRUE(combo);
+    QTest::keyClick(combo, Qt::Key_F4);
+    ASSERT_TRUE(combo->view()->isVisible());
+    Press(*g, Qt::Key_Down);
+    Press(*g, Qt::Key_Return);
+    EXPECT_EQ(g->currentRow(), 1);
+    EXPECT_EQ(g->text(1, 2), "转正定级");
+    host.leaveGrid();
+    EXPECT_EQ(Rows(t.db(), stored), QStringList({"转正定级"}));
 }
 
 TEST_F(RecordGrids, ANewRowWhoseMonthIsNoMonthIsRefusedAndNothingStored) {

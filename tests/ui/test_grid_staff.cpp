@@ -4,6 +4,7 @@
 #include "StaffGrid.h"
 #include "test_grid_support.h"
 
+#include <QAbstractItemView>
 #include <QSignalSpy>
 
 #include <sqlite3.h>
@@ -181,6 +182,79 @@ TEST_F(StaffGridTest, ANewPersonIsStoredInTheListedUnitWithTheTypedValues) {
     // Once stored, the name is no longer open.
     Type(*grid, 3, Name, "改名");
     EXPECT_EQ(grid->text(3, Name), "赵六");
+}
+
+// After a name, Tab opens the 性别 list closed: it keeps its value, and Down leaves the row as
+// from any cell. Only a list shown open moves with Up and Down.
+TEST_F(StaffGridTest, DownFromAClosedListLeavesTheRowAndAnOpenListMovesWithIt) {
+    grid->loadUnit("1");
+    grid->view()->setFocus();
+    grid->moveTo(2, Name);
+    Press(*grid, Qt::Key_Down);
+    SendText(*grid, "赵六");
+    Press(*grid, Qt::Key_Tab);
+    ASSERT_EQ(grid->currentColumn(), Sex);
+    ASSERT_TRUE(qobject_cast<QComboBox*>(QApplication::focusWidget()));
+    EXPECT_EQ(grid->text(3, Sex), "");
+    Press(*grid, Qt::Key_Down);
+    EXPECT_EQ(Rows(t.db(), "select 性别 from dab where 姓名='赵六'"), QStringList({""}));
+    EXPECT_EQ(grid->currentRow(), 4);
+    EXPECT_EQ(grid->text(3, Sex), "");
+
+    // F4 and Alt+Down show the list; then Up and Down move in it and the row stays.
+    const struct {
+        Qt::Key open;
+        Qt::KeyboardModifier modifier;
+        Qt::Key move;
+    } shows[] = {{Qt::Key_F4, Qt::NoModifier, Qt::Key_Down}, {Qt::Key_Down, Qt::AltModifier, Qt::Key_Up}};
+    QStringList chosen;
+    for (const auto& c : shows) {
+        grid->moveTo(3, Sex);
+        QTest::keyClick(grid->view(), Qt::Key_F2);
+        auto* combo = qobject_cast<QComboBox*>(QApplication::focusWidget());
+        ASSERT_TRUE(combo);
+        QTest::keyClick(combo, c.open, c.modifier);
+        ASSERT_TRUE(combo->view()->isVisible());
+        const int from = combo->view()->currentIndex().row();
+        const QString to =
+            combo->itemText(qBound(0, from + (c.move == Qt::Key_Down ? 1 : -1), combo->count() - 1));
+        Press(*grid, c.move);
+        Press(*grid, Qt::Key_Return);
+        EXPECT_EQ(grid->currentRow(), 3);
+        EXPECT_EQ(grid->text(3, Sex), to);
+        chosen << grid->text(3, Sex);
+    }
+    // The two moves went opposite ways: both items were chosen in turn.
+    chosen.sort();
+    EXPECT_EQ(chosen, QStringList({"女", "男"}));
+}
+
+// The birth month takes digits into its mask "0000.00"; a point typed early jumps to the month
+// as before. A month cell opened and left without typing stays as it was.
+TEST_F(StaffGridTest, ABirthMonthIsTypedIntoItsMask) {
+    grid->loadUnit("1");
+    const struct {
+        const char* typed;
+        const char* month;
+    } cases[] = {{"198503", "1985.03"}, {"85.3", "1985.03"}, {"2006.7", "2006.07"}, {"19991", "1999.01"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Type(*grid, 0, Birth, QString::fromUtf8(c.typed));
+        host.leaveGrid();
+        EXPECT_EQ(grid->text(0, Birth), QString::fromUtf8(c.month));
+        EXPECT_EQ(Rows(t.db(), "select 出生年月 from dab where 序号='00003'"), QStringList({c.month}));
+    }
+    for (const QString month : {"1970.01", ""}) {
+        t->exec("update dab set 出生年月=? where 序号='00001'", {month});
+        grid->loadUnit("1");
+        grid->view()->setFocus();
+        grid->moveTo(1, Birth);
+        QTest::keyClick(grid->view(), Qt::Key_F2);
+        ASSERT_TRUE(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+        Press(*grid, Qt::Key_Tab);
+        EXPECT_EQ(grid->text(1, Birth), month);
+        EXPECT_EQ(grid->mark(1), RowMark::Loaded);
+    }
 }
 
 TEST_F(StaffGridTest, SavingAnEditedRowNeverWritesTheSalaryColumnsBack) {

@@ -1,5 +1,6 @@
 // The main window: its commands and their order, the pop-up menu, the side panel, the closing
 // question, and the two person commands that change data (delete, convert to retiree).
+#include "BoxNotifier.h"
 #include "CareerGrid.h"
 #include "FrmAbout.h"
 #include "FrmChangePWD.h"
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
@@ -624,6 +626,41 @@ TEST_F(MainWindow, ARefusedRowKeepsItsUnitListedAndChosen) {
     EXPECT_EQ(f.state.CurrentUnitCode, "2");
     EXPECT_EQ(w->unitTree()->currentItem(), unit2);
     EXPECT_EQ(staff->text(0, key), "0009");
+    EXPECT_EQ(staff->mark(0), RowMark::Edited);
+}
+
+// The clerk answers every box with Enter: the refusal, then the question whether to give the
+// typing up. The question's default is 否, so two Enters keep what was typed.
+TEST_F(MainWindow, TwoEntersKeepTheTypingOfARefusedRow) {
+    PersonBuilder(f.db(), "0009").unit("2", "教育局").name("坏键").save();
+    BoxNotifier boxes;
+    UiContext ctx{f.db(), f.state, boxes, *f.settings, f.clock, f.launcher, f.t.folder()};
+    FrmMain main(ctx);
+    main.load();
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    main.LoadUnitTree();
+    main.nodeClicked(FindNodeByUnitCode(main.unitTree(), "2"));
+    auto* staff = qobject_cast<StaffGrid*>(main.staffGrid());
+    ASSERT_TRUE(staff);
+    const int birth = 5;
+    Type(*staff, 0, birth, "1980.01");
+    QStringList seen;
+    QTimer enter;
+    QObject::connect(&enter, &QTimer::timeout, [&seen] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            seen << box->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+    });
+    enter.start(20);
+    main.nodeClicked(FindNodeByUnitCode(main.unitTree(), "1"));
+    enter.stop();
+    EXPECT_EQ(seen, QStringList({"人员代码必须输入5位字符，请重新输入！",
+                                 "“人员”中修改的记录未能保存。\n是否放弃修改？"}));
+    EXPECT_EQ(f.state.CurrentUnitCode, "2");
+    EXPECT_EQ(staff->text(0, birth), "1980.01");
     EXPECT_EQ(staff->mark(0), RowMark::Edited);
 }
 

@@ -1,5 +1,7 @@
 #include "SalaryGrid.h"
 
+#include "ColumnLayout.h"
+
 #include "GridTexts.h"
 #include "Vocabulary.h"
 
@@ -16,6 +18,8 @@ SalaryGrid::SalaryGrid(Db& db, AppState& state, Notifier& notifier, QWidget* par
         GridColumn c{QString::fromUtf8(header), kind};
         c.locked = true;
         c.alignment = align;
+        // The amounts keep one width from person to person.
+        if (align & Qt::AlignRight) c.samples = {samples::Amount};
         return c;
     };
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
@@ -23,7 +27,9 @@ SalaryGrid::SalaryGrid(Db& db, AppState& state, Notifier& notifier, QWidget* par
     reason.items = vocab::CareerReasonTexts();
     GridColumn category = locked("职务类别", ColumnKind::List);
     category.items = vocab::StaffCategoryTexts();
-    setColumns({reason, locked("执行年月", ColumnKind::Month), category, locked("职务"),
+    GridColumn post = locked("职务");
+    post.samples = {samples::Post};
+    setColumns({reason, locked("执行年月", ColumnKind::Month), category, post,
                 locked("非 领导", ColumnKind::Check), locked("特殊岗位"), locked("级别"), locked("档次"),
                 locked("职务(岗位)工资", ColumnKind::Text, right),
                 locked("级别(薪级)工资", ColumnKind::Text, right), locked("教护10%", ColumnKind::Text, right),

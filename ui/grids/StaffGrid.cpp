@@ -1,5 +1,7 @@
 #include "StaffGrid.h"
 
+#include "ColumnLayout.h"
+
 #include "GridTexts.h"
 
 namespace kav {
@@ -46,6 +48,7 @@ StaffGrid::StaffGrid(Db& db, AppState& state, Notifier& notifier, QWidget* paren
     GridColumn allowance = col("津贴合计", ColumnKind::Text, true);
     GridColumn total = col("合计工资", ColumnKind::Text, true);
     pay.alignment = allowance.alignment = total.alignment = right;
+    pay.samples = allowance.samples = total.samples = {samples::Amount};
     setColumns({col("人数", ColumnKind::Text, true), key, name, sex, col("出生年月", ColumnKind::Month),
                 placement, pay, allowance, total},
                2);

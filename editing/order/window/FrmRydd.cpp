@@ -113,7 +113,7 @@ FrmRydd::FrmRydd(UiContext& ctx, UnitChooser chooseUnit, QWidget* parent)
         m_tree->expandAll();
         m_tree->setCurrentItem(nullptr);
     } catch (const DbError& e) {
-        m_ctx.notifier.message(QStringLiteral("提示信息"), e.text(), MsgIcon::Warning);
+        m_ctx.notifier.message(QStringLiteral("提示信息"), e.clerkText(), MsgIcon::Warning);
     }
     fill(m_transfer.unitStaff(m_ctx.state.CurrentUnitCode));
 }

@@ -76,7 +76,7 @@ bool StandardGrid::reload() {
     try {
         loaded = m_source->load();
     } catch (const DbError& e) {
-        notifier().message(QStringLiteral("提示信息"), e.text(), MsgIcon::Critical);
+        notifier().message(QStringLiteral("提示信息"), e.clerkText(), MsgIcon::Critical);
         return false;
     }
     QList<GridRow> rows;

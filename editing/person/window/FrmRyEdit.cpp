@@ -241,7 +241,7 @@ QWidget* FrmRyEdit::buildDetails() {
 }
 
 RecordGrid* FrmRyEdit::makeList(const QList<std::pair<QString, double>>& columns, int markerWidth,
-                                int checkColumn) {
+                                int checkColumn, int headerLines) {
     auto* grid = new RecordGrid(std::make_unique<ShownRows>(), m_ctx.notifier);
     QList<GridColumn> cols;
     QList<double> weights = {0};
@@ -253,7 +253,7 @@ RecordGrid* FrmRyEdit::makeList(const QList<std::pair<QString, double>>& columns
         weights << weight;
         sum += weight;
     }
-    grid->setColumns(cols, 1);
+    grid->setColumns(cols, headerLines);
     grid->setEditingPattern(false);
     // Widths keep their proportions at any size; the margin leaves room for the scroll bar.
     const ColumnWidths widths{sum * (markerWidth > 0 ? 1.08 : 1.03), 15, weights, markerWidth};
@@ -470,9 +470,7 @@ QWidget* FrmRyEdit::buildSalaryList() {
                                  {u"边远津贴"_s, 60},
                                  {u"合计"_s, 60},
                                  {u"月增资"_s, 60}},
-                                0, 5);
-    list->view()->horizontalHeader()->setMinimumHeight(44);
-    list->view()->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
+                                0, 5, 2);
     m_lists << list;
     QPushButton* after = Button(u"重新核算套改后工资"_s, u"重新核算套改后工资"_s, page);
     QPushButton* all = Button(u"重新核算全部工资"_s, u"重新核算全部工资"_s, page);

@@ -50,9 +50,10 @@ class FrmRyEdit : public QDialog {
     QWidget* buildCareer();
     QWidget* buildSalaryList();
     QWidget* buildSalaryEdit();
-    // A list that only shows; checkColumn (1 onward, 0 for none) is drawn as a check box.
+    // A list that only shows; checkColumn (1 onward, 0 for none) is drawn as a check box; its
+    // captions take one or two lines.
     RecordGrid* makeList(const QList<std::pair<QString, double>>& columns, int markerWidth,
-                         int checkColumn = 0);
+                         int checkColumn = 0, int headerLines = 1);
     QLineEdit* box(const char* name, QWidget* parent);
     void watchEnter(QWidget* w);
 

@@ -1,5 +1,7 @@
 #include "FrmEditRy.h"
 
+#include "ColumnLayout.h"
+
 #include "BoxFilters.h"
 #include "EnterMovesFocus.h"
 #include "EscapeKeepsOpen.h"
@@ -83,8 +85,11 @@ FrmEditRy::FrmEditRy(UiContext& ctx, PersonEditorOpener openPersonEditor, QWidge
                                        Locked("级别"),
                                        Locked("档次")};
     for (const char* h : {"职务(岗位)工资", "级别(薪级)工资", "教护10%", "津贴补贴", "房贴", "特殊津贴1",
-                          "特殊津贴2", "特殊津贴3", "边远津贴", "合计", "月增资"})
-        salaryColumns << Locked(h, ColumnKind::Text, right);
+                          "特殊津贴2", "特殊津贴3", "边远津贴", "合计", "月增资"}) {
+        GridColumn amount = Locked(h, ColumnKind::Text, right);
+        amount.samples = {samples::Amount};
+        salaryColumns << amount;
+    }
     GridColumn rowId = Locked("");
     rowId.hidden = true;
     salaryColumns << rowId;
@@ -280,7 +285,7 @@ void FrmEditRy::showEvent(QShowEvent* event) {
 }
 
 void FrmEditRy::showError(const DbError& error) {
-    m_ctx.notifier.message(QStringLiteral("提示信息"), error.text(), MsgIcon::Warning);
+    m_ctx.notifier.message(QStringLiteral("提示信息"), error.clerkText(), MsgIcon::Warning);
 }
 
 void FrmEditRy::selectNodeQuietly(QTreeWidgetItem* node) {

@@ -188,7 +188,7 @@ void FrmDwbj::reloadTree() {
     try {
         FillUnitTree(m_ctx.db, m_tree);
     } catch (const DbError& e) {
-        warn(e.text());
+        warn(e.clerkText());
     }
     m_tree->setCurrentItem(nullptr);
     m_tree->clearSelection();
@@ -282,7 +282,7 @@ void FrmDwbj::startUpdate() {
     try {
         current = units::UnitMaintenance(m_ctx.db).find(m_currentCode);
     } catch (const DbError& e) {
-        warn(e.text());
+        warn(e.clerkText());
     }
     if (!current) {
         setEditing(false);
@@ -313,7 +313,7 @@ void FrmDwbj::save() {
             // A new name is carried into every copy of the old one.
             runBusy([&] { result = units.update(m_currentCode, fields); });
     } catch (const DbError& e) {
-        warn(e.text());
+        warn(e.clerkText());
         return;
     }
     if (result.refusal == units::Refusal::NoUnit) {
@@ -349,7 +349,7 @@ void FrmDwbj::deleteUnit() {
     try {
         runBusy([&] { refusal = units::UnitMaintenance(m_ctx.db).remove(m_currentCode); });
     } catch (const DbError& e) {
-        warn(e.text());
+        warn(e.clerkText());
         return;
     }
     if (refusal == units::Refusal::HasChildren) {

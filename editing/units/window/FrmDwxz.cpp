@@ -21,7 +21,7 @@ FrmDwxz::FrmDwxz(UiContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) 
     try {
         FillUnitTree(ctx.db, m_tree);
     } catch (const DbError& e) {
-        ctx.notifier.notice(e.text());
+        ctx.notifier.notice(e.clerkText());
     }
     // The first unit stands selected so the keyboard has a place to start; it hands nothing back.
     if (QTreeWidgetItem* first = FindNodeByIndex(m_tree, 1)) {

@@ -114,7 +114,7 @@ void FrmGlist::fill() {
     try {
         m_listed = units::ListSiblings(m_ctx.db, m_level->currentText(), m_parent->text());
     } catch (const DbError& e) {
-        m_ctx.notifier.notice(e.text());
+        m_ctx.notifier.notice(e.clerkText());
     }
     for (size_t i = 0; i < m_listed.size(); ++i) {
         auto* item = new QListWidgetItem(m_listed[i].name, m_list);
@@ -150,7 +150,7 @@ void FrmGlist::saveOrder() {
     try {
         units::SaveSiblingOrder(m_ctx.db, newOrder);
     } catch (const DbError& e) {
-        m_ctx.notifier.notice(e.text());
+        m_ctx.notifier.notice(e.clerkText());
         return;
     }
     m_ctx.state.RefreshFlag = true;

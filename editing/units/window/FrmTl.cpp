@@ -70,7 +70,7 @@ void FrmTl::clearMarks() {
     try {
         units::ClearCheckMarks(m_ctx.db, m_ctx.state.CurrentUnitCode);
     } catch (const DbError& e) {
-        m_ctx.notifier.notice(e.text());
+        m_ctx.notifier.notice(e.clerkText());
         return;
     }
     m_clear->setEnabled(false);

@@ -1,12 +1,13 @@
 #include "PrintList.h"
 
+#include "FormPageView.h"
 #include "PrintCommand.h"
-#include "SheetPageView.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -53,11 +54,16 @@ PrintList::PrintList(UiContext& ctx, PageKind kind, const QStringList& reasons, 
     });
     connect(m_print, &QPushButton::clicked, this, [this] { printTicked(); });
 
+    m_progress = new QProgressBar(this);
+    m_progress->hide();
     auto* panel = new QWidget(this);
-    auto* panelLayout = new QHBoxLayout(panel);
-    panelLayout->addWidget(m_selectAll);
-    panelLayout->addWidget(m_print);
-    panelLayout->addStretch();
+    auto* panelLayout = new QVBoxLayout(panel);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_selectAll);
+    buttons->addWidget(m_print);
+    buttons->addStretch();
+    panelLayout->addLayout(buttons);
+    panelLayout->addWidget(m_progress);
 
     // The list and its panel share the height as the window was drawn (7575 to 945 twips); the
     // page view takes the width the list leaves.
@@ -66,7 +72,7 @@ PrintList::PrintList(UiContext& ctx, PageKind kind, const QStringList& reasons, 
     left->addWidget(panel, 945);
 
     // The page view shows the whole page at the size the window leaves it.
-    m_view = new SheetPageView(this);
+    m_view = new FormPageView(this);
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -79,6 +85,8 @@ PrintList::PrintList(UiContext& ctx, PageKind kind, const QStringList& reasons, 
 }
 
 void PrintList::load() {
+    // A big unit's records of a year take a while to read.
+    const BusyScope busy(&m_ctx.db);
     m_list->clear();
     bool any = false;
     try {
@@ -97,7 +105,7 @@ void PrintList::load() {
             }
         }
     } catch (const DbError& e) {
-        m_ctx.notifier.message(u"系统提示"_s, e.text(), MsgIcon::Critical);
+        m_ctx.notifier.message(u"系统提示"_s, e.clerkText(), MsgIcon::Critical);
     }
     m_list->setEnabled(any);
 }
@@ -114,7 +122,7 @@ bool PrintList::showPage(qint64 rowId) {
         m_templateBroken = true;
         m_ctx.notifier.message(u"系统提示"_s, e.text(), MsgIcon::Warning);
     } catch (const DbError& e) {
-        m_ctx.notifier.message(u"系统提示"_s, e.text(), MsgIcon::Critical);
+        m_ctx.notifier.message(u"系统提示"_s, e.clerkText(), MsgIcon::Critical);
     }
     return false;
 }
@@ -126,10 +134,15 @@ void PrintList::showItem(QTreeWidgetItem* item) {
 
 void PrintList::printTicked() {
     if (!m_ctx.forms) return;
-    PrintCommand command(m_ctx, m_ctx.state.CurrentUnitName + u"个人呈报表"_s);
-    for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = m_list->topLevelItem(i);
-        if (item->checkState(0) != Qt::Checked) continue;
+    std::vector<QTreeWidgetItem*> ticked;
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i)
+        if (m_list->topLevelItem(i)->checkState(0) == Qt::Checked) ticked.push_back(m_list->topLevelItem(i));
+    if (ticked.empty()) return;
+    PrintCommand command(m_ctx, m_ctx.state.CurrentUnitName + u"个人呈报表"_s, m_progress);
+    command.progress().setRange(int(ticked.size()));
+    int done = 0;
+    for (QTreeWidgetItem* item : ticked) {
+        command.progress().setValue(done++);
         // A record that cannot be read prints nothing; the page of the item before it is not
         // printed again in its place.
         if (!showPage(item->data(0, kRowId).toLongLong())) {

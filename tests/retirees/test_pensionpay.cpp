@@ -1,7 +1,7 @@
 // The pay sheet without a window: its arithmetic, its stored form, the sheet itself.
 
-#include "PaySheet.h"
-#include "PaySheetModel.h"
+#include "PensionPay.h"
+#include "PensionPayModel.h"
 #include "TestDb.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@ using namespace kav::test;
 
 namespace {
 
-TEST(PaySheet, NextNumberOfAYear) {
+TEST(PensionPay, NextNumberOfAYear) {
     struct Case {
         QStringList numbers; // sheets of 2020
         QString next;
@@ -31,32 +31,32 @@ TEST(PaySheet, NextNumberOfAYear) {
             InsertRow(t.db(), "txtz", {{"年份", "2020"}, {"编号", n}});
         // Other years never count.
         InsertRow(t.db(), "txtz", {{"年份", "2019"}, {"编号", "0500"}});
-        EXPECT_EQ(NextSheetNumber(t.db(), "2020"), c.next) << c.numbers.join(",").toStdString();
+        EXPECT_EQ(NextPensionPayNumber(t.db(), "2020"), c.next) << c.numbers.join(",").toStdString();
     }
 }
 
-TEST(PaySheet, DiscountedPayAndTotal) {
+TEST(PensionPay, DiscountedPayAndTotal) {
     EXPECT_EQ(DiscountedPay("200", "150", "80"), "280.00");
     EXPECT_EQ(DiscountedPay("", "", "80"), "0.00");
     EXPECT_EQ(DiscountedPay("100.05", "0", "50"), "50.03"); // half away from zero
-    EXPECT_EQ(SheetTotal({"280.00", "30", "15.5"}), "325.50");
-    EXPECT_EQ(SheetTotal({"0.005", "0.005"}), "0.02"); // rounded after each addition
-    EXPECT_EQ(SheetTotal({"", "abc"}), "0.00");
-    EXPECT_EQ(SheetTotal({"234.00"}), "234.00");
+    EXPECT_EQ(PensionPayTotal({"280.00", "30", "15.5"}), "325.50");
+    EXPECT_EQ(PensionPayTotal({"0.005", "0.005"}), "0.02"); // rounded after each addition
+    EXPECT_EQ(PensionPayTotal({"", "abc"}), "0.00");
+    EXPECT_EQ(PensionPayTotal({"234.00"}), "234.00");
 }
 
-TEST(PaySheet, PackedCellsRoundTripAndTolerateDamage) {
+TEST(PensionPay, PackedCellsRoundTripAndTolerateDamage) {
     const QStringList items = {" 职务工资 ", "200", "", "80"};
-    const QString packed = PackSheetCells(items);
+    const QString packed = PackPensionPayCells(items);
     EXPECT_EQ(packed, "职务工资$200$$80$");
-    EXPECT_EQ(UnpackSheetCells(packed, 4), QStringList({"职务工资", "200", "", "80"}));
+    EXPECT_EQ(UnpackPensionPayCells(packed, 4), QStringList({"职务工资", "200", "", "80"}));
     // A "$" typed into a cell is dropped rather than shifting every later cell.
-    EXPECT_EQ(UnpackSheetCells(PackSheetCells({"1$2", "x"}), 2), QStringList({"12", "x"}));
+    EXPECT_EQ(UnpackPensionPayCells(PackPensionPayCells({"1$2", "x"}), 2), QStringList({"12", "x"}));
     // A short text loads with empty cells; extra items are ignored.
-    EXPECT_EQ(UnpackSheetCells("a$b$", 4), QStringList({"a", "b", "", ""}));
-    EXPECT_EQ(UnpackSheetCells("a$b$c$d$e$", 3), QStringList({"a", "b", "c"}));
-    EXPECT_EQ(UnpackSheetCells("", 2), QStringList({"", ""}));
-    EXPECT_EQ(UnpackSheetCells(PackSheetCells(QStringList(60)), 60).size(), 60);
+    EXPECT_EQ(UnpackPensionPayCells("a$b$", 4), QStringList({"a", "b", "", ""}));
+    EXPECT_EQ(UnpackPensionPayCells("a$b$c$d$e$", 3), QStringList({"a", "b", "c"}));
+    EXPECT_EQ(UnpackPensionPayCells("", 2), QStringList({"", ""}));
+    EXPECT_EQ(UnpackPensionPayCells(PackPensionPayCells(QStringList(60)), 60).size(), 60);
 }
 
 } // namespace
@@ -65,7 +65,7 @@ TEST(PaySheet, PackedCellsRoundTripAndTolerateDamage) {
 
 namespace {
 
-using M = PaySheetModel;
+using M = PensionPayModel;
 
 QStringList Rows(Db& db, const QString& sql) {
     QStringList out;
@@ -109,20 +109,20 @@ void AddSalary(Db& db, const QString& key, const QString& month, const QString& 
                {"档次", "3"}});
 }
 
-struct SheetFixture : ::testing::Test {
+struct PensionPayFixture : ::testing::Test {
     TempDb t{false};
     M sheet;
     void SetUp() override { AddRetiree(t.db(), "00001"); }
-    void openSheet(const QString& key = "00001") { sheet.open(t.db(), key, "2024"); }
+    void openPensionPay(const QString& key = "00001") { sheet.open(t.db(), key, "2024"); }
     QString cell(int r, int c) const { return sheet.text(r, c); }
 };
 
-TEST_F(SheetFixture, ANewSheetTakesTheRetireeRowAndTheNewestSalaryRow) {
+TEST_F(PensionPayFixture, ANewSheetTakesTheRetireeRowAndTheNewestSalaryRow) {
     AddSalary(t.db(), "00001", "2009.07", "900", "180", "26");
     AddSalary(t.db(), "00001", "2010.07", "1200", "200", "24"); // same month: the larger 合计 is newer
     AddSalary(t.db(), "00001", "2010.07", "1100", "190", "25");
     InsertRow(t.db(), "txtz", {{"年份", "2023"}, {"编号", "0040"}, {"序号", "00009"}});
-    openSheet();
+    openPensionPay();
 
     EXPECT_TRUE(sheet.isNew());
     EXPECT_EQ(sheet.year(), "2024");
@@ -152,16 +152,16 @@ TEST_F(SheetFixture, ANewSheetTakesTheRetireeRowAndTheNewestSalaryRow) {
     EXPECT_TRUE(sheet.yearAndNumberEditable());
 }
 
-TEST_F(SheetFixture, WithoutSalaryRowsOrRetireeRowTheCellsStayEmpty) {
-    openSheet("99999");
+TEST_F(PensionPayFixture, WithoutSalaryRowsOrRetireeRowTheCellsStayEmpty) {
+    openPensionPay("99999");
     EXPECT_EQ(cell(M::PersonRow, M::NameCol), "");
     EXPECT_EQ(cell(4, 4), "");
     EXPECT_EQ(sheet.grade(), "");
     EXPECT_EQ(cell(4, 1), "职务工资(岗位工资)");
 }
 
-TEST_F(SheetFixture, TheComputedAmountsFollowEveryChangeOfTheirInputs) {
-    openSheet();
+TEST_F(PensionPayFixture, TheComputedAmountsFollowEveryChangeOfTheirInputs) {
+    openPensionPay();
     struct Step {
         int row, column;
         QString typed;
@@ -193,8 +193,8 @@ TEST_F(SheetFixture, TheComputedAmountsFollowEveryChangeOfTheirInputs) {
     EXPECT_EQ(cell(18, 8), "0.02");
 }
 
-TEST_F(SheetFixture, CellsThatTakeNoTypingAndTextsTheyCannotHold) {
-    openSheet();
+TEST_F(PensionPayFixture, CellsThatTakeNoTypingAndTextsTheyCannotHold) {
+    openPensionPay();
     struct Case {
         int row, column;
         QString typed;
@@ -221,9 +221,9 @@ TEST_F(SheetFixture, CellsThatTakeNoTypingAndTextsTheyCannotHold) {
     }
 }
 
-TEST_F(SheetFixture, SavingANewSheetWritesTheSheetAndThePensionTogether) {
+TEST_F(PensionPayFixture, SavingANewSheetWritesTheSheetAndThePensionTogether) {
     AddSalary(t.db(), "00001", "2010.07", "1200", "200");
-    openSheet();
+    openPensionPay();
     ASSERT_TRUE(sheet.edit(4, 8, "80"));
     ASSERT_TRUE(sheet.edit(6, 8, "30"));
     ASSERT_TRUE(sheet.edit(7, 8, "15.5"));
@@ -258,7 +258,7 @@ TEST_F(SheetFixture, SavingANewSheetWritesTheSheetAndThePensionTogether) {
     EXPECT_EQ(Rows(t.db(), "select 工资,离退津贴,合计 from txb"), QStringList({"280.00|65.50|345.50"}));
 }
 
-TEST_F(SheetFixture, RefusedSavesWriteNothing) {
+TEST_F(PensionPayFixture, RefusedSavesWriteNothing) {
     InsertRow(t.db(), "txtz", {{"年份", "2024"}, {"编号", "0001"}, {"序号", "00002"}});
     struct Case {
         QString key, year, number, workStart;
@@ -273,7 +273,7 @@ TEST_F(SheetFixture, RefusedSavesWriteNothing) {
         {"00005", "2024", "0002", "1970.09", "离退休人员表中没有序号为“00005”的人员，不能保存！"},
     };
     for (const Case& c : cases) {
-        openSheet(c.key);
+        openPensionPay(c.key);
         sheet.setYear(c.year);
         sheet.setNumber(c.number);
         sheet.edit(M::PersonRow, M::WorkStartCol, c.workStart);
@@ -285,7 +285,7 @@ TEST_F(SheetFixture, RefusedSavesWriteNothing) {
         EXPECT_TRUE(sheet.isNew());
     }
     // A number typed after the refusal is taken.
-    openSheet();
+    openPensionPay();
     sheet.setNumber("0001");
     ASSERT_TRUE(sheet.save(t.db()));
     sheet.setNumber("0002");
@@ -293,8 +293,8 @@ TEST_F(SheetFixture, RefusedSavesWriteNothing) {
     EXPECT_EQ(Rows(t.db(), "select 编号 from txtz where 序号='00001'"), QStringList({"0002"}));
 }
 
-TEST_F(SheetFixture, AFailureAfterTheSheetStatementTakesTheSheetBack) {
-    openSheet();
+TEST_F(PensionPayFixture, AFailureAfterTheSheetStatementTakesTheSheetBack) {
+    openPensionPay();
     t.db().exec("create trigger no_pension before update on txb begin select raise(abort, 'refused'); end");
     EXPECT_THROW(sheet.save(t.db()), DbError);
     EXPECT_EQ(Rows(t.db(), "select count(*) from txtz"), QStringList({"0"}));
@@ -302,8 +302,8 @@ TEST_F(SheetFixture, AFailureAfterTheSheetStatementTakesTheSheetBack) {
     EXPECT_TRUE(sheet.saveEnabled());
 }
 
-TEST_F(SheetFixture, ASavedSheetReopensAsItWasSaved) {
-    openSheet();
+TEST_F(PensionPayFixture, ASavedSheetReopensAsItWasSaved) {
+    openPensionPay();
     ASSERT_TRUE(sheet.edit(4, 4, "200"));
     ASSERT_TRUE(sheet.edit(5, 4, "150"));
     ASSERT_TRUE(sheet.edit(4, 8, "80"));
@@ -331,14 +331,14 @@ TEST_F(SheetFixture, ASavedSheetReopensAsItWasSaved) {
             EXPECT_EQ(again.text(r, c), before[r][c]) << r << "," << c;
 }
 
-TEST_F(SheetFixture, StoredSheetsOfOlderFiles) {
+TEST_F(PensionPayFixture, StoredSheetsOfOlderFiles) {
     // Several sheets of one person: the first by year, then by number as a number.
     InsertRow(t.db(), "txtz", {{"年份", "2020"}, {"编号", "0001"}, {"序号", "00001"}, {"内容", "a$"}});
     InsertRow(t.db(), "txtz", {{"年份", "2019"}, {"编号", "0010"}, {"序号", "00001"}, {"内容", "b$"}});
     InsertRow(t.db(), "txtz", {{"年份", "2019"}, {"编号", "9"}, {"序号", "00001"}, {"内容", "c$1$d$"}});
     // Another sheet under the same year and number must not be touched by a save.
     InsertRow(t.db(), "txtz", {{"年份", "2019"}, {"编号", "9"}, {"序号", "00002"}, {"内容", "x$"}});
-    openSheet();
+    openPensionPay();
     EXPECT_EQ(sheet.number(), "9");
     // A short 内容 loads its items and leaves the rest empty.
     EXPECT_EQ(cell(4, 1), "c");

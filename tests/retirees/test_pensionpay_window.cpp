@@ -22,7 +22,7 @@
 
 using namespace kav;
 using namespace kav::test;
-using M = retirees::PaySheetModel;
+using M = retirees::PensionPayModel;
 
 namespace {
 
@@ -57,7 +57,7 @@ QString KeepFolder(QTemporaryDir& fallback) {
     return keep;
 }
 
-struct PaySheetWindow : ::testing::Test {
+struct PensionPayWindow : ::testing::Test {
     UiFixture f;
     RecordingFormOutput output;
     std::unique_ptr<FrmTxsp> w;
@@ -104,7 +104,7 @@ struct PaySheetWindow : ::testing::Test {
     }
 };
 
-TEST_F(PaySheetWindow, ANewSheetIsFilledAndLaidOut) {
+TEST_F(PensionPayWindow, ANewSheetIsFilledAndLaidOut) {
     open();
     EXPECT_EQ(w->windowTitle(), "离退休人员工资编辑及打印");
     EXPECT_EQ(w->tabs()->tabText(0), "通知单及审批表");
@@ -125,7 +125,7 @@ TEST_F(PaySheetWindow, ANewSheetIsFilledAndLaidOut) {
     EXPECT_EQ(w->sheet()->text(4, 4), "200");
 }
 
-TEST_F(PaySheetWindow, TypingChoosingSavingAndPrinting) {
+TEST_F(PensionPayWindow, TypingChoosingSavingAndPrinting) {
     open();
     choosePercentage("80");
     EXPECT_EQ(w->sheet()->text(5, 8), "280.00");
@@ -171,7 +171,7 @@ TEST_F(PaySheetWindow, TypingChoosingSavingAndPrinting) {
     EXPECT_EQ(Rows(f.db(), "select 合计 from txb"), QStringList({"345.50"}));
 }
 
-TEST_F(PaySheetWindow, AnInstitutionsRetireeGetsTheInstitutionForm) {
+TEST_F(PensionPayWindow, AnInstitutionsRetireeGetsTheInstitutionForm) {
     AddRetiree(f.db(), "00002", "李四", "事业专技");
     open("00002");
     choosePercentage("90");
@@ -190,7 +190,7 @@ TEST_F(PaySheetWindow, AnInstitutionsRetireeGetsTheInstitutionForm) {
     EXPECT_GT(QFileInfo(output.entries[0].pdf).size(), 1000);
 }
 
-TEST_F(PaySheetWindow, PrintsWaitForASaveInThisOpening) {
+TEST_F(PensionPayWindow, PrintsWaitForASaveInThisOpening) {
     open();
     w->approvalButton()->click();
     EXPECT_EQ(f.notifier.texts(), QStringList({"请先保存再打印！"}));
@@ -209,7 +209,7 @@ TEST_F(PaySheetWindow, PrintsWaitForASaveInThisOpening) {
     EXPECT_EQ(output.entries.size(), 1);
 }
 
-TEST_F(PaySheetWindow, RefusalsAndAMissingTemplate) {
+TEST_F(PensionPayWindow, RefusalsAndAMissingTemplate) {
     InsertRow(f.db(), "txtz", {{"年份", "2024"}, {"编号", "0005"}, {"序号", "00009"}});
     open();
     EXPECT_EQ(w->numberBox()->text(), "0006");
@@ -232,7 +232,7 @@ TEST_F(PaySheetWindow, RefusalsAndAMissingTemplate) {
     EXPECT_TRUE(output.entries.isEmpty());
 }
 
-TEST_F(PaySheetWindow, ClosingWithEditsNotSavedAsksFirst) {
+TEST_F(PensionPayWindow, ClosingWithEditsNotSavedAsksFirst) {
     open();
     // Enter in a box of the window saves nothing.
     w->yearBox()->setFocus();
@@ -251,7 +251,7 @@ TEST_F(PaySheetWindow, ClosingWithEditsNotSavedAsksFirst) {
 
 // ---- opened from the retirees window ----
 
-struct SheetFromRetirees : ::testing::Test {
+struct PensionPayFromRetirees : ::testing::Test {
     UiFixture f;
     std::unique_ptr<FrmLt> w;
     void SetUp() override {
@@ -266,7 +266,7 @@ struct SheetFromRetirees : ::testing::Test {
     }
 };
 
-TEST_F(SheetFromRetirees, ThePendingRowIsStoredBeforeAndTheListReadAfter) {
+TEST_F(PensionPayFromRetirees, ThePendingRowIsStoredBeforeAndTheListReadAfter) {
     enum { Name = 3, Pay = 11, Total = 13 };
     RetireeGrid* g = w->grid();
     EXPECT_TRUE(w->printButton()->isEnabled());
@@ -274,7 +274,7 @@ TEST_F(SheetFromRetirees, ThePendingRowIsStoredBeforeAndTheListReadAfter) {
     g->moveTo(1, Name);
     Type(*g, 1, Name, "李四改");
     QString opened;
-    w->setSheetOpener([&](QWidget*) {
+    w->setPensionPayOpener([&](QWidget*) {
         opened = f.state.DialogValue2;
         // The edit was stored before the sheet opened; the sheet writes the pension.
         EXPECT_EQ(Rows(f.db(), "select 姓名 from txb where 序号='00002'"), QStringList({"李四改"}));
@@ -292,9 +292,9 @@ TEST_F(SheetFromRetirees, ThePendingRowIsStoredBeforeAndTheListReadAfter) {
               QStringList({"李四|280.00|325.5"}));
 }
 
-TEST_F(SheetFromRetirees, NobodySelectedOpensNothing) {
+TEST_F(PensionPayFromRetirees, NobodySelectedOpensNothing) {
     bool opened = false;
-    w->setSheetOpener([&](QWidget*) { opened = true; });
+    w->setPensionPayOpener([&](QWidget*) { opened = true; });
     w->nameText()->setText("无此人");
     w->searchButton()->click();
     w->printButton()->click();
@@ -302,12 +302,12 @@ TEST_F(SheetFromRetirees, NobodySelectedOpensNothing) {
     EXPECT_EQ(f.notifier.texts(), QStringList({"请选择要编辑的退休人员！"}));
 }
 
-TEST_F(SheetFromRetirees, TheRealSheetOpensForTheSelectedRetiree) {
+TEST_F(PensionPayFromRetirees, TheRealSheetOpensForTheSelectedRetiree) {
     QTemporaryDir tmp;
     const bool keep = !qEnvironmentVariableIsEmpty("KAVLOR_PAYSHEET_SHOTS");
     const QString folder = KeepFolder(tmp);
     QString name;
-    w->setSheetOpener([&](QWidget* parent) {
+    w->setPensionPayOpener([&](QWidget* parent) {
         FrmTxsp sheet(*f.ctx, parent);
         sheet.show();
         QApplication::processEvents();

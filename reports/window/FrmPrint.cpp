@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardItemModel>
@@ -112,6 +113,9 @@ FrmPrint::FrmPrint(UiContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx
     m_perPageLabel = new QLabel(u"人/页"_s, this);
     m_perPage = new QComboBox(this);
     m_perPage->addItems({u"10"_s, u"20"_s});
+    m_progress = new QProgressBar(this);
+    m_progress->setTextVisible(true);
+    m_progress->hide();
     m_printButton = new QPushButton(u" 打 印"_s, this);
     connect(m_printButton, &QPushButton::clicked, this, [this] { print(); });
     bottom->addWidget(m_kind);
@@ -119,6 +123,7 @@ FrmPrint::FrmPrint(UiContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx
     bottom->addWidget(m_perPageLabel);
     bottom->addWidget(m_perPage);
     bottom->addStretch();
+    bottom->addWidget(m_progress, 1);
     bottom->addWidget(m_printButton);
     layout->addLayout(bottom);
 
@@ -128,7 +133,7 @@ FrmPrint::FrmPrint(UiContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx
         records::StaffRecords(m_ctx.db).defaultReportTo(m_ctx.state.CurrentUnitCode);
         m_paySystem = records::UnitRecords(m_ctx.db).paySystemOf(m_ctx.state.CurrentUnitName);
     } catch (const DbError& e) {
-        m_ctx.notifier.message(u"系统提示"_s, e.text(), MsgIcon::Critical);
+        m_ctx.notifier.message(u"系统提示"_s, e.clerkText(), MsgIcon::Critical);
     }
     if (m_paySystem.isEmpty())
         m_ctx.notifier.notice(u"请您设置单位的工资性质！机关工资与事业工资打印表格有差异！"_s);
@@ -174,10 +179,11 @@ void FrmPrint::QueryReasonCounts() {
     m_reportClass = chosenCategory();
     QHash<QString, int> counts;
     try {
+        const BusyScope busy(&m_ctx.db);
         counts = records::SalaryRows(m_ctx.db).reasonCounts(m_ctx.state.CurrentUnitName, m_reportClass,
                                                             m_fromMonth, m_toMonth);
     } catch (const DbError& e) {
-        m_ctx.notifier.message(u"系统提示"_s, e.text(), MsgIcon::Critical);
+        m_ctx.notifier.message(u"系统提示"_s, e.clerkText(), MsgIcon::Critical);
         return;
     }
     for (int i = 0; i < 18; ++i)
@@ -247,16 +253,26 @@ QString FrmPrint::printName() const {
 
 void FrmPrint::printSheets(int count, const std::function<bool(int, Sheet&)>& fill) {
     const bool direct = m_direct->isChecked();
-    PrintCommand command(m_ctx, printName());
+    // Printed directly, the sheets are one long command; previewed, each sheet is filled under
+    // the wait cursor and then shown for the clerk to look at.
+    std::optional<PrintCommand> command;
+    if (direct) {
+        command.emplace(m_ctx, printName(), m_progress);
+        command->progress().setRange(count);
+    }
     for (int i = 0; i < count; ++i) {
         Sheet sheet;
         try {
-            if (!fill(i, sheet)) continue;
+            std::optional<BusyScope> filling;
+            if (!direct) filling.emplace(&m_ctx.db);
+            const bool filled = fill(i, sheet);
+            if (command) command->progress().setValue(i + 1);
+            if (!filled) continue;
         } catch (const FormError& e) {
             m_ctx.notifier.message(u"系统提示"_s, e.text(), MsgIcon::Warning);
             return;
         } catch (const DbError& e) {
-            m_ctx.notifier.message(u"系统提示"_s, e.text(), MsgIcon::Critical);
+            m_ctx.notifier.message(u"系统提示"_s, e.clerkText(), MsgIcon::Critical);
             return;
         }
         if (!direct) {
@@ -264,8 +280,8 @@ void FrmPrint::printSheets(int count, const std::function<bool(int, Sheet&)>& fi
             continue;
         }
         QString error;
-        if (!command.send(sheet, &error)) {
-            if (!command.cancelled()) command.tellStopped(error);
+        if (!command->send(sheet, &error)) {
+            if (!command->cancelled()) command->tellStopped(error);
             return;
         }
     }
@@ -298,7 +314,7 @@ void FrmPrint::printHistory(PageKind kind) {
     try {
         persons = table.persons(m_ctx.state.CurrentUnitCode);
     } catch (const DbError& e) {
-        m_ctx.notifier.message(u"系统提示"_s, e.text(), MsgIcon::Critical);
+        m_ctx.notifier.message(u"系统提示"_s, e.clerkText(), MsgIcon::Critical);
         return;
     }
     printSheets(int(persons.size()), [&](int i, Sheet& sheet) {
@@ -319,17 +335,18 @@ void FrmPrint::printIndividualReport(PageKind kind) {
         return;
     }
     IndividualReport report(m_ctx.db, QDir(m_ctx.folder).filePath(u"cel"_s), kind);
-    PrintCommand command(m_ctx, printName());
+    PrintCommand command(m_ctx, printName(), m_progress);
     PrintRun run;
     try {
-        run = PrintIndividualReports(report, m_ctx.state.CurrentUnitCode, m_ctx.state.CurrentUnitName,
-                                     reasons, m_fromMonth, m_toMonth, m_ctx.clock.today(),
-                                     [&](const Sheet& s, QString* error) { return command.send(s, error); });
+        run = PrintIndividualReports(
+            report, m_ctx.state.CurrentUnitCode, m_ctx.state.CurrentUnitName, reasons, m_fromMonth, m_toMonth,
+            m_ctx.clock.today(), [&](const Sheet& s, QString* error) { return command.send(s, error); },
+            &command.progress());
     } catch (const FormError& e) {
         m_ctx.notifier.message(u"系统提示"_s, e.text(), MsgIcon::Warning);
         return;
     } catch (const DbError& e) {
-        m_ctx.notifier.message(u"系统提示"_s, e.text(), MsgIcon::Critical);
+        m_ctx.notifier.message(u"系统提示"_s, e.clerkText(), MsgIcon::Critical);
         return;
     }
     if (run.failed && !command.cancelled()) command.tellStopped(run.error);

@@ -15,12 +15,12 @@ namespace kav {
 
 class Notifier;
 
-class SheetPreview : public QDialog {
+class FormPreview : public QDialog {
     Q_OBJECT
   public:
-    SheetPreview(const Sheet& sheet, Notifier& notifier, QWidget* parent = nullptr,
-                 Printers& printers = TheSystemPrinters());
-    ~SheetPreview() override;
+    FormPreview(const Sheet& sheet, Notifier& notifier, QWidget* parent = nullptr,
+                Printers& printers = TheSystemPrinters());
+    ~FormPreview() override;
 
     int pageCount() const;
     double zoom() const;

@@ -8,10 +8,10 @@
 
 namespace kav {
 
-class SheetPageView : public QWidget {
+class FormPageView : public QWidget {
     Q_OBJECT
   public:
-    explicit SheetPageView(QWidget* parent = nullptr);
+    explicit FormPageView(QWidget* parent = nullptr);
     void setSheet(const Sheet& sheet);
     const Sheet& sheet() const { return m_sheet; }
     bool hasPage() const { return m_hasPage; }

@@ -14,6 +14,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 class QRadioButton;
 
@@ -41,6 +42,8 @@ class FrmPrint : public QDialog {
     QLabel* perPageLabel() const { return m_perPageLabel; }
     QComboBox* perPageBox() const { return m_perPage; }
     QPushButton* printButton() const { return m_printButton; }
+    // Shown while a print runs.
+    QProgressBar* progressBar() const { return m_progress; }
 
     QString reportClass() const { return m_reportClass; }
     QString reportKey() const { return m_reportKey; }
@@ -95,6 +98,7 @@ class FrmPrint : public QDialog {
     QLabel* m_perPageLabel;
     QComboBox* m_perPage;
     QPushButton* m_printButton;
+    QProgressBar* m_progress;
 };
 
 } // namespace kav

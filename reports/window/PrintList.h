@@ -8,13 +8,14 @@
 #include <QDialog>
 
 class QCheckBox;
+class QProgressBar;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace kav {
 
-class SheetPageView;
+class FormPageView;
 
 class PrintList : public QDialog {
     Q_OBJECT
@@ -27,7 +28,9 @@ class PrintList : public QDialog {
     QTreeWidget* list() const { return m_list; }
     QCheckBox* selectAllBox() const { return m_selectAll; }
     QPushButton* printButton() const { return m_print; }
-    SheetPageView* pageView() const { return m_view; }
+    FormPageView* pageView() const { return m_view; }
+    // Shown while the ticked pages print.
+    QProgressBar* progressBar() const { return m_progress; }
 
     // A click on an item: its page comes on view.
     void showItem(QTreeWidgetItem* item);
@@ -47,7 +50,8 @@ class PrintList : public QDialog {
     QTreeWidget* m_list;
     QCheckBox* m_selectAll;
     QPushButton* m_print;
-    SheetPageView* m_view;
+    FormPageView* m_view;
+    QProgressBar* m_progress;
     bool m_templateBroken = false;
 };
 

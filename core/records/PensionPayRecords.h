@@ -8,7 +8,7 @@
 
 namespace kav::records {
 
-struct PaySheetRow {
+struct PensionPayRow {
     DbText year;          // 年份
     DbText number;        // 编号
     DbText name;          // 姓名
@@ -27,12 +27,12 @@ struct PaySheetRow {
     DbText approvingUnit; // 批准单位
 };
 
-class PaySheetRecords {
+class PensionPayRecords {
   public:
-    explicit PaySheetRecords(Db& db) : m_db(db) {}
+    explicit PensionPayRecords(Db& db) : m_db(db) {}
 
     // Every column the program writes; 工作年限 is left as the file has it.
-    static std::span<const Column<PaySheetRow>> Columns();
+    static std::span<const Column<PensionPayRow>> Columns();
 
     // The largest numeric 编号 of the year's sheets (a number that is no number counts 0);
     // nothing when the year has no sheet.
@@ -42,12 +42,12 @@ class PaySheetRecords {
     // The first sheet of a retiree, with its row identity: by the trimmed 年份, then by the
     // numeric 编号, then as entered. Older files may hold several sheets of one person; the
     // sheet window and the approval form both take this one.
-    std::optional<std::pair<qint64, PaySheetRow>> firstOf(const QString& key);
+    std::optional<std::pair<qint64, PensionPayRow>> firstOf(const QString& key);
     // Inserts a sheet and gives its row identity.
-    qint64 insert(const PaySheetRow& row);
+    qint64 insert(const PensionPayRow& row);
     // Writes what the sheet window edits of a saved sheet: the person's texts, 高出部分, the
     // units and 内容. 年份, 编号, 序号, 职务类别, 级别 and 档次 keep their values.
-    void updateEdited(qint64 rowId, const PaySheetRow& row);
+    void updateEdited(qint64 rowId, const PensionPayRow& row);
 
   private:
     Db& m_db;

@@ -11,7 +11,7 @@ namespace kav::retirees {
 
 // The number a new sheet of the year proposes: one above the year's largest, at least four
 // digits with leading zeros; "0001" for a year without sheets.
-QString NextSheetNumber(Db& db, const QString& year);
+QString NextPensionPayNumber(Db& db, const QString& year);
 
 // Every amount the pay sheet works out, and the two forms and the retiree's row after it: the
 // discounted pay, the total, the allowances before and after retirement. Two decimals, rounded
@@ -23,13 +23,13 @@ QString DiscountedPay(const QString& postPay, const QString& gradePay, const QSt
 
 // The sum of the amounts, rounded to cents after each addition (as the sheet always summed):
 // 280.00, 30 and 15.5 give 325.50.
-QString SheetTotal(const QStringList& amounts);
+QString PensionPayTotal(const QStringList& amounts);
 
 // The packed cells: each item trimmed and ended by "$". A "$" inside an item would shift every
 // later one, so it is dropped.
-QString PackSheetCells(const QStringList& items);
+QString PackPensionPayCells(const QStringList& items);
 // The items of a packed text, exactly `count` of them: missing items are empty, extra ones are
 // ignored, so a short or damaged text still loads.
-QStringList UnpackSheetCells(const QString& packed, int count);
+QStringList UnpackPensionPayCells(const QString& packed, int count);
 
 } // namespace kav::retirees

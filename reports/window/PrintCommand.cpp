@@ -2,7 +2,22 @@
 
 #include "Printers.h"
 
+#include <QProgressBar>
+
 namespace kav {
+
+PrintCommand::PrintCommand(UiContext& ctx, const QString& name, QProgressBar* bar)
+    : m_ctx(ctx), m_name(name), m_bar(bar), m_busy(&ctx.db, bar) {
+    if (m_bar) {
+        m_bar->setValue(0);
+        m_bar->show();
+    }
+}
+
+PrintCommand::~PrintCommand() {
+    finish();
+    if (m_bar) m_bar->hide();
+}
 
 bool PrintCommand::send(const Sheet& sheet, QString* error) {
     if (m_cancelled || !m_ctx.forms) return false;

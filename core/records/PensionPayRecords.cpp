@@ -1,4 +1,4 @@
-#include "PaySheetRecords.h"
+#include "PensionPayRecords.h"
 
 #include "SqlBuild.h"
 
@@ -10,7 +10,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using R = PaySheetRow;
+using R = PensionPayRow;
 
 constexpr std::array<Column<R>, 16> kColumns{{
     {u"年份", &R::year},
@@ -33,22 +33,22 @@ constexpr std::array<Column<R>, 16> kColumns{{
 
 } // namespace
 
-std::span<const Column<PaySheetRow>> PaySheetRecords::Columns() {
+std::span<const Column<PensionPayRow>> PensionPayRecords::Columns() {
     return kColumns;
 }
 
-std::optional<qint64> PaySheetRecords::largestNumber(const QString& year) {
+std::optional<qint64> PensionPayRecords::largestNumber(const QString& year) {
     const QVariant v =
         m_db.scalar(u"select max(cast(val(编号) as integer)) from txtz where 年份=?"_s, {year});
     if (!v.isValid() || v.isNull()) return std::nullopt;
     return v.toLongLong();
 }
 
-bool PaySheetRecords::exists(const QString& year, const QString& number) {
+bool PensionPayRecords::exists(const QString& year, const QString& number) {
     return m_db.scalar(u"select 1 from txtz where 年份=? and 编号=? limit 1"_s, {year, number}).isValid();
 }
 
-std::optional<std::pair<qint64, PaySheetRow>> PaySheetRecords::firstOf(const QString& key) {
+std::optional<std::pair<qint64, PensionPayRow>> PensionPayRecords::firstOf(const QString& key) {
     const RecordSet rs = m_db.query(
         u"select rowid as rid, %1 from txtz where 序号=? "
         u"order by trim(ifnull(年份,'')), val(编号), rowid limit 1"_s.arg(records::ColumnList(Columns())),
@@ -57,12 +57,12 @@ std::optional<std::pair<qint64, PaySheetRow>> PaySheetRecords::firstOf(const QSt
     return std::make_pair(rs.first().value(u"rid"_s).toLongLong(), ReadRow(rs.first(), Columns()));
 }
 
-qint64 PaySheetRecords::insert(const PaySheetRow& row) {
+qint64 PensionPayRecords::insert(const PensionPayRow& row) {
     m_db.exec(BuildInsertSql(u"txtz"_s, records::ColumnList(Columns()), RowValues(row, Columns())));
     return m_db.lastInsertRowId();
 }
 
-void PaySheetRecords::updateEdited(qint64 rowId, const PaySheetRow& row) {
+void PensionPayRecords::updateEdited(qint64 rowId, const PensionPayRow& row) {
     m_db.exec(
         BuildUpdateSql(u"txtz"_s, u"rowid=?"_s, {rowId},
                        u"姓名,性别,出生年月,工作时间,职务,起薪时间,高出部分,所属单位,批准单位,内容"_s,

@@ -1,5 +1,6 @@
 #include "FrmRsdl.h"
 
+#include "BusyScope.h"
 #include "PrintChoices.h"
 
 #include <QGroupBox>
@@ -62,7 +63,7 @@ FrmRsdl::FrmRsdl(UiContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx),
     try {
         m_staff.defaultReportTo(m_ctx.state.CurrentUnitCode);
     } catch (const DbError& e) {
-        m_ctx.notifier.message(u"系统提示"_s, e.text(), MsgIcon::Critical);
+        m_ctx.notifier.message(u"系统提示"_s, e.clerkText(), MsgIcon::Critical);
     }
     LoadStaffList();
 }
@@ -77,7 +78,7 @@ void FrmRsdl::LoadStaffList() {
             item->setCheckState(0, Qt::Unchecked);
         }
     } catch (const DbError& e) {
-        m_ctx.notifier.message(u"系统提示"_s, e.text(), MsgIcon::Critical);
+        m_ctx.notifier.message(u"系统提示"_s, e.clerkText(), MsgIcon::Critical);
     }
     m_list->setEnabled(m_list->topLevelItemCount() > 0);
 }
@@ -97,10 +98,11 @@ void FrmRsdl::saveSettings() {
     for (int i = 0; i < m_list->topLevelItemCount(); ++i)
         if (m_list->topLevelItem(i)->checkState(0) == Qt::Checked) keys << m_list->topLevelItem(i)->text(0);
     try {
+        const BusyScope busy(&m_ctx.db);
         m_staff.setReportTo(keys, CategoryOfOption(option));
     } catch (const DbError& e) {
         // Nothing was changed; the ticks stay so the clerk can try again.
-        m_ctx.notifier.message(u"系统提示"_s, u"分类未能保存：%1"_s.arg(e.text()), MsgIcon::Critical);
+        m_ctx.notifier.message(u"系统提示"_s, u"分类未能保存：%1"_s.arg(e.clerkText()), MsgIcon::Critical);
         return;
     }
     m_ctx.notifier.notice(u"设置完毕!"_s);

@@ -16,7 +16,7 @@
 
 namespace kav::retirees {
 
-class PaySheetModel : public QAbstractTableModel {
+class PensionPayModel : public QAbstractTableModel {
     Q_OBJECT
   public:
     static constexpr int Rows = 19;
@@ -68,7 +68,7 @@ class PaySheetModel : public QAbstractTableModel {
     // What the packed cells cannot hold: the separator of txtz.内容.
     static bool TakesText(int row, int column, const QString& text);
 
-    explicit PaySheetModel(QObject* parent = nullptr);
+    explicit PensionPayModel(QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

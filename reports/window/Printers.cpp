@@ -1,5 +1,7 @@
 #include "Printers.h"
 
+#include "BusyScope.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -16,11 +18,12 @@ QString SystemPrinters::paperPrinter() {
     return names.isEmpty() ? QString() : names.first();
 }
 
-bool SystemPrinters::printOnPaper(const QString& printer, const Sheet& sheet, QString* error) {
+bool SystemPrinters::printOnPaper(const QString& printer, const Sheet& sheet, QString* error,
+                                  const PageDone& pageDone) {
     QPrinter device(QPrinter::HighResolution);
     device.setPrinterName(printer);
     device.setDocName(SheetName(sheet));
-    if (!RenderSheet(sheet, device, error)) return false;
+    if (!RenderSheet(sheet, device, error, pageDone)) return false;
     if (device.printerState() == QPrinter::Error) {
         if (error) *error = QStringLiteral("打印机 %1 出错").arg(printer);
         return false;
@@ -29,6 +32,8 @@ bool SystemPrinters::printOnPaper(const QString& printer, const Sheet& sheet, QS
 }
 
 QString SystemPrinters::askPdfPath(QWidget* parent, const QString& proposedName) {
+    // Asked in the middle of a long print: the clerk answers with the usual cursor.
+    const BusyScope::Pause pause;
     return QFileDialog::getSaveFileName(parent, QStringLiteral("另存为PDF"),
                                         QDir(QDir::homePath()).filePath(PdfFileName(proposedName)),
                                         QStringLiteral("PDF 文件 (*.pdf)"));
@@ -66,12 +71,15 @@ bool PrintJob::begin(const QString& name) {
 }
 
 bool PrintJob::add(const Sheet& sheet, QString* error) {
-    if (m_pdf) return m_pdf->add(sheet, error);
-    if (m_paper.isEmpty()) {
+    if (!m_pdf && m_paper.isEmpty()) {
         if (error) *error = QStringLiteral("打印尚未开始");
         return false;
     }
-    return m_printers.printOnPaper(m_paper, sheet, error);
+    // A sheet of many pages takes a while to paint.
+    BusyScope busy;
+    const PageDone tick = [&busy] { busy.tick(); };
+    if (m_pdf) return m_pdf->add(sheet, error, tick);
+    return m_printers.printOnPaper(m_paper, sheet, error, tick);
 }
 
 bool PrintJob::finish(QString* error) {
@@ -79,7 +87,8 @@ bool PrintJob::finish(QString* error) {
     const std::unique_ptr<PdfDocument> pdf = std::move(m_pdf);
     // Nothing was added: no empty file is left behind.
     if (pdf->sheetCount() == 0) return true;
-    return pdf->finish(error);
+    BusyScope busy;
+    return pdf->finish(error, [&busy] { busy.tick(); });
 }
 
 } // namespace kav

@@ -1,7 +1,8 @@
-#include "SheetPreview.h"
+#include "FormPreview.h"
 
+#include "BusyScope.h"
+#include "FormPainter.h"
 #include "Notifier.h"
-#include "SheetPainter.h"
 
 #include <QHBoxLayout>
 #include <QPrintPreviewWidget>
@@ -11,7 +12,7 @@
 
 namespace kav {
 
-SheetPreview::SheetPreview(const Sheet& sheet, Notifier& notifier, QWidget* parent, Printers& printers)
+FormPreview::FormPreview(const Sheet& sheet, Notifier& notifier, QWidget* parent, Printers& printers)
     : QDialog(parent), m_sheet(sheet), m_notifier(notifier), m_printers(printers),
       m_printer(new QPrinter(QPrinter::ScreenResolution)) {
     setWindowTitle(QStringLiteral("打印预览"));
@@ -20,8 +21,10 @@ SheetPreview::SheetPreview(const Sheet& sheet, Notifier& notifier, QWidget* pare
     m_printer->setPageLayout(SheetPageLayout(m_sheet));
     m_view = new QPrintPreviewWidget(m_printer, this);
     connect(m_view, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* printer) {
+        // The pages of a long list take a while to lay out before the preview shows.
+        BusyScope busy;
         QString error;
-        if (!RenderSheet(m_sheet, *printer, &error))
+        if (!RenderSheet(m_sheet, *printer, &error, [&busy] { busy.tick(); }))
             m_notifier.message(QStringLiteral("系统提示"), error, MsgIcon::Warning);
     });
 
@@ -47,20 +50,20 @@ SheetPreview::SheetPreview(const Sheet& sheet, Notifier& notifier, QWidget* pare
     resize(1000, 800);
 }
 
-SheetPreview::~SheetPreview() {
+FormPreview::~FormPreview() {
     delete m_view;
     delete m_printer;
 }
 
-int SheetPreview::pageCount() const {
+int FormPreview::pageCount() const {
     return m_view->pageCount();
 }
 
-double SheetPreview::zoom() const {
+double FormPreview::zoom() const {
     return m_view->zoomFactor();
 }
 
-bool SheetPreview::printPages() {
+bool FormPreview::printPages() {
     PrintJob job(m_printers, this);
     if (!job.begin(SheetName(m_sheet))) return false;
     QString error;
@@ -76,16 +79,21 @@ bool SheetPreview::printPages() {
     return true;
 }
 
-bool SheetPreview::saveAsPdf(const QString& path) {
+bool FormPreview::saveAsPdf(const QString& path) {
     QString error;
-    if (!WriteSheetPdf(m_sheet, path, &error)) {
+    bool written = false;
+    {
+        BusyScope busy;
+        written = WriteSheetPdf(m_sheet, path, &error, [&busy] { busy.tick(); });
+    }
+    if (!written) {
         m_notifier.message(QStringLiteral("系统提示"), error, MsgIcon::Warning);
         return false;
     }
     return true;
 }
 
-void SheetPreview::askAndSave() {
+void FormPreview::askAndSave() {
     const QString path = m_printers.askPdfPath(this, SheetName(m_sheet));
     if (!path.isEmpty()) saveAsPdf(path);
 }

@@ -1,7 +1,7 @@
 #include "FormOutputs.h"
 
-#include "SheetPainter.h"
-#include "SheetPreview.h"
+#include "FormPainter.h"
+#include "FormPreview.h"
 
 #include <QApplication>
 #include <QDir>
@@ -37,7 +37,7 @@ bool PrinterFormOutput::endPrint(QString* error) {
 }
 
 void PrinterFormOutput::preview(const Sheet& sheet) {
-    SheetPreview preview(sheet, m_notifier, m_parent, m_printers);
+    FormPreview preview(sheet, m_notifier, m_parent, m_printers);
     preview.exec();
 }
 

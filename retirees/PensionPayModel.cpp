@@ -1,8 +1,8 @@
-#include "PaySheetModel.h"
+#include "PensionPayModel.h"
 
 #include "GridTexts.h"
-#include "PaySheet.h"
-#include "PaySheetRecords.h"
+#include "PensionPay.h"
+#include "PensionPayRecords.h"
 #include "RetireeRecords.h"
 #include "SalaryRows.h"
 #include "Values.h"
@@ -13,9 +13,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kPackedColumns[] = {PaySheetModel::LeftLabel, PaySheetModel::LeftAmount,
-                                  PaySheetModel::RightLabel, PaySheetModel::RightAmount};
-constexpr int kPackedCount = (PaySheetModel::TotalRow - PaySheetModel::FirstPanelRow + 1) * 4;
+constexpr int kPackedColumns[] = {PensionPayModel::LeftLabel, PensionPayModel::LeftAmount,
+                                  PensionPayModel::RightLabel, PensionPayModel::RightAmount};
+constexpr int kPackedCount = (PensionPayModel::TotalRow - PensionPayModel::FirstPanelRow + 1) * 4;
 
 const QStringList& Titles() {
     static const QStringList t = {QString(), u"姓名"_s,     u"性别"_s,     u"出生年月"_s, u"参加工作时间"_s,
@@ -54,7 +54,7 @@ bool IsFourDigits(const QString& text) {
 
 // Whether a cell is covered by a block and so never shows.
 bool IsCovered(int row, int column) {
-    for (const PaySheetModel::Span& s : PaySheetModel::Spans())
+    for (const PensionPayModel::Span& s : PensionPayModel::Spans())
         if (row >= s.row && row < s.row + s.rows && column >= s.column && column < s.column + s.columns &&
             !(row == s.row && column == s.column))
             return true;
@@ -63,7 +63,7 @@ bool IsCovered(int row, int column) {
 
 } // namespace
 
-const QList<PaySheetModel::Span>& PaySheetModel::Spans() {
+const QList<PensionPayModel::Span>& PensionPayModel::Spans() {
     static const QList<Span> spans = [] {
         QList<Span> s;
         for (int c = 1; c < Columns; ++c)
@@ -77,53 +77,53 @@ const QList<PaySheetModel::Span>& PaySheetModel::Spans() {
     return spans;
 }
 
-const QStringList& PaySheetModel::Percentages() {
+const QStringList& PensionPayModel::Percentages() {
     static const QStringList p = {u"50"_s, u"70"_s, u"80"_s, u"85"_s, u"90"_s, u"95"_s, u"100"_s};
     return p;
 }
 
-bool PaySheetModel::IsPackedCell(int row, int column) {
+bool PensionPayModel::IsPackedCell(int row, int column) {
     if (row < FirstPanelRow || row > TotalRow) return false;
     return column == LeftLabel || column == LeftAmount || column == RightLabel || column == RightAmount;
 }
 
-bool PaySheetModel::IsComputedCell(int row, int column) {
+bool PensionPayModel::IsComputedCell(int row, int column) {
     return column == RightAmount && (row == DiscountRow || row == TotalRow);
 }
 
-bool PaySheetModel::IsTypedAmountCell(int row, int column) {
+bool PensionPayModel::IsTypedAmountCell(int row, int column) {
     if (row < FirstPanelRow || row > TotalRow) return false;
     if (column == LeftAmount) return true;
     return column == RightAmount && row != PercentRow && !IsComputedCell(row, column);
 }
 
-bool PaySheetModel::IsMonthCell(int row, int column) {
+bool PensionPayModel::IsMonthCell(int row, int column) {
     return row == PersonRow && (column == WorkStartCol || column == PayStartCol);
 }
 
-bool PaySheetModel::IsEditableCell(int row, int column) {
+bool PensionPayModel::IsEditableCell(int row, int column) {
     if (column < 1 || column >= Columns) return false;
     if (row == PersonRow) return true;
     return IsPackedCell(row, column) && !IsComputedCell(row, column);
 }
 
-bool PaySheetModel::TakesText(int row, int column, const QString& text) {
+bool PensionPayModel::TakesText(int row, int column, const QString& text) {
     return !(IsPackedCell(row, column) && text.contains(u'$'));
 }
 
-PaySheetModel::PaySheetModel(QObject* parent) : QAbstractTableModel(parent) {
+PensionPayModel::PensionPayModel(QObject* parent) : QAbstractTableModel(parent) {
     clear();
 }
 
-int PaySheetModel::rowCount(const QModelIndex& parent) const {
+int PensionPayModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : Rows;
 }
 
-int PaySheetModel::columnCount(const QModelIndex& parent) const {
+int PensionPayModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : Columns;
 }
 
-QVariant PaySheetModel::data(const QModelIndex& index, int role) const {
+QVariant PensionPayModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     const int r = index.row(), c = index.column();
     switch (role) {
@@ -140,12 +140,12 @@ QVariant PaySheetModel::data(const QModelIndex& index, int role) const {
     }
 }
 
-bool PaySheetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+bool PensionPayModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (!index.isValid() || role != Qt::EditRole) return false;
     return edit(index.row(), index.column(), value.toString());
 }
 
-Qt::ItemFlags PaySheetModel::flags(const QModelIndex& index) const {
+Qt::ItemFlags PensionPayModel::flags(const QModelIndex& index) const {
     if (!index.isValid()) return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (IsEditableCell(index.row(), index.column()) && !IsCovered(index.row(), index.column()))
@@ -153,12 +153,12 @@ Qt::ItemFlags PaySheetModel::flags(const QModelIndex& index) const {
     return f;
 }
 
-QString PaySheetModel::text(int row, int column) const {
+QString PensionPayModel::text(int row, int column) const {
     if (row < 0 || row >= Rows || column < 0 || column >= Columns) return {};
     return m_cells[row][column];
 }
 
-bool PaySheetModel::edit(int row, int column, const QString& text) {
+bool PensionPayModel::edit(int row, int column, const QString& text) {
     if (row < 0 || row >= Rows || !IsEditableCell(row, column) || IsCovered(row, column)) return false;
     if (!TakesText(row, column, text)) return false;
     const QString value = IsMonthCell(row, column) ? gridlogic::TypedMonth(text) : text;
@@ -171,19 +171,19 @@ bool PaySheetModel::edit(int row, int column, const QString& text) {
     return true;
 }
 
-bool PaySheetModel::setYear(const QString& year) {
+bool PensionPayModel::setYear(const QString& year) {
     if (!yearAndNumberEditable()) return false;
     m_year = year;
     return true;
 }
 
-bool PaySheetModel::setNumber(const QString& number) {
+bool PensionPayModel::setNumber(const QString& number) {
     if (!yearAndNumberEditable()) return false;
     m_number = number;
     return true;
 }
 
-void PaySheetModel::clear() {
+void PensionPayModel::clear() {
     for (auto& row : m_cells)
         for (QString& cell : row)
             cell.clear();
@@ -202,18 +202,18 @@ void PaySheetModel::clear() {
     m_changedSinceSave = false;
 }
 
-void PaySheetModel::layOutLabels() {
+void PensionPayModel::layOutLabels() {
     for (int i = 0; i < NewLabels().size(); ++i) {
         m_cells[FirstPanelRow + i][LeftLabel] = NewLabels()[i].first;
         m_cells[FirstPanelRow + i][RightLabel] = NewLabels()[i].second;
     }
 }
 
-void PaySheetModel::open(Db& db, const QString& key, const QString& currentYear) {
+void PensionPayModel::open(Db& db, const QString& key, const QString& currentYear) {
     beginResetModel();
     m_loading = true;
     struct Done {
-        PaySheetModel* m;
+        PensionPayModel* m;
         ~Done() {
             m->m_loading = false;
             m->endResetModel();
@@ -223,10 +223,10 @@ void PaySheetModel::open(Db& db, const QString& key, const QString& currentYear)
     clear();
     m_key = key;
 
-    const std::optional<std::pair<qint64, records::PaySheetRow>> stored =
-        records::PaySheetRecords(db).firstOf(key);
+    const std::optional<std::pair<qint64, records::PensionPayRow>> stored =
+        records::PensionPayRecords(db).firstOf(key);
     if (stored) {
-        const records::PaySheetRow& s = stored->second;
+        const records::PensionPayRow& s = stored->second;
         m_rowId = stored->first;
         m_year = s.year.trimmed();
         m_number = s.number.trimmed();
@@ -235,7 +235,7 @@ void PaySheetModel::open(Db& db, const QString& key, const QString& currentYear)
                                   s.unitName.trimmed(),  s.approvingUnit.trimmed()};
         for (int c = NameCol; c <= ApprovingCol; ++c)
             m_cells[PersonRow][c] = person[c - NameCol];
-        const QStringList items = UnpackSheetCells(s.content.trimmed(), kPackedCount);
+        const QStringList items = UnpackPensionPayCells(s.content.trimmed(), kPackedCount);
         for (int k = 0; k < kPackedCount; ++k)
             m_cells[FirstPanelRow + k / 4][kPackedColumns[k % 4]] = items[k];
         m_category = s.category.trimmed();
@@ -263,17 +263,17 @@ void PaySheetModel::open(Db& db, const QString& key, const QString& currentYear)
         m_step = s->step.trimmed();
     }
     m_year = currentYear;
-    m_number = NextSheetNumber(db, currentYear);
+    m_number = NextPensionPayNumber(db, currentYear);
 }
 
-void PaySheetModel::put(int row, int column, const QString& text) {
+void PensionPayModel::put(int row, int column, const QString& text) {
     m_cells[row][column] = text;
     const QModelIndex i = index(row, column);
     emit dataChanged(i, i, {Qt::DisplayRole, Qt::EditRole});
     followChange(row, column);
 }
 
-void PaySheetModel::followChange(int row, int column) {
+void PensionPayModel::followChange(int row, int column) {
     if (m_loading) return;
     // The discounted pay follows the post pay, the grade pay and the percentage; it stays empty
     // until a percentage is chosen.
@@ -293,19 +293,19 @@ void PaySheetModel::followChange(int row, int column) {
         QStringList amounts;
         for (int r = DiscountRow; r < TotalRow; ++r)
             amounts << m_cells[r][RightAmount];
-        const QString total = SheetTotal(amounts);
+        const QString total = PensionPayTotal(amounts);
         if (total != m_cells[TotalRow][RightAmount]) put(TotalRow, RightAmount, total);
     }
 }
 
-QString PaySheetModel::content() const {
+QString PensionPayModel::content() const {
     QStringList items;
     for (int k = 0; k < kPackedCount; ++k)
         items << m_cells[FirstPanelRow + k / 4][kPackedColumns[k % 4]];
-    return PackSheetCells(items);
+    return PackPensionPayCells(items);
 }
 
-std::optional<QString> PaySheetModel::save(Db& db) {
+std::optional<QString> PensionPayModel::save(Db& db) {
     const QString year = m_year.trimmed();
     const QString number = m_number.trimmed();
     if (!IsFourDigits(year)) return u"年份应为四位数字，请检查！"_s;
@@ -321,7 +321,7 @@ std::optional<QString> PaySheetModel::save(Db& db) {
     const std::optional<records::RetireeRow> retiree = retirees.find(m_key);
     if (!retiree) return u"离退休人员表中没有序号为“%1”的人员，不能保存！"_s.arg(m_key);
 
-    records::PaySheetRow row;
+    records::PensionPayRow row;
     row.name = m_cells[PersonRow][NameCol].trimmed();
     row.sex = m_cells[PersonRow][SexCol].trimmed();
     row.born = m_cells[PersonRow][BornCol].trimmed();
@@ -337,7 +337,7 @@ std::optional<QString> PaySheetModel::save(Db& db) {
     const QString total = m_cells[TotalRow][RightAmount].trimmed();
     const QString allowance = PensionAmountText(Val(total) - Val(discounted));
 
-    records::PaySheetRecords sheets(db);
+    records::PensionPayRecords sheets(db);
     qint64 rowId = m_rowId;
     QString category = m_category;
     {

@@ -3,8 +3,8 @@
 // of a print is sent to it, as the forms always printed; with none, the clerk names one PDF file
 // that takes every page of the print.
 
+#include "FormPainter.h"
 #include "Sheet.h"
-#include "SheetPainter.h"
 
 #include <QString>
 
@@ -22,7 +22,8 @@ class Printers {
     // The default paper printer, else the first one installed; empty when there is none.
     virtual QString paperPrinter() = 0;
     // The sheet as one job on the named printer. False, with the reason, when it refused.
-    virtual bool printOnPaper(const QString& printer, const Sheet& sheet, QString* error) = 0;
+    virtual bool printOnPaper(const QString& printer, const Sheet& sheet, QString* error,
+                              const PageDone& pageDone) = 0;
     // Asks the clerk where a PDF file goes, the given name proposed; empty when they gave up.
     virtual QString askPdfPath(QWidget* parent, const QString& proposedName) = 0;
 };
@@ -30,7 +31,8 @@ class Printers {
 class SystemPrinters : public Printers {
   public:
     QString paperPrinter() override;
-    bool printOnPaper(const QString& printer, const Sheet& sheet, QString* error) override;
+    bool printOnPaper(const QString& printer, const Sheet& sheet, QString* error,
+                      const PageDone& pageDone) override;
     QString askPdfPath(QWidget* parent, const QString& proposedName) override;
 };
 
@@ -38,7 +40,8 @@ class SystemPrinters : public Printers {
 Printers& TheSystemPrinters();
 
 // One print of one or more sheets: on the paper printer each sheet is its own job; without one,
-// every page goes into the PDF file the clerk names when the print begins.
+// every page goes into the PDF file the clerk names when the print begins. While a sheet is
+// painted and the file written, the wait cursor shows and the windows keep being drawn.
 class PrintJob {
   public:
     PrintJob(Printers& printers, QWidget* parent) : m_printers(printers), m_parent(parent) {}

@@ -1,14 +1,14 @@
-#include "PaySheet.h"
+#include "PensionPay.h"
 
-#include "PaySheetRecords.h"
+#include "PensionPayRecords.h"
 #include "Values.h"
 
 namespace kav::retirees {
 
 using namespace Qt::StringLiterals;
 
-QString NextSheetNumber(Db& db, const QString& year) {
-    const std::optional<qint64> largest = records::PaySheetRecords(db).largestNumber(year.trimmed());
+QString NextPensionPayNumber(Db& db, const QString& year) {
+    const std::optional<qint64> largest = records::PensionPayRecords(db).largestNumber(year.trimmed());
     const qint64 next = largest ? *largest + 1 : 1;
     return u"%1"_s.arg(next, 4, 10, QLatin1Char('0'));
 }
@@ -25,14 +25,14 @@ QString DiscountedPay(const QString& postPay, const QString& gradePay, const QSt
     return PensionAmountText(product);
 }
 
-QString SheetTotal(const QStringList& amounts) {
+QString PensionPayTotal(const QStringList& amounts) {
     Amount sum;
     for (const QString& a : amounts)
         sum = (sum + Val(a)).rounded(2, Rounding::HalfUp);
     return PensionAmountText(sum);
 }
 
-QString PackSheetCells(const QStringList& items) {
+QString PackPensionPayCells(const QStringList& items) {
     QString packed;
     for (const QString& item : items) {
         QString t = item.trimmed();
@@ -42,7 +42,7 @@ QString PackSheetCells(const QStringList& items) {
     return packed;
 }
 
-QStringList UnpackSheetCells(const QString& packed, int count) {
+QStringList UnpackPensionPayCells(const QString& packed, int count) {
     QStringList items = packed.trimmed().split(QLatin1Char('$'));
     // The text ends with "$": the piece after it is no item.
     if (!items.isEmpty() && packed.trimmed().endsWith(QLatin1Char('$'))) items.removeLast();

@@ -1,7 +1,7 @@
-#include "SheetPageView.h"
+#include "FormPageView.h"
 
+#include "FormPainter.h"
 #include "PagePlan.h"
-#include "SheetPainter.h"
 
 #include <QPainter>
 
@@ -20,25 +20,25 @@ QSizeF PaperPixels(const Sheet& sheet) {
 
 } // namespace
 
-SheetPageView::SheetPageView(QWidget* parent) : QWidget(parent) {
+FormPageView::FormPageView(QWidget* parent) : QWidget(parent) {
     setBackgroundRole(QPalette::Dark);
     setAutoFillBackground(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
-void SheetPageView::setSheet(const Sheet& sheet) {
+void FormPageView::setSheet(const Sheet& sheet) {
     m_sheet = sheet;
     m_hasPage = true;
     update();
 }
 
-QSize SheetPageView::sizeHint() const {
+QSize FormPageView::sizeHint() const {
     // A page of A4 at half its size; the view takes whatever room the window gives it.
     const QSizeF paper = PaperPixels(m_sheet) / 2;
     return paper.toSize();
 }
 
-QRectF SheetPageView::paperRect() const {
+QRectF FormPageView::paperRect() const {
     const QSizeF paper = PaperPixels(m_sheet);
     const QRectF room = QRectF(rect()).adjusted(kBorder, kBorder, -kBorder, -kBorder);
     if (room.width() <= 0 || room.height() <= 0) return {};
@@ -46,7 +46,7 @@ QRectF SheetPageView::paperRect() const {
     return QRectF(room.center() - QPointF(shown.width() / 2, shown.height() / 2), shown);
 }
 
-void SheetPageView::paintEvent(QPaintEvent*) {
+void FormPageView::paintEvent(QPaintEvent*) {
     if (!m_hasPage) return;
     const QRectF paper = paperRect();
     if (paper.isEmpty()) return;

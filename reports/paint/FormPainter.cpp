@@ -1,4 +1,4 @@
-#include "SheetPainter.h"
+#include "FormPainter.h"
 
 #include "PdfTextNames.h"
 
@@ -12,7 +12,10 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <optional>
+#include <thread>
 
 namespace kav {
 
@@ -320,7 +323,7 @@ namespace {
 // Every page of the sheet onto a device whose painter is open; the first page of the device is
 // begun already, every later one is begun here.
 bool PaintSheetPages(QPainter& painter, QPagedPaintDevice& device, const Sheet& sheet, bool firstOfDevice,
-                     QString* error) {
+                     QString* error, const PageDone& pageDone) {
     const PagePlan plan = PlanPages(sheet);
     const double dpi = device.logicalDpiY();
     for (int i = 0; i < plan.pages.size(); ++i) {
@@ -329,6 +332,7 @@ bool PaintSheetPages(QPainter& painter, QPagedPaintDevice& device, const Sheet& 
             return false;
         }
         PaintSheetPage(painter, sheet, plan, i, dpi);
+        if (pageDone) pageDone();
     }
     return true;
 }
@@ -339,7 +343,7 @@ QString WriteError(const QString& path, const QString& reason) {
 
 } // namespace
 
-bool RenderSheet(const Sheet& sheet, QPagedPaintDevice& device, QString* error) {
+bool RenderSheet(const Sheet& sheet, QPagedPaintDevice& device, QString* error, const PageDone& pageDone) {
     auto failed = [&](const QString& reason) {
         if (error) *error = reason;
         return false;
@@ -348,7 +352,7 @@ bool RenderSheet(const Sheet& sheet, QPagedPaintDevice& device, QString* error) 
         return failed(QStringLiteral("纸张设置无法用于该设备"));
     QPainter painter;
     if (!painter.begin(&device)) return failed(QStringLiteral("无法开始打印"));
-    if (!PaintSheetPages(painter, device, sheet, true, error)) {
+    if (!PaintSheetPages(painter, device, sheet, true, error, pageDone)) {
         painter.end();
         return false;
     }
@@ -368,7 +372,7 @@ PdfDocument::~PdfDocument() {
     if (m_file.isOpen()) m_file.cancelWriting();
 }
 
-bool PdfDocument::add(const Sheet& sheet, QString* error) {
+bool PdfDocument::add(const Sheet& sheet, QString* error, const PageDone& pageDone) {
     auto failed = [&](const QString& reason) {
         if (m_error.isEmpty()) m_error = WriteError(m_file.fileName(), reason);
         if (error) *error = m_error;
@@ -388,7 +392,7 @@ bool PdfDocument::add(const Sheet& sheet, QString* error) {
         return failed(QStringLiteral("纸张设置无法用于该设备"));
     if (first && !m_painter.begin(m_writer.get())) return failed(QStringLiteral("无法开始打印"));
     QString reason;
-    if (!PaintSheetPages(m_painter, *m_writer, sheet, first, &reason)) return failed(reason);
+    if (!PaintSheetPages(m_painter, *m_writer, sheet, first, &reason, pageDone)) return failed(reason);
     NoteFaces(sheet);
     ++m_sheets;
     return true;
@@ -408,32 +412,58 @@ void PdfDocument::NoteFaces(const Sheet& sheet) {
             if (!sheet.cell(r, c).text.isEmpty()) note(sheet.cell(r, c).style.font);
 }
 
-bool PdfDocument::finish(QString* error) {
+bool PdfDocument::finish(QString* error, const PageDone& waiting) {
     auto failed = [&](const QString& reason) {
         if (m_error.isEmpty()) m_error = WriteError(m_file.fileName(), reason);
         if (error) *error = m_error;
         m_file.cancelWriting();
         return false;
     };
+    const auto wait = [&] {
+        if (waiting) waiting();
+    };
     if (!m_error.isEmpty()) return failed(m_error);
     if (!m_writer) return failed(QStringLiteral("没有可写的页"));
     if (!m_painter.end()) return failed(QStringLiteral("打印未能完成"));
     m_writer.reset();
     m_buffer.close();
+    wait();
     QHash<char16_t, char16_t> names;
     for (const auto& [family, bold] : std::as_const(m_faces)) {
         const QHash<char16_t, char16_t>& face = SharedGlyphNames(family, bold);
         for (auto it = face.cbegin(); it != face.cend(); ++it)
             if (!names.contains(it.key())) names.insert(it.key(), it.value());
+        wait();
     }
-    RenameSharedGlyphs(m_bytes, names);
-    if (m_file.write(m_bytes) != m_bytes.size() || !m_file.commit()) return failed(m_file.errorString());
+    const auto writeOut = [this, &names] {
+        RenameSharedGlyphs(m_bytes, names);
+        return m_file.write(m_bytes) == m_bytes.size() && m_file.commit();
+    };
+    bool written = false;
+    if (!waiting) {
+        written = writeOut();
+    } else {
+        // The file of a long print runs to tens of megabytes, and the disk's sync can take a
+        // while: the file is mended, written and synced by a thread of its own while the caller
+        // keeps going. Nothing else touches the bytes or the file meanwhile.
+        std::atomic<bool> done = false;
+        std::thread writer([&] {
+            written = writeOut();
+            done = true;
+        });
+        while (!done) {
+            waiting();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        writer.join();
+    }
+    if (!written) return failed(m_file.errorString());
     return true;
 }
 
-bool WriteSheetPdf(const Sheet& sheet, const QString& path, QString* error) {
+bool WriteSheetPdf(const Sheet& sheet, const QString& path, QString* error, const PageDone& pageDone) {
     PdfDocument pdf(path);
-    return pdf.add(sheet, error) && pdf.finish(error);
+    return pdf.add(sheet, error, pageDone) && pdf.finish(error, pageDone);
 }
 
 } // namespace kav

@@ -14,6 +14,7 @@
 #include <QSaveFile>
 #include <QSet>
 
+#include <functional>
 #include <memory>
 
 class QPagedPaintDevice;
@@ -41,8 +42,12 @@ QList<PageText> PageTexts(const Sheet& sheet, const PagePlan& plan, int page);
 // area and its device has the given resolution (dots per inch).
 void PaintSheetPage(QPainter& painter, const Sheet& sheet, const PagePlan& plan, int page, double dpi);
 
+// Called after each page painted, so that a long sheet can keep the windows drawn.
+using PageDone = std::function<void()>;
+
 // Every page onto a printer or a PDF writer. False, with the reason, when the device refused.
-bool RenderSheet(const Sheet& sheet, QPagedPaintDevice& device, QString* error);
+bool RenderSheet(const Sheet& sheet, QPagedPaintDevice& device, QString* error,
+                 const PageDone& pageDone = {});
 
 // A PDF file of the pages of one or more sheets, each sheet on its own paper. The file appears
 // whole at finish() or not at all; its text layer names the characters drawn.
@@ -55,10 +60,12 @@ class PdfDocument {
 
     // Adds every page of the sheet. False, with the reason naming the file, when the file
     // cannot be written; nothing more is added then.
-    bool add(const Sheet& sheet, QString* error);
+    bool add(const Sheet& sheet, QString* error, const PageDone& pageDone = {});
     int sheetCount() const { return m_sheets; }
     // Puts the file in place. False, with the reason, when that failed or no sheet was added.
-    bool finish(QString* error);
+    // With `waiting` given, the file is written and synced beside the caller, which is called
+    // back every few milliseconds until it is done.
+    bool finish(QString* error, const PageDone& waiting = {});
 
   private:
     void NoteFaces(const Sheet& sheet);
@@ -75,6 +82,6 @@ class PdfDocument {
 };
 
 // Writes the sheet to a PDF file. The file appears whole or not at all.
-bool WriteSheetPdf(const Sheet& sheet, const QString& path, QString* error);
+bool WriteSheetPdf(const Sheet& sheet, const QString& path, QString* error, const PageDone& pageDone = {});
 
 } // namespace kav

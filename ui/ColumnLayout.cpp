@@ -1,0 +1,373 @@
+#include "ColumnLayout.h"
+
+#include <QAbstractItemView>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPointer>
+#include <QStyleOptionHeader>
+#include <QStyleOptionViewItem>
+#include <QTableView>
+#include <QTimer>
+#include <QTreeView>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kav {
+
+namespace {
+
+bool IsBlank(QChar c) {
+    return c == QLatin1Char(' ') || c == QChar(0x3000);
+}
+bool Opens(QChar c) {
+    return c == QLatin1Char('(') || c == QChar(0xFF08);
+}
+bool Closes(QChar c) {
+    return c == QLatin1Char(')') || c == QChar(0xFF09);
+}
+
+// A caption cut at the places it may break; each piece remembers whether a blank stood before it.
+struct Piece {
+    QString text;
+    bool afterBlank = false;
+};
+
+QList<Piece> Pieces(const QString& caption) {
+    QList<Piece> pieces;
+    Piece cur;
+    bool blank = false;
+    auto flush = [&] {
+        if (!cur.text.isEmpty()) pieces.append(cur);
+        cur = Piece{};
+    };
+    for (int i = 0; i < caption.size(); ++i) {
+        const QChar c = caption.at(i);
+        if (IsBlank(c)) {
+            flush();
+            blank = true;
+            continue;
+        }
+        if (Opens(c)) flush();
+        if (cur.text.isEmpty()) {
+            cur.afterBlank = blank && !pieces.isEmpty();
+            blank = false;
+        }
+        cur.text += c;
+        if (Closes(c)) flush();
+    }
+    flush();
+    return pieces;
+}
+
+QStringList Layout(const QList<Piece>& pieces, const QFontMetrics& fm, int width) {
+    QStringList lines;
+    for (const Piece& p : pieces) {
+        if (!lines.isEmpty()) {
+            const QString joined = lines.last() + (p.afterBlank ? QStringLiteral(" ") : QString()) + p.text;
+            if (fm.horizontalAdvance(joined) <= width) {
+                lines.last() = joined;
+                continue;
+            }
+        }
+        lines.append(p.text);
+    }
+    return lines;
+}
+
+int Widest(const QStringList& lines, const QFontMetrics& fm) {
+    int w = 0;
+    for (const QString& l : lines)
+        w = std::max(w, fm.horizontalAdvance(l));
+    return w;
+}
+
+QHeaderView* HeaderOf(const QAbstractItemView* view) {
+    if (auto* t = qobject_cast<const QTableView*>(view)) return t->horizontalHeader();
+    if (auto* t = qobject_cast<const QTreeView*>(view)) return t->header();
+    return nullptr;
+}
+
+// The width a header section needs for a caption, as the header draws it.
+int SectionWidth(const QHeaderView* header, const QString& caption, int lines, int contentWidth) {
+    if (auto* wrap = qobject_cast<const WrapHeader*>(header))
+        return CaptionWidth(caption, wrap->fontMetrics(), lines, contentWidth) + 2 * wrap->captionMargin() +
+               1;
+    QStyleOptionHeader opt;
+    opt.initFrom(header);
+    opt.text = caption;
+    opt.textAlignment = header->defaultAlignment();
+    return header->style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), header).width();
+}
+
+} // namespace
+
+QStringList CaptionLines(const QString& caption, const QFontMetrics& fm, int width) {
+    return Layout(Pieces(caption), fm, width);
+}
+
+int CaptionWidth(const QString& caption, const QFontMetrics& fm, int maxLines, int contentWidth) {
+    const QList<Piece> pieces = Pieces(caption);
+    const int oneLine = fm.horizontalAdvance(caption.simplified());
+    // A caption up to four characters wide, or no wider than the values under it, is not broken:
+    // "性别" on two lines reads as two words.
+    const int shortCaption = fm.horizontalAdvance(QStringLiteral("四个汉字"));
+    if (maxLines <= 1 || pieces.size() <= 1 || oneLine <= std::max(shortCaption, contentWidth))
+        return oneLine;
+    // The narrowest of the widths that lay the pieces out in few enough lines: each candidate is
+    // the width of a run of pieces on one line.
+    int best = oneLine;
+    for (int from = 0; from < pieces.size(); ++from) {
+        QList<Piece> run;
+        for (int to = from; to < pieces.size(); ++to) {
+            run.append(pieces.at(to));
+            const int w = Widest(Layout(run, fm, INT_MAX), fm);
+            if (w >= best) break;
+            if (Layout(pieces, fm, w).size() <= maxLines) best = w;
+        }
+    }
+    return best;
+}
+
+int CellWidth(const QAbstractItemView* view, const QString& text, bool checkBox) {
+    QStyleOptionViewItem opt;
+    opt.initFrom(view);
+    opt.font = view->font();
+    opt.fontMetrics = view->fontMetrics();
+    opt.displayAlignment = Qt::AlignCenter;
+    opt.textElideMode = view->textElideMode();
+    if (!text.isEmpty()) {
+        opt.features |= QStyleOptionViewItem::HasDisplay;
+        opt.text = text;
+    }
+    if (checkBox) {
+        opt.features |= QStyleOptionViewItem::HasCheckIndicator;
+        opt.checkState = Qt::Checked;
+    }
+    int w = view->style()->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), view).width();
+    // The grid line takes a pixel of the cell.
+    if (auto* t = qobject_cast<const QTableView*>(view); t && t->showGrid()) ++w;
+    return w;
+}
+
+int ColumnNeed(const QAbstractItemView* view, const QString& caption, int captionLines,
+               const QStringList& texts, int extra, bool checkBox) {
+    // The widest text by its advance, then its cell as the style draws it.
+    const QFontMetrics fm = view->fontMetrics();
+    QString widest;
+    int widestAdvance = -1;
+    for (const QString& t : texts) {
+        const int a = fm.horizontalAdvance(t);
+        if (a > widestAdvance) {
+            widestAdvance = a;
+            widest = t;
+        }
+    }
+    int content = 0;
+    if (widestAdvance >= 0 || checkBox) content = CellWidth(view, widest, checkBox) + extra;
+    int header = 0;
+    if (const QHeaderView* h = HeaderOf(view); h && !h->isHidden() && !caption.isEmpty())
+        header = SectionWidth(h, caption, captionLines, content);
+    return std::max(content, header);
+}
+
+QList<int> FitWidths(const QList<int>& designed, const QList<int>& needs) {
+    const int n = int(designed.size());
+    QList<int> out(n);
+    bool roomy = true;
+    long long budget = 0, needed = 0;
+    for (int i = 0; i < n; ++i) {
+        const int need = needs.value(i);
+        if (need > designed[i]) roomy = false;
+        budget += designed[i];
+        needed += need;
+    }
+    if (roomy) return designed;
+    if (needed >= budget) {
+        for (int i = 0; i < n; ++i)
+            out[i] = needs.value(i);
+        return out;
+    }
+    // The columns that have room give way by one factor, found by halving, so that the total
+    // stays what the window designed.
+    auto total = [&](double f) {
+        long long sum = 0;
+        for (int i = 0; i < n; ++i)
+            sum += std::max<long long>(needs.value(i), (long long)std::floor(designed[i] * f));
+        return sum;
+    };
+    double lo = 0, hi = 1;
+    for (int step = 0; step < 40; ++step) {
+        const double mid = (lo + hi) / 2;
+        (total(mid) <= budget ? lo : hi) = mid;
+    }
+    for (int i = 0; i < n; ++i)
+        out[i] = std::max(needs.value(i), int(std::floor(designed[i] * lo)));
+    return out;
+}
+
+// ---- the header ----
+
+WrapHeader::WrapHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
+    setSectionsClickable(false);
+    setHighlightSections(false);
+}
+
+void WrapHeader::setLines(int lines) {
+    m_lines = std::max(1, lines);
+    updateGeometry();
+    // The view takes the header's height from its size hint when it lays itself out.
+    emit geometriesChanged();
+}
+
+int WrapHeader::captionMargin() const {
+    return style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+}
+
+QSize WrapHeader::sizeHint() const {
+    QSize s = QHeaderView::sizeHint();
+    const int h = m_lines * fontMetrics().lineSpacing() + 2 * captionMargin();
+    s.setHeight(std::max(h, minimumHeight()));
+    return s;
+}
+
+void WrapHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
+    if (!rect.isValid()) return;
+    QStyleOptionHeader opt;
+    initStyleOption(&opt);
+    opt.rect = rect;
+    opt.section = logicalIndex;
+    opt.text.clear();
+    // The style may leave the painter clipped; each step keeps its own state.
+    painter->save();
+    style()->drawControl(QStyle::CE_Header, &opt, painter, this);
+    painter->restore();
+    const QString text = model() ? model()->headerData(logicalIndex, Qt::Horizontal).toString() : QString();
+    if (text.isEmpty()) return;
+    const int m = captionMargin();
+    const QRect area = rect.adjusted(m, m, -m, -m);
+    const QFontMetrics fm = fontMetrics();
+    const QStringList lines = CaptionLines(text, fm, area.width());
+    painter->save();
+    painter->setClipRect(rect);
+    painter->setPen(palette().color(QPalette::ButtonText));
+    if (lines.size() <= m_lines && Widest(lines, fm) <= area.width()) {
+        const int spacing = fm.lineSpacing();
+        const int top = area.top() + (area.height() - int(lines.size()) * spacing) / 2;
+        for (int i = 0; i < lines.size(); ++i)
+            painter->drawText(QRect(area.left(), top + i * spacing, area.width(), spacing), Qt::AlignCenter,
+                              lines.at(i));
+    } else {
+        // A column the clerk has narrowed by hand: every character stays in view.
+        painter->drawText(area, Qt::AlignCenter | Qt::TextWrapAnywhere, text);
+    }
+    painter->restore();
+}
+
+WrapHeader* InstallWrapHeader(QTableView* view, int lines) {
+    auto* header = new WrapHeader(view);
+    view->setHorizontalHeader(header);
+    header->setLines(lines);
+    return header;
+}
+
+void FitTableColumns(QTableView* view, const QList<int>& designed,
+                     const QHash<int, QStringList>& samplesByColumn) {
+    QAbstractItemModel* model = view->model();
+    if (!model) return;
+    QHeaderView* header = view->horizontalHeader();
+    const int lines = qobject_cast<WrapHeader*>(header) ? static_cast<WrapHeader*>(header)->lines() : 1;
+    const int columns = model->columnCount();
+    const int rows = std::min(model->rowCount(), kSampledRows);
+    QList<int> want(columns), needs(columns);
+    for (int c = 0; c < columns; ++c) {
+        if (view->isColumnHidden(c)) continue;
+        want[c] = designed.value(c, header->sectionSize(c));
+        QStringList texts = samplesByColumn.value(c);
+        bool check = false;
+        for (int r = 0; r < rows; ++r) {
+            const QModelIndex i = model->index(r, c);
+            texts << i.data(Qt::DisplayRole).toString();
+            if (i.data(Qt::CheckStateRole).isValid()) check = true;
+        }
+        needs[c] = ColumnNeed(view, model->headerData(c, Qt::Horizontal).toString(), lines, texts, 0, check);
+    }
+    const QList<int> widths = FitWidths(want, needs);
+    for (int c = 0; c < columns; ++c)
+        if (!view->isColumnHidden(c)) view->setColumnWidth(c, widths[c]);
+}
+
+namespace {
+
+// Refits its view's columns when the view is resized or its model changes.
+class ColumnFitter : public QObject {
+  public:
+    ColumnFitter(QTableView* view, DesignedWidths designed, QHash<int, QStringList> samples)
+        : QObject(view), m_view(view), m_designed(std::move(designed)), m_samples(std::move(samples)) {
+        view->viewport()->installEventFilter(this);
+        watch(view->model());
+    }
+    void fit() {
+        QAbstractItemModel* model = m_view->model();
+        if (!model) return;
+        if (model != m_model) watch(model);
+        const int columns = model->columnCount();
+        const int width = m_view->viewport()->width();
+        QList<int> designed;
+        if (m_designed) {
+            designed = m_designed(width, columns);
+        } else {
+            int shown = 0;
+            for (int c = 0; c < columns; ++c)
+                if (!m_view->isColumnHidden(c)) ++shown;
+            for (int c = 0; c < columns; ++c)
+                designed << (m_view->isColumnHidden(c) ? 0 : width / std::max(1, shown));
+        }
+        FitTableColumns(m_view, designed, m_samples);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_view->viewport() && event->type() == QEvent::Resize) fit();
+        return false;
+    }
+
+  private:
+    void watch(QAbstractItemModel* model) {
+        if (m_model) disconnect(m_model, nullptr, this, nullptr);
+        m_model = model;
+        if (!model) return;
+        // Fitted once the model's change is done (a table filled cell by cell, once it is filled),
+        // and never while the view is being taken down with its model.
+        connect(model, &QAbstractItemModel::modelReset, this, &ColumnFitter::later);
+        connect(model, &QAbstractItemModel::layoutChanged, this, &ColumnFitter::later);
+        connect(model, &QAbstractItemModel::headerDataChanged, this, &ColumnFitter::later);
+        connect(model, &QAbstractItemModel::rowsInserted, this, &ColumnFitter::later);
+        connect(model, &QAbstractItemModel::dataChanged, this, &ColumnFitter::later);
+    }
+    void later() {
+        if (m_later) return;
+        m_later = true;
+        QTimer::singleShot(0, this, [this] {
+            m_later = false;
+            fit();
+        });
+    }
+
+    QTableView* m_view;
+    QPointer<QAbstractItemModel> m_model;
+    DesignedWidths m_designed;
+    QHash<int, QStringList> m_samples;
+    bool m_later = false;
+};
+
+} // namespace
+
+void KeepColumnsFitted(QTableView* view, DesignedWidths designed,
+                       const QHash<int, QStringList>& samplesByColumn) {
+    view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    (new ColumnFitter(view, std::move(designed), samplesByColumn))->fit();
+}
+
+} // namespace kav

@@ -1,0 +1,97 @@
+#pragma once
+// The layout of every list and grid of the program, in one place: how a column caption breaks
+// into lines, how tall a header of one or two lines is in the font it draws with, how wide a
+// column must be for its caption and the texts it shows, and how a window's designed widths
+// give way to that.
+//
+// The designed widths (the proportions each window was laid out with) hold where the texts fit
+// in them; a column whose caption, month, post name or amount would be cut takes what it needs,
+// and the others give way evenly. A column never gets less than it needs: when the grid is too
+// narrow for all of them it scrolls sideways.
+
+#include <QHash>
+#include <QHeaderView>
+#include <QList>
+#include <QStringList>
+
+#include <functional>
+
+class QAbstractItemView;
+class QFontMetrics;
+class QTableView;
+
+namespace kav {
+
+// Texts of the width a clerk's values reach, for columns whose rows are not loaded yet or
+// whose first rows are short: a month, a year, an amount, a post, a name, a change reason.
+namespace samples {
+inline const QString Month = QStringLiteral("0000.00");
+inline const QString Year = QStringLiteral("0000");
+inline const QString Amount = QStringLiteral("00000.00");
+inline const QString Post = QStringLiteral("副省部级");
+inline const QString Name = QStringLiteral("欧阳明月");
+inline const QString Reason = QStringLiteral("新参加工作");
+} // namespace samples
+
+// How many of the first rows a column is sized to besides its samples.
+inline constexpr int kSampledRows = 40;
+
+// The lines of a caption in a width: it breaks only at a blank, before an opening bracket and
+// after a closing one, never inside a word; as many pieces go on a line as fit.
+QStringList CaptionLines(const QString& caption, const QFontMetrics& fm, int width);
+
+// The width a caption needs in a header of at most maxLines lines beside cells that need
+// contentWidth: a short caption stays on one line, a long one breaks into the fewest lines
+// (at most maxLines) and the narrowest width that holds them.
+int CaptionWidth(const QString& caption, const QFontMetrics& fm, int maxLines, int contentWidth = 0);
+
+// The width a cell of the view needs to show the text whole (with a check box in front when
+// asked), as the view's style draws it.
+int CellWidth(const QAbstractItemView* view, const QString& text, bool checkBox = false);
+
+// What a column of the view needs: its caption in the header's lines, and each text whole;
+// extra is added to the texts' width (a cell button).
+int ColumnNeed(const QAbstractItemView* view, const QString& caption, int captionLines,
+               const QStringList& texts, int extra = 0, bool checkBox = false);
+
+// The widths the columns get: the designed widths where the texts fit in them; otherwise the
+// columns that need more take it and the others shrink evenly, never below their own need.
+QList<int> FitWidths(const QList<int>& designed, const QList<int>& needs);
+
+// A header whose captions break at word boundaries over its lines, as tall as those lines
+// are in its font: the view places its first row below it.
+class WrapHeader : public QHeaderView {
+    Q_OBJECT
+  public:
+    explicit WrapHeader(QWidget* parent);
+    void setLines(int lines);
+    int lines() const { return m_lines; }
+    // The room the header leaves around a caption, on each side.
+    int captionMargin() const;
+
+    QSize sizeHint() const override;
+
+  protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+
+  private:
+    int m_lines = 1;
+};
+
+// Gives a table view a WrapHeader of the given lines.
+WrapHeader* InstallWrapHeader(QTableView* view, int lines);
+
+// Sizes the columns of a table view over any model: each column's need from its caption and the
+// texts of the first rows (and the given samples, by column), then FitWidths over the designed
+// widths. A hidden column is left alone; designed holds one width per column of the model.
+void FitTableColumns(QTableView* view, const QList<int>& designed,
+                     const QHash<int, QStringList>& samplesByColumn = {});
+
+// Keeps a table view's columns fitted as FitTableColumns does, again after every reset of its
+// model and every resize of the view; the designed widths are asked for the viewport's width
+// each time (by default equal shares of it, as a stretched header gives).
+using DesignedWidths = std::function<QList<int>(int viewportWidth, int columns)>;
+void KeepColumnsFitted(QTableView* view, DesignedWidths designed = {},
+                       const QHash<int, QStringList>& samplesByColumn = {});
+
+} // namespace kav
