@@ -67,10 +67,15 @@ bool ReportMerge::run(const QString& reportedPath, const QString& unitName) {
                            "请先关闭那个程序！"));
         return false;
     }
+    // A reported file is trusted only whole: its key, its tables and every page of it.
+    if (const QString why = CheckDatabaseFile(path, m_key); !why.isEmpty()) {
+        m_notifier.notice(QStringLiteral("上报的数据文件打不开：") + why);
+        return false;
+    }
     try {
         m_source.openReadOnly(path, m_key);
     } catch (const DbError& e) {
-        m_notifier.notice(QStringLiteral("上报的数据文件打不开：") + e.text());
+        m_notifier.notice(QStringLiteral("上报的数据文件打不开：") + e.clerkText());
         return false;
     }
     struct Closer {

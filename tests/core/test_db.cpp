@@ -431,6 +431,14 @@ TEST(Db, FileWithoutTheCoreTablesIsRefusedBeforeAnythingIsWritten) {
              d.exec("drop table czy");
          },
          "czy"},
+        {"a salary-standard table missing",
+         [](const QString& p) {
+             Db d;
+             d.create(p, kTestKey);
+             d.execScript(SchemaScript());
+             d.exec("drop table syjgqd");
+         },
+         "syjgqd"},
     };
     int n = 0;
     for (const Case& c : cases) {
