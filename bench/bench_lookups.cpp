@@ -102,16 +102,16 @@ int main(int argc, char** argv) {
         std::function<void(int)> call;
         const char* home = ""; // the file whose code answers it
     };
+    // Outside a computation every standard's question reads the table (a fresh set of answers a
+    // call); a person's questions are asked of the history loaded for the call.
+    const auto fresh = [&]() { return std::make_unique<Standards>(db); };
+    const auto history = [&](int i) { return PersonHistory::load(db, key(i)); };
     const char* standards = "engine/standards/StandardLookups.cpp";
     const char* allowances = "engine/standards/AllowanceLookups.cpp";
     const char* records =
         "engine/standards/RecordQueries.cpp (the person's records, read through the engine)";
     const char* placements = "engine/standards/PlacementCodes.cpp";
     const char* entryPosts = "engine/standards/EntryPosts.cpp";
-    // Outside a computation every standard's question reads the table (a fresh set of answers a
-    // call); a person's questions are asked of the history loaded for the call.
-    const auto fresh = [&]() { return std::make_unique<Standards>(db); };
-    const auto history = [&](int i) { return PersonHistory::load(db, key(i)); };
     const std::vector<Kind> kinds = {
         {"bare indexed query", bareCall},
         {"GetPostWage", [&](int i) { keep(GetPostWage(*fresh(), u"公务员"_s, post(i), u"否"_s, u"本科"_s)); },
