@@ -1,5 +1,7 @@
 // The cost of one look-up of each kind, against one bare indexed query through a prepared
-// statement of the C API (the least any look-up must pay), on a generated province.
+// statement of the C API (the least any look-up must pay), on a generated province. Each
+// look-up is judged inside a transaction (as the engine calls them) against its target: at most
+// kTarget times the bare query; one over it is named with the file that answers it.
 //
 // Usage: bench_lookups [persons] [calls per kind]
 #include "AllowanceLookups.h"
@@ -37,6 +39,9 @@ double perCall(int calls, const std::function<void(int)>& call) {
     }
     return best;
 }
+
+// The most a look-up may cost inside a transaction, in bare indexed queries.
+constexpr double kTarget = 3.0;
 
 qint64 g_sink = 0;
 void keep(const QString& s) {
@@ -92,30 +97,45 @@ int main(int argc, char** argv) {
     struct Kind {
         const char* name;
         std::function<void(int)> call;
+        const char* home = ""; // the file whose code answers it
     };
+    const char* standards = "engine/standards/StandardLookups.cpp";
+    const char* allowances = "engine/standards/AllowanceLookups.cpp";
+    const char* records =
+        "engine/standards/RecordQueries.cpp (the person's records, read through the engine)";
+    const char* placements = "engine/standards/PlacementCodes.cpp";
+    const char* entryPosts = "engine/standards/EntryPosts.cpp";
     const std::vector<Kind> kinds = {
         {"bare indexed query", bareCall},
-        {"GetPostWage", [&](int i) { keep(GetPostWage(db, u"公务员"_s, post(i), u"否"_s, u"本科"_s)); }},
-        {"GetGradeWage", [&](int i) { keep(GetGradeWage(db, u"公务员"_s, u""_s, grade(i))); }},
+        {"GetPostWage", [&](int i) { keep(GetPostWage(db, u"公务员"_s, post(i), u"否"_s, u"本科"_s)); },
+         standards},
+        {"GetGradeWage", [&](int i) { keep(GetGradeWage(db, u"公务员"_s, u""_s, grade(i))); }, standards},
         {"GetGradeWage 事业",
-         [&](int i) { keep(GetGradeWage(db, u"事业专技"_s, u""_s, QString::number(1 + i % 65))); }},
-        {"GetPostStartingGrade", [&](int i) { keep(GetPostStartingGrade(db, u"公务员"_s, post(i))); }},
-        {"GetPostGradeCeiling", [&](int i) { keep(GetPostGradeCeiling(db, post(i))); }},
+         [&](int i) { keep(GetGradeWage(db, u"事业专技"_s, u""_s, QString::number(1 + i % 65))); },
+         standards},
+        {"GetPostStartingGrade", [&](int i) { keep(GetPostStartingGrade(db, u"公务员"_s, post(i))); },
+         standards},
+        {"GetPostGradeCeiling", [&](int i) { keep(GetPostGradeCeiling(db, post(i))); }, standards},
         {"GetStepIncrement 机关技工",
-         [&](int i) { keep(GetStepIncrement(db, u"机关技工"_s, u"技师"_s, QString::number(1 + i % 14))); }},
+         [&](int i) { keep(GetStepIncrement(db, u"机关技工"_s, u"技师"_s, QString::number(1 + i % 14))); },
+         standards},
         {"GetAllowanceAmount",
-         [&](int i) { keep(GetAllowanceAmount(db, key(i), u"公务员"_s, post(i), u""_s, u"2012.01"_s)); }},
+         [&](int i) { keep(GetAllowanceAmount(db, key(i), u"公务员"_s, post(i), u""_s, u"2012.01"_s)); },
+         allowances},
         {"GetRemoteAreaAllowance",
-         [&](int i) { keep(GetRemoteAreaAllowance(db, u"公务员"_s, post(i), u"2012.01"_s)); }},
+         [&](int i) { keep(GetRemoteAreaAllowance(db, u"公务员"_s, post(i), u"2012.01"_s)); }, allowances},
         {"GetSpecialPostAllowance",
-         [&](int i) { keep(GetSpecialPostAllowance(db, key(i), u"380"_s, u"686"_s, u"20.4"_s, u""_s)); }},
-        {"GetProfessionalPostLevel", [&](int i) { keep(GetProfessionalPostLevel(db, key(i))); }},
-        {"GetLatestEducation", [&](int i) { keep(GetLatestEducation(db, key(i))); }},
-        {"GetEducationAt", [&](int i) { keep(GetEducationAt(db, key(i), u"2006.07"_s)); }},
-        {"GetCreditedServiceYears", [&](int i) { keep(GetCreditedServiceYears(db, key(i), u"2006"_s)); }},
-        {"GetLastChangeMonth", [&](int i) { keep(GetLastChangeMonth(db, key(i))); }},
-        {"GetHighPlacementRaise", [&](int i) { g_sink += GetHighPlacementRaise(db, key(i)).tenths; }},
-        {"GetEntryPost (no query)", [&](int i) { keep(GetEntryPost(u"事业专技"_s, u"本科"_s)); }},
+         [&](int i) { keep(GetSpecialPostAllowance(db, key(i), u"380"_s, u"686"_s, u"20.4"_s, u""_s)); },
+         allowances},
+        {"GetProfessionalPostLevel", [&](int i) { keep(GetProfessionalPostLevel(db, key(i))); }, standards},
+        {"GetLatestEducation", [&](int i) { keep(GetLatestEducation(db, key(i))); }, records},
+        {"GetEducationAt", [&](int i) { keep(GetEducationAt(db, key(i), u"2006.07"_s)); }, records},
+        {"GetCreditedServiceYears", [&](int i) { keep(GetCreditedServiceYears(db, key(i), u"2006"_s)); },
+         records},
+        {"GetLastChangeMonth", [&](int i) { keep(GetLastChangeMonth(db, key(i))); }, records},
+        {"GetHighPlacementRaise", [&](int i) { g_sink += GetHighPlacementRaise(db, key(i)).tenths; },
+         placements},
+        {"GetEntryPost (no query)", [&](int i) { keep(GetEntryPost(u"事业专技"_s, u"本科"_s)); }, entryPosts},
     };
 
     // Each kind alone (every statement its own read transaction, as a window calls them) and
@@ -131,12 +151,23 @@ int main(int argc, char** argv) {
     }
     sqlite3_finalize(st);
 
-    std::printf("persons: %zu, calls per kind: %d; ns per call, and the ratio to the bare query\n",
-                keys.size(), calls);
-    std::printf("%-30s %10s %7s %14s %7s\n", "look-up", "alone", "ratio", "in transaction", "ratio");
-    for (size_t i = 0; i < kinds.size(); ++i)
-        std::printf("%-30s %10.0f %7.2f %14.0f %7.2f\n", kinds[i].name, alone[i], alone[i] / alone[0],
-                    inTx[i], inTx[i] / inTx[0]);
+    std::printf("persons: %zu, calls per kind: %d; ns per call, the ratio to the bare query, and the "
+                "ratio in a transaction judged against its target (%.0fx)\n",
+                keys.size(), calls, kTarget);
+    std::printf("%-30s %10s %7s %14s %7s  %s\n", "look-up", "alone", "ratio", "in transaction", "ratio",
+                "judged");
+    int over = 0;
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        const double ratio = inTx[i] / inTx[0];
+        QByteArray verdict = i == 0 ? QByteArray("(the floor)") : QByteArray("ok");
+        if (i > 0 && ratio > kTarget) {
+            ++over;
+            verdict = "OVER: answered by " + QByteArray(kinds[i].home);
+        }
+        std::printf("%-30s %10.0f %7.2f %14.0f %7.2f  %s\n", kinds[i].name, alone[i], alone[i] / alone[0],
+                    inTx[i], ratio, verdict.constData());
+    }
+    std::printf("%d of %zu look-ups over the target\n", over, kinds.size() - 1);
     std::printf("(sink %lld)\n", static_cast<long long>(g_sink));
     return 0;
 }

@@ -16,6 +16,10 @@
 
 #include <sqlite3.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace kav {
 
 DbError::DbError(Kind kind, const QString& text, int resultCode, int extendedCode)
@@ -210,9 +214,28 @@ bool changesSchema(const QString& sql) {
            head.startsWith(QLatin1String("drop"));
 }
 
+// A query is read whole into memory: a unit of 10,000 persons is some ten megabytes of small
+// texts, freed when the list is read again. By default the C library hands freed memory at the
+// top of the heap back to the system at once and serves every block over 128 KB by a mapping of
+// its own, so each reading faults the same pages in afresh and costs more a row the bigger the
+// unit. The heap keeps what it freed (up to a bound) for the next reading instead.
+void KeepFreedHeapForTheNextRead() {
+#ifdef __GLIBC__
+    static const bool once = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+        mallopt(M_TOP_PAD, 16 * 1024 * 1024);
+        return true;
+    }();
+    (void)once;
+#endif
+}
+
 } // namespace
 
-Db::Db() = default;
+Db::Db() {
+    KeepFreedHeapForTheNextRead();
+}
 
 Db::~Db() {
     if (m_db) {

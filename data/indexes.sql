@@ -15,6 +15,9 @@ CREATE INDEX IF NOT EXISTS idx_xlb_key_month ON xlb (序号, 毕业年月);
 -- Staff by unit (the staff grid, unit-wide runs) and by key.
 CREATE INDEX IF NOT EXISTS idx_dab_unit ON dab (单位编号);
 CREATE INDEX IF NOT EXISTS idx_dab_key ON dab (序号);
+-- A unit's staff list in its order (the staff grid, the transfer and staff-order lists): read
+-- straight from the index, with no sort of the whole unit.
+CREATE INDEX IF NOT EXISTS idx_dab_unit_order ON dab (单位编号, 排序, 序号);
 CREATE INDEX IF NOT EXISTS idx_txb_key ON txb (序号);
 
 -- Retirees by unit (the retiree list), pay sheets by key and by year and number (the next

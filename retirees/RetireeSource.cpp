@@ -106,6 +106,10 @@ void RetireeSource::remove(const RowTexts& row) {
     records::RetireeRecords(m_db).deleteRetiree(key);
 }
 
+QString RetireeSource::nextPersonKey() {
+    return records::StaffRecords(m_db).nextPersonKey();
+}
+
 const QStringList& RetireeSource::Headers() {
     static const QStringList headers = {u"人数"_s,     u"编号"_s,       u"姓名"_s,     u"性别"_s,
                                         u"出生年月"_s, u"工作时间"_s,   u"职务类别"_s, u"职务"_s,

@@ -51,6 +51,8 @@ class RetireeSource : public gridlogic::GridSource {
     void store(const gridlogic::RowTexts& row) override;
     // The retiree with pay sheets and pension changes, as one transaction.
     void remove(const gridlogic::RowTexts& row) override;
+    // The key a new row starts with: the next one that no serving or retired person holds.
+    QString nextPersonKey();
 
     // The headers of columns 1 onward.
     static const QStringList& Headers();

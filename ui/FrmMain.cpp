@@ -15,6 +15,7 @@
 #include "Schema.h"
 #include "StaffGrid.h"
 #include "StaffRecords.h"
+#include "UnitPanel.h"
 #include "UnitRecords.h"
 #include "UnitTree.h"
 #include "Values.h"
@@ -135,15 +136,8 @@ FrmMain::FrmMain(UiContext& ctx, QWidget* parent) : QMainWindow(parent), m_ctx(c
     auto* row = new QHBoxLayout(band);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(Tw(15));
-    auto* side = new QFrame(band);
-    side->setObjectName(QStringLiteral("Pic1"));
-    side->setFixedWidth(Tw(2550));
-    side->setAutoFillBackground(true);
-    QPalette white = side->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    side->setPalette(white);
-    buildSidePanel(side);
-    row->addWidget(side);
+    buildSidePanel(band);
+    row->addWidget(m_panel);
 
     m_grids = new MainGrids(ctx, band);
     row->addWidget(m_grids->staff, 5205);
@@ -221,65 +215,28 @@ void FrmMain::buildToolbar() {
     addToolBar(Qt::TopToolBarArea, tb);
 }
 
-void FrmMain::buildSidePanel(QWidget* panel) {
-    auto* v = new QVBoxLayout(panel);
-    v->setContentsMargins(0, Tw(60), 0, 4);
-    v->setSpacing(4);
-    m_tree = new QTreeWidget(panel);
-    m_tree->setObjectName(QStringLiteral("tvw1"));
-    m_tree->setHeaderHidden(true);
-    m_tree->setIconSize(QSize(16, 16));
-    m_tree->setFrameShape(QFrame::NoFrame);
-    v->addWidget(m_tree, 1);
-
-    auto* picture = new QLabel(panel);
+void FrmMain::buildSidePanel(QWidget* band) {
+    auto* picture = new QLabel;
     picture->setPixmap(LoadPicture(QStringLiteral("sidepanel"), QSize(Tw(2550) - 4, 44)));
     picture->setAlignment(Qt::AlignCenter);
-    v->addWidget(picture);
-
-    auto* dutyRow = new QHBoxLayout;
-    dutyRow->setContentsMargins(4, 0, 4, 0);
-    dutyRow->addWidget(new QLabel(QStringLiteral("按职务"), panel));
-    m_dutyCombo = new QComboBox(panel);
-    m_dutyCombo->setObjectName(QStringLiteral("Combo1"));
-    m_dutyCombo->setPlaceholderText(QStringLiteral("选择职务"));
-    m_dutyCombo->setMaxVisibleItems(16);
-    dutyRow->addWidget(m_dutyCombo, 1);
-    v->addLayout(dutyRow);
-
-    auto* nameRow = new QHBoxLayout;
-    nameRow->setContentsMargins(4, 0, 4, 0);
-    nameRow->addWidget(new QLabel(QStringLiteral("按姓名"), panel));
-    m_nameBox = new QLineEdit(panel);
-    m_nameBox->setObjectName(QStringLiteral("Text1"));
-    nameRow->addWidget(m_nameBox, 1);
-    m_nameButton = new QPushButton(QStringLiteral(">>"), panel);
-    m_nameButton->setObjectName(QStringLiteral("Command2"));
-    m_nameButton->setToolTip(QStringLiteral("按姓名查询"));
-    m_nameButton->setFixedWidth(32);
-    nameRow->addWidget(m_nameButton);
-    v->addLayout(nameRow);
-
-    connect(m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* node, QTreeWidgetItem*) {
-        // Moving with the keyboard chooses a unit like a click; a selection made by the
-        // window itself does not.
-        if (m_selectingNode || !node) return;
-        m_lastHandledNode = node;
-        nodeClicked(node);
-    });
-    connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node, int) {
-        if (node == m_lastHandledNode) {
-            m_lastHandledNode = nullptr; // the press already chose it
-            return;
-        }
-        nodeClicked(node);
-    });
-    connect(m_dutyCombo, &QComboBox::activated, this,
-            [this](int index) { FilterStaffByPost(m_dutyCombo->itemText(index).trimmed()); });
-    connect(m_nameButton, &QPushButton::clicked, this, [this] {
-        const QString text = m_nameBox->text().trimmed();
+    UnitPanelSetup setup;
+    setup.width = Tw(2550);
+    setup.margins = QMargins(0, Tw(60), 0, 4);
+    setup.treeObjectName = QStringLiteral("tvw1");
+    setup.postsObjectName = QStringLiteral("Combo1");
+    setup.nameBoxObjectName = QStringLiteral("Text1");
+    setup.searchObjectName = QStringLiteral("Command2");
+    setup.belowTree = picture;
+    // Moving with the keyboard chooses a unit like a click; a click on the listed unit lists it again.
+    setup.keyboardChooses = true;
+    setup.chooseUnit = [this](QTreeWidgetItem* node) { nodeClicked(node); };
+    setup.choosePost = [this](const QString& post) { FilterStaffByPost(post); };
+    setup.searchName = [this](const QString& text) {
         if (!text.isEmpty()) FindStaffByName(text);
-    });
+    };
+    m_panel = new UnitPanel(std::move(setup), band);
+    m_tree = m_panel->tree();
+    m_dutyCombo = m_panel->posts();
 }
 
 void FrmMain::buildPopup() {
@@ -401,9 +358,7 @@ void FrmMain::load() {
     showOperator();
     RunStartupUpgrade(m_ctx.db);
     records::UnitRecords(m_ctx.db).ensureFirstUnit(m_ctx.settings.firstUnitName());
-    m_dutyCombo->clear();
-    m_dutyCombo->addItems(vocab::DutyFilterPosts());
-    m_dutyCombo->setCurrentIndex(-1);
+    m_panel->setPosts(vocab::DutyFilterPosts());
     m_popupRequested = false;
     m_nameSearchActive = false;
     m_loaded = true;
@@ -414,11 +369,7 @@ void FrmMain::showOperator() {
 }
 
 void FrmMain::selectNodeQuietly(QTreeWidgetItem* node) {
-    m_selectingNode = true;
-    m_tree->setCurrentItem(node);
-    if (node) m_tree->scrollToItem(node);
-    m_selectingNode = false;
-    m_lastHandledNode = nullptr;
+    m_panel->selectQuietly(node);
 }
 
 void FrmMain::LoadUnitTree(const QString& keepPerson) {
@@ -430,7 +381,6 @@ void FrmMain::LoadUnitTree(const QString& keepPerson) {
         showDbError(e);
         return;
     }
-    m_lastHandledNode = nullptr;
     if (QTreeWidgetItem* node = TakeCurrentUnitNode(m_tree, s)) selectNodeQuietly(node);
     LoadStaffGrid(keepPerson);
 }

@@ -4,6 +4,7 @@
 // the progress panel and the status bar. Every other window is opened from here.
 
 #include "UiContext.h"
+#include "UnitPanel.h"
 
 #include <QMainWindow>
 #include <QPoint>
@@ -99,8 +100,8 @@ class FrmMain : public QMainWindow {
 
     QTreeWidget* unitTree() const { return m_tree; }
     QComboBox* dutyFilter() const { return m_dutyCombo; }
-    QLineEdit* nameBox() const { return m_nameBox; }
-    QPushButton* nameSearchButton() const { return m_nameButton; }
+    QLineEdit* nameBox() const { return m_panel->nameBox(); }
+    QPushButton* nameSearchButton() const { return m_panel->searchButton(); }
     QTabWidget* recordTabs() const { return m_tabs; }
     QLabel* statusPanel(int n) const; // 1 to 4
     QWidget* staffGrid() const;
@@ -125,7 +126,7 @@ class FrmMain : public QMainWindow {
 
   private:
     void buildToolbar();
-    void buildSidePanel(QWidget* panel);
+    void buildSidePanel(QWidget* band);
     void buildPopup();
     void buildProgressPanel(QWidget* host);
     void wireGrids();
@@ -152,10 +153,10 @@ class FrmMain : public QMainWindow {
     void showEngineError(const DbError& e);
 
     UiContext& m_ctx;
+    UnitPanel* m_panel = nullptr;
+    // The panel's tree and post list, named here as the window uses them throughout.
     QTreeWidget* m_tree = nullptr;
     QComboBox* m_dutyCombo = nullptr;
-    QLineEdit* m_nameBox = nullptr;
-    QPushButton* m_nameButton = nullptr;
     QTabWidget* m_tabs = nullptr;
     QFrame* m_progressPanel = nullptr;
     QProgressBar* m_progressBar = nullptr;
@@ -174,8 +175,6 @@ class FrmMain : public QMainWindow {
     bool m_loaded = false;
     bool m_closingAsked = false;
     int m_personSignals = 0;
-    QTreeWidgetItem* m_lastHandledNode = nullptr;
-    bool m_selectingNode = false;
 };
 
 } // namespace kav

@@ -8,6 +8,7 @@
 #include "PensionChanges.h"
 #include "RetireeGrid.h"
 #include "SheetWriter.h"
+#include "UnitPanel.h"
 #include "UnitPicker.h"
 #include "UnitTree.h"
 #include "Vocabulary.h"
@@ -71,34 +72,21 @@ FrmLt::FrmLt(UiContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
     strip->addWidget(m_reminder);
     strip->addStretch();
 
-    auto* panel = new QWidget(this);
-    panel->setObjectName(QStringLiteral("Pic1"));
-    panel->setStyleSheet(QStringLiteral("#Pic1 { background:white; }"));
-    panel->setFixedWidth(Tw(2670));
-    auto* pl = new QVBoxLayout(panel);
-    pl->setContentsMargins(4, 4, 4, 4);
-    pl->addWidget(Banner(panel, "hub_units", "单位导航"));
-    m_tree = new QTreeWidget(panel);
-    m_tree->setHeaderHidden(true);
-    pl->addWidget(m_tree, 1);
-    pl->addWidget(Banner(panel, "person", "综合查询"));
-    auto* postRow = new QHBoxLayout;
-    postRow->addWidget(new QLabel(QStringLiteral("按职务"), panel));
-    m_post = new QComboBox(panel);
-    m_post->addItems(vocab::RetireeFilterPosts());
-    m_post->setCurrentIndex(-1);
-    m_post->setPlaceholderText(QStringLiteral("选择职务"));
-    postRow->addWidget(m_post, 1);
-    pl->addLayout(postRow);
-    auto* nameRow = new QHBoxLayout;
-    nameRow->addWidget(new QLabel(QStringLiteral("按姓名"), panel));
-    m_name = new QLineEdit(panel);
-    nameRow->addWidget(m_name, 1);
-    m_search = new QPushButton(QStringLiteral(">>"), panel);
-    m_search->setToolTip(QStringLiteral("按姓名查询"));
-    m_search->setFixedWidth(Tw(450));
-    nameRow->addWidget(m_search);
-    pl->addLayout(nameRow);
+    UnitPanelSetup setup;
+    setup.width = Tw(2670);
+    setup.margins = QMargins(4, 4, 4, 4);
+    setup.aboveTree = Banner(nullptr, "hub_units", "单位导航");
+    setup.belowTree = Banner(nullptr, "person", "综合查询");
+    setup.posts = vocab::RetireeFilterPosts();
+    setup.postsShown = 10;
+    setup.chooseUnit = [this](QTreeWidgetItem* node) { nodeClicked(node); };
+    setup.choosePost = [this](const QString& post) { m_grid->filterPost(post); };
+    setup.searchName = [this](const QString& text) { m_grid->searchName(text); };
+    auto* panel = new UnitPanel(std::move(setup), this);
+    m_tree = panel->tree();
+    m_post = panel->posts();
+    m_name = panel->nameBox();
+    m_search = panel->searchButton();
 
     m_grid = new RetireeGrid(ctx.db, ctx.state, ctx.notifier, this);
     m_changes = new QTableWidget(0, 9, this);
@@ -136,12 +124,8 @@ FrmLt::FrmLt(UiContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
         sheet.exec();
     };
 
-    connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { nodeClicked(node); });
     connect(m_grid, &RetireeGrid::retireeSelected, this, &FrmLt::showPensionChanges);
     connect(m_grid, &RetireeGrid::reloadRequested, this, &FrmLt::loadUnit);
-    connect(m_post, &QComboBox::activated, this,
-            [this] { m_grid->filterPost(m_post->currentText().trimmed()); });
-    connect(m_search, &QPushButton::clicked, this, [this] { m_grid->searchName(m_name->text().trimmed()); });
     connect(m_print, &QToolButton::clicked, this, &FrmLt::openPensionPay);
     connect(m_export, &QToolButton::clicked, this, &FrmLt::exportList);
     connect(m_reminder, &QToolButton::clicked, this, &FrmLt::openReminder);

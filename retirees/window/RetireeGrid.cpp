@@ -1,7 +1,6 @@
 #include "RetireeGrid.h"
 
 #include "GridTexts.h"
-#include "StaffRecords.h"
 #include "Vocabulary.h"
 
 namespace kav {
@@ -12,7 +11,7 @@ using Listing = Src::Listing;
 } // namespace
 
 RetireeGrid::RetireeGrid(Db& db, AppState& state, Notifier& notifier, QWidget* parent)
-    : RecordGrid(std::make_unique<Src>(db, state), notifier, parent), m_db(db),
+    : RecordGrid(std::make_unique<Src>(db, state), notifier, parent),
       m_source(static_cast<Src*>(&RecordGrid::source())) {
     QList<GridColumn> columns;
     const QStringList& headers = Src::Headers();
@@ -142,7 +141,7 @@ bool RetireeGrid::mayAddRow() {
 void RetireeGrid::prepareNewRow(int row) {
     setText(row, Src::Count, QString::number(row + 1));
     try {
-        setText(row, Src::Key, records::StaffRecords(m_db).nextPersonKey());
+        setText(row, Src::Key, m_source->nextPersonKey());
     } catch (const DbError& e) {
         showError(e);
     }

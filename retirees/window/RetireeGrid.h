@@ -50,7 +50,6 @@ class RetireeGrid : public RecordGrid {
     void list(retirees::RetireeSource::Listing listing, const QString& argument);
     void select(const QString& key);
 
-    Db& m_db;
     retirees::RetireeSource* m_source;
     QString m_selectedKey;
 };

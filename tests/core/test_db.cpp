@@ -9,6 +9,10 @@
 
 #include <sqlite3.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <functional>
 #include <optional>
 
@@ -170,6 +174,28 @@ TEST(DbError, CausesByResultCode) {
     const DbError own(DbError::Kind::Other, "人员代码已用完");
     EXPECT_EQ(own.clerkText(), "人员代码已用完");
 }
+
+#ifdef __GLIBC__
+// A big list read again and again (a unit of thousands) reuses the memory its last reading
+// freed: the heap is not handed back to the system and mapped afresh each time.
+TEST(Db, ABigReadLeavesItsMemoryToTheNextRead) {
+    TempDb t;
+    const QString sql =
+        QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 20000) "
+                       "select printf('%05d', i) as 序号, '职工' || i as 姓名, '1980.01' as 出生年月, "
+                       "'1234.50' as 工资 from n");
+    struct mallinfo2 during {};
+    {
+        const RecordSet rs = t->query(sql);
+        ASSERT_EQ(rs.size(), 20000);
+        during = mallinfo2();
+    }
+    const struct mallinfo2 after = mallinfo2();
+    // The rows lay in the heap, not in a mapping of their own, and the heap kept them.
+    EXPECT_LT(during.hblkhd, size_t(512 * 1024));
+    EXPECT_GE(after.arena, during.arena);
+}
+#endif
 
 TEST(Db, TotalChangesMovesWithEveryWriteAndEveryOpen) {
     TempDb t(false);

@@ -328,6 +328,39 @@ TEST(RetireeRecords, AKeyChangeMovesOnlyTheRetireeRow) {
     EXPECT_EQ(t->scalar("select 序号 from gzbd").toString(), "000456");
 }
 
+// A unit's lists (the staff grid, its post filter, the transfer and staff-order lists) come in
+// their order straight from an index: a sort of the whole unit would cost more a row the
+// bigger the unit.
+TEST(StaffRecords, UnitListsAreReadInOrderWithoutASort) {
+    TempDb t;
+    const struct {
+        const char* sql;
+        QVariantList values;
+    } lists[] = {
+        {"select 序号, 姓名 from dab where 单位编号=? order by 排序", {"1"}},
+        {"select 序号, 姓名 from dab where 单位编号=? order by 排序, 序号", {"1"}},
+        {"select 序号, 姓名 from dab where ifnull(职务,'')=? and 单位编号=? order by 排序", {"科员", "1"}},
+        {"select exists(select 1 from dab where 单位编号=? and 排序 is null)", {"1"}},
+    };
+    for (const auto& l : lists) {
+        QStringList plan;
+        for (const Row& r : t->query(QStringLiteral("explain query plan ") + l.sql, l.values))
+            plan << r.text("detail");
+        const QString text = plan.join(" / ");
+        EXPECT_TRUE(text.contains("USING INDEX") || text.contains("USING COVERING INDEX")) << l.sql;
+        EXPECT_FALSE(text.contains("TEMP B-TREE")) << l.sql << ": " << text.toStdString();
+    }
+    // The order is the unit's own, persons without a place last by key.
+    for (const auto& [key, place] : std::vector<std::pair<QString, QVariant>>{
+             {"00003", 1}, {"00001", 3}, {"00002", 2}, {"00004", QVariant()}})
+        InsertRow(t.db(), "dab", {{"序号", key}, {"单位编号", "1"}, {"姓名", "职工" + key}, {"排序", place}});
+    InsertRow(t.db(), "dab", {{"序号", "00005"}, {"单位编号", "2"}, {"排序", 0}});
+    QStringList keys;
+    for (const records::StaffListRow& p : records::StaffRecords(t.db()).listUnit("1"))
+        keys << p.key;
+    EXPECT_EQ(keys, QStringList({"00003", "00002", "00001", "00004"}));
+}
+
 TEST(StaffRecords, KeysOfStaffRowsAndOfEveryPersonTable) {
     TempDb t(false);
     StaffRecords staff(t.db());

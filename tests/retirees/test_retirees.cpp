@@ -112,6 +112,33 @@ TEST_F(RetireeFixture, ListingsByUnitPostAndName) {
     }
 }
 
+// A new row's key is the next that no serving or retired person holds, asked of the source as the
+// staff grid asks its own.
+TEST_F(RetireeFixture, NewRowKeyIsPastEveryServingAndRetiredKey) {
+    struct Case {
+        QStringList serving, retired;
+        QString next;
+    };
+    const QList<Case> cases = {
+        {{}, {}, "00001"},
+        {{"00001", "00002"}, {}, "00003"},
+        {{"00001"}, {"00007"}, "00008"},
+        {{"00012"}, {"00003", "00004"}, "00013"},
+    };
+    for (const Case& c : cases) {
+        Db& db = tdb.db();
+        db.exec("delete from dab");
+        db.exec("delete from txb");
+        for (const QString& key : c.serving)
+            InsertRow(db, "dab", {{"序号", key}, {"单位编号", "1"}, {"姓名", "在职" + key}});
+        for (const QString& key : c.retired)
+            AddRetiree(db, key, "退休" + key);
+        RetireeSource src(db, state);
+        src.setUnit("1");
+        EXPECT_EQ(src.nextPersonKey(), c.next) << (c.serving + c.retired).join(',').toStdString();
+    }
+}
+
 TEST(PensionChanges, RaiseTotal) {
     const QList<std::tuple<QString, QString, QString>> cases = {{"12.5", "3", "15.5"},
                                                                 {"", "", "0"},

@@ -1,6 +1,6 @@
 #include "FrmRydd.h"
 
-#include "EnterMovesFocus.h"
+#include "UnitPanel.h"
 #include "UnitTree.h"
 
 #include <QComboBox>
@@ -28,33 +28,20 @@ FrmRydd::FrmRydd(UiContext& ctx, UnitChooser chooseUnit, QWidget* parent)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(Tw(11730), Tw(8340));
 
-    auto* panel = new QWidget(this);
-    panel->setObjectName(QStringLiteral("Pic1"));
-    panel->setFixedWidth(Tw(3300));
-    auto* pl = new QVBoxLayout(panel);
-    pl->setContentsMargins(0, 0, 0, 0);
-    m_tree = new QTreeWidget(panel);
-    m_tree->setHeaderHidden(true);
-    pl->addWidget(m_tree, 1);
-    auto* dutyRow = new QHBoxLayout;
-    dutyRow->addWidget(new QLabel(QStringLiteral("按职务"), panel));
-    m_duty = new QComboBox(panel);
-    m_duty->addItem(QString());
-    m_duty->addItems(order::StaffTransfer::Duties());
-    m_duty->setMaxVisibleItems(20);
-    m_duty->setCurrentIndex(-1);
-    m_duty->setPlaceholderText(QStringLiteral("选择职务"));
-    dutyRow->addWidget(m_duty, 1);
-    pl->addLayout(dutyRow);
-    auto* nameRow = new QHBoxLayout;
-    nameRow->addWidget(new QLabel(QStringLiteral("按姓名"), panel));
-    m_name = new QLineEdit(panel);
-    nameRow->addWidget(m_name, 1);
-    m_search = new QPushButton(QStringLiteral(">>"), panel);
-    m_search->setToolTip(QStringLiteral("按姓名查询"));
-    m_search->setFixedWidth(Tw(450));
-    nameRow->addWidget(m_search);
-    pl->addLayout(nameRow);
+    UnitPanelSetup setup;
+    setup.width = Tw(3300);
+    setup.whiteBackground = false;
+    setup.posts = QStringList{QString()} + order::StaffTransfer::Duties();
+    setup.postsShown = 20;
+    setup.chooseUnit = [this](QTreeWidgetItem* node) { clickNode(node); };
+    setup.choosePost = [this](const QString& post) { chooseDuty(post); };
+    setup.searchName = [this](const QString&) { searchName(); };
+    setup.nameEnter = UnitPanelSetup::NameEnter::MovesFocus;
+    auto* panel = new UnitPanel(std::move(setup), this);
+    m_tree = panel->tree();
+    m_duty = panel->posts();
+    m_name = panel->nameBox();
+    m_search = panel->searchButton();
 
     m_staff = new QTreeWidget(this);
     m_staff->setRootIsDecorated(false);
@@ -96,11 +83,6 @@ FrmRydd::FrmRydd(UiContext& ctx, UnitChooser chooseUnit, QWidget* parent)
     top->addLayout(body, 1);
     top->addWidget(bottom);
 
-    m_name->installEventFilter(new EnterMovesFocus(this));
-
-    connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { clickNode(node); });
-    connect(m_duty, &QComboBox::activated, this, [this] { chooseDuty(m_duty->currentText()); });
-    connect(m_search, &QPushButton::clicked, this, &FrmRydd::searchName);
     connect(m_choose, &QPushButton::clicked, this, &FrmRydd::chooseReceivingUnit);
     connect(m_confirm, &QPushButton::clicked, this, &FrmRydd::confirm);
     connect(m_quit, &QPushButton::clicked, this, &QDialog::reject);

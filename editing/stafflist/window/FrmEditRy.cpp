@@ -7,6 +7,7 @@
 #include "EscapeKeepsOpen.h"
 #include "RecordGrid.h"
 #include "StaffRecords.h"
+#include "UnitPanel.h"
 #include "UnitTree.h"
 #include "Vocabulary.h"
 
@@ -153,59 +154,29 @@ FrmEditRy::FrmEditRy(UiContext& ctx, PersonEditorOpener openPersonEditor, QWidge
 }
 
 QWidget* FrmEditRy::buildSidePanel() {
-    auto* panel = new QWidget(this);
-    panel->setObjectName(QStringLiteral("Pic1"));
-    panel->setStyleSheet(QStringLiteral("#Pic1 { background:white; }"));
-    panel->setFixedWidth(Tw(2550));
-    auto* v = new QVBoxLayout(panel);
-    v->setContentsMargins(0, Tw(60), 0, 4);
-    v->setSpacing(4);
-    m_tree = new QTreeWidget(panel);
-    m_tree->setObjectName(QStringLiteral("tvw1"));
-    m_tree->setHeaderHidden(true);
-    m_tree->setIconSize(QSize(16, 16));
-    m_tree->setFrameShape(QFrame::NoFrame);
-    v->addWidget(m_tree, 1);
-
-    auto* dutyRow = new QHBoxLayout;
-    dutyRow->setContentsMargins(4, 0, 4, 0);
-    dutyRow->addWidget(new QLabel(QStringLiteral("按职务"), panel));
-    m_duty = new QComboBox(panel);
-    m_duty->setObjectName(QStringLiteral("Combo2"));
-    m_duty->addItems(vocab::DutyFilterPosts());
-    m_duty->setCurrentIndex(-1);
-    m_duty->setPlaceholderText(QStringLiteral("选择职务"));
-    m_duty->setMaxVisibleItems(16);
-    dutyRow->addWidget(m_duty, 1);
-    v->addLayout(dutyRow);
-
-    auto* nameRow = new QHBoxLayout;
-    nameRow->setContentsMargins(4, 0, 4, 0);
-    nameRow->addWidget(new QLabel(QStringLiteral("按姓名"), panel));
-    m_name = new QLineEdit(panel);
-    m_name->setObjectName(QStringLiteral("Text1"));
-    nameRow->addWidget(m_name, 1);
-    m_search = new QPushButton(QStringLiteral(">>"), panel);
-    m_search->setToolTip(QStringLiteral("按姓名查询"));
-    m_search->setFixedWidth(32);
-    m_search->setAutoDefault(false);
-    nameRow->addWidget(m_search);
-    v->addLayout(nameRow);
-
-    connect(m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* node, QTreeWidgetItem*) {
-        // The keyboard chooses a unit like a click; a selection the window makes itself does not.
-        if (!m_selectingNode && node) nodeClicked(node);
-    });
-    connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node, int) {
-        // A click on the node already chosen (after a search highlighted another) lists it again.
-        if (NodeUnitCode(node) != m_staffSource->unitCode() || m_staffSource->listing() != Listing::Unit)
-            nodeClicked(node);
-    });
-    connect(m_duty, &QComboBox::activated, this,
-            [this](int index) { FilterStaffByPost(m_duty->itemText(index).trimmed()); });
-    connect(m_search, &QPushButton::clicked, this, &FrmEditRy::FindStaffByName);
-    connect(m_name, &QLineEdit::returnPressed, this, &FrmEditRy::FindStaffByName);
-    return panel;
+    UnitPanelSetup setup;
+    setup.width = Tw(2550);
+    setup.margins = QMargins(0, Tw(60), 0, 4);
+    setup.treeObjectName = QStringLiteral("tvw1");
+    setup.postsObjectName = QStringLiteral("Combo2");
+    setup.nameBoxObjectName = QStringLiteral("Text1");
+    setup.posts = vocab::DutyFilterPosts();
+    // The keyboard chooses a unit like a click. A click on the node already chosen (after a
+    // search highlighted another) lists it again.
+    setup.keyboardChooses = true;
+    setup.chooseUnit = [this](QTreeWidgetItem* node) { nodeClicked(node); };
+    setup.clickChoosesAgain = [this](QTreeWidgetItem* node) {
+        return NodeUnitCode(node) != m_staffSource->unitCode() || m_staffSource->listing() != Listing::Unit;
+    };
+    setup.choosePost = [this](const QString& post) { FilterStaffByPost(post); };
+    setup.searchName = [this](const QString&) { FindStaffByName(); };
+    setup.nameEnter = UnitPanelSetup::NameEnter::Searches;
+    m_panel = new UnitPanel(std::move(setup), this);
+    m_tree = m_panel->tree();
+    m_duty = m_panel->posts();
+    m_name = m_panel->nameBox();
+    m_search = m_panel->searchButton();
+    return m_panel;
 }
 
 QWidget* FrmEditRy::buildAllowancePages() {
@@ -289,10 +260,7 @@ void FrmEditRy::showError(const DbError& error) {
 }
 
 void FrmEditRy::selectNodeQuietly(QTreeWidgetItem* node) {
-    m_selectingNode = true;
-    m_tree->setCurrentItem(node);
-    if (node) m_tree->scrollToItem(node);
-    m_selectingNode = false;
+    m_panel->selectQuietly(node);
 }
 
 void FrmEditRy::LoadUnitTree() {

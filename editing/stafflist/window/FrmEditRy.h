@@ -26,6 +26,8 @@ class QTreeWidgetItem;
 
 namespace kav {
 
+class UnitPanel;
+
 class RecordGrid;
 
 class FrmEditRy : public QDialog {
@@ -98,6 +100,8 @@ class FrmEditRy : public QDialog {
     stafflist::StaffListSource* m_staffSource = nullptr;
     stafflist::SalaryListSource* m_salarySource = nullptr;
 
+    UnitPanel* m_panel = nullptr;
+    // The panel's parts, named here as the window uses them.
     QTreeWidget* m_tree = nullptr;
     QComboBox* m_duty = nullptr;
     QLineEdit* m_name = nullptr;
@@ -118,7 +122,6 @@ class FrmEditRy : public QDialog {
     QString m_personKey;
     QString m_personName;
     std::optional<stafflist::ChosenRecord> m_chosen;
-    bool m_selectingNode = false;
     bool m_shown = false;
 };
 

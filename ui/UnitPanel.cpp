@@ -1,0 +1,120 @@
+#include "UnitPanel.h"
+
+#include "EnterMovesFocus.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace kav {
+
+UnitPanel::UnitPanel(UnitPanelSetup setup, QWidget* parent) : QFrame(parent), m_setup(std::move(setup)) {
+    const UnitPanelSetup& s = m_setup;
+    if (!s.panelObjectName.isEmpty()) setObjectName(s.panelObjectName);
+    if (s.width > 0) setFixedWidth(s.width);
+    if (s.whiteBackground) {
+        setAutoFillBackground(true);
+        QPalette white = palette();
+        white.setColor(QPalette::Window, Qt::white);
+        setPalette(white);
+    }
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(s.margins);
+    v->setSpacing(4);
+
+    if (s.aboveTree) v->addWidget(s.aboveTree);
+    m_tree = new QTreeWidget(this);
+    if (!s.treeObjectName.isEmpty()) m_tree->setObjectName(s.treeObjectName);
+    m_tree->setHeaderHidden(true);
+    m_tree->setIconSize(QSize(16, 16));
+    m_tree->setFrameShape(QFrame::NoFrame);
+    v->addWidget(m_tree, 1);
+    if (s.belowTree) v->addWidget(s.belowTree);
+
+    auto* postRow = new QHBoxLayout;
+    postRow->setContentsMargins(4, 0, 4, 0);
+    postRow->addWidget(new QLabel(QStringLiteral("按职务"), this));
+    m_posts = new QComboBox(this);
+    if (!s.postsObjectName.isEmpty()) m_posts->setObjectName(s.postsObjectName);
+    m_posts->setPlaceholderText(QStringLiteral("选择职务"));
+    m_posts->setMaxVisibleItems(s.postsShown);
+    setPosts(s.posts);
+    postRow->addWidget(m_posts, 1);
+    v->addLayout(postRow);
+
+    auto* nameRow = new QHBoxLayout;
+    nameRow->setContentsMargins(4, 0, 4, 0);
+    nameRow->addWidget(new QLabel(QStringLiteral("按姓名"), this));
+    m_name = new QLineEdit(this);
+    if (!s.nameBoxObjectName.isEmpty()) m_name->setObjectName(s.nameBoxObjectName);
+    nameRow->addWidget(m_name, 1);
+    m_search = new QPushButton(QStringLiteral(">>"), this);
+    if (!s.searchObjectName.isEmpty()) m_search->setObjectName(s.searchObjectName);
+    m_search->setToolTip(QStringLiteral("按姓名查询"));
+    m_search->setFixedWidth(32);
+    nameRow->addWidget(m_search);
+    v->addLayout(nameRow);
+
+    // The tree is rebuilt by the window: a node of the old tree is no press to remember.
+    connect(m_tree->model(), &QAbstractItemModel::modelAboutToBeReset, this,
+            [this] { m_pressChose = nullptr; });
+    connect(m_tree->model(), &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this] { m_pressChose = nullptr; });
+    if (s.keyboardChooses) {
+        connect(m_tree, &QTreeWidget::currentItemChanged, this,
+                [this](QTreeWidgetItem* node, QTreeWidgetItem*) {
+                    if (m_selecting || !node || !m_setup.chooseUnit) return;
+                    m_pressChose = node;
+                    m_setup.chooseUnit(node);
+                });
+    }
+    connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node, int) {
+        if (!node || !m_setup.chooseUnit) return;
+        if (m_setup.clickChoosesAgain) {
+            if (!m_setup.clickChoosesAgain(node)) return;
+        } else if (node == m_pressChose) {
+            m_pressChose = nullptr;
+            return;
+        }
+        m_setup.chooseUnit(node);
+    });
+    connect(m_posts, &QComboBox::activated, this, [this](int index) {
+        if (m_setup.choosePost) m_setup.choosePost(m_posts->itemText(index).trimmed());
+    });
+    auto search = [this] {
+        if (m_setup.searchName) m_setup.searchName(m_name->text().trimmed());
+    };
+    connect(m_search, &QPushButton::clicked, this, search);
+    switch (s.nameEnter) {
+    case UnitPanelSetup::NameEnter::Default:
+        break;
+    case UnitPanelSetup::NameEnter::Searches:
+        // The button is pressed by the box's own Enter only, never as the window's default.
+        m_search->setAutoDefault(false);
+        connect(m_name, &QLineEdit::returnPressed, this, search);
+        break;
+    case UnitPanelSetup::NameEnter::MovesFocus:
+        m_name->installEventFilter(new EnterMovesFocus(this));
+        break;
+    }
+}
+
+void UnitPanel::selectQuietly(QTreeWidgetItem* node) {
+    m_selecting = true;
+    m_tree->setCurrentItem(node);
+    if (node) m_tree->scrollToItem(node);
+    m_selecting = false;
+    m_pressChose = nullptr;
+}
+
+void UnitPanel::setPosts(const QStringList& posts) {
+    m_posts->clear();
+    m_posts->addItems(posts);
+    m_posts->setCurrentIndex(-1);
+}
+
+} // namespace kav
