@@ -462,6 +462,8 @@ std::optional<StatTable> FrmSjdc::runStatistic(StatKind kind, const QString& yea
         }))
         return std::nullopt;
     m_model->setLines(std::move(lines));
+    // The columns are widened now that the first rows are there to measure.
+    fitColumns(exchange::StatHeader(kind));
     return table;
 }
 
@@ -476,6 +478,15 @@ void FrmSjdc::showTable(const StatTable& table) {
     }
     static_cast<WrapHeader*>(m_grid->horizontalHeader())->setLines(table.headerRows);
     m_grid->setColumnHidden(0, true);
+    fitColumns(table);
+    m_grid->setEditTriggers(table.editable
+                                ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                      QAbstractItemView::AnyKeyPressed
+                                : QAbstractItemView::NoEditTriggers);
+    m_grid->setUpdatesEnabled(true);
+}
+
+void FrmSjdc::fitColumns(const StatTable& table) {
     const int gridWidth = std::max(m_grid->viewport()->width(), Tw(11745));
     // The statistic's own widths, widened where a caption or a value of the first rows needs it.
     QList<int> designed = {0};
@@ -488,11 +499,6 @@ void FrmSjdc::showTable(const StatTable& table) {
         if (col.kind == SheetColumnKind::Amount) widest.insert(c + 1, {samples::Amount});
     }
     FitTableColumns(m_grid, designed, widest);
-    m_grid->setEditTriggers(table.editable
-                                ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                                      QAbstractItemView::AnyKeyPressed
-                                : QAbstractItemView::NoEditTriggers);
-    m_grid->setUpdatesEnabled(true);
 }
 
 void FrmSjdc::exportGrid() {

@@ -65,6 +65,7 @@ class FrmSjdc : public QDialog {
   private:
     void rebuildFilter();
     void showTable(const exchange::StatTable& table);
+    void fitColumns(const exchange::StatTable& table);
     // Lays out the statistic's header and fills the grid with its lines; nothing, with the error
     // shown, when a statement fails.
     std::optional<exchange::StatTable> runStatistic(exchange::StatKind kind, const QString& year,
