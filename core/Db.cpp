@@ -910,9 +910,8 @@ QString MakeExchangeFile(const QString& path, const QString& key) {
     return failure;
 }
 
-QString CheckDatabaseFile(const QString& path, const QString& key, const std::function<void()>& tick) {
+QString CheckDatabaseFile(const QString& path, const QString& key) {
     Db db;
-    db.setBusyHandler(tick);
     try {
         // The key, the core and the standard tables: the open refuses a file without them.
         db.openReadOnly(path, key);

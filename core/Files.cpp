@@ -150,7 +150,7 @@ const QStringList& DatabaseCompanions() {
     return c;
 }
 
-QString CopyBytes(const QString& source, const QString& temp, const std::function<void()>& tick) {
+QString CopyBytes(const QString& source, const QString& temp) {
     const int in = ::open(native(source).constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return QStringLiteral("不能读取 %1：%2").arg(source, reasonOf(errno));
     struct stat st {};
@@ -168,12 +168,8 @@ QString CopyBytes(const QString& source, const QString& temp, const std::functio
     // In the kernel where it can (no trip through this process); read and write where it cannot.
     bool inKernel = true;
     for (;;) {
-        // In pieces small enough that the windows are drawn between two of them.
-        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(16) << 20, 0);
-        if (n > 0) {
-            if (tick) tick();
-            continue;
-        }
+        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(1) << 30, 0);
+        if (n > 0) continue;
         if (n == 0) break;
         if (errno == EINTR) continue;
         if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP) {
@@ -196,7 +192,6 @@ QString CopyBytes(const QString& source, const QString& temp, const std::functio
             failure = QStringLiteral("写入 %1 时出错：%2").arg(temp, reasonOf(errno));
             break;
         }
-        if (tick) tick();
     }
     if (::close(out) != 0 && failure.isEmpty())
         failure = QStringLiteral("写入 %1 时出错：%2").arg(temp, reasonOf(errno));
@@ -258,10 +253,9 @@ bool PlaceFile(const QString& target, const FillFile& fill, const CheckFile& che
     return true;
 }
 
-bool CopyFileWhole(const QString& source, const QString& target, const CheckFile& check, QString* error,
-                   const std::function<void()>& tick) {
+bool CopyFileWhole(const QString& source, const QString& target, const CheckFile& check, QString* error) {
     return PlaceFile(
-        target, [&](const QString& temp) { return CopyBytes(source, temp, tick); }, check, error);
+        target, [&](const QString& temp) { return CopyBytes(source, temp); }, check, error);
 }
 
 bool SameFile(const QString& a, const QString& b) {

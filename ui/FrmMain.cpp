@@ -1,7 +1,6 @@
 #include "FrmMain.h"
 
 #include "AppraisalGrid.h"
-#include "BusyScope.h"
 #include "CareerGrid.h"
 #include "Drivers.h"
 #include "EducationGrid.h"
@@ -45,8 +44,6 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
-#include <optional>
 
 namespace kav {
 
@@ -359,13 +356,7 @@ void FrmMain::wireGrids() {
 void FrmMain::load() {
     m_panels[0]->setText(windowCaption());
     showOperator();
-    {
-        // The full upgrade reads every person table: on a province's file that is seconds, so
-        // the splash and any open window keep being drawn meanwhile.
-        std::optional<BusyScope> busy;
-        if (FullUpgradeNeeded(m_ctx.db)) busy.emplace(&m_ctx.db);
-        RunStartupUpgrade(m_ctx.db);
-    }
+    RunStartupUpgrade(m_ctx.db);
     records::UnitRecords(m_ctx.db).ensureFirstUnit(m_ctx.settings.firstUnitName());
     m_panel->setPosts(vocab::DutyFilterPosts());
     m_popupRequested = false;
