@@ -97,12 +97,12 @@ double Ms(QElapsedTimer& t) {
 }
 
 // The pages of every reason for the year.
-std::vector<Sheet> Fill(Unit& u, PageKind kind) {
+std::vector<Form> Fill(Unit& u, PageKind kind) {
     IndividualReport report(u.db, Cel(), kind);
-    std::vector<Sheet> pages;
+    std::vector<Form> pages;
     for (const QString& reason : PrintReasonTexts())
         for (const PrintItem& item : report.records(u.code, reason, u.from(), u.to())) {
-            Sheet s;
+            Form s;
             if (report.fillPage(s, item.rowId, u.name, u.today)) pages.push_back(std::move(s));
         }
     return pages;
@@ -120,30 +120,30 @@ int BareQueries(Unit& u) {
     return walked;
 }
 
-bool PaintAll(const std::vector<Sheet>& pages, const QString& path) {
+bool PaintAll(const std::vector<Form>& pages, const QString& path) {
     QPdfWriter writer(path);
     writer.setResolution(600);
-    writer.setPageLayout(SheetPageLayout(pages.front()));
+    writer.setPageLayout(FormPageLayout(pages.front()));
     QPainter painter(&writer);
     const PagePlan plan = PlanPages(pages.front());
     for (size_t i = 0; i < pages.size(); ++i) {
         if (i > 0) writer.newPage();
-        PaintSheetPage(painter, pages[i], plan, 0, writer.logicalDpiY());
+        PaintFormPage(painter, pages[i], plan, 0, writer.logicalDpiY());
     }
     return painter.end();
 }
 
 // The same texts and cell edges drawn straight, one font, no merges, titles or fitting.
-bool PaintFloor(const std::vector<Sheet>& pages, const QString& path) {
+bool PaintFloor(const std::vector<Form>& pages, const QString& path) {
     QPdfWriter writer(path);
     writer.setResolution(600);
-    writer.setPageLayout(SheetPageLayout(pages.front()));
+    writer.setPageLayout(FormPageLayout(pages.front()));
     QPainter painter(&writer);
     const double k = writer.logicalDpiY() / 96.0;
     painter.setFont(ResolveFont(pages.front().defaultFont()));
     for (size_t i = 0; i < pages.size(); ++i) {
         if (i > 0) writer.newPage();
-        const Sheet& s = pages[i];
+        const Form& s = pages[i];
         double y = 0;
         for (int r = 1; r < s.rowCount(); ++r) {
             double x = 0;
@@ -173,11 +173,11 @@ int BareUnitQueries(Unit& u) {
     return walked;
 }
 
-template <typename Form, typename... Args>
-std::vector<Sheet> FillUnitSheets(Unit& u, Form& form, Args... args) {
-    std::vector<Sheet> sheets;
+template <typename Filler, typename... Args>
+std::vector<Form> FillUnitForms(Unit& u, Filler& form, Args... args) {
+    std::vector<Form> sheets;
     for (const QString& reason : PrintReasonTexts()) {
-        Sheet s;
+        Form s;
         if (form.fill(s, u.code, u.name, reason, u.from(), u.to(), QStringLiteral("2"), args...))
             sheets.push_back(std::move(s));
     }
@@ -185,21 +185,21 @@ std::vector<Sheet> FillUnitSheets(Unit& u, Form& form, Args... args) {
 }
 
 // Every page of every sheet, through the form painter or drawn straight.
-bool PaintPages(const std::vector<Sheet>& sheets, const QString& path, bool floor) {
+bool PaintPages(const std::vector<Form>& sheets, const QString& path, bool floor) {
     QPdfWriter writer(path);
     writer.setResolution(600);
-    writer.setPageLayout(SheetPageLayout(sheets.front()));
+    writer.setPageLayout(FormPageLayout(sheets.front()));
     QPainter painter(&writer);
     const double k = writer.logicalDpiY() / 96.0;
     painter.setFont(ResolveFont(sheets.front().defaultFont()));
     bool first = true;
-    for (const Sheet& s : sheets) {
+    for (const Form& s : sheets) {
         const PagePlan plan = PlanPages(s);
         for (int p = 0; p < plan.pages.size(); ++p) {
             if (!first) writer.newPage();
             first = false;
             if (!floor) {
-                PaintSheetPage(painter, s, plan, p, writer.logicalDpiY());
+                PaintFormPage(painter, s, plan, p, writer.logicalDpiY());
                 continue;
             }
             double y = 0;
@@ -221,7 +221,7 @@ bool PaintPages(const std::vector<Sheet>& sheets, const QString& path, bool floo
     return painter.end();
 }
 
-void UnitSheets(Unit& u) {
+void UnitForms(Unit& u) {
     u.db.exec(QStringLiteral("update dab set 套改年限='2' where 单位编号=?"), {u.code});
     QElapsedTimer t;
     BareUnitQueries(u);
@@ -230,14 +230,14 @@ void UnitSheets(Unit& u) {
     const double bare = Ms(t);
     UnitDetailList detail(u.db, Cel(), PageKind::Organ);
     t.restart();
-    const std::vector<Sheet> lists = FillUnitSheets(u, detail, 20);
+    const std::vector<Form> lists = FillUnitForms(u, detail, 20);
     const double fillDetail = Ms(t);
     ReviewSheet review(u.db, Cel(), PageKind::Organ);
     t.restart();
-    const std::vector<Sheet> sheets = FillUnitSheets(u, review, u.today);
+    const std::vector<Form> sheets = FillUnitForms(u, review, u.today);
     const double fillReview = Ms(t);
     int lines = 0;
-    for (const Sheet& s : lists)
+    for (const Form& s : lists)
         lines += s.rowCount() - 5;
     std::printf("unit sheets: %zu detail lists (%d line rows), %zu review sheets, salary rows walked %d\n",
                 lists.size(), lines, sheets.size(), walked);
@@ -261,7 +261,7 @@ class PdfOnly : public Printers {
   public:
     explicit PdfOnly(QString path) : m_path(std::move(path)) {}
     QString paperPrinter() override { return {}; }
-    bool printOnPaper(const QString&, const Sheet&, QString*, const PageDone&) override { return false; }
+    bool printOnPaper(const QString&, const Form&, QString*, const PageDone&) override { return false; }
     QString askPdfPath(QWidget*, const QString&) override { return m_path; }
 
   private:
@@ -355,9 +355,9 @@ void DialogPrints(Unit& u, double fillAndPaint) {
 
     // A preview lays out every page of the sheet before it shows: the biggest detail list.
     UnitDetailList detail(u.db, Cel(), PageKind::Organ);
-    Sheet biggest;
+    Form biggest;
     for (const QString& reason : PrintReasonTexts()) {
-        Sheet s;
+        Form s;
         if (detail.fill(s, u.code, u.name, reason, u.from(), u.to(), QStringLiteral("2"), 20) &&
             s.rowCount() > biggest.rowCount())
             biggest = s;
@@ -384,13 +384,13 @@ int Benchmark() {
     const int walked = BareQueries(u);
     const double bare = Ms(t);
     t.restart();
-    const std::vector<Sheet> pages = Fill(u, PageKind::Organ);
+    const std::vector<Form> pages = Fill(u, PageKind::Organ);
     const double fill = Ms(t);
     std::printf("pages %zu (one year, every reason), salary rows walked %d\n", pages.size(), walked);
     std::printf("fill            %9.1f ms\nbare queries    %9.1f ms\nratio           %9.2f (target <= 3)\n",
                 fill, bare, fill / bare);
     if (pages.empty()) {
-        UnitSheets(u);
+        UnitForms(u);
         return 0;
     }
 
@@ -403,7 +403,7 @@ int Benchmark() {
     const double paint = Ms(t);
     std::printf("painting        %9.1f ms\nQPainter floor  %9.1f ms\nratio           %9.2f (target <= 2)\n",
                 paint, floor, paint / floor);
-    UnitSheets(u);
+    UnitForms(u);
     DialogPrints(u, fill + paint);
     return 0;
 }
@@ -413,7 +413,7 @@ int Sample(const QString& folder) {
     Unit u(20);
     for (PageKind kind : {PageKind::Organ, PageKind::Institution}) {
         const QString prefix = kind == PageKind::Organ ? QStringLiteral("jgdb") : QStringLiteral("sydb");
-        const std::vector<Sheet> pages = Fill(u, kind);
+        const std::vector<Form> pages = Fill(u, kind);
         std::printf("%s: %zu pages; salary rows %d, of the year %d\n", qPrintable(prefix), pages.size(),
                     u.db.scalar(QStringLiteral("select count(*) from gzbd")).toInt(),
                     u.db.scalar(QStringLiteral("select count(*) from gzbd where 执行年月 between ? and ?"),
@@ -422,14 +422,14 @@ int Sample(const QString& folder) {
         // A few pages of differing reasons are enough to look at.
         QStringList seen;
         int written = 0;
-        for (const Sheet& s : pages) {
+        for (const Form& s : pages) {
             const QString reason = s.text(kind == PageKind::Organ ? 7 : 6, 2);
             if (seen.contains(reason) || written >= 4) continue;
             seen << reason;
             const QString path =
                 QDir(folder).filePath(QStringLiteral("%1-%2.pdf").arg(prefix).arg(++written));
             QString error;
-            if (!WriteSheetPdf(s, path, &error)) {
+            if (!WriteFormPdf(s, path, &error)) {
                 std::fprintf(stderr, "%s\n", qPrintable(error));
                 return 1;
             }

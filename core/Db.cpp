@@ -1,5 +1,6 @@
 #include "Db.h"
 
+#include "Files.h"
 #include "Values.h"
 
 #include <QDate>
@@ -7,11 +8,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QUrl>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include <sqlite3.h>
 
@@ -165,6 +168,48 @@ void sqlVal(sqlite3_context* ctx, int, sqlite3_value** argv) {
         sqlite3_result_double(ctx, a.toDouble());
 }
 
+// sort_key(v1, v2, ...): a blob whose byte order is the order of ORDER BY v1, v2, ...: NULL
+// first, then numbers by value (as doubles, exact to 2^53), texts by their bytes, blobs by their
+// bytes. With max() it picks the newest row of each group in one pass, and SQLite takes the
+// other columns of the query from that row ("select max(sort_key(...)), * ... group by").
+void AppendBigEndian(std::string& out, quint64 v) {
+    for (int shift = 56; shift >= 0; shift -= 8)
+        out.push_back(char((v >> shift) & 0xff));
+}
+
+void sqlSortKey(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    std::string key;
+    for (int i = 0; i < argc; ++i) {
+        const int type = sqlite3_value_type(argv[i]);
+        if (type == SQLITE_NULL) {
+            key.push_back(0);
+        } else if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+            key.push_back(1);
+            double d = sqlite3_value_double(argv[i]);
+            if (d == 0) d = 0; // -0 sorts as 0
+            quint64 bits = 0;
+            std::memcpy(&bits, &d, sizeof bits);
+            // Negative numbers reversed, positive ones above them.
+            bits = (bits >> 63) ? ~bits : (bits | (quint64(1) << 63));
+            AppendBigEndian(key, bits);
+        } else {
+            key.push_back(type == SQLITE_TEXT ? 2 : 3);
+            const auto* p = static_cast<const unsigned char*>(
+                type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_value_text(argv[i]))
+                                    : sqlite3_value_blob(argv[i]));
+            const int n = sqlite3_value_bytes(argv[i]);
+            // A zero byte inside is written 0 1 and the end 0 0, so a shorter value sorts first.
+            for (int k = 0; k < n; ++k) {
+                key.push_back(char(p[k]));
+                if (p[k] == 0) key.push_back(1);
+            }
+            key.push_back(0);
+            key.push_back(0);
+        }
+    }
+    sqlite3_result_blob(ctx, key.data(), int(key.size()), SQLITE_TRANSIENT);
+}
+
 bool changesSchema(const QString& sql) {
     const QString head = sql.trimmed().left(6).toLower();
     return head.startsWith(QLatin1String("alter")) || head.startsWith(QLatin1String("create")) ||
@@ -250,6 +295,76 @@ QStringList tablesOf(sqlite3* db) {
 
 } // namespace
 
+namespace {
+
+// A connection opened and keyed, the catalogue read once; rc is SQLITE_OK or why it failed
+// (the connection then closed).
+struct RawOpen {
+    sqlite3* db = nullptr;
+    int rc = SQLITE_OK;
+    QString message;
+    bool keyFailed = false;
+};
+
+RawOpen openRaw(const QString& path, const QString& key, int flags, bool unchangeable) {
+    RawOpen r;
+    QByteArray name = path.toUtf8();
+    if (unchangeable) {
+        name = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded() + "?immutable=1";
+        flags |= SQLITE_OPEN_URI;
+    }
+    if (const int rc = sqlite3_open_v2(name.constData(), &r.db, flags, nullptr); rc != SQLITE_OK) {
+        r.message = r.db ? QString::fromUtf8(sqlite3_errmsg(r.db)) : QStringLiteral("out of memory");
+        r.rc = r.db ? sqlite3_extended_errcode(r.db) : rc;
+        sqlite3_close(r.db);
+        r.db = nullptr;
+        return r;
+    }
+    const QByteArray k = key.toUtf8();
+    if (const int rc = sqlite3_key(r.db, k.constData(), int(k.size())); rc != SQLITE_OK) {
+        r.message = QString::fromUtf8(sqlite3_errmsg(r.db));
+        r.rc = sqlite3_extended_errcode(r.db);
+        if (r.rc == SQLITE_OK) r.rc = rc;
+        r.keyFailed = true;
+        sqlite3_close(r.db);
+        r.db = nullptr;
+        return r;
+    }
+    sqlite3_busy_timeout(r.db, 5000);
+    // Reading the catalogue is the first read of the file: with a wrong key or a file that
+    // is not ours it fails here, before anything could be written. An empty file reads as an
+    // empty database.
+    char* err = nullptr;
+    if (const int rc = sqlite3_exec(r.db, "select count(*) from sqlite_master", nullptr, nullptr, &err);
+        rc != SQLITE_OK) {
+        r.message = QString::fromUtf8(err ? err : sqlite3_errmsg(r.db));
+        sqlite3_free(err);
+        r.rc = sqlite3_extended_errcode(r.db);
+        if (r.rc == SQLITE_OK) r.rc = rc;
+        sqlite3_close(r.db);
+        r.db = nullptr;
+    }
+    return r;
+}
+
+// Whether a log beside the file holds something the file alone lacks.
+bool hasLogContent(const QString& path) {
+    return QFileInfo(path + QStringLiteral("-wal")).size() > 0 ||
+           QFileInfo(path + QStringLiteral("-journal")).size() > 0;
+}
+
+} // namespace
+
+const QStringList& StandardTables() {
+    static const QStringList tables = {
+        QStringLiteral("gwyzwgz"), QStringLiteral("gwyjbgz"), QStringLiteral("gwyqd"),
+        QStringLiteral("jggrzw"),  QStringLiteral("jggrgw"),  QStringLiteral("syglgw"),
+        QStringLiteral("syzjgw"),  QStringLiteral("syjggw"),  QStringLiteral("sygljb"),
+        QStringLiteral("syzjjb"),  QStringLiteral("syjgjb"),  QStringLiteral("syglqd"),
+        QStringLiteral("syjgqd")};
+    return tables;
+}
+
 const QStringList& CoreTables() {
     static const QStringList tables = {QStringLiteral("dab"), QStringLiteral("dwmc"), QStringLiteral("jlb"),
                                        QStringLiteral("xlb"), QStringLiteral("khb"),  QStringLiteral("gzbd"),
@@ -315,42 +430,32 @@ void Db::openImpl(const QString& path, const QString& key, Mode mode) {
                     .arg(path));
     }
 
-    sqlite3* db = nullptr;
     const int flags = create                   ? (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)
                       : mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY
                                                : SQLITE_OPEN_READWRITE;
-    const QByteArray p = path.toUtf8();
-    if (const int rc = sqlite3_open_v2(p.constData(), &db, flags, nullptr); rc != SQLITE_OK) {
-        const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
-        const int extended = db ? sqlite3_extended_errcode(db) : rc;
-        sqlite3_close(db);
-        throw openFailure(path, extended, msg);
+    RawOpen raw = openRaw(path, key, flags, false);
+    // A file in write-ahead-log mode is read through a -shm beside it, which cannot be made on
+    // a write-protected stick or a CD. With no log beside it the file alone holds everything, so
+    // it is read as unchangeable, which needs no -shm.
+    if (raw.rc != SQLITE_OK && mode == Mode::ReadOnly && (raw.rc & 0xff) != SQLITE_NOTADB &&
+        !hasLogContent(path)) {
+        RawOpen again = openRaw(path, key, flags, true);
+        if (again.rc == SQLITE_OK) {
+            raw = again;
+        }
     }
-    const QByteArray k = key.toUtf8();
-    if (const int rc = sqlite3_key(db, k.constData(), int(k.size())); rc != SQLITE_OK) {
-        const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
-        const int extended = sqlite3_extended_errcode(db);
-        sqlite3_close(db);
-        throw DbError::ForClerk(DbError::Kind::Other,
-                                withDetail(QStringLiteral("不能设置数据库文件的密码。"), msg), rc, extended);
+    if (raw.rc != SQLITE_OK) {
+        if (raw.keyFailed)
+            throw DbError::ForClerk(DbError::Kind::Other,
+                                    withDetail(QStringLiteral("不能设置数据库文件的密码。"), raw.message),
+                                    raw.rc & 0xff, raw.rc);
+        throw openFailure(path, raw.rc, raw.message);
     }
-    sqlite3_busy_timeout(db, 5000);
-    // Reading the catalogue is the first read of the file: with a wrong key or a file that
-    // is not ours it fails here, and a file without the core tables is refused next, both
-    // before anything could be written. An empty file reads as an empty database.
-    char* err = nullptr;
-    if (const int rc = sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, &err);
-        rc != SQLITE_OK) {
-        const QString msg = QString::fromUtf8(err ? err : sqlite3_errmsg(db));
-        sqlite3_free(err);
-        const int code = sqlite3_extended_errcode(db);
-        sqlite3_close(db);
-        throw openFailure(path, code ? code : rc, msg);
-    }
+    sqlite3* db = raw.db;
     if (!create) {
         const QStringList present = tablesOf(db);
         QStringList missing;
-        for (const QString& t : CoreTables())
+        for (const QString& t : CoreTables() + StandardTables())
             if (!present.contains(t)) missing << t;
         if (!missing.isEmpty()) {
             sqlite3_close(db);
@@ -365,7 +470,7 @@ void Db::openImpl(const QString& path, const QString& key, Mode mode) {
     // A file opened again may hold anything: the count moves on.
     ++m_changeBase;
     try {
-        if (mode != Mode::ReadOnly) {
+        if (mode == Mode::ReadWrite || mode == Mode::Create) {
             exec(QStringLiteral("pragma journal_mode=WAL"));
             // A committed action survives a power loss: the log is synced at every commit.
             exec(QStringLiteral("pragma synchronous=FULL"));
@@ -415,6 +520,8 @@ void Db::setBusyHandler(std::function<void()> handler) {
 void Db::registerFunctions() {
     sqlite3_create_function_v2(m_db, "val", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlVal, nullptr,
                                nullptr, nullptr);
+    sqlite3_create_function_v2(m_db, "sort_key", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlSortKey,
+                               nullptr, nullptr, nullptr);
     setBusyHandler(std::move(m_busy));
 }
 
@@ -490,38 +597,78 @@ void Db::bindAll(sqlite3_stmt* st, const QString& sql, const QVariantList& value
                                                 .arg(expected)
                                                 .arg(values.size())
                                                 .arg(sql));
-    for (int i = 0; i < values.size(); ++i) {
-        const QVariant& v = values[i];
-        const int idx = i + 1;
-        int rc = SQLITE_OK;
-        if (!v.isValid() || v.typeId() == QMetaType::Nullptr) {
-            rc = sqlite3_bind_null(st, idx);
-        } else {
-            switch (v.typeId()) {
-            case QMetaType::Bool:
-                rc = sqlite3_bind_int(st, idx, v.toBool() ? 1 : 0);
-                break;
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::Short:
-            case QMetaType::UShort:
-            case QMetaType::LongLong:
-            case QMetaType::ULongLong:
-            case QMetaType::Long:
-                rc = sqlite3_bind_int64(st, idx, v.toLongLong());
-                break;
-            case QMetaType::Double:
-            case QMetaType::Float:
-                rc = sqlite3_bind_double(st, idx, v.toDouble());
-                break;
-            default: {
-                const QByteArray b = v.toString().toUtf8();
-                rc = sqlite3_bind_text(st, idx, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-            }
-            }
+    for (int i = 0; i < values.size(); ++i)
+        if (!bindOne(st, i + 1, values[i])) fail(sql);
+}
+
+bool Db::bindOne(sqlite3_stmt* st, int idx, const QVariant& v) {
+    int rc = SQLITE_OK;
+    if (!v.isValid() || v.typeId() == QMetaType::Nullptr) {
+        rc = sqlite3_bind_null(st, idx);
+    } else {
+        switch (v.typeId()) {
+        case QMetaType::Bool:
+            rc = sqlite3_bind_int(st, idx, v.toBool() ? 1 : 0);
+            break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Long:
+            rc = sqlite3_bind_int64(st, idx, v.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(st, idx, v.toDouble());
+            break;
+        default: {
+            const QByteArray b = v.toString().toUtf8();
+            rc = sqlite3_bind_text(st, idx, b.constData(), int(b.size()), SQLITE_TRANSIENT);
         }
-        if (rc != SQLITE_OK) fail(sql);
+        }
     }
+    return rc == SQLITE_OK;
+}
+
+int Db::copyRows(Db& source, const QString& selectSql, const QVariantList& selectValues,
+                 const QString& insertSql, const QVariantList& leading) {
+    sqlite3_stmt* from = source.prepare(selectSql).stmt;
+    source.bindAll(from, selectSql, selectValues);
+    // The query is left reset however the copy ends; a failing step reads its codes first.
+    struct ResetOnExit {
+        sqlite3_stmt* st;
+        ~ResetOnExit() { sqlite3_reset(st); }
+    } resetFrom{from};
+    sqlite3_stmt* to = prepare(insertSql).stmt;
+    const int columns = sqlite3_column_count(from);
+    const int expected = sqlite3_bind_parameter_count(to);
+    if (expected != leading.size() + columns)
+        throw DbError(DbError::Kind::Other, QStringLiteral("参数个数不符：需要 %1 个，给了 %2 个 [%3]")
+                                                .arg(expected)
+                                                .arg(leading.size() + columns)
+                                                .arg(insertSql));
+    for (int i = 0; i < leading.size(); ++i)
+        if (!bindOne(to, i + 1, leading[i])) fail(insertSql);
+    ++source.m_statementCount;
+    int copied = 0;
+    int rc;
+    while ((rc = sqlite3_step(from)) == SQLITE_ROW) {
+        // A reset keeps the bound values: only the query's columns are bound again.
+        sqlite3_reset(to);
+        for (int c = 0; c < columns; ++c)
+            if (sqlite3_bind_value(to, int(leading.size()) + c + 1, sqlite3_column_value(from, c)) !=
+                SQLITE_OK)
+                fail(insertSql);
+        ++m_statementCount;
+        m_dirty = true;
+        if (sqlite3_step(to) != SQLITE_DONE) failStep(to, insertSql);
+        ++copied;
+    }
+    sqlite3_reset(to);
+    if (rc != SQLITE_DONE) source.failStep(from, selectSql);
+    return copied;
 }
 
 void Db::exec(const Statement& st) {
@@ -557,6 +704,35 @@ void Db::execScript(const QString& script) {
     finalizeAll();
 }
 
+namespace {
+
+// The values of the statement's current row; NULL as an invalid QVariant.
+std::vector<QVariant> ReadValues(sqlite3_stmt* st, int n) {
+    std::vector<QVariant> values;
+    values.reserve(size_t(n));
+    for (int i = 0; i < n; ++i) {
+        switch (sqlite3_column_type(st, i)) {
+        case SQLITE_NULL:
+            values.emplace_back();
+            break;
+        case SQLITE_INTEGER:
+            values.emplace_back(qlonglong(sqlite3_column_int64(st, i)));
+            break;
+        case SQLITE_FLOAT:
+            values.emplace_back(sqlite3_column_double(st, i));
+            break;
+        default: {
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+            const int len = sqlite3_column_bytes(st, i);
+            values.emplace_back(t ? QString::fromUtf8(t, len) : QString(QLatin1String("")));
+        }
+        }
+    }
+    return values;
+}
+
+} // namespace
+
 RecordSet Db::query(const QString& sql, const QVariantList& values) {
     const Prepared& prepared = prepare(sql);
     sqlite3_stmt* st = prepared.stmt;
@@ -568,33 +744,31 @@ RecordSet Db::query(const QString& sql, const QVariantList& values) {
     const std::shared_ptr<const QHash<QString, int>> shared = prepared.columns;
     auto rows = std::make_shared<std::vector<Row>>();
     int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        std::vector<QVariant> values;
-        values.reserve(size_t(n));
-        for (int i = 0; i < n; ++i) {
-            switch (sqlite3_column_type(st, i)) {
-            case SQLITE_NULL:
-                values.emplace_back();
-                break;
-            case SQLITE_INTEGER:
-                values.emplace_back(qlonglong(sqlite3_column_int64(st, i)));
-                break;
-            case SQLITE_FLOAT:
-                values.emplace_back(sqlite3_column_double(st, i));
-                break;
-            default: {
-                const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-                const int len = sqlite3_column_bytes(st, i);
-                values.emplace_back(t ? QString::fromUtf8(t, len) : QString(QLatin1String("")));
-            }
-            }
-        }
-        rows->emplace_back(shared, std::move(values));
-    }
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        rows->emplace_back(shared, ReadValues(st, n));
     if (rc != SQLITE_DONE) failStep(st, sql);
     sqlite3_reset(st);
     rs.m_rows = std::move(rows);
     return rs;
+}
+
+void Db::each(const QString& sql, const QVariantList& values, const std::function<void(const Row&)>& visit) {
+    // Copied out of the cache: the visitor's own statements may grow it.
+    const Prepared& prepared = prepare(sql);
+    sqlite3_stmt* const st = prepared.stmt;
+    const std::shared_ptr<const QHash<QString, int>> shared = prepared.columns;
+    const int n = int(prepared.names.size());
+    bindAll(st, sql, values);
+    ++m_statementCount;
+    // Reset however the walk ends, so that the statement holds no read of the file afterwards.
+    struct Reset {
+        sqlite3_stmt* st;
+        ~Reset() { sqlite3_reset(st); }
+    } reset{st};
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        visit(Row(shared, ReadValues(st, n)));
+    if (rc != SQLITE_DONE) failStep(st, sql);
 }
 
 QVariant Db::scalar(const QString& sql, const QVariantList& values) {
@@ -678,35 +852,28 @@ void Transaction::commit() {
 
 namespace {
 
-// The files SQLite keeps beside a database and replays into it at the next open.
-const char* const kCompanions[] = {"-wal", "-shm", "-journal"};
-
-void removeWithCompanions(const QString& path) {
-    QFile::remove(path);
-    for (const char* c : kCompanions)
-        QFile::remove(path + QLatin1String(c));
-}
-
 DbError copyFailure(const QString& target, const QString& cause, const QString& detail = QString()) {
     return DbError::ForClerk(
         DbError::Kind::Other,
         withDetail(QStringLiteral("不能把数据库复制为 %1：%2。").arg(target, cause), detail));
 }
 
-bool renameFile(const QString& from, const QString& to) {
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+} // namespace
+
+QString Db::journalMode() {
+    return scalar(QStringLiteral("pragma journal_mode")).toString().toLower();
 }
 
-// Backs the source up into a new file at `temp` with the key.
-void backupInto(Db& source, const QString& temp, const QString& key, const QString& target) {
+QString Db::copyInto(const QString& path, const QString& key) {
+    if (!m_db) return QStringLiteral("数据库没有打开");
     sqlite3* out = nullptr;
-    const QByteArray t = temp.toUtf8();
+    const QByteArray t = path.toUtf8();
     int rc = sqlite3_open_v2(t.constData(), &out, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     const QByteArray k = key.toUtf8();
     if (rc == SQLITE_OK) rc = sqlite3_key(out, k.constData(), int(k.size()));
     if (rc == SQLITE_OK) {
         sqlite3_busy_timeout(out, 5000);
-        if (sqlite3_backup* b = sqlite3_backup_init(out, "main", source.handle(), "main")) {
+        if (sqlite3_backup* b = sqlite3_backup_init(out, "main", m_db, "main")) {
             rc = sqlite3_backup_step(b, -1);
             const int finish = sqlite3_backup_finish(b);
             if (rc == SQLITE_DONE) rc = finish;
@@ -717,40 +884,52 @@ void backupInto(Db& source, const QString& temp, const QString& key, const QStri
     }
     const QString detail = out ? QString::fromUtf8(sqlite3_errmsg(out)) : QString();
     sqlite3_close_v2(out);
-    if (rc != SQLITE_OK && rc != SQLITE_DONE)
-        throw copyFailure(target, DbError::CauseWords(DbError::CauseOf(rc)), detail);
+    if (rc == SQLITE_OK || rc == SQLITE_DONE) return QString();
+    return withDetail(DbError::CauseWords(DbError::CauseOf(rc)), detail);
 }
 
-// Opens the copy as the program will and compares it with the source.
-void checkCopy(Db& source, const QString& temp, const QString& key, const QString& target) {
-    Db copy;
-    try {
-        copy.open(temp, key);
-        const QString check = copy.scalar(QStringLiteral("pragma quick_check")).toString();
-        if (check != QLatin1String("ok"))
-            throw copyFailure(target, QStringLiteral("复制出的文件没有通过完整性检查"), check);
-        for (const QString& table : CoreTables()) {
-            const QString count = QStringLiteral("select count(*) from \"%1\"").arg(table);
-            if (copy.scalar(count).toLongLong() != source.scalar(count).toLongLong())
-                throw copyFailure(target,
-                                  QStringLiteral("复制出的文件中数据表 %1 的行数与原文件不同").arg(table));
-        }
-        copy.close();
-    } catch (const DbError& e) {
-        if (e.text().startsWith(QStringLiteral("不能把数据库复制为"))) throw;
-        throw copyFailure(target, QStringLiteral("复制出的文件不能正常打开"), e.text());
-    }
+QString MakeExchangeFile(const QString& path, const QString& key) {
+    RawOpen raw = openRaw(path, key, SQLITE_OPEN_READWRITE, false);
+    if (raw.rc != SQLITE_OK) return withDetail(DbError::CauseWords(DbError::CauseOf(raw.rc)), raw.message);
+    char* err = nullptr;
+    QString failure;
+    // The mode is read back: SQLite keeps the old one when it cannot switch.
+    QString mode;
+    auto readMode = [](void* out, int, char** values, char**) {
+        *static_cast<QString*>(out) = QString::fromUtf8(values[0] ? values[0] : "").toLower();
+        return 0;
+    };
+    if (const int rc = sqlite3_exec(raw.db, "pragma journal_mode=DELETE", readMode, &mode, &err);
+        rc != SQLITE_OK)
+        failure = withDetail(DbError::CauseWords(DbError::CauseOf(sqlite3_extended_errcode(raw.db))),
+                             QString::fromUtf8(err ? err : ""));
+    else if (mode != QLatin1String("delete"))
+        failure = QStringLiteral("文件不能改为不需要日志文件的方式（%1）").arg(mode);
+    sqlite3_free(err);
+    sqlite3_close_v2(raw.db);
+    return failure;
 }
-
-} // namespace
 
 QString CheckDatabaseFile(const QString& path, const QString& key) {
     Db db;
     try {
+        // The key, the core and the standard tables: the open refuses a file without them.
         db.openReadOnly(path, key);
+        // Every page read once and every table's structure looked at: a damaged stretch
+        // anywhere in the file is found here, not by a clerk's later query.
+        const RecordSet check = db.query(QStringLiteral("pragma quick_check"));
+        QStringList problems;
+        for (const Row& r : check)
+            if (r.size() > 0 && r.at(0).toString() != QLatin1String("ok")) problems << r.at(0).toString();
+        if (check.isEmpty() || !problems.isEmpty())
+            return withDetail(QStringLiteral("文件 %1 已损坏（完整性检查没有通过）。").arg(path),
+                              problems.mid(0, 5).join(QStringLiteral("；")));
         db.close();
     } catch (const DbError& e) {
-        return e.text();
+        if (e.cause() == DbError::Cause::Damaged ||
+            (e.cause() == DbError::Cause::NotOurs && e.kind() != DbError::Kind::WrongKeyOrForeign))
+            return withDetail(QStringLiteral("文件 %1 已损坏（完整性检查没有通过）。").arg(path), e.text());
+        return e.clerkText();
     }
     return QString();
 }
@@ -758,52 +937,30 @@ QString CheckDatabaseFile(const QString& path, const QString& key) {
 void PlaceDatabaseCopy(Db& source, const QString& target, const QString& key) {
     if (!source.isOpen()) throw DbError(DbError::Kind::NotOpen, QStringLiteral("数据库没有打开"));
     const QFileInfo to(target);
-    const QFileInfo from(source.path());
-    if (to.absoluteFilePath() == from.absoluteFilePath() ||
-        (to.exists() && to.canonicalFilePath() == from.canonicalFilePath()))
+    if (SameFile(target, source.path()))
         throw copyFailure(target, QStringLiteral("源文件与目标文件是同一个文件"));
     if (to.isDir()) throw copyFailure(target, QStringLiteral("目标位置是一个文件夹"));
-    const QString dst = to.absoluteFilePath();
-    const QString temp = dst + QStringLiteral(".copying");
-    removeWithCompanions(temp);
-    try {
-        backupInto(source, temp, key, target);
-        checkCopy(source, temp, key, target);
-    } catch (...) {
-        removeWithCompanions(temp);
-        throw;
-    }
-    // The checked copy has no log of its own any more; whatever is left at its temporary name
-    // is empty.
-    for (const char* c : kCompanions)
-        QFile::remove(temp + QLatin1String(c));
-
-    // The old file's companions step aside together with the rename, and come back if the
-    // rename fails; after it they would be replayed into the new file, so they go.
-    QStringList moved;
-    for (const char* c : kCompanions) {
-        const QString companion = dst + QLatin1String(c);
-        if (!QFileInfo::exists(companion)) continue;
-        const QString aside = companion + QStringLiteral(".replaced");
-        QFile::remove(aside);
-        if (!renameFile(companion, aside)) {
-            for (const QString& m : std::as_const(moved))
-                renameFile(m + QStringLiteral(".replaced"), m);
-            removeWithCompanions(temp);
-            throw copyFailure(target, QStringLiteral("不能移走旧文件旁边的日志文件 %1").arg(companion));
-        }
-        moved << companion;
-    }
-    if (!renameFile(temp, dst)) {
-        const int error = errno;
-        for (const QString& m : std::as_const(moved))
-            renameFile(m + QStringLiteral(".replaced"), m);
-        removeWithCompanions(temp);
-        throw copyFailure(target, QStringLiteral("不能替换目标文件"),
-                          QString::fromLocal8Bit(std::strerror(error)));
-    }
-    for (const QString& m : std::as_const(moved))
-        QFile::remove(m + QStringLiteral(".replaced"));
+    QString error;
+    const bool placed = PlaceFile(
+        target, [&](const QString& temp) { return source.copyInto(temp, key); },
+        [&](const QString& temp) -> QString {
+            if (QString why = CheckDatabaseFile(temp, key); !why.isEmpty())
+                return QStringLiteral("复制出的文件不能使用：") + why;
+            Db copy;
+            try {
+                copy.openReadOnly(temp, key);
+                for (const QString& table : CoreTables()) {
+                    const QString count = QStringLiteral("select count(*) from \"%1\"").arg(table);
+                    if (copy.scalar(count).toLongLong() != source.scalar(count).toLongLong())
+                        return QStringLiteral("复制出的文件中数据表 %1 的行数与原文件不同").arg(table);
+                }
+            } catch (const DbError& e) {
+                return QStringLiteral("复制出的文件不能正常打开：") + e.clerkText();
+            }
+            return QString();
+        },
+        &error);
+    if (!placed) throw copyFailure(target, error);
 }
 
 } // namespace kav

@@ -155,7 +155,8 @@ class Db {
     // another program holds it.
     void openLocked(const QString& path, const QString& key);
     // Opens a file only to read it (checking a file before it is taken over): nothing, not even
-    // the journal mode, is written to it.
+    // the journal mode, is written to it. A file in write-ahead-log mode with no log beside it
+    // is read where no -shm can be made beside it too (a write-protected stick, a CD).
     void openReadOnly(const QString& path, const QString& key);
     // Creates a new encrypted file (used by the build and by tests); fails when it exists.
     void create(const QString& path, const QString& key);
@@ -174,8 +175,18 @@ class Db {
     void execScript(const QString& script);
     RecordSet query(const QString& sql, const QVariantList& values = {});
     RecordSet query(const Statement& st) { return query(st.sql, st.values); }
+    // Runs the query and hands each row to `visit` as it is read, so that a query over a whole
+    // province never holds its rows at once. `visit` may run other statements, not this one.
+    void each(const QString& sql, const QVariantList& values, const std::function<void(const Row&)>& visit);
     // The first column of the first row, or NULL when the query gives no row.
     QVariant scalar(const QString& sql, const QVariantList& values = {});
+
+    // The journal mode the file is in: "wal" for the program's own file, "delete" for an
+    // exchange file.
+    QString journalMode();
+    // Writes the whole database into a new file at `path` under `key`, committed pages still in
+    // the log included. Empty on success, else the reason in Chinese.
+    QString copyInto(const QString& path, const QString& key);
 
     qint64 changes() const;
     // A count that grows with every row changed through this object's connections, and with every
@@ -185,6 +196,14 @@ class Db {
     qint64 lastInsertRowId() const;
     bool tableExists(const QString& table);
     bool columnExists(const QString& table, const QString& column);
+
+    // Copies the rows a query of `source` gives into this database through `insertSql`, value for
+    // value as the source file holds them (no conversion stands between the two files): the
+    // insert's first markers take `leading`, the others the query's columns in order. Both
+    // statements are kept like every other; an error is raised as exec() and query() raise it
+    // (a column the source lacks is a MissingColumn). The number of rows copied.
+    int copyRows(Db& source, const QString& selectSql, const QVariantList& selectValues,
+                 const QString& insertSql, const QVariantList& leading);
 
     // Counts every statement run (for the benchmarks).
     quint64 statementCount() const { return m_statementCount; }
@@ -207,6 +226,8 @@ class Db {
     };
     const Prepared& prepare(const QString& sql);
     void bindAll(sqlite3_stmt* st, const QString& sql, const QVariantList& values);
+    // Binds one value to marker `idx` (from 1); false when SQLite refused it.
+    static bool bindOne(sqlite3_stmt* st, int idx, const QVariant& v);
     [[noreturn]] void fail(const QString& context);
     // Raises the error of a statement that failed while stepping: its codes and text are read
     // before the statement is reset.
@@ -237,18 +258,25 @@ class Db {
 // The tables without which a file is not one of ours: nothing can be shown or computed.
 const QStringList& CoreTables();
 
-// Whether a file can serve as this program's database: it opens with the key and holds the
-// staff, unit, career, education, appraisal, salary-change and operator tables; nothing is
-// written to it. The empty text when it can, else the reason.
+// The salary-standard tables, delivered filled: without them nothing can be computed.
+const QStringList& StandardTables();
+
+// The one answer to "is this file a sound database of ours", asked before any file is trusted
+// (migration, backup, restore, merge): it opens with the key, holds the core and the standard
+// tables, and every page of it passes SQLite's quick check. Nothing is written to it, and it is
+// read from read-only media too. The empty text when it is sound, else the reason in Chinese.
 QString CheckDatabaseFile(const QString& path, const QString& key);
 
-// Puts a copy of the database open in `source` at `target`: through SQLite's online backup
-// (so committed pages still in the source's write-ahead log come along) into a temporary file
-// beside the target, keyed with `key`, whose content is checked (integrity, core tables, row
-// counts equal to the source's) before it is renamed over the target. A -wal, -shm or -journal
-// left beside the target belongs to the file being replaced and goes with it, never to be
-// replayed into the copy. On failure the target is as it was and DbError says why in Chinese.
-// The source and the target are never the same file.
+// Makes a closed copy of the database file an exchange file: switched from the write-ahead log
+// to the rollback journal, so that any installation opens it where no -shm can be made beside it
+// (a write-protected stick, a CD). Empty on success, else the reason.
+QString MakeExchangeFile(const QString& path, const QString& key);
+
+// Puts a copy of the database open in `source` at `target` through PlaceFile: SQLite's online
+// backup (so committed pages still in the source's write-ahead log come along) fills it, and it
+// must pass CheckDatabaseFile with the row counts of the source before it replaces the target.
+// On failure the target is as it was and DbError says why in Chinese. The source and the target
+// are never the same file.
 void PlaceDatabaseCopy(Db& source, const QString& target, const QString& key);
 
 // RAII guard: rolled back unless committed; nested guards use savepoints.

@@ -7,7 +7,14 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kav {
 
@@ -32,7 +39,235 @@ bool deviceRemovable(const QByteArray& device) {
     return false;
 }
 
+QByteArray native(const QString& path) {
+    return QFile::encodeName(path);
+}
+
+QString reasonOf(int error) {
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("磁盘已满");
+    case EFBIG:
+        return QStringLiteral("文件超过了这个磁盘允许的大小");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("没有写入的权限");
+    case EROFS:
+        return QStringLiteral("磁盘是只读的");
+    case ENOENT:
+        return QStringLiteral("文件或文件夹不存在");
+    case EIO:
+        return QStringLiteral("读写磁盘时出错");
+    default:
+        return QString::fromLocal8Bit(std::strerror(error));
+    }
+}
+
+bool renameFile(const QString& from, const QString& to) {
+    return std::rename(native(from).constData(), native(to).constData()) == 0;
+}
+
+void removeWithCompanions(const QString& path) {
+    QFile::remove(path);
+    for (const QString& c : DatabaseCompanions())
+        QFile::remove(path + c);
+}
+
+// Writes all of `size` bytes, through interrupted and short writes.
+bool writeAll(int fd, const char* data, ssize_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+// Empty when the file's data reached the disk, else the reason.
+QString syncFile(const QString& path) {
+    const int fd = ::open(native(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return QStringLiteral("不能打开 %1：%2").arg(path, reasonOf(errno));
+    QString failure;
+    if (::fsync(fd) != 0) failure = QStringLiteral("写入 %1 时出错：%2").arg(path, reasonOf(errno));
+    ::close(fd);
+    return failure;
+}
+
+void syncFolder(const QString& folder) {
+    const int fd = ::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+const QString kCopying = QStringLiteral(".copying");
+
+// The temporary file of a copy in progress, locked for as long as the copy runs: the lock tells a
+// copy that was killed (the system released its lock) from one that is running.
+class CopyingLock {
+  public:
+    explicit CopyingLock(const QString& path) {
+        m_fd = ::open(native(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~CopyingLock() {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    CopyingLock(const CopyingLock&) = delete;
+    CopyingLock& operator=(const CopyingLock&) = delete;
+    bool held() const { return m_fd >= 0; }
+
+  private:
+    int m_fd = -1;
+};
+
+// Removes what killed copies left in the folder: every ".copying" file nobody holds locked.
+void removeLeftoverCopies(const QString& folder) {
+    const QStringList names =
+        QDir(folder).entryList({QStringLiteral("*") + kCopying}, QDir::Files | QDir::Hidden);
+    for (const QString& name : names) {
+        const QString path = QDir(folder).filePath(name);
+        const int fd = ::open(native(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) continue;
+        const bool unheld = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        if (unheld) removeWithCompanions(path);
+        ::close(fd);
+    }
+}
+
 } // namespace
+
+const QStringList& DatabaseCompanions() {
+    static const QStringList c = {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")};
+    return c;
+}
+
+QString CopyBytes(const QString& source, const QString& temp) {
+    const int in = ::open(native(source).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return QStringLiteral("不能读取 %1：%2").arg(source, reasonOf(errno));
+    struct stat st {};
+    ::fstat(in, &st);
+    const int out = ::open(native(temp).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
+                           (st.st_mode & 0666) | S_IWUSR | S_IRUSR);
+    if (out < 0) {
+        const int e = errno;
+        ::close(in);
+        return QStringLiteral("不能建立 %1：%2").arg(temp, reasonOf(e));
+    }
+    // A copy made from a read-only medium is a file the clerk may write.
+    ::fchmod(out, (st.st_mode & 0666) | S_IWUSR | S_IRUSR);
+    QString failure;
+    // In the kernel where it can (no trip through this process); read and write where it cannot.
+    bool inKernel = true;
+    for (;;) {
+        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(1) << 30, 0);
+        if (n > 0) continue;
+        if (n == 0) break;
+        if (errno == EINTR) continue;
+        if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP) {
+            inKernel = false;
+            break;
+        }
+        failure = QStringLiteral("写入 %1 时出错：%2").arg(temp, reasonOf(errno));
+        break;
+    }
+    QByteArray buffer(inKernel ? 0 : 1 << 20, Qt::Uninitialized);
+    while (!inKernel && failure.isEmpty()) {
+        const ssize_t n = ::read(in, buffer.data(), size_t(buffer.size()));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            failure = QStringLiteral("读取 %1 时出错：%2").arg(source, reasonOf(errno));
+            break;
+        }
+        if (n == 0) break;
+        if (!writeAll(out, buffer.constData(), n)) {
+            failure = QStringLiteral("写入 %1 时出错：%2").arg(temp, reasonOf(errno));
+            break;
+        }
+    }
+    if (::close(out) != 0 && failure.isEmpty())
+        failure = QStringLiteral("写入 %1 时出错：%2").arg(temp, reasonOf(errno));
+    ::close(in);
+    return failure;
+}
+
+bool PlaceFile(const QString& target, const FillFile& fill, const CheckFile& check, QString* error) {
+    const QString dst = QFileInfo(target).absoluteFilePath();
+    const QString temp = dst + kCopying;
+    auto fail = [&](const QString& why) {
+        removeWithCompanions(temp);
+        if (error) *error = why;
+        return false;
+    };
+    const QString folder = QFileInfo(dst).absolutePath();
+    removeLeftoverCopies(folder);
+    // A copy to this very target that is still running (another program) is not trampled on.
+    CopyingLock lock(temp);
+    if (!lock.held()) {
+        if (error) *error = QStringLiteral("不能建立 %1（文件夹不能写入，或另一个复制正在进行）").arg(temp);
+        return false;
+    }
+    if (QString why = fill(temp); !why.isEmpty()) return fail(why);
+    // The copy must be on the disk before it replaces anything.
+    if (QString why = syncFile(temp); !why.isEmpty()) return fail(why);
+    if (check) {
+        if (QString why = check(temp); !why.isEmpty()) return fail(why);
+    }
+    // Whatever looking at the copy left at its temporary name is empty.
+    for (const QString& c : DatabaseCompanions())
+        QFile::remove(temp + c);
+
+    // The old target's companions step aside with it and come back if the rename fails.
+    QStringList moved;
+    auto putBack = [&] {
+        for (const QString& m : std::as_const(moved))
+            renameFile(m + QStringLiteral(".replaced"), m);
+    };
+    for (const QString& c : DatabaseCompanions()) {
+        const QString companion = dst + c;
+        if (!QFileInfo::exists(companion)) continue;
+        const QString aside = companion + QStringLiteral(".replaced");
+        QFile::remove(aside);
+        if (!renameFile(companion, aside)) {
+            putBack();
+            return fail(QStringLiteral("不能移走 %1").arg(companion));
+        }
+        moved << companion;
+    }
+    if (!renameFile(temp, dst)) {
+        const int e = errno;
+        putBack();
+        return fail(QStringLiteral("不能替换 %1：%2").arg(dst, reasonOf(e)));
+    }
+    for (const QString& m : std::as_const(moved))
+        QFile::remove(m + QStringLiteral(".replaced"));
+    syncFolder(folder);
+    return true;
+}
+
+bool CopyFileWhole(const QString& source, const QString& target, const CheckFile& check, QString* error) {
+    return PlaceFile(
+        target, [&](const QString& temp) { return CopyBytes(source, temp); }, check, error);
+}
+
+bool SameFile(const QString& a, const QString& b) {
+    const QFileInfo fa(a), fb(b);
+    if (fa.absoluteFilePath() == fb.absoluteFilePath()) return true;
+    if (!fa.exists() || !fb.exists()) return false;
+    if (fa.canonicalFilePath() == fb.canonicalFilePath()) return true;
+    struct stat sa {
+    }, sb{};
+    if (::stat(native(a).constData(), &sa) != 0 || ::stat(native(b).constData(), &sb) != 0) return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
 
 DriveInfoRecord& CurrentDriveInfo() {
     static DriveInfoRecord record;
@@ -138,27 +373,14 @@ bool CopyFileOver(const QString& source, const QString& destination, Notifier& n
     if (!target.isEmpty() && isSeparator(target.back())) target += QFileInfo(source).fileName();
     QString error;
     int number = 0;
-    const QString temp = target + QStringLiteral(".copying");
-    if (QFileInfo(source).canonicalFilePath() == QFileInfo(target).canonicalFilePath() &&
-        QFileInfo::exists(target)) {
+    if (SameFile(source, target)) {
         number = 1;
         error = QStringLiteral("源文件与目标文件相同");
-    } else {
-        QFile::remove(temp);
-        QFile in(source);
-        if (!QFile::copy(source, temp)) {
-            number = in.exists() ? 2 : 53;
-            error = in.exists() ? QStringLiteral("不能写入目标文件") : QStringLiteral("源文件不存在");
-        } else {
-            QFile(temp).setPermissions(QFile(source).permissions() | QFileDevice::WriteOwner);
-            // rename() replaces the target in one step: it is never seen half-written.
-            if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) !=
-                0) {
-                number = 75;
-                error = QStringLiteral("不能替换目标文件");
-            }
-        }
-        if (number != 0) QFile::remove(temp);
+    } else if (!QFileInfo(source).isFile()) {
+        number = 53;
+        error = QStringLiteral("源文件不存在");
+    } else if (!CopyFileWhole(source, target, {}, &error)) {
+        number = 75;
     }
     if (number == 0) return true;
     notifier.message(QStringLiteral("Errors detected"),

@@ -3,6 +3,9 @@
 // block device and the file-system type behind it.
 
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 namespace kav {
 
@@ -33,9 +36,35 @@ bool FileExists(const QString& path);
 bool GetDriveInfo(const QString& path);
 // "软盘" (removable), "硬盘" (local disk), "网络", "光驱", or the empty text.
 QString GetDriveKind(const QString& path);
-// Copies a file over the destination (a folder path ending in a separator keeps the name).
-// The copy goes to a temporary file beside the target, renamed into place. On failure it shows
-// "Errors detected" and gives false.
+// Fills the file that will stand at a target, given the temporary path beside it: the empty
+// text when it went well, else the reason (in Chinese).
+using FillFile = std::function<QString(const QString& temp)>;
+// Looks at the filled file before it replaces anything: the empty text when it will do.
+using CheckFile = std::function<QString(const QString& temp)>;
+
+// Puts a file in place, whole or not at all, the one way every copy of a database file goes:
+// it is written beside the target (the target's name + ".copying", held locked while it is
+// written), synced to disk, checked, and renamed over the target; then the folder is synced, so
+// the new name survives a power loss. The -wal, -shm and -journal beside the old target belong
+// to it and would be replayed into the new file: they step aside before the rename, are removed
+// after it, and come back when it fails. A ".copying" file that a killed copy left in the folder
+// (nobody holds its lock) is removed first. False with the reason in `error` when anything
+// failed; the target and its companions are then as they were.
+bool PlaceFile(const QString& target, const FillFile& fill, const CheckFile& check, QString* error);
+// PlaceFile with the bytes of `source`.
+bool CopyFileWhole(const QString& source, const QString& target, const CheckFile& check, QString* error);
+// The bytes of `source` into a new file `temp` (copied in the kernel where it can be). Empty on
+// success, else the reason.
+QString CopyBytes(const QString& source, const QString& temp);
+
+// Whether two paths name the same file: the same path, through links, or a hard link.
+bool SameFile(const QString& a, const QString& b);
+
+// The files SQLite keeps beside a database file, as suffixes of its name.
+const QStringList& DatabaseCompanions();
+
+// Copies a file over the destination (a folder path ending in a separator keeps the name),
+// through PlaceFile. On failure it shows "Errors detected" and gives false.
 bool CopyFileOver(const QString& source, const QString& destination, Notifier& notifier);
 bool DriveReady(const QString& path);
 bool FolderExists(const QString& path);

@@ -59,6 +59,11 @@ void applyKeyMap(Db& db, const QHash<QString, QString>& wanted, KeyScope scope) 
     tx.commit();
 }
 
+// The number the full upgrade leaves in the file's header (SQLite's user version): the layout
+// is this version's and every person key has been repaired. A file without it (an older
+// installation's, or one that took in rows from elsewhere) gets the full-table steps again.
+constexpr int kUpgradedMark = 1;
+
 void repairPersonKeys(Db& db) {
     records::StaffRecords staff(db);
     const std::optional<QString> first = staff.firstKey();
@@ -90,19 +95,19 @@ QString IndexScript() {
     return readResource(QStringLiteral(":/kavlor/indexes.sql"));
 }
 
-void UpgradeSchema(Db& db) {
+bool UpgradeSchema(Db& db) {
     try {
         repairPersonKeys(db);
         db.query(QStringLiteral("select 排序 from dwmc  "));
         db.exec(QStringLiteral("update dwmc set 排序=编号  where  排序 is null"));
-        return;
+        return true;
     } catch (const DbError& e) {
         // Only a missing column marks a file from before the sort columns, and only such a file
         // gets them with the retiree tables. Any other failure ends this step quietly and the
         // later steps still run, as each step answers only for its own absence: the key repair
         // has rolled back whole and is tried again at the next start, and a file that is not
         // ours was refused by the open already. What follows the awaited error is not trapped.
-        if (e.kind() != DbError::Kind::MissingColumn) return;
+        if (e.kind() != DbError::Kind::MissingColumn) return false;
     }
     Transaction tx(db);
     db.exec(QStringLiteral("alter  table  dwmc add  排序 int"));
@@ -120,6 +125,7 @@ void UpgradeSchema(Db& db) {
         "text(10),[现津补贴] text(10),[变化年月] text(10),[合计] text(10),[增加退休费] "
         "text(10),[增加津贴] text(10))"));
     tx.commit();
+    return true;
 }
 
 void EnsureArchiveTables(Db& db) {
@@ -206,15 +212,31 @@ void EnsureIndexes(Db& db) {
     }
 }
 
+bool FullUpgradeNeeded(Db& db) {
+    return db.scalar(QStringLiteral("pragma user_version")).toInt() < kUpgradedMark;
+}
+
+void MarkFullUpgradeNeeded(Db& db) {
+    db.exec(QStringLiteral("pragma user_version=0"));
+}
+
 void RunStartupUpgrade(Db& db) {
-    UpgradeSchema(db);
-    EnsureArchiveTables(db);
-    EnsureTempCareerTable(db);
-    EnsureAllowancePostColumn(db);
-    EnsureServiceColumns(db);
-    EnsureIndustryAllowanceColumns(db);
-    EnsureRemoteAllowanceDate(db);
-    EnsureIdentityColumns(db);
+    // The steps below read whole person tables; on a province's file that is seconds at every
+    // start. They run only until they have once gone through on this file.
+    if (FullUpgradeNeeded(db)) {
+        const bool complete = UpgradeSchema(db);
+        EnsureArchiveTables(db);
+        EnsureTempCareerTable(db);
+        EnsureAllowancePostColumn(db);
+        EnsureServiceColumns(db);
+        EnsureIndustryAllowanceColumns(db);
+        EnsureRemoteAllowanceDate(db);
+        EnsureIdentityColumns(db);
+        EnsureIndexes(db);
+        // A step that ended on an error it does not await is tried again at the next start.
+        if (complete) db.exec(QStringLiteral("pragma user_version=%1").arg(kUpgradedMark));
+        return;
+    }
     EnsureIndexes(db);
 }
 

@@ -6,10 +6,20 @@
 namespace kav {
 
 // The eight steps in their order, then the indexes. Each step probes for its table or column
-// and acts only on exactly that absence.
+// and acts only on exactly that absence. The steps read whole tables, so they run only while the
+// file is not marked as brought up to date; once they have all gone through, the mark is left in
+// the file and later starts only ensure the indexes.
 void RunStartupUpgrade(Db& db);
 
-void UpgradeSchema(Db& db); // person keys, unit sort numbers, retiree tables
+// Whether the next start-up upgrade runs its full-table steps (the file has not been marked).
+bool FullUpgradeNeeded(Db& db);
+// Clears the mark: called after rows came in from elsewhere (a sheet import, a merge), which can
+// bring person keys or unit rows the full steps repair. Part of the caller's transaction.
+void MarkFullUpgradeNeeded(Db& db);
+
+// Person keys, unit sort numbers, retiree tables. False when a step ended on an error it does not
+// await (a key repair that rolled back): it is tried again at the next start.
+bool UpgradeSchema(Db& db);
 void EnsureArchiveTables(Db& db);
 void EnsureTempCareerTable(Db& db);
 void EnsureAllowancePostColumn(Db& db);

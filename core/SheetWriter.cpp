@@ -320,6 +320,7 @@ bool SheetWriter::write(const QString& path, const QList<SheetTable>& tables) {
 
         const int top = int(t.headerRows.size());
         for (int r = 0; r < t.rows.size(); ++r) {
+            if (m_tick && r % 256 == 0) m_tick();
             const QStringList& row = t.rows[r];
             const auto sheetRow = lxw_row_t(top + r);
             for (int c = 0; c < t.columns.size(); ++c) {

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace kav {
 
 enum class SheetColumnKind {
@@ -53,6 +55,10 @@ class SheetWriter {
 
     QString errorString() const { return m_error; }
 
+    // Called every few hundred rows while a table is written, so that a window can keep itself
+    // drawn through a long export.
+    void setTick(std::function<void()> tick) { m_tick = std::move(tick); }
+
     // The number a text of an amount or count column stands for, or false when it is not one
     // (blank, "1,234.00", "12元"): such a text is written as text, never dropped. `decimals`
     // receives the count of digits after the point. Exposed for tests.
@@ -60,6 +66,7 @@ class SheetWriter {
 
   private:
     QString m_error;
+    std::function<void()> m_tick;
 };
 
 } // namespace kav

@@ -273,6 +273,19 @@ bool allDigits(const QString& s) {
 
 } // namespace
 
+QString TrimBlanks(const QString& text) {
+    auto blank = [](QChar c) {
+        return c.isSpace() || c == QChar(0x3000) || c == QChar(0x00A0) || c == QChar(0xFEFF);
+    };
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && blank(text.at(from)))
+        ++from;
+    while (to > from && blank(text.at(to - 1)))
+        --to;
+    return text.mid(from, to - from);
+}
+
 QString NormalizeYearMonth(const QString& text) {
     const int dot = text.indexOf(QLatin1Char('.'));
     if (dot < 0) return QString();

@@ -100,6 +100,10 @@ inline Amount Val(const QVariant& v) {
 QString FormatAmount(const QVariant& value);
 QString FormatAmount(const QString& text);
 
+// Blanks at both ends cut: ASCII, the full-width blank (U+3000), the no-break space and the
+// byte-order mark, as a clerk's sheets and old files hold them around names and months.
+QString TrimBlanks(const QString& text);
+
 // Turns a typed month into 'YYYY.MM', or the empty text when it is not a month.
 QString NormalizeYearMonth(const QString& text);
 

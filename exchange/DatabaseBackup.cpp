@@ -22,167 +22,8 @@ namespace kav::exchange {
 
 namespace {
 
-const char* const kCompanions[] = {"-wal", "-shm", "-journal"};
-
-QString reasonOf(int error) {
-    switch (error) {
-    case ENOSPC:
-    case EDQUOT:
-        return QStringLiteral("磁盘已满");
-    case EFBIG:
-        return QStringLiteral("文件超过了这个磁盘允许的大小");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("没有写入的权限");
-    case EROFS:
-        return QStringLiteral("磁盘是只读的");
-    case ENOENT:
-        return QStringLiteral("文件或文件夹不存在");
-    case EIO:
-        return QStringLiteral("读写磁盘时出错");
-    default:
-        return QString::fromLocal8Bit(std::strerror(error));
-    }
-}
-
 QByteArray native(const QString& path) {
     return QFile::encodeName(path);
-}
-
-bool renameFile(const QString& from, const QString& to) {
-    return std::rename(native(from).constData(), native(to).constData()) == 0;
-}
-
-void removeWithCompanions(const QString& path) {
-    QFile::remove(path);
-    for (const char* c : kCompanions)
-        QFile::remove(path + QLatin1String(c));
-}
-
-// Writes all of `size` bytes, through interrupted and short writes.
-bool writeAll(int fd, const char* data, ssize_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size_t(size));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= n;
-    }
-    return true;
-}
-
-// The bytes of `source` into a new file `temp`, synced. Empty on success, else the reason.
-QString copyBytes(const QString& source, const QString& temp) {
-    const int in = ::open(native(source).constData(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return QStringLiteral("不能读取 %1：%2").arg(source, reasonOf(errno));
-    struct stat st {};
-    ::fstat(in, &st);
-    const int out = ::open(native(temp).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
-                           (st.st_mode & 0666) | S_IWUSR | S_IRUSR);
-    if (out < 0) {
-        const int e = errno;
-        ::close(in);
-        return QStringLiteral("不能建立 %1：%2").arg(temp, reasonOf(e));
-    }
-    QString failure;
-    // In the kernel where it can (no trip through this process); read and write where it cannot.
-    bool inKernel = true;
-    for (;;) {
-        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(1) << 30, 0);
-        if (n > 0) continue;
-        if (n == 0) break;
-        if (errno == EINTR) continue;
-        if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP) {
-            inKernel = false;
-            break;
-        }
-        failure = QStringLiteral("写入 %1 时出错：%2").arg(temp, reasonOf(errno));
-        break;
-    }
-    QByteArray buffer(inKernel ? 0 : 1 << 20, Qt::Uninitialized);
-    while (!inKernel && failure.isEmpty()) {
-        const ssize_t n = ::read(in, buffer.data(), size_t(buffer.size()));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            failure = QStringLiteral("读取 %1 时出错：%2").arg(source, reasonOf(errno));
-            break;
-        }
-        if (n == 0) break;
-        if (!writeAll(out, buffer.constData(), n)) {
-            failure = QStringLiteral("写入 %1 时出错：%2").arg(temp, reasonOf(errno));
-            break;
-        }
-    }
-    // The copy must be on the disk before it replaces anything.
-    if (failure.isEmpty() && ::fsync(out) != 0)
-        failure = QStringLiteral("写入 %1 时出错：%2").arg(temp, reasonOf(errno));
-    if (::close(out) != 0 && failure.isEmpty())
-        failure = QStringLiteral("写入 %1 时出错：%2").arg(temp, reasonOf(errno));
-    ::close(in);
-    return failure;
-}
-
-void syncFolder(const QString& folder) {
-    const int fd = ::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
-// Copies, lets `check` look at the temporary copy (empty answer: good), then renames it into place.
-bool copyChecked(const QString& source, const QString& target, QString* error,
-                 const std::function<QString(const QString&)>& check) {
-    auto fail = [&](const QString& why) {
-        if (error) *error = why;
-        return false;
-    };
-    const QString dst = QFileInfo(target).absoluteFilePath();
-    const QString temp = dst + QStringLiteral(".copying");
-    removeWithCompanions(temp);
-    if (QString why = copyBytes(source, temp); !why.isEmpty()) {
-        removeWithCompanions(temp);
-        return fail(why);
-    }
-    if (check) {
-        if (QString why = check(temp); !why.isEmpty()) {
-            removeWithCompanions(temp);
-            return fail(why);
-        }
-    }
-    // Whatever opening the copy left at its temporary name is empty.
-    for (const char* c : kCompanions)
-        QFile::remove(temp + QLatin1String(c));
-
-    // The old target's companions step aside with it and come back if the rename fails.
-    QStringList moved;
-    auto putBack = [&] {
-        for (const QString& m : std::as_const(moved))
-            renameFile(m + QStringLiteral(".replaced"), m);
-    };
-    for (const char* c : kCompanions) {
-        const QString companion = dst + QLatin1String(c);
-        if (!QFileInfo::exists(companion)) continue;
-        const QString aside = companion + QStringLiteral(".replaced");
-        QFile::remove(aside);
-        if (!renameFile(companion, aside)) {
-            putBack();
-            removeWithCompanions(temp);
-            return fail(QStringLiteral("不能移走 %1").arg(companion));
-        }
-        moved << companion;
-    }
-    if (!renameFile(temp, dst)) {
-        const int e = errno;
-        putBack();
-        removeWithCompanions(temp);
-        return fail(QStringLiteral("不能替换 %1：%2").arg(dst, reasonOf(e)));
-    }
-    for (const QString& m : std::as_const(moved))
-        QFile::remove(m + QStringLiteral(".replaced"));
-    syncFolder(QFileInfo(dst).absolutePath());
-    return true;
 }
 
 // The connection again, as the program holds it.
@@ -202,8 +43,8 @@ bool isLiveFileOrCompanion(const QString& target, const QString& live) {
     QStringList names = {liveInfo.absoluteFilePath()};
     if (liveInfo.exists()) names << liveInfo.canonicalFilePath();
     for (const QString& n : std::as_const(names)) {
-        for (const char* c : kCompanions)
-            if (abs == n + QLatin1String(c)) return true;
+        for (const QString& c : DatabaseCompanions())
+            if (abs == n + c) return true;
         if (abs == n + QStringLiteral(".lock")) return true;
     }
     // A link whose target does not exist yet but would be the live file once followed.
@@ -218,21 +59,6 @@ qint64 sizeWithLog(const QString& path) {
 }
 
 } // namespace
-
-bool SameFile(const QString& a, const QString& b) {
-    const QFileInfo fa(a), fb(b);
-    if (fa.absoluteFilePath() == fb.absoluteFilePath()) return true;
-    if (!fa.exists() || !fb.exists()) return false;
-    if (fa.canonicalFilePath() == fb.canonicalFilePath()) return true;
-    struct stat sa {
-    }, sb{};
-    if (::stat(native(a).constData(), &sa) != 0 || ::stat(native(b).constData(), &sb) != 0) return false;
-    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
-bool CopyFileWhole(const QString& source, const QString& target, QString* error) {
-    return copyChecked(source, target, error, {});
-}
 
 ExchangeOutcome BackupDatabase(LiveDatabase live, const QString& typedPath, Notifier& notifier) {
     const QString path = typedPath.trimmed();
@@ -282,11 +108,22 @@ ExchangeOutcome BackupDatabase(LiveDatabase live, const QString& typedPath, Noti
     // file alone would miss them.
     const bool logLeft = QFileInfo(live.path + QStringLiteral("-wal")).size() > 0;
     if (logLeft) error = QStringLiteral("数据库的日志文件不能写入数据库文件（磁盘已满或不能写入？）");
-    const bool copied = !logLeft && copyChecked(live.path, path, &error, [&](const QString& temp) {
-        if (QFileInfo(temp).size() != expected) return QStringLiteral("复制出的文件大小与数据库文件不同");
-        const QString why = CheckDatabaseFile(temp, live.key);
-        return why.isEmpty() ? QString() : QStringLiteral("复制出的文件不能打开：") + why;
-    });
+    // The exchange file keeps no log: it must open from a write-protected stick or a CD, where
+    // no -shm can be made beside it.
+    const bool copied =
+        !logLeft && PlaceFile(
+                        path,
+                        [&](const QString& temp) {
+                            if (QString why = CopyBytes(live.path, temp); !why.isEmpty()) return why;
+                            if (QFileInfo(temp).size() != expected)
+                                return QStringLiteral("复制出的文件大小与数据库文件不同");
+                            return MakeExchangeFile(temp, live.key);
+                        },
+                        [&](const QString& temp) {
+                            const QString why = CheckDatabaseFile(temp, live.key);
+                            return why.isEmpty() ? QString() : QStringLiteral("复制出的文件不能使用：") + why;
+                        },
+                        &error);
     const QString reopenError = reopen(live);
     if (!copied) {
         QString text = QStringLiteral("备份没有完成，原有的文件没有改变。\n") + error;
@@ -344,17 +181,12 @@ ExchangeOutcome RestoreDatabase(LiveDatabase live, const QString& typedPath, con
                                      "请先关闭那个程序，再恢复数据。")
                           .arg(path + QStringLiteral("-wal")));
 
-    // The file is opened with the key and its tables are looked at before anything changes.
-    // With no log beside it (refused above) the file alone holds all its data, so a copy of its
-    // bytes is the whole database, exactly as the installation that made it left it.
-    {
-        Db source;
-        try {
-            source.openReadOnly(path, live.key);
-        } catch (const DbError& e) {
-            return refuse(QStringLiteral("所选文件不能用来恢复数据。") + e.text());
-        }
-    }
+    // The whole file is checked before anything changes: a damaged page anywhere would otherwise
+    // surface only in a clerk's later query. With no log beside it (refused above) the file alone
+    // holds all its data, so a copy of its bytes is the whole database, exactly as the
+    // installation that made it left it.
+    if (const QString why = CheckDatabaseFile(path, live.key); !why.isEmpty())
+        return refuse(QStringLiteral("所选文件不能用来恢复数据。") + why);
     const QString folder = QFileInfo(live.path).absolutePath();
     const QString kept = freeKeptPath(folder, now);
     if (!notifier.confirm(
@@ -377,15 +209,24 @@ ExchangeOutcome RestoreDatabase(LiveDatabase live, const QString& typedPath, con
     // disk allows it, else a copy.
     QString error;
     if (::link(native(live.path).constData(), native(kept).constData()) != 0 &&
-        !CopyFileWhole(live.path, kept, &error))
+        !CopyFileWhole(live.path, kept, {}, &error))
         return giveUp(QStringLiteral("不能保存现在的数据库文件：") + error);
     if (keptPath) *keptPath = kept;
     const qint64 expected = QFileInfo(path).size();
-    const bool placed = copyChecked(path, live.path, &error, [&](const QString& temp) {
-        if (QFileInfo(temp).size() != expected) return QStringLiteral("复制出的文件大小与所选文件不同");
-        const QString why = CheckDatabaseFile(temp, live.key);
-        return why.isEmpty() ? QString() : QStringLiteral("复制出的文件不能打开：") + why;
-    });
+    // The file itself passed the whole check: its copy, of the same size, is opened with the key.
+    const bool placed = CopyFileWhole(
+        path, live.path,
+        [&](const QString& temp) {
+            if (QFileInfo(temp).size() != expected) return QStringLiteral("复制出的文件大小与所选文件不同");
+            try {
+                Db copy;
+                copy.openReadOnly(temp, live.key);
+            } catch (const DbError& e) {
+                return QStringLiteral("复制出的文件不能打开：") + e.clerkText();
+            }
+            return QString();
+        },
+        &error);
     if (!placed) {
         QFile::remove(kept);
         if (keptPath) keptPath->clear();
@@ -404,7 +245,7 @@ ExchangeOutcome RestoreDatabase(LiveDatabase live, const QString& typedPath, con
     if (!failure.isEmpty()) {
         live.db.close();
         QString back;
-        if (!CopyFileWhole(kept, live.path, &back))
+        if (!CopyFileWhole(kept, live.path, {}, &back))
             failure += QStringLiteral("\n\n原来的数据库文件也不能放回：") + back +
                        QStringLiteral("\n它保存在 %1。").arg(kept);
         const QString reopenError = reopen(live);

@@ -1,13 +1,16 @@
 #pragma once
 // Backup of the database file to an exchange file, and restore from one.
 //
-// The exchange file is a byte-for-byte copy of the closed database file, so any installation with
-// the same key restores or merges it. Every check and every message of refusal comes while the
+// The exchange file is a copy of the closed database file in the rollback-journal mode, so any
+// installation with the same key restores or merges it, also from a write-protected stick or a
+// CD. Every file is checked whole before it is trusted (CheckDatabaseFile) and put in place whole
+// or not at all (PlaceFile). Every check and every message of refusal comes while the
 // connection is still open; the connection is closed only around the copy and reopened whatever
 // happened. Nothing is reported done before the copy itself has been opened with the key.
 
 #include "Clock.h"
 #include "Db.h"
+#include "Files.h"
 #include "Notifier.h"
 
 #include <QDateTime>
@@ -27,15 +30,6 @@ enum class ExchangeOutcome {
     Refused, // stopped at a check: nothing written, connection untouched
     Failed,  // tried and failed: the older files are as they were; see connectionOpen
 };
-
-// Copies a closed file byte for byte into a temporary file beside `target` (synced to disk)
-// and renames it over the target, so an existing target is replaced only by a complete copy.
-// A -wal, -shm or -journal beside the old target goes with it: it would be replayed into the new
-// file. False with the reason in `error` when anything failed; the target is then untouched.
-bool CopyFileWhole(const QString& source, const QString& target, QString* error);
-
-// Whether two paths name the same file: the same path, through links, or a hard link.
-bool SameFile(const QString& a, const QString& b);
 
 // "开始备份": `typedPath` is the path box's text. On Done the copy at the target opened with
 // the key and holds the core tables.

@@ -1,6 +1,7 @@
 #include "FourSheetImport.h"
 
 #include "Drivers.h"
+#include "ImportEnd.h"
 #include "ReformRebuild.h"
 #include "SheetCells.h"
 #include "SheetReader.h"
@@ -286,8 +287,8 @@ FourSheetOutcome FourSheetImport::run(const QString& path, const QString& unitCo
     TellRunEnd(ctx, report, RunKind::WholeHistory);
 
     out.status = S::Imported;
-    out.message = QStringLiteral("导入完毕！\n共导入%1人。").arg(out.imported);
-    m_notifier.message(kTitleNotice, out.message, MsgIcon::Warning);
+    out.message = ImportEndText(QStringLiteral("导入完毕！"), out.imported, 0);
+    TellImportEnd(m_notifier, out.message, {});
     return out;
 }
 

@@ -1,13 +1,12 @@
 #include "FrmSjdc.h"
 
+#include "BusyScope.h"
 #include "ColumnLayout.h"
-
 #include "UnitTree.h"
 #include "Vocabulary.h"
 #include "records/UnitRecords.h"
 
 #include <QAbstractTableModel>
-#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,10 +19,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
+
+#include <numeric>
 
 namespace kav {
 
@@ -31,29 +33,86 @@ using namespace Qt::StringLiterals;
 using exchange::StatKind;
 using exchange::StatTable;
 
-// The grid's rows as texts, filled once per run: a province of lines without an item per cell.
-// Column 0 is the hidden key column of every grid; the statistic's columns follow it.
+// The grid's lines, filled once per run. A province's statistic 0 is 99,999 lines of 24 cells:
+// each line is kept as one text with the ends of its cells, not as a list of texts, which would
+// take five times the memory. Column 0 is the hidden key column of every grid; the statistic's
+// columns follow it.
 class StatModel : public QAbstractTableModel {
   public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    void setTable(StatTable table) {
+    // The lines of a run as they come, shown at once when the run is over.
+    class Lines : public exchange::StatLines {
+      public:
+        void add(const QStringList& line) override {
+            QString text;
+            text.reserve(std::accumulate(line.begin(), line.end(), qsizetype(0),
+                                         [](qsizetype n, const QString& t) { return n + t.size(); }));
+            for (const QString& cell : line) {
+                text += cell;
+                m_ends.push_back(quint32(text.size()));
+            }
+            m_texts.push_back(std::move(text));
+            m_first.push_back(quint32(m_ends.size()));
+        }
+        size_t size() const { return m_texts.size(); }
+        // The cell's text; empty past the line's last cell.
+        QString cell(size_t line, int column) const {
+            const quint32 from = line == 0 ? 0 : m_first[line - 1];
+            const quint32 to = m_first[line];
+            if (column < 0 || quint32(column) >= to - from) return QString();
+            const quint32 end = m_ends[from + quint32(column)];
+            const quint32 begin = column == 0 ? 0 : m_ends[from + quint32(column) - 1];
+            return m_texts[line].mid(begin, end - begin);
+        }
+        void setCell(size_t line, int column, const QString& value) {
+            QStringList cells;
+            const quint32 from = line == 0 ? 0 : m_first[line - 1];
+            const int count = std::max(int(m_first[line] - from), column + 1);
+            for (int c = 0; c < count; ++c)
+                cells << (c == column ? value : cell(line, c));
+            // The cells of a line are stored together: the line is written again.
+            Lines one;
+            one.add(cells);
+            const int grown = int(one.m_ends.size()) - int(m_first[line] - from);
+            m_texts[line] = std::move(one.m_texts.front());
+            m_ends.erase(m_ends.begin() + from, m_ends.begin() + m_first[line]);
+            m_ends.insert(m_ends.begin() + from, one.m_ends.begin(), one.m_ends.end());
+            for (size_t l = line; l < m_first.size(); ++l)
+                m_first[l] = quint32(int(m_first[l]) + grown);
+        }
+
+      private:
+        std::vector<QString> m_texts;
+        std::vector<quint32> m_ends;  // every line's cell ends, one line after the other
+        std::vector<quint32> m_first; // where the next line's ends begin
+    };
+
+    // A statistic's header with no lines.
+    void setHeader(StatTable header) {
         beginResetModel();
-        m_table = std::move(table);
+        header.rows.clear();
+        m_header = std::move(header);
+        m_lines = Lines();
         endResetModel();
     }
-    const StatTable& table() const { return m_table; }
+    void setLines(Lines lines) {
+        beginResetModel();
+        m_lines = std::move(lines);
+        endResetModel();
+    }
+    const StatTable& header() const { return m_header; }
 
     int rowCount(const QModelIndex& parent = {}) const override {
-        return parent.isValid() ? 0 : int(m_table.rows.size());
+        return parent.isValid() ? 0 : int(m_lines.size());
     }
     int columnCount(const QModelIndex& parent = {}) const override {
-        return parent.isValid() ? 0 : int(m_table.columns.size()) + 1;
+        return parent.isValid() ? 0 : int(m_header.columns.size()) + 1;
     }
     // The text of a cell as the grid shows it ("1" or "0" for a check box).
     QString text(int row, int column) const {
         if (column < 1) return {};
-        const QString t = m_table.rows[row].value(column - 1);
+        const QString t = m_lines.cell(size_t(row), column - 1);
         if (isCheck(column)) return t == u"1"_s ? t : u"0"_s;
         return t;
     }
@@ -69,28 +128,27 @@ class StatModel : public QAbstractTableModel {
     }
     // Statistic 0 may be typed into; what is typed stays in the grid (and its export) only.
     bool setData(const QModelIndex& index, const QVariant& value, int role) override {
-        if (!m_table.editable || !index.isValid() || index.column() == 0) return false;
-        QStringList& row = m_table.rows[index.row()];
-        while (row.size() < index.column())
-            row << QString();
+        if (!m_header.editable || !index.isValid() || index.column() == 0) return false;
+        QString typed;
         if (isCheck(index.column()) && role == Qt::CheckStateRole)
-            row[index.column() - 1] = value.toInt() == Qt::Checked ? u"1"_s : u"0"_s;
+            typed = value.toInt() == Qt::Checked ? u"1"_s : u"0"_s;
         else if (role == Qt::EditRole)
-            row[index.column() - 1] = value.toString();
+            typed = value.toString();
         else
             return false;
+        m_lines.setCell(size_t(index.row()), index.column() - 1, typed);
         emit dataChanged(index, index);
         return true;
     }
     Qt::ItemFlags flags(const QModelIndex& index) const override {
         Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-        if (m_table.editable && index.column() > 0)
+        if (m_header.editable && index.column() > 0)
             f |= isCheck(index.column()) ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
         return f;
     }
     QVariant headerData(int section, Qt::Orientation o, int role) const override {
         if (o != Qt::Horizontal || role != Qt::DisplayRole || section == 0) return {};
-        return m_table.columns.value(section - 1).caption;
+        return m_header.columns.value(section - 1).caption;
     }
     QList<QStringList> shownRows() const {
         QList<QStringList> rows;
@@ -105,8 +163,9 @@ class StatModel : public QAbstractTableModel {
     }
 
   private:
-    bool isCheck(int column) const { return m_table.columns.value(column - 1).checkBox; }
-    StatTable m_table;
+    bool isCheck(int column) const { return m_header.columns.value(column - 1).checkBox; }
+    StatTable m_header;
+    Lines m_lines;
 };
 
 namespace {
@@ -356,17 +415,27 @@ exchange::StatScope FrmSjdc::scope() const {
     return {m_all->isChecked(), m_unitFilter};
 }
 
-void FrmSjdc::showProgress(bool on) {
-    m_progress->setVisible(on);
-    if (on) {
-        // Drawn before the work starts, since nothing is drawn while it runs.
-        m_progress->repaint();
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
-}
-
 void FrmSjdc::showError(const QString& text) {
     m_ctx.notifier.message(u"系统提示"_s, text, MsgIcon::Critical);
+}
+
+bool FrmSjdc::runBusy(const std::function<void(BusyScope&)>& work) {
+    QString error;
+    // The panel is made visible first so that the wait draws it before the work starts; the wait
+    // holds the clerk's input off from then on.
+    m_progress->show();
+    {
+        const auto hide = qScopeGuard([this] { m_progress->hide(); });
+        BusyScope busy(&m_ctx.db);
+        try {
+            work(busy);
+        } catch (const DbError& e) {
+            error = e.text();
+        }
+    }
+    if (error.isEmpty()) return true;
+    showError(error);
+    return false;
 }
 
 void FrmSjdc::start() {
@@ -376,29 +445,48 @@ void FrmSjdc::start() {
     }
     const QString year = m_year->currentText().trimmed();
     const QString reason = m_type == 1 ? m_reason->currentText().trimmed() : QString();
-    showTable(exchange::StatHeader(StatKind(m_type)));
-    StatTable table;
-    showProgress(true);
-    try {
-        table = exchange::Statistics(m_ctx.db, m_ctx.clock).run(StatKind(m_type), scope(), year, reason);
-    } catch (const DbError& e) {
-        showProgress(false);
-        showError(e.text());
-        return;
-    }
-    showProgress(false);
-    showTable(table);
-    if (!table.incomplete.isEmpty())
+    const std::optional<StatTable> table = runStatistic(StatKind(m_type), year, reason);
+    if (!table) return;
+    if (!table->incomplete.isEmpty())
         m_ctx.notifier.detailedMessage(
             u"提示信息"_s, u"以下人员没有参加工作时间或任现职时间，已计入最长的年限，请补全其记录："_s,
-            table.incomplete.join(u'\n'), MsgIcon::Warning);
+            table->incomplete.join(u'\n'), MsgIcon::Warning);
+}
+
+std::optional<StatTable> FrmSjdc::runStatistic(StatKind kind, const QString& year, const QString& reason) {
+    showTable(exchange::StatHeader(kind));
+    StatModel::Lines lines;
+    StatTable table;
+    if (!runBusy([&](BusyScope&) {
+            table = exchange::Statistics(m_ctx.db, m_ctx.clock).run(kind, scope(), year, reason, lines);
+        }))
+        return std::nullopt;
+    m_model->setLines(std::move(lines));
+    // The columns are widened now that the first rows are there to measure.
+    fitColumns(exchange::StatHeader(kind));
+    return table;
 }
 
 void FrmSjdc::showTable(const StatTable& table) {
     m_grid->setUpdatesEnabled(false);
-    m_model->setTable(table);
+    m_model->setHeader(table);
+    if (!table.rows.isEmpty()) {
+        StatModel::Lines lines;
+        for (const QStringList& row : table.rows)
+            lines.add(row);
+        m_model->setLines(std::move(lines));
+    }
     static_cast<WrapHeader*>(m_grid->horizontalHeader())->setLines(table.headerRows);
     m_grid->setColumnHidden(0, true);
+    fitColumns(table);
+    m_grid->setEditTriggers(table.editable
+                                ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                      QAbstractItemView::AnyKeyPressed
+                                : QAbstractItemView::NoEditTriggers);
+    m_grid->setUpdatesEnabled(true);
+}
+
+void FrmSjdc::fitColumns(const StatTable& table) {
     const int gridWidth = std::max(m_grid->viewport()->width(), Tw(11745));
     // The statistic's own widths, widened where a caption or a value of the first rows needs it.
     QList<int> designed = {0};
@@ -411,18 +499,18 @@ void FrmSjdc::showTable(const StatTable& table) {
         if (col.kind == SheetColumnKind::Amount) widest.insert(c + 1, {samples::Amount});
     }
     FitTableColumns(m_grid, designed, widest);
-    m_grid->setEditTriggers(table.editable
-                                ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                                      QAbstractItemView::AnyKeyPressed
-                                : QAbstractItemView::NoEditTriggers);
-    m_grid->setUpdatesEnabled(true);
 }
 
 void FrmSjdc::exportGrid() {
     const QString path = chooseExportFile ? chooseExportFile() : QString();
     if (path.isEmpty()) return;
     SheetWriter writer;
-    if (!writer.write(path, exchange::ToSheetTable(m_model->table(), m_model->shownRows()))) {
+    bool written = false;
+    runBusy([&](BusyScope& busy) {
+        writer.setTick([&busy] { busy.tick(); });
+        written = writer.write(path, exchange::ToSheetTable(m_model->header(), m_model->shownRows()));
+    });
+    if (!written) {
         showError(writer.errorString());
         return;
     }
@@ -435,12 +523,8 @@ void FrmSjdc::redrawCurrentSalaries() {
         showTable(exchange::StatHeader(StatKind::CurrentSalary));
         return;
     }
-    try {
-        showTable(exchange::Statistics(m_ctx.db, m_ctx.clock).currentSalaries(scope()));
-    } catch (const DbError& e) {
+    if (!runStatistic(StatKind::CurrentSalary, QString(), QString()))
         showTable(exchange::StatHeader(StatKind::CurrentSalary));
-        showError(e.text());
-    }
 }
 
 void FrmSjdc::deleteUnitStaff() {
@@ -449,16 +533,11 @@ void FrmSjdc::deleteUnitStaff() {
     if (!m_ctx.notifier.confirm(u"您确认删除"_s + s.CurrentUnitName +
                                 u"所有数据吗，请注意删除后无法恢复！"_s))
         return;
-    showProgress(true);
-    try {
-        exchange::DeleteUnitStaff(m_ctx.db, s.CurrentUnitCode);
-    } catch (const DbError& e) {
-        showProgress(false);
-        showError(e.text());
+    if (!runBusy([&](BusyScope&) {
+            exchange::DeleteUnitStaff(m_ctx.db, s.CurrentUnitCode);
+            m_ctx.db.checkpointIfChanged();
+        }))
         return;
-    }
-    showProgress(false);
-    m_ctx.db.checkpointIfChanged();
     m_ctx.notifier.notice(u"已清空！"_s);
     redrawCurrentSalaries();
     s.RefreshFlag = true;
@@ -466,16 +545,11 @@ void FrmSjdc::deleteUnitStaff() {
 
 void FrmSjdc::deleteAllData() {
     if (!m_ctx.notifier.confirm(u"您确认删除所有数据吗，请注意删除后无法恢复！"_s)) return;
-    showProgress(true);
-    try {
-        exchange::DeleteAllData(m_ctx.db);
-    } catch (const DbError& e) {
-        showProgress(false);
-        showError(e.text());
+    if (!runBusy([&](BusyScope&) {
+            exchange::DeleteAllData(m_ctx.db);
+            m_ctx.db.checkpointIfChanged();
+        }))
         return;
-    }
-    showProgress(false);
-    m_ctx.db.checkpointIfChanged();
     m_ctx.notifier.notice(u"已清空！"_s);
     redrawCurrentSalaries();
     m_ctx.state.RefreshFlag = true;

@@ -8,6 +8,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <optional>
 
 class QAbstractTableModel;
 class QCheckBox;
@@ -22,6 +23,7 @@ class QTreeWidgetItem;
 
 namespace kav {
 
+class BusyScope;
 class StatModel;
 
 class FrmSjdc : public QDialog {
@@ -63,9 +65,17 @@ class FrmSjdc : public QDialog {
   private:
     void rebuildFilter();
     void showTable(const exchange::StatTable& table);
+    void fitColumns(const exchange::StatTable& table);
+    // Lays out the statistic's header and fills the grid with its lines; nothing, with the error
+    // shown, when a statement fails.
+    std::optional<exchange::StatTable> runStatistic(exchange::StatKind kind, const QString& year,
+                                                    const QString& reason);
     exchange::StatScope scope() const;
     void redrawCurrentSalaries();
-    void showProgress(bool on);
+    // Runs a long operation with the progress panel shown, the wait cursor and the windows kept
+    // drawn, other commands held off. A failing statement's text is shown once the wait is over;
+    // false then.
+    bool runBusy(const std::function<void(BusyScope&)>& work);
     void showError(const QString& text);
 
     UiContext& m_ctx;

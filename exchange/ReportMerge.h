@@ -12,12 +12,11 @@
 #include "Db.h"
 #include "EngineContext.h"
 #include "Notifier.h"
+#include "records/StaffRecords.h"
+#include "records/UnitRecords.h"
 
 #include <QHash>
 #include <QString>
-
-#include <memory>
-#include <vector>
 
 namespace kav::exchange {
 
@@ -45,28 +44,16 @@ class ReportMerge {
     const MergeCounts& counts() const { return m_counts; }
 
   private:
-    struct PersonId {
-        QString name, born, started;
-        bool operator==(const PersonId&) const = default;
-    };
-    friend size_t qHash(const PersonId& id, size_t seed) {
-        return qHashMulti(seed, id.name, id.born, id.started);
-    }
-
     // The missing columns of the reported file among those the merge reads ("表.列").
     QStringList missingColumns();
     void mergeUnits(const QString& topCode, const QString& topName, const QString& targetTop);
-    QString targetUnit(const Row& sourceUnit, const QString& level, const QString& parentName);
+    QString targetUnit(const records::UnitRow& sourceUnit, const QString& level, const QString& parentName);
     void mergeStaff(const QString& sourceCode, const QString& targetCode);
-    void mergePerson(const Row& person, const QString& targetCode, QHash<PersonId, QString>& targetPersons);
+    void mergePerson(const Row& person, const QString& targetCode,
+                     QHash<records::PersonIdentity, QString>& targetPersons);
     void copyRecords(const QString& sourceKey, const QString& key, const QString& targetCode,
                      bool withReform);
-    void prepareCopies();
-    void releaseCopies();
     void deleteRecords(const QString& key, bool keepReform);
-    void writeStaff(const Row& person, const QString& key, const QString& targetCode, const QString& mark,
-                    bool insert);
-    QString nextUnitCode();
     QString nextPersonKey();
 
     Db& m_db;
@@ -77,10 +64,6 @@ class ReportMerge {
     Db m_source;
     MergeCounts m_counts;
     int m_nextKey = 0;
-    class RowCopy;
-    // The copies of xlb, khb, jlb and gzbd in that order, and of gzbd without the reform rows.
-    std::vector<std::unique_ptr<RowCopy>> m_copies;
-    std::unique_ptr<RowCopy> m_reformlessCopy;
 };
 
 } // namespace kav::exchange

@@ -12,10 +12,6 @@ namespace kav::exchange {
 
 namespace {
 
-bool isBlank(QChar c) {
-    return c.isSpace() || c == QChar(0x3000) || c == QChar(0x00A0) || c == QChar(0xFEFF);
-}
-
 bool yearInRange(int year) {
     return year >= 1900 && year <= 2100;
 }
@@ -27,16 +23,6 @@ QString dateMonth(const QVariant& v) {
 }
 
 } // namespace
-
-QString TrimBlanks(const QString& text) {
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && isBlank(text.at(from)))
-        ++from;
-    while (to > from && isBlank(text.at(to - 1)))
-        --to;
-    return text.mid(from, to - from);
-}
 
 QString NumberText(double value) {
     if (value == 0) return QStringLiteral("0");

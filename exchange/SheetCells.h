@@ -5,6 +5,7 @@
 // reported, never guessed at.
 
 #include "SheetReader.h"
+#include "Values.h" // TrimBlanks
 
 #include <QString>
 
@@ -12,9 +13,6 @@
 #include <optional>
 
 namespace kav::exchange {
-
-// Blanks at both ends cut: ASCII, the full-width blank (U+3000) and the no-break space.
-QString TrimBlanks(const QString& text);
 
 // The cell's value as text, trimmed: a number its shortest decimal text (1990.1 stays
 // "1990.1"), a date "YYYY.MM.DD", a truth value "TRUE"/"FALSE", empty for an empty cell.

@@ -2,6 +2,7 @@
 
 #include "AllowanceLookups.h"
 #include "Files.h"
+#include "ImportEnd.h"
 #include "SheetCells.h"
 #include "SheetReader.h"
 #include "Values.h"
@@ -14,7 +15,6 @@
 
 #include <QFileInfo>
 #include <QHash>
-#include <QSet>
 
 #include <optional>
 #include <vector>
@@ -219,11 +219,6 @@ class RowReader {
     StaffSheetLayout kind;
 };
 
-// A person is already in the unit under the same name, birth month and start of work.
-QString identity(const QString& name, const QString& born, const QString& start) {
-    return name + QChar(0x1F) + born + QChar(0x1F) + start;
-}
-
 class Writer {
   public:
     Writer(Db& db, StaffSheetLayout kind, const QString& unitCode, const QString& unitName)
@@ -241,7 +236,8 @@ class Writer {
         return last;
     }
 
-    void write(const Person& p) {
+    // Writes the person's rows; his key.
+    QString write(const Person& p) {
         const QString key = nextKey();
         StaffRow s;
         s.key = key;
@@ -342,6 +338,7 @@ class Writer {
             a.unitName = unitName;
             appraisals.insert(a);
         }
+        return key;
     }
 
   private:
@@ -370,10 +367,10 @@ class Writer {
 
 QString StaffSheetImport::EndText(StaffSheetLayout layout, int imported, int existing, int endRow,
                                   bool rowsFollow) {
-    QString text = layout == StaffSheetLayout::Organ ? QStringLiteral("数据导入完毕，请检查！")
-                                                     : QStringLiteral("数据导入完毕，请刷新检查！");
-    text += QStringLiteral("\n共导入%1人。").arg(imported);
-    if (existing > 0) text += QStringLiteral("\n%1人已存在，没有导入。").arg(existing);
+    QString text =
+        ImportEndText(layout == StaffSheetLayout::Organ ? QStringLiteral("数据导入完毕，请检查！")
+                                                        : QStringLiteral("数据导入完毕，请刷新检查！"),
+                      imported, existing);
     if (rowsFollow)
         text += QStringLiteral("\n第%1行姓名为空，导入到此为止；其下还有数据，没有导入。").arg(endRow);
     return text;
@@ -453,22 +450,18 @@ StaffImportOutcome StaffSheetImport::run(const QString& path, StaffSheetLayout l
     QString failure;
     try {
         Transaction tx(m_db);
-        QSet<QString> present;
-        for (const Row& r : m_db.query(
-                 QStringLiteral("select 姓名,出生年月,工作时间 from dab where 单位编号=?"), {unitCode}))
-            present.insert(identity(TrimBlanks(r.text(QStringLiteral("姓名"))),
-                                    TrimBlanks(r.text(QStringLiteral("出生年月"))),
-                                    TrimBlanks(r.text(QStringLiteral("工作时间")))));
+        // A person is in the unit already under the same name, birth month and start of work;
+        // the persons written join them, so a sheet naming one twice writes him once.
+        QHash<PersonIdentity, QString> present = StaffRecords(m_db).byIdentity(unitCode);
         Writer writer(m_db, layout, unitCode, unitName);
         for (const Person& p : persons) {
             if (m_progress) m_progress->setValue(p.sheetRow);
-            const QString id = identity(p.name, p.born, p.start);
+            const PersonIdentity id = IdentityOf(p.name, p.born, p.start);
             if (present.contains(id)) {
                 out.existing << p.name;
                 continue;
             }
-            writer.write(p);
-            present.insert(id);
+            present.insert(id, writer.write(p));
             ++out.imported;
         }
         tx.commit();
@@ -485,15 +478,7 @@ StaffImportOutcome StaffSheetImport::run(const QString& path, StaffSheetLayout l
 
     out.status = S::Imported;
     out.message = EndText(layout, out.imported, int(out.existing.size()), out.endRow, out.rowsFollow);
-    if (out.existing.isEmpty()) {
-        m_notifier.message(kTitleNotice, out.message, MsgIcon::Warning);
-    } else {
-        QStringList lines;
-        for (const QString& name : out.existing)
-            lines << QStringLiteral("“%1”已存在不能导入").arg(name);
-        m_notifier.detailedMessage(kTitleNotice, out.message, lines.join(QLatin1Char('\n')),
-                                   MsgIcon::Warning);
-    }
+    TellImportEnd(m_notifier, out.message, out.existing);
     return out;
 }
 

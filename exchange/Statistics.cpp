@@ -7,9 +7,8 @@
 #include "records/RetireeRecords.h"
 #include "records/SalaryRows.h"
 #include "records/StaffRecords.h"
-#include "records/UnitRecords.h"
 
-#include <QSet>
+#include <QHash>
 
 #include <array>
 #include <optional>
@@ -21,127 +20,74 @@ namespace {
 
 using namespace Qt::StringLiterals;
 using records::DbText;
+using records::GradeStepGroup;
+using records::SalaryChoice;
 using records::SalaryRow;
 using records::SalaryRows;
+using records::StaffFacts;
+using records::StaffStatistics;
 using vocab::StaffCategory;
+using PostList = StaffStatistics::PostList;
 
 QString CategoryText(StaffCategory category) {
     return vocab::StaffCategoryText(category);
 }
 
-// What the statistics read of a person: the staff columns, the chosen salary row and, for the
-// service-year counts, the two year figures (nothing when the start is unknown).
-struct Person {
+// The table's rows, for the callers that want the whole table.
+class TableLines : public StatLines {
+  public:
+    explicit TableLines(StatTable& table) : m_table(table) {}
+    void add(const QStringList& line) override { m_table.rows << line; }
+
+  private:
+    StatTable& m_table;
+};
+
+// ---- the persons, set-based or one by one ----
+
+using PersonVisit = std::function<void(const StaffFacts&, const SalaryRow*)>;
+
+// Whether a row is the kind statistic 1 lists: of the year (the first four characters of
+// 执行年月) and of the reason when one is given.
+bool Accepts(const SalaryChoice& choice, const SalaryRow& r) {
+    if (!choice.ofYear) return true;
+    if (r.month.isNull() || r.month.text().left(4) != choice.year) return false;
+    return choice.reason.isEmpty() || (!r.reason.isNull() && r.reason.text() == choice.reason);
+}
+
+// Each person of the scope in the order of the staff grid, with the chosen salary row.
+void EachPerson(Db& db, Statistics::Method method, const StatScope& scope, const SalaryChoice& choice,
+                const PersonVisit& visit) {
+    StaffStatistics statistics(db);
+    if (method == Statistics::Method::SetBased) {
+        statistics.eachWithSalary(scope, choice, visit);
+        return;
+    }
+    std::vector<StaffFacts> persons;
+    statistics.eachPerson(scope, [&](const StaffFacts& p) { persons.push_back(p); });
+    SalaryRows salaries(db);
+    for (const StaffFacts& p : persons) {
+        std::optional<SalaryRow> row;
+        if (!choice.ofYear) {
+            row = salaries.newest(p.key);
+        } else {
+            for (const SalaryRow& r : salaries.inOrder(p.key))
+                if (Accepts(choice, r)) row = r;
+        }
+        visit(p, row ? &*row : nullptr);
+    }
+}
+
+// What the service-year counts need of a person: the two year figures, nothing when a record
+// lacks the month they count from.
+struct YearFacts {
     QString key;
-    DbText name, sex, born, workStart, category, post, level, step, idNumber, bankAccount;
-    std::optional<SalaryRow> record;
+    DbText name, category, post, level;
     std::optional<int> serviceYears;
     std::optional<int> yearsInPost;
 };
 
-// The ticked units are put into a temporary table of this connection, one bound value a unit,
-// so any number of them is fine and no code ever becomes statement text.
-void PrepareScope(Db& db, const StatScope& scope) {
-    db.exec(u"create temp table if not exists stat_units (code text primary key)"_s);
-    Transaction t(db);
-    db.exec(u"delete from temp.stat_units"_s);
-    if (!scope.all)
-        for (const QString& code : scope.unitCodes)
-            db.exec(u"insert or ignore into temp.stat_units (code) values (?)"_s, {code});
-    t.commit();
-}
-
-QString ScopeCondition(const QString& alias) {
-    return u"(? or %1.单位编号 in (select code from temp.stat_units))"_s.arg(alias);
-}
-
-QVariantList ScopeValues(const StatScope& scope) {
-    return {QVariant(scope.all ? 1 : 0)};
-}
-
-const QString kStaffColumns =
-    u"d.序号 as p_key, d.姓名 as p_name, d.性别 as p_sex, d.出生年月 as p_born, "
-    u"d.工作时间 as p_work, d.职务类别 as p_cat, d.职务 as p_post, d.级别 as p_level, "
-    u"d.档次 as p_step, d.身份证号 as p_id, d.银行账号 as p_bank"_s;
-
-Person ReadPerson(const Row& r) {
-    Person p;
-    p.key = r.text(u"p_key"_s);
-    const auto t = [&](const char16_t* c) { return DbText::fromValue(r.value(QString::fromUtf16(c))); };
-    p.name = t(u"p_name");
-    p.sex = t(u"p_sex");
-    p.born = t(u"p_born");
-    p.workStart = t(u"p_work");
-    p.category = t(u"p_cat");
-    p.post = t(u"p_post");
-    p.level = t(u"p_level");
-    p.step = t(u"p_step");
-    p.idNumber = t(u"p_id");
-    p.bankAccount = t(u"p_bank");
-    return p;
-}
-
-// A salary filter of statistic 1: the year's rows (first four characters of 执行年月), of the
-// reason when one is given. Statistic 0 takes every row.
-struct RowFilter {
-    bool active = false;
-    QString year;
-    QString reason;
-    bool accepts(const SalaryRow& r) const {
-        if (!active) return true;
-        if (r.month.isNull() || r.month.text().left(4) != year) return false;
-        return reason.isEmpty() || (!r.reason.isNull() && r.reason.text() == reason);
-    }
-};
-
-std::vector<Person> LoadSetBased(Db& db, const StatScope& scope, const RowFilter& filter) {
-    QString rowCondition;
-    QVariantList values;
-    if (filter.active) {
-        rowCondition = u" and substr(执行年月, 1, 4) = ? and (? = '' or 变化原因 = ?)"_s;
-        values << filter.year << filter.reason << filter.reason;
-    }
-    values << ScopeValues(scope);
-    // Each person's chosen row is found by the index on the person key inside the one statement.
-    const QString sql =
-        u"select "_s + kStaffColumns +
-        u", g.rowid as p_rank, g.* from dab d left join gzbd g on g.rowid = (select rowid from gzbd "
-        u"where 序号 = d.序号"_s +
-        rowCondition + u" order by "_s + SalaryRows::NewestFirstOrder() + u" limit 1) where "_s +
-        ScopeCondition(u"d"_s) + u" order by d.排序, d.rowid"_s;
-    const RecordSet rs = db.query(sql, values);
-    std::vector<Person> persons;
-    persons.reserve(size_t(rs.size()));
-    for (const Row& r : rs) {
-        Person p = ReadPerson(r);
-        if (r.value(u"p_rank"_s).isValid()) p.record = records::ReadRow(r, SalaryRows::Columns());
-        persons.push_back(std::move(p));
-    }
-    return persons;
-}
-
-std::vector<Person> LoadPerPerson(Db& db, const StatScope& scope, const RowFilter& filter) {
-    const RecordSet rs = db.query(u"select "_s + kStaffColumns + u" from dab d where "_s +
-                                      ScopeCondition(u"d"_s) + u" order by d.排序, d.rowid"_s,
-                                  ScopeValues(scope));
-    SalaryRows salaries(db);
-    std::vector<Person> persons;
-    for (const Row& r : rs) {
-        Person p = ReadPerson(r);
-        if (!filter.active) {
-            p.record = salaries.newest(p.key);
-        } else {
-            for (const SalaryRow& row : salaries.inOrder(p.key))
-                if (filter.accepts(row)) p.record = row;
-        }
-        persons.push_back(std::move(p));
-    }
-    return persons;
-}
-
-// The year figures of the service-year counts, set-based: the first 新参加工作 career record
-// with a month, the schooling that counts, and the start in the current post, each read for
-// every person in scope at once and combined as the per-person helpers combine them.
+// The year of a 'YYYY.MM' month when the text starts with four digits.
 std::optional<int> YearOfMonth(const QString& month) {
     const QString y = month.trimmed().left(4);
     if (y.size() != 4) return std::nullopt;
@@ -150,75 +96,41 @@ std::optional<int> YearOfMonth(const QString& month) {
     return y.toInt();
 }
 
-void AddYearsSetBased(Db& db, const StatScope& scope, const QString& year, std::vector<Person>& persons) {
+void EachYearFacts(Db& db, Statistics::Method method, const StatScope& scope, const QString& year,
+                   const std::function<void(const YearFacts&)>& visit) {
+    StaffStatistics statistics(db);
+    if (method == Statistics::Method::PerPerson) {
+        std::vector<StaffFacts> persons;
+        statistics.eachPerson(scope, [&](const StaffFacts& p) { persons.push_back(p); });
+        for (const StaffFacts& p : persons) {
+            YearFacts f{p.key, p.name, p.category, p.post, p.level, std::nullopt, std::nullopt};
+            const QString service = GetServiceYears(db, p.key, year);
+            if (!service.isEmpty()) f.serviceYears = int(Val(service).wholePart());
+            f.yearsInPost = GetYearsInCurrentPost(db, p.key, year);
+            visit(f);
+        }
+        return;
+    }
     const int yearNumber = int(Val(year).wholePart());
-    const QString inScope = u"序号 in (select 序号 from dab d where "_s + ScopeCondition(u"d"_s) + u")"_s;
-    const QVariantList values = ScopeValues(scope);
-
-    QHash<QString, int> startYear;
-    for (const Row& r :
-         db.query(u"select d.序号, (select 变化年月 from jlb where 序号 = d.序号 and trim(变化原因) = "
-                  u"? and trim(ifnull(变化年月, '')) <> '' order by 变化年月, rowid limit 1) "
-                  u"as m from dab d where "_s +
-                      ScopeCondition(u"d"_s),
-                  QVariantList{vocab::ChangeReasonText(vocab::ChangeReason::NewHire)} + values))
-        if (const auto y = YearOfMonth(r.text(u"m"_s))) startYear.insert(r.text(u"序号"_s), *y);
-
+    // The schooling that counts: the running sum rounded to a whole number (halves to even) after
+    // each addition, in the order of graduation.
     QHash<QString, Amount> schooling;
-    for (const Row& r : db.query(u"select 序号, 学制 from xlb where "_s + inScope +
-                                     u" and 套改学年 = '是' order by 序号, 毕业年月, rowid"_s,
-                                 values)) {
-        Amount& sum = schooling[r.text(u"序号"_s)];
-        sum = (sum + Val(r.text(u"学制"_s))).rounded(0, Rounding::HalfEven);
-    }
-    QHash<QString, Amount> deducted;
-    for (const Row& r :
-         db.query(u"select 序号, 扣减年限 from dab d where "_s + ScopeCondition(u"d"_s), values))
-        if (!deducted.contains(r.text(u"序号"_s)))
-            deducted.insert(r.text(u"序号"_s), Val(r.value(u"扣减年限"_s)).rounded(0, Rounding::HalfEven));
-
-    // The post start: the first career record holding the staff row's post (奖励 and 浮转固 do
-    // not count), else the first 转正定级 salary row.
-    QHash<QString, int> postStart;
-    for (const Row& r : db.query(
-             u"select d.序号, (select 变化年月 from jlb j where j.序号 = d.序号 and j.职务 = (select 职务 "
-             u"from "
-             u"dab where 序号 = d.序号 limit 1) and ifnull(trim(j.变化原因), '') not in (?, ?) "
-             u"and trim(ifnull(j.变化年月, '')) <> '' order by j.变化年月, j.rowid limit 1) as m from dab d "
-             u"where "_s +
-                 ScopeCondition(u"d"_s),
-             QVariantList{vocab::ChangeReasonText(vocab::ChangeReason::Award),
-                          vocab::ChangeReasonText(vocab::ChangeReason::FloatToFixed)} +
-                 values))
-        if (const auto y = YearOfMonth(r.text(u"m"_s))) postStart.insert(r.text(u"序号"_s), *y);
-    QHash<QString, int> confirmed;
-    for (const Row& r :
-         db.query(u"select d.序号, (select 执行年月 from gzbd where 序号 = d.序号 and trim(变化原因) = "
-                  u"? and trim(ifnull(执行年月, '')) <> '' order by 执行年月, rowid limit 1) "
-                  u"as m from dab d where "_s +
-                      ScopeCondition(u"d"_s),
-                  QVariantList{vocab::SalaryReasonText(vocab::SalaryReason::Confirmation)} + values))
-        if (const auto y = YearOfMonth(r.text(u"m"_s))) confirmed.insert(r.text(u"序号"_s), *y);
-
-    for (Person& p : persons) {
-        if (const auto s = startYear.constFind(p.key); s != startYear.cend())
-            p.serviceYears =
-                yearNumber - *s + 1 + int((schooling.value(p.key) - deducted.value(p.key)).wholePart());
-        std::optional<int> start;
-        if (const auto s = postStart.constFind(p.key); s != postStart.cend())
-            start = *s;
-        else if (const auto c = confirmed.constFind(p.key); c != confirmed.cend())
-            start = *c;
-        if (start) p.yearsInPost = yearNumber - *start + 1;
-    }
-}
-
-void AddYearsPerPerson(Db& db, const QString& year, std::vector<Person>& persons) {
-    for (Person& p : persons) {
-        const QString service = GetServiceYears(db, p.key, year);
-        if (!service.isEmpty()) p.serviceYears = int(Val(service).wholePart());
-        p.yearsInPost = GetYearsInCurrentPost(db, p.key, year);
-    }
+    statistics.eachCountedSchooling(scope, [&](const QString& key, const QVariant& years) {
+        Amount& sum = schooling[key];
+        sum = rounding::HalfEvenWhole(sum + Val(years));
+    });
+    statistics.eachWithServiceMonths(scope, [&](const records::ServiceFacts& s) {
+        YearFacts f{s.key, s.name, s.category, s.post, s.level, std::nullopt, std::nullopt};
+        if (const auto start = YearOfMonth(s.newHireMonth)) {
+            const Amount deducted = rounding::HalfEvenWhole(Val(s.deductedYears));
+            f.serviceYears = yearNumber - *start + 1 + int((schooling.value(s.key) - deducted).wholePart());
+        }
+        // The post's own record first; a month without a year gives way to the 转正定级 row.
+        std::optional<int> start = YearOfMonth(s.postStartMonth);
+        if (!start) start = YearOfMonth(s.confirmationMonth);
+        if (start) f.yearsInPost = yearNumber - *start + 1;
+        visit(f);
+    });
 }
 
 // ---- headers ----
@@ -351,8 +263,7 @@ QString NonLeaderMark(const DbText& t) {
     return t.trimmed() == u"是"_s ? u"1"_s : u"0"_s;
 }
 
-QStringList CurrentSalaryLine(int number, const Person& p) {
-    const SalaryRow& r = *p.record;
+QStringList CurrentSalaryLine(int number, const StaffFacts& p, const SalaryRow& r) {
     return {QString::number(number), Trimmed(p.name),      Trimmed(p.sex),
             Trimmed(p.born),         Trimmed(p.workStart), Trimmed(r.month),
             r.category.text(),       r.post.text(),        NonLeaderMark(r.nonLeader),
@@ -363,8 +274,7 @@ QStringList CurrentSalaryLine(int number, const Person& p) {
             r.total.text(),          p.idNumber.text(),    p.bankAccount.text()};
 }
 
-QStringList SalaryChangeLine(int number, const Person& p) {
-    const SalaryRow& r = *p.record;
+QStringList SalaryChangeLine(int number, const StaffFacts& p, const SalaryRow& r) {
     return {QString::number(number),
             Trimmed(p.name),
             Trimmed(p.sex),
@@ -397,20 +307,7 @@ bool Is(const DbText& t, const QString& value) {
     return !t.isNull() && t.text() == value;
 }
 
-// A value of a standard table, read whole in the order of 编号.
-QStringList StandardColumn(Db& db, const QString& table, const QString& column) {
-    QStringList values;
-    for (const Row& r : db.query(u"select %1 from %2 order by val(编号), 编号, rowid"_s.arg(column, table)))
-        values << r.text(column);
-    return values;
-}
-
-struct Band {
-    QString label;
-    std::vector<const Person*> persons;
-};
-
-QString CountText(qsizetype n) {
+QString CountText(qint64 n) {
     return BlankIfZero(QString::number(n));
 }
 
@@ -423,6 +320,12 @@ std::optional<int> PlainWhole(const DbText& t) {
     for (QChar c : s)
         if (c < u'0' || c > u'9') return std::nullopt;
     return s.toInt();
+}
+
+// Rows of a table whose persons are found by category and by the column a post is matched on;
+// a key never holds NULL, which matches nothing.
+QString PostKey(const QString& category, const QString& value) {
+    return category + QChar(0x1f) + value;
 }
 
 } // namespace
@@ -465,122 +368,175 @@ SheetTable ToSheetTable(const StatTable& header, const QList<QStringList>& rows)
 }
 
 StatTable Statistics::run(StatKind kind, const StatScope& scope, const QString& year, const QString& reason) {
+    StatTable table;
+    TableLines lines(table);
+    const StatTable header = run(kind, scope, year, reason, lines);
+    table.kind = header.kind;
+    table.columns = header.columns;
+    table.headerRows = header.headerRows;
+    table.editable = header.editable;
+    table.incomplete = header.incomplete;
+    return table;
+}
+
+StatTable Statistics::run(StatKind kind, const StatScope& scope, const QString& year, const QString& reason,
+                          StatLines& lines) {
+    StatTable t = StatHeader(kind);
     switch (kind) {
     case StatKind::CurrentSalary:
-        return currentSalaries(scope);
+        currentSalaries(scope, lines);
+        break;
     case StatKind::SalaryChanges:
-        return salaryChanges(scope, year, reason);
+        salaryChanges(scope, year, reason, lines);
+        break;
     case StatKind::PostSummary:
-        return postSummary(scope);
+        postSummary(scope, lines);
+        break;
     case StatKind::GradeSteps:
-        return gradeSteps(scope);
+        gradeSteps(scope, lines);
+        break;
     case StatKind::ServiceYears:
-        return serviceYears(scope);
+        serviceYears(scope, lines, t.incomplete);
+        break;
     }
-    return currentSalaries(scope);
+    return t;
 }
-
-namespace {
-
-std::vector<Person> Load(Db& db, Statistics::Method method, const StatScope& scope,
-                         const RowFilter& filter = {}) {
-    PrepareScope(db, scope);
-    return method == Statistics::Method::SetBased ? LoadSetBased(db, scope, filter)
-                                                  : LoadPerPerson(db, scope, filter);
-}
-
-} // namespace
 
 StatTable Statistics::currentSalaries(const StatScope& scope) {
-    StatTable t = CurrentSalaryHeader();
-    const std::vector<Person> persons = Load(m_db, m_method, scope);
-    // The running number counts every person in scope: one without a row leaves a gap.
-    for (size_t i = 0; i < persons.size(); ++i)
-        if (persons[i].record) t.rows << CurrentSalaryLine(int(i + 1), persons[i]);
-    return t;
+    return run(StatKind::CurrentSalary, scope);
 }
 
 StatTable Statistics::salaryChanges(const StatScope& scope, const QString& year, const QString& reason) {
-    StatTable t = SalaryChangeHeader();
-    const std::vector<Person> persons = Load(m_db, m_method, scope, RowFilter{true, year, reason});
-    for (size_t i = 0; i < persons.size(); ++i)
-        if (persons[i].record) t.rows << SalaryChangeLine(int(i + 1), persons[i]);
-    return t;
+    return run(StatKind::SalaryChanges, scope, year, reason);
 }
 
 StatTable Statistics::postSummary(const StatScope& scope) {
-    StatTable t = PostSummaryHeader();
-    const std::vector<Person> persons = Load(m_db, m_method, scope);
-
-    const auto addGroup = [&](const QString& category, const QString& post, auto&& member) {
-        qsizetype n = 0;
-        Amount sums[7];
-        using namespace salarysums;
-        // The group's sums are rounded to cents at each person's addition; a row's own parts are
-        // added exactly.
-        const auto add = [](Amount& sum, Amount value) { sum = AddRoundedCents(sum, value); };
-        for (const Person& p : persons) {
-            if (!member(p)) continue;
-            ++n;
-            if (!p.record) continue;
-            const SalaryRow& r = *p.record;
-            // A NULL amount reads as the empty text: 0.
-            const RowAmounts amounts = RowAmounts::of(r);
-            add(sums[0], Val(r.total.text()));
-            add(sums[1], Pay(amounts));
-            add(sums[2], Val(amounts.teacherNurse));
-            add(sums[3], Val(amounts.subsidy));
-            add(sums[4], Val(amounts.housing));
-            add(sums[5], AllowanceSum(amounts, Allowance::Specials));
-            add(sums[6], Val(amounts.remote));
-        }
-        const Amount average =
-            n == 0 ? Amount() : sums[0].mulDiv(1, n, Rounding::HalfUp).rounded(2, Rounding::HalfUp);
-        QStringList line = {category, post, QString::number(n)};
-        for (const Amount& s : sums)
-            line << s.toPlain();
-        line << average.toPlain();
-        t.rows << line;
-    };
-
-    struct Group {
-        StaffCategory category;
-        const char16_t* table;  // nullptr: the category row alone
-        const char16_t* column; // the standard table's post column
-        bool byLevel;           // matched against 级别 instead of 职务
-    };
-    static const Group groups[] = {
-        {StaffCategory::CivilServant, u"gwyzwgz", u"职务", false},
-        {StaffCategory::OrganSkilledWorker, u"jggrzw", u"技术等级", false},
-        {StaffCategory::OrganGeneralWorker, nullptr, nullptr, false},
-        {StaffCategory::InstitutionManagement, u"syglgw", u"岗位", false},
-        {StaffCategory::InstitutionProfessional, u"syzjgw", u"岗位", true},
-        {StaffCategory::InstitutionSkilledWorker, u"syjggw", u"岗位", false},
-        {StaffCategory::InstitutionGeneralWorker, nullptr, nullptr, false},
-    };
-    for (const Group& g : groups) {
-        const QString category = CategoryText(g.category);
-        addGroup(category, QString(), [&](const Person& p) { return Is(p.category, category); });
-        if (!g.table) continue;
-        for (const QString& post :
-             StandardColumn(m_db, QString::fromUtf16(g.table), QString::fromUtf16(g.column)))
-            addGroup(QString(), post, [&](const Person& p) {
-                return Is(p.category, category) && Is(g.byLevel ? p.level : p.post, post);
-            });
-    }
-    return t;
+    return run(StatKind::PostSummary, scope);
 }
 
 StatTable Statistics::gradeSteps(const StatScope& scope) {
-    StatTable t = GradeStepHeader();
-    const std::vector<Person> persons = Load(m_db, m_method, scope);
-    using Group = std::vector<const Person*>;
+    return run(StatKind::GradeSteps, scope);
+}
 
-    // The persons by category, and within a category by the column a post row matches, so each
+StatTable Statistics::serviceYears(const StatScope& scope) {
+    return run(StatKind::ServiceYears, scope);
+}
+
+void Statistics::currentSalaries(const StatScope& scope, StatLines& lines) {
+    // The running number counts every person in scope: one without a row leaves a gap.
+    int number = 0;
+    EachPerson(m_db, m_method, scope, {}, [&](const StaffFacts& p, const SalaryRow* row) {
+        ++number;
+        if (row) lines.add(CurrentSalaryLine(number, p, *row));
+    });
+}
+
+void Statistics::salaryChanges(const StatScope& scope, const QString& year, const QString& reason,
+                               StatLines& lines) {
+    int number = 0;
+    EachPerson(m_db, m_method, scope, SalaryChoice{true, year, reason},
+               [&](const StaffFacts& p, const SalaryRow* row) {
+                   ++number;
+                   if (row) lines.add(SalaryChangeLine(number, p, *row));
+               });
+}
+
+void Statistics::postSummary(const StatScope& scope, StatLines& lines) {
+    struct Group {
+        QString category, post;
+        qint64 persons = 0;
+        Amount sums[7];
+    };
+    struct Category {
+        StaffCategory category;
+        std::optional<PostList> posts; // none: the category row alone
+        bool byLevel;                  // posts matched against 级别 instead of 职务
+    };
+    static const Category categories[] = {
+        {StaffCategory::CivilServant, PostList::CivilPosts, false},
+        {StaffCategory::OrganSkilledWorker, PostList::OrganGrades, false},
+        {StaffCategory::OrganGeneralWorker, std::nullopt, false},
+        {StaffCategory::InstitutionManagement, PostList::ManagementPosts, false},
+        {StaffCategory::InstitutionProfessional, PostList::ProfessionalPosts, true},
+        {StaffCategory::InstitutionSkilledWorker, PostList::WorkerPosts, false},
+        {StaffCategory::InstitutionGeneralWorker, std::nullopt, false},
+    };
+    // The rows in their order, and where each person counts: the category row, and every row of
+    // the category's table that holds the person's post (a table may list a post twice).
+    std::vector<Group> groups;
+    QHash<QString, std::pair<int, bool>> categoryRow; // the row and whether posts go by 级别
+    QHash<QString, std::vector<int>> postRows;
+    StaffStatistics statistics(m_db);
+    for (const Category& c : categories) {
+        const QString category = CategoryText(c.category);
+        categoryRow.insert(category, {int(groups.size()), c.byLevel});
+        groups.push_back({category, QString(), 0, {}});
+        if (!c.posts) continue;
+        for (const QString& post : statistics.posts(*c.posts)) {
+            postRows[PostKey(category, post)].push_back(int(groups.size()));
+            groups.push_back({QString(), post, 0, {}});
+        }
+    }
+
+    using namespace salarysums;
+    // A group's sums are rounded to cents at each person's addition; a row's own parts are added
+    // exactly. Persons come in the order of the staff grid, which fixes the order of additions.
+    const auto add = [](Group& g, const SalaryRow* row) {
+        ++g.persons;
+        if (!row) return;
+        const RowAmounts amounts = RowAmounts::of(*row);
+        const Amount parts[7] = {Val(row->total.text()),    Pay(amounts),
+                                 Val(amounts.teacherNurse), Val(amounts.subsidy),
+                                 Val(amounts.housing),      AllowanceSum(amounts, Allowance::Specials),
+                                 Val(amounts.remote)};
+        for (int i = 0; i < 7; ++i)
+            g.sums[i] = AddRoundedCents(g.sums[i], parts[i]);
+    };
+    EachPerson(m_db, m_method, scope, {}, [&](const StaffFacts& p, const SalaryRow* row) {
+        if (p.category.isNull()) return;
+        const auto c = categoryRow.constFind(p.category.text());
+        if (c == categoryRow.cend()) return;
+        add(groups[size_t(c->first)], row);
+        const DbText& matched = c->second ? p.level : p.post;
+        if (matched.isNull()) return;
+        if (const auto rows = postRows.constFind(PostKey(p.category.text(), matched.text()));
+            rows != postRows.cend())
+            for (const int i : *rows)
+                add(groups[size_t(i)], row);
+    });
+    for (const Group& g : groups) {
+        const Amount average =
+            g.persons == 0 ? Amount()
+                           : g.sums[0].mulDiv(1, g.persons, Rounding::HalfUp).rounded(2, Rounding::HalfUp);
+        QStringList line = {g.category, g.post, QString::number(g.persons)};
+        for (const Amount& s : g.sums)
+            line << s.toPlain();
+        line << average.toPlain();
+        lines.add(line);
+    }
+}
+
+void Statistics::gradeSteps(const StatScope& scope, StatLines& lines) {
+    std::vector<GradeStepGroup> all;
+    if (m_method == Method::SetBased) {
+        all = StaffStatistics(m_db).gradeStepGroups(scope);
+    } else {
+        // One group a person.
+        EachPerson(m_db, m_method, scope, {}, [&](const StaffFacts& p, const SalaryRow* row) {
+            GradeStepGroup g{p.category, p.post, p.level, p.step, GradeStepGroup::Leader::NoSalaryRow, 1};
+            if (row)
+                g.leader = Is(row->nonLeader, vocab::NoText()) ? GradeStepGroup::Leader::Leader
+                                                               : GradeStepGroup::Leader::NonLeader;
+            all.push_back(std::move(g));
+        });
+    }
+    using Group = std::vector<const GradeStepGroup*>;
+
+    // The groups by category, and within a category by the column a post row matches, so each
     // row counts its own persons only: a province has hundreds of rows.
     QHash<QString, Group> byCategory;
-    for (const Person& p : persons)
-        if (!p.category.isNull()) byCategory[p.category.text()].push_back(&p);
+    for (const GradeStepGroup& g : all)
+        if (!g.category.isNull()) byCategory[g.category.text()].push_back(&g);
     const auto of = [&](std::initializer_list<StaffCategory> categories) {
         Group group;
         for (const StaffCategory c : categories) {
@@ -591,15 +547,15 @@ StatTable Statistics::gradeSteps(const StatScope& scope) {
     };
     const auto where = [](const Group& group, auto&& member) {
         Group out;
-        for (const Person* p : group)
-            if (member(*p)) out.push_back(p);
+        for (const GradeStepGroup* g : group)
+            if (member(*g)) out.push_back(g);
         return out;
     };
     // A NULL column matches no post.
     const auto bucket = [](const Group& group, auto&& key) {
         QHash<QString, Group> buckets;
-        for (const Person* p : group)
-            if (const std::optional<QString> k = key(*p)) buckets[*k].push_back(p);
+        for (const GradeStepGroup* g : group)
+            if (const std::optional<QString> k = key(*g)) buckets[*k].push_back(g);
         return buckets;
     };
     const auto column = [](const DbText& text) {
@@ -610,18 +566,14 @@ StatTable Statistics::gradeSteps(const StatScope& scope) {
     // One row: the three label cells, 合计, the optional leader split and n step cells.
     const auto addRow = [&](const QString& c1, const QString& c2, const QString& c3, const Group& group,
                             Total total, bool leaderSplit, int steps) {
-        qsizetype leaders = 0, others = 0;
-        std::vector<qsizetype> perStep(size_t(steps) + 1, 0);
-        for (const Person* p : group) {
-            if (leaderSplit && p->record) {
-                if (Is(p->record->nonLeader, u"否"_s))
-                    ++leaders;
-                else
-                    ++others;
-            }
-            if (const auto k = PlainWhole(p->step); k && *k <= steps) ++perStep[size_t(*k)];
+        qint64 n = 0, leaders = 0, others = 0;
+        std::vector<qint64> perStep(size_t(steps) + 1, 0);
+        for (const GradeStepGroup* g : group) {
+            n += g->persons;
+            if (leaderSplit && g->leader == GradeStepGroup::Leader::Leader) leaders += g->persons;
+            if (leaderSplit && g->leader == GradeStepGroup::Leader::NonLeader) others += g->persons;
+            if (const auto k = PlainWhole(g->step); k && *k <= steps) perStep[size_t(*k)] += g->persons;
         }
-        const qsizetype n = qsizetype(group.size());
         QStringList line = {c1, c2, c3, total == Total::Plain ? QString::number(n) : CountText(n)};
         if (steps > 0 || leaderSplit) {
             line << (leaderSplit ? CountText(leaders) : QString())
@@ -629,34 +581,33 @@ StatTable Statistics::gradeSteps(const StatScope& scope) {
             for (int k = 1; k <= steps; ++k)
                 line << CountText(perStep[size_t(k)]);
         }
-        t.rows << line;
+        lines.add(line);
     };
-    const auto emptyPost = [](const Person& p) { return IsEmptyText(p.post); };
-    const auto emptyStep = [](const Person& p) { return IsEmptyText(p.step); };
+    const auto emptyPost = [](const GradeStepGroup& g) { return IsEmptyText(g.post); };
+    const auto emptyStep = [](const GradeStepGroup& g) { return IsEmptyText(g.step); };
+    StaffStatistics statistics(m_db);
 
     const Group civil = of({StaffCategory::CivilServant});
     addRow(CategoryText(StaffCategory::CivilServant), {}, {}, civil, Total::Plain, true, 14);
-    const auto civilByGrade = bucket(civil, [](const Person& p) -> std::optional<QString> {
-        if (p.post.isNull() || p.level.isNull()) return std::nullopt;
-        return p.post.text() + QChar(0x1f) + p.level.text();
+    const auto civilByGrade = bucket(civil, [](const GradeStepGroup& g) -> std::optional<QString> {
+        if (g.post.isNull() || g.level.isNull()) return std::nullopt;
+        return PostKey(g.post.text(), g.level.text());
     });
-    for (const Row& post :
-         m_db.query(u"select 职务, 级别起, 级别止 from gwyqd order by val(编号), 编号, rowid"_s)) {
-        const QString name = post.text(u"职务"_s);
-        const qint64 from = Val(post.text(u"级别止"_s)).wholePart();
-        const qint64 to = Val(post.text(u"级别起"_s)).wholePart();
-        for (qint64 g = from; g <= to; ++g) {
-            const QString grade = QString::number(g);
-            addRow({}, name, grade, civilByGrade.value(name + QChar(0x1f) + grade), Total::Blank, true, 14);
+    for (const records::CivilGradeRange& post : statistics.civilGradeRanges()) {
+        const qint64 from = Val(post.gradeTo).wholePart();
+        const qint64 to = Val(post.gradeFrom).wholePart();
+        for (qint64 grade = from; grade <= to; ++grade) {
+            const QString text = QString::number(grade);
+            addRow({}, post.post, text, civilByGrade.value(PostKey(post.post, text)), Total::Blank, true, 14);
         }
     }
     addRow({}, u"见习"_s, {}, where(civil, emptyPost), Total::Blank, false, 0);
 
     const Group organ = of({StaffCategory::OrganSkilledWorker, StaffCategory::OrganGeneralWorker});
     addRow(u"机关工人"_s, {}, {}, organ, Total::Blank, false, 19);
-    const auto skilledByGrade =
-        bucket(of({StaffCategory::OrganSkilledWorker}), [&](const Person& p) { return column(p.post); });
-    for (const QString& grade : StandardColumn(m_db, u"jggrzw"_s, u"技术等级"_s))
+    const auto skilledByGrade = bucket(of({StaffCategory::OrganSkilledWorker}),
+                                       [&](const GradeStepGroup& g) { return column(g.post); });
+    for (const QString& grade : statistics.posts(PostList::OrganGrades))
         addRow({}, grade, {}, skilledByGrade.value(grade), Total::Blank, false, 19);
     addRow(CategoryText(StaffCategory::OrganGeneralWorker), {}, {}, of({StaffCategory::OrganGeneralWorker}),
            Total::Plain, false, 19);
@@ -664,19 +615,21 @@ StatTable Statistics::gradeSteps(const StatScope& scope) {
 
     const Group managers = of({StaffCategory::InstitutionManagement});
     addRow(CategoryText(StaffCategory::InstitutionManagement), {}, {}, managers, Total::Blank, false, 65);
-    const auto managersByPost = bucket(managers, [&](const Person& p) { return column(p.post); });
-    for (const QString& post : StandardColumn(m_db, u"syglgw"_s, u"岗位"_s))
+    const auto managersByPost = bucket(managers, [&](const GradeStepGroup& g) { return column(g.post); });
+    for (const QString& post : statistics.posts(PostList::ManagementPosts))
         addRow({}, post, {}, managersByPost.value(post), Total::Blank, false, 65);
     addRow({}, u" 见习 "_s, {}, where(managers, emptyPost), Total::Blank, false, 0);
 
     const Group professionals = of({StaffCategory::InstitutionProfessional});
     addRow(CategoryText(StaffCategory::InstitutionProfessional), {}, {}, professionals, Total::Blank, false,
            65);
-    const auto professionalsByLevel = bucket(professionals, [&](const Person& p) { return column(p.level); });
-    for (const QString& post : StandardColumn(m_db, u"syzjgw"_s, u"岗位"_s))
+    const auto professionalsByLevel =
+        bucket(professionals, [&](const GradeStepGroup& g) { return column(g.level); });
+    for (const QString& post : statistics.posts(PostList::ProfessionalPosts))
         addRow({}, post, {}, professionalsByLevel.value(post), Total::Blank, false, 65);
-    addRow({}, u"见习"_s, {}, where(professionals, [](const Person& p) { return IsEmptyText(p.level); }),
-           Total::Blank, false, 0);
+    addRow({}, u"见习"_s, {},
+           where(professionals, [](const GradeStepGroup& g) { return IsEmptyText(g.level); }), Total::Blank,
+           false, 0);
 
     // The category row counts the pay scale to 40 like its post rows: a worker at 薪级 20 or
     // above must not vanish from it.
@@ -684,119 +637,131 @@ StatTable Statistics::gradeSteps(const StatScope& scope) {
         of({StaffCategory::InstitutionSkilledWorker, StaffCategory::InstitutionGeneralWorker});
     addRow(CategoryText(StaffCategory::InstitutionSkilledWorker), {}, {}, workers, Total::Plain, false, 40);
     const auto skilledByPost = bucket(of({StaffCategory::InstitutionSkilledWorker}),
-                                      [&](const Person& p) { return column(p.post); });
-    for (const QString& post : StandardColumn(m_db, u"syjggw"_s, u"岗位"_s))
+                                      [&](const GradeStepGroup& g) { return column(g.post); });
+    for (const QString& post : statistics.posts(PostList::WorkerPosts))
         addRow({}, post, {}, skilledByPost.value(post), Total::Blank, false, 40);
     addRow(CategoryText(StaffCategory::InstitutionGeneralWorker), {}, {},
            of({StaffCategory::InstitutionGeneralWorker}), Total::Blank, false, 40);
     addRow({}, u"学徒(熟练)"_s, {}, where(workers, emptyStep), Total::Blank, false, 0);
-    return t;
 }
 
-StatTable Statistics::serviceYears(const StatScope& scope) {
-    StatTable t = ServiceYearsHeader();
-    std::vector<Person> persons = Load(m_db, m_method, scope);
-    const QString year = m_clock.currentYear();
-    if (m_method == Method::SetBased)
-        AddYearsSetBased(m_db, scope, year, persons);
-    else
-        AddYearsPerPerson(m_db, year, persons);
-
-    QSet<QString> incomplete;
-    // A person whose start of work is unknown counts from the year 0, as far back as any band
-    // goes: "41以上".
-    const auto band = [&](const Person& p) {
-        if (!p.serviceYears) {
-            incomplete.insert(p.key);
-            return 8;
+void Statistics::serviceYears(const StatScope& scope, StatLines& lines, QStringList& incomplete) {
+    // The rows in their order: a category or probation row counts its persons by service band, a
+    // post block by tenure group and band.
+    struct Counts {
+        QString c1, c2;
+        bool block = false;
+        std::array<std::array<qint64, 9>, 4> cells{}; // [tenure group][band]; one group outside blocks
+    };
+    std::vector<Counts> rows;
+    QHash<QString, std::vector<int>> categoryRows; // a category's row (two categories share one)
+    QHash<QString, int> probationRows;
+    QHash<QString, std::vector<int>> blockRows; // PostKey(category, post)
+    QHash<QString, bool> blocksByLevel;
+    StaffStatistics statistics(m_db);
+    const auto categoryRow = [&](const QString& c1, const QString& c2, const QStringList& categories) {
+        for (const QString& c : categories)
+            categoryRows[c].push_back(int(rows.size()));
+        rows.push_back({c1, c2});
+    };
+    const auto probation = [&](const QString& category) {
+        probationRows.insert(category, int(rows.size()));
+        rows.push_back({QString(), u"见习试用"_s});
+    };
+    const auto blocks = [&](const QString& category, const QStringList& posts, bool byLevel) {
+        blocksByLevel.insert(category, byLevel);
+        for (const QString& post : posts) {
+            blockRows[PostKey(category, post)].push_back(int(rows.size()));
+            rows.push_back({QString(), post, true});
         }
-        const int y = *p.serviceYears;
+    };
+
+    const QString civil = CategoryText(StaffCategory::CivilServant);
+    const QString managers = CategoryText(StaffCategory::InstitutionManagement);
+    const QString professionals = CategoryText(StaffCategory::InstitutionProfessional);
+    const QString skilled = CategoryText(StaffCategory::InstitutionSkilledWorker);
+    const QString general = CategoryText(StaffCategory::InstitutionGeneralWorker);
+    categoryRow(civil, {}, {civil});
+    blocks(civil, statistics.posts(PostList::CivilPosts), false);
+    probation(civil);
+    categoryRow(
+        {}, u"机关工人"_s,
+        {CategoryText(StaffCategory::OrganSkilledWorker), CategoryText(StaffCategory::OrganGeneralWorker)});
+    categoryRow(managers, {}, {managers});
+    blocks(managers, statistics.posts(PostList::ManagementPosts), false);
+    probation(managers);
+    categoryRow(professionals, {}, {professionals});
+    blocks(professionals, statistics.posts(PostList::ProfessionalPosts), true);
+    probation(professionals);
+    categoryRow(skilled, {}, {skilled});
+    blocks(skilled, statistics.posts(PostList::WorkerPosts), false);
+    probation(skilled);
+    categoryRow(general, {}, {general});
+    blocks(general, {u"普工"_s}, false);
+    probation(general);
+
+    // A person whose start of work is unknown counts from the year 0, as far back as any band
+    // goes: "41以上"; likewise an unknown start in the post: "16年以上". Either is named to the
+    // clerk, so the records can be completed.
+    const auto band = [](const std::optional<int>& years) {
+        if (!years) return 8;
+        const int y = *years;
         if (y <= 5) return 0;
         if (y >= 41) return 8;
         return (y - 1) / 5;
     };
-    // Likewise an unknown start in the post: "16年以上".
-    const auto tenure = [&](const Person& p) {
-        if (!p.yearsInPost) {
-            incomplete.insert(p.key);
-            return 3;
-        }
-        const int y = *p.yearsInPost;
+    const auto tenure = [](const std::optional<int>& years) {
+        if (!years) return 3;
+        const int y = *years;
         if (y <= 5) return 0;
         if (y <= 10) return 1;
         if (y <= 15) return 2;
         return 3;
     };
-    const auto countRow = [&](const QString& c1, const QString& c2, const QString& c3,
-                              const std::vector<const Person*>& group) {
-        std::array<qsizetype, 9> bands{};
-        for (const Person* p : group)
-            ++bands[size_t(band(*p))];
-        QStringList line = {c1, c2, c3, CountText(qsizetype(group.size()))};
-        for (qsizetype n : bands)
-            line << CountText(n);
-        t.rows << line;
-    };
-    const auto select = [&](auto&& member) {
-        std::vector<const Person*> group;
-        for (const Person& p : persons)
-            if (member(p)) group.push_back(&p);
-        return group;
-    };
+    EachYearFacts(m_db, m_method, scope, m_clock.currentYear(), [&](const YearFacts& p) {
+        if (p.category.isNull()) return;
+        const QString category = p.category.text();
+        const int b = band(p.serviceYears);
+        bool counted = false, inBlock = false;
+        for (const int i : categoryRows.value(category)) {
+            ++rows[size_t(i)].cells[0][size_t(b)];
+            counted = true;
+        }
+        if (const auto probationRow = probationRows.constFind(category);
+            probationRow != probationRows.cend() && IsEmptyText(p.post)) {
+            ++rows[size_t(*probationRow)].cells[0][size_t(b)];
+            counted = true;
+        }
+        const DbText& matched = blocksByLevel.value(category) ? p.level : p.post;
+        if (blocksByLevel.contains(category) && !matched.isNull()) {
+            for (const int i : blockRows.value(PostKey(category, matched.text()))) {
+                ++rows[size_t(i)].cells[size_t(tenure(p.yearsInPost))][size_t(b)];
+                counted = inBlock = true;
+            }
+        }
+        if ((counted && !p.serviceYears) || (inBlock && !p.yearsInPost))
+            incomplete << u"%1（%2）"_s.arg(p.name.trimmed(), p.key);
+    });
+
     static const QStringList kTenures = {u"5年以下"_s, u"6~10年"_s, u"10~15年以下"_s, u"16年以上"_s};
-    const auto postBlock = [&](const QString& post, const std::vector<const Person*>& group) {
-        std::array<std::vector<const Person*>, 4> byTenure;
-        for (const Person* p : group)
-            byTenure[size_t(tenure(*p))].push_back(p);
-        for (int i = 0; i < 4; ++i)
-            countRow({}, i == 0 ? post : QString(), kTenures[i], byTenure[size_t(i)]);
+    const auto countLine = [&](const QString& c1, const QString& c2, const QString& c3,
+                               const std::array<qint64, 9>& bands) {
+        qint64 total = 0;
+        for (const qint64 n : bands)
+            total += n;
+        QStringList line = {c1, c2, c3, CountText(total)};
+        for (const qint64 n : bands)
+            line << CountText(n);
+        lines.add(line);
     };
-    const auto of = [](const QString& category) {
-        return [category](const Person& p) { return Is(p.category, category); };
-    };
-    const auto probation = [&](const QString& category) {
-        countRow({}, u"见习试用"_s, {},
-                 select([&](const Person& p) { return Is(p.category, category) && IsEmptyText(p.post); }));
-    };
-    const auto blocks = [&](const QString& category, const QString& table, const QString& column,
-                            bool byLevel) {
-        for (const QString& post : StandardColumn(m_db, table, column))
-            postBlock(post, select([&](const Person& p) {
-                          return Is(p.category, category) && Is(byLevel ? p.level : p.post, post);
-                      }));
-    };
-
-    const QString civil = CategoryText(StaffCategory::CivilServant);
-    const QString organSkilled = CategoryText(StaffCategory::OrganSkilledWorker);
-    const QString organGeneral = CategoryText(StaffCategory::OrganGeneralWorker);
-    const QString managers = CategoryText(StaffCategory::InstitutionManagement);
-    const QString professionals = CategoryText(StaffCategory::InstitutionProfessional);
-    const QString skilled = CategoryText(StaffCategory::InstitutionSkilledWorker);
-    const QString general = CategoryText(StaffCategory::InstitutionGeneralWorker);
-
-    countRow(civil, {}, {}, select(of(civil)));
-    blocks(civil, u"gwyzwgz"_s, u"职务"_s, false);
-    probation(civil);
-    countRow({}, u"机关工人"_s, {}, select([&](const Person& p) {
-                 return Is(p.category, organSkilled) || Is(p.category, organGeneral);
-             }));
-    countRow(managers, {}, {}, select(of(managers)));
-    blocks(managers, u"syglgw"_s, u"岗位"_s, false);
-    probation(managers);
-    countRow(professionals, {}, {}, select(of(professionals)));
-    blocks(professionals, u"syzjgw"_s, u"岗位"_s, true);
-    probation(professionals);
-    countRow(skilled, {}, {}, select(of(skilled)));
-    blocks(skilled, u"syjggw"_s, u"岗位"_s, false);
-    probation(skilled);
-    countRow(general, {}, {}, select(of(general)));
-    postBlock(u"普工"_s,
-              select([&](const Person& p) { return Is(p.category, general) && Is(p.post, u"普工"_s); }));
-    probation(general);
-
-    for (const Person& p : persons)
-        if (incomplete.contains(p.key)) t.incomplete << u"%1（%2）"_s.arg(p.name.trimmed(), p.key);
-    return t;
+    for (const Counts& row : rows) {
+        if (!row.block) {
+            countLine(row.c1, row.c2, {}, row.cells[0]);
+            continue;
+        }
+        for (int g = 0; g < 4; ++g)
+            countLine({}, g == 0 ? row.c2 : QString(), kTenures[g], row.cells[size_t(g)]);
+    }
 }
 
 void DeleteUnitStaff(Db& db, const QString& unitCode) {
@@ -804,11 +769,7 @@ void DeleteUnitStaff(Db& db, const QString& unitCode) {
 }
 
 void DeleteAllData(Db& db) {
-    Transaction t(db);
-    records::StaffRecords(db).deleteAllStaff();
-    records::RetireeRecords(db).deleteAll();
-    records::UnitRecords(db).deleteAll();
-    t.commit();
+    records::StaffRecords(db).deleteAllData();
 }
 
 } // namespace kav::exchange

@@ -3,14 +3,15 @@
 // without widgets: each statistic is a table (header and rows of texts) a grid shows and a
 // spreadsheet export writes.
 //
-// The persons in scope are read with their current salary row (and, for the service-year
-// counts, the months those counts need) in a few set-based queries and counted in memory, so a
-// province takes seconds. The per-person way (one query per person through the record layer
-// and the shared helpers) is kept as the reference the set-based one is tested against.
+// The persons in scope are read with what a statistic counts in one set-based statement (two
+// for the service years) whose rows are handled as they come, so a province takes seconds and
+// its lines are never held twice. The per-person way (the record layer a person and the shared
+// helpers) is kept as the reference the set-based one is tested against.
 
 #include "Clock.h"
 #include "Db.h"
 #include "SheetWriter.h"
+#include "records/StaffStatistics.h"
 
 #include <QString>
 #include <QStringList>
@@ -18,10 +19,7 @@
 namespace kav::exchange {
 
 // The persons a statistic covers: everybody, or the staff of the listed units.
-struct StatScope {
-    bool all = false;
-    QStringList unitCodes; // 单位编号, any number
-};
+using StatScope = records::StatisticScope;
 
 enum class StatKind {
     CurrentSalary = 0,
@@ -54,6 +52,14 @@ struct StatTable {
     QStringList incomplete;
 };
 
+// Where the lines of a statistic go as they are made: a window keeps them as it shows them,
+// without a second copy of a province's lines.
+class StatLines {
+  public:
+    virtual ~StatLines() = default;
+    virtual void add(const QStringList& line) = 0;
+};
+
 // The table of a statistic with its header only.
 StatTable StatHeader(StatKind kind);
 
@@ -70,6 +76,10 @@ class Statistics {
 
     StatTable run(StatKind kind, const StatScope& scope, const QString& year = {},
                   const QString& reason = {});
+    // The same with the lines handed to `lines` instead of the table's rows: the table returned
+    // holds the header and the incomplete persons only.
+    StatTable run(StatKind kind, const StatScope& scope, const QString& year, const QString& reason,
+                  StatLines& lines);
 
     StatTable currentSalaries(const StatScope& scope);
     // The last change of the year (the first four characters of 执行年月), of the reason when
@@ -80,6 +90,12 @@ class Statistics {
     StatTable serviceYears(const StatScope& scope);
 
   private:
+    void currentSalaries(const StatScope& scope, StatLines& lines);
+    void salaryChanges(const StatScope& scope, const QString& year, const QString& reason, StatLines& lines);
+    void postSummary(const StatScope& scope, StatLines& lines);
+    void gradeSteps(const StatScope& scope, StatLines& lines);
+    void serviceYears(const StatScope& scope, StatLines& lines, QStringList& incomplete);
+
     Db& m_db;
     const Clock& m_clock;
     Method m_method;

@@ -57,7 +57,7 @@ QString ApprovalTemplate(const QString& celFolder) {
     return QDir(celFolder).filePath(u"txsh.cel"_s);
 }
 
-void FillNotice(Sheet& sheet, const M& s, const QDate& today) {
+void FillNotice(Form& sheet, const M& s, const QDate& today) {
     sheet.setText(2, 6, u"%1 字第 %2 号"_s.arg(s.year().trimmed(), s.number().trimmed()));
     sheet.setText(
         3, 1,
@@ -74,7 +74,7 @@ void FillNotice(Sheet& sheet, const M& s, const QDate& today) {
             sheet.setText(r + 5, c, s.text(r, c));
 }
 
-void FillApproval(Sheet& sheet, const M& s, const QDate& today) {
+void FillApproval(Form& sheet, const M& s, const QDate& today) {
     const bool organ = TakesOrganForm(s.category());
     if (organ) {
         sheet.setText(5, 6, s.grade());

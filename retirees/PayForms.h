@@ -2,8 +2,8 @@
 // The two printed forms of a retiree's pay sheet: the retirement notice (txtz.cel) and the
 // approval form (txsh.cel), filled from the sheet as it stands on screen.
 
+#include "Form.h"
 #include "PensionPayModel.h"
-#include "Sheet.h"
 
 #include <QDate>
 
@@ -23,8 +23,8 @@ QString FormDateText(const QDate& today);
 
 // Each fills the form into a sheet loaded from its template, which the sheet replaces. Throw
 // FormError naming the file when the template cannot be used.
-void FillNotice(Sheet& sheet, const PensionPayModel& pensionPay, const QDate& today);
-void FillApproval(Sheet& sheet, const PensionPayModel& pensionPay, const QDate& today);
+void FillNotice(Form& sheet, const PensionPayModel& pensionPay, const QDate& today);
+void FillApproval(Form& sheet, const PensionPayModel& pensionPay, const QDate& today);
 
 // The templates' file names in the cel folder.
 QString NoticeTemplate(const QString& celFolder);

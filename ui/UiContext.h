@@ -33,7 +33,7 @@ class Launcher {
 // Where every printed form goes when it is finished. The program sends it to the default printer
 // (a PDF file counts as one) or shows it in the preview; tests record each sheet instead and may
 // write it to PDF.
-class Sheet;
+class Form;
 class FormOutput {
   public:
     virtual ~FormOutput() = default;
@@ -47,14 +47,14 @@ class FormOutput {
         return true;
     }
     // One sheet of the print, without a dialog. False, with the reason, when it was refused.
-    virtual bool print(const Sheet& sheet, QString* error) = 0;
+    virtual bool print(const Form& sheet, QString* error) = 0;
     // Ends the print (the PDF file is put in place). False, with the reason, when it failed.
     virtual bool endPrint(QString* error) {
         Q_UNUSED(error);
         return true;
     }
     // The preview at zoom 100, modal, from which the clerk prints or saves a PDF.
-    virtual void preview(const Sheet& sheet) = 0;
+    virtual void preview(const Form& sheet) = 0;
 };
 
 class SystemLauncher : public Launcher {

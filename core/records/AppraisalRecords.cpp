@@ -119,4 +119,14 @@ void AppraisalRecords::insert(const AppraisalRow& row) {
     m_db.exec(BuildInsertSql(u"khb"_s, ColumnList(), RowValues(row, Columns())));
 }
 
+const QStringList& AppraisalRecords::MergedColumns() {
+    static const QStringList columns = {u"考核年度"_s, u"考核结果"_s, u"所属单位"_s};
+    return columns;
+}
+
+void AppraisalRecords::copyFrom(Db& source, const QString& sourceKey, const QString& key,
+                                const QString& unitCode) {
+    CopyPersonRows(m_db, source, u"khb"_s, MergedColumns(), u"考核年度"_s, sourceKey, key, unitCode);
+}
+
 } // namespace kav::records

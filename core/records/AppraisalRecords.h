@@ -56,6 +56,11 @@ class AppraisalRecords {
     // The engine's write-back of a person's history, rows named by their identity (rowid).
     void deleteAll(const QString& key);
     void deleteById(const QString& key, qint64 id);
+    // The columns a merge of a reported file takes over (序号 and 单位编号 it writes itself).
+    static const QStringList& MergedColumns();
+    // Copies the person's rows of a reported file under the key and unit given, as stored,
+    // oldest first by the month as stored.
+    void copyFrom(Db& source, const QString& sourceKey, const QString& key, const QString& unitCode);
 
   private:
     Db& m_db;

@@ -204,4 +204,15 @@ void CareerEvents::copyIntoScratch(const std::vector<CareerEventRow>& events) {
                    e.unitCode.toValue(), e.unitName.toValue(), e.processed.toValue()});
 }
 
+const QStringList& CareerEvents::MergedColumns() {
+    static const QStringList columns = {u"变化年月"_s, u"变化原因"_s, u"职务类别"_s, u"职务"_s, u"非领导"_s,
+                                        u"岗位等级"_s, u"特殊岗位"_s, u"所属单位"_s, u"处理"_s};
+    return columns;
+}
+
+void CareerEvents::copyFrom(Db& source, const QString& sourceKey, const QString& key,
+                            const QString& unitCode) {
+    CopyPersonRows(m_db, source, u"jlb"_s, MergedColumns(), u"变化年月"_s, sourceKey, key, unitCode);
+}
+
 } // namespace kav::records

@@ -93,6 +93,11 @@ class CareerEvents {
     void setProcessedById(const QString& key, qint64 id, const DbText& processed);
     // The replays' scratch copy of a person's events (tempjl): emptied, then these events.
     void copyIntoScratch(const std::vector<CareerEventRow>& events);
+    // The columns a merge of a reported file takes over (序号 and 单位编号 it writes itself).
+    static const QStringList& MergedColumns();
+    // Copies the person's rows of a reported file under the key and unit given, as stored,
+    // oldest first by the month as stored.
+    void copyFrom(Db& source, const QString& sourceKey, const QString& key, const QString& unitCode);
 
   private:
     // Every saved event gives the person its category, also when it is not the newest.

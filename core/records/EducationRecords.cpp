@@ -93,4 +93,18 @@ void EducationRecords::insert(const EducationRow& row) {
     m_db.exec(BuildInsertSql(u"xlb"_s, ColumnList(), RowValues(row, Columns())));
 }
 
+void EducationRecords::deleteAll(const QString& key) {
+    m_db.exec(u"delete from xlb where 序号=?"_s, {key});
+}
+
+const QStringList& EducationRecords::MergedColumns() {
+    static const QStringList columns = {u"毕业年月"_s, u"学历"_s, u"学制"_s, u"套改学年"_s, u"所属单位"_s};
+    return columns;
+}
+
+void EducationRecords::copyFrom(Db& source, const QString& sourceKey, const QString& key,
+                                const QString& unitCode) {
+    CopyPersonRows(m_db, source, u"xlb"_s, MergedColumns(), u"毕业年月"_s, sourceKey, key, unitCode);
+}
+
 } // namespace kav::records

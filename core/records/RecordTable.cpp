@@ -16,4 +16,19 @@ const QStringList& PersonTables() {
     return tables;
 }
 
+void CopyPersonRows(Db& db, Db& source, const QString& table, const QStringList& columns,
+                    const QString& orderColumn, const QString& sourceKey, const QString& key,
+                    const QString& unitCode, const QString& condition, const QVariantList& conditionValues) {
+    const QString list = columns.join(QLatin1Char(','));
+    QString select = QStringLiteral("select %1 from %2 where 序号=?").arg(list, table);
+    if (!condition.isEmpty()) select += QStringLiteral(" and (%1)").arg(condition);
+    select += QStringLiteral(" order by %1, rowid").arg(orderColumn);
+    QStringList marks;
+    for (qsizetype i = 0; i < columns.size() + 2; ++i)
+        marks << QStringLiteral("?");
+    const QString insert = QStringLiteral("insert into %1 (序号,单位编号,%2) values (%3)")
+                               .arg(table, list, marks.join(QLatin1Char(',')));
+    db.copyRows(source, select, QVariantList{sourceKey} + conditionValues, insert, {key, unitCode});
+}
+
 } // namespace kav::records

@@ -91,4 +91,14 @@ QString NewestFirst(const QString& monthColumn);
 // The tables that hold a serving person's records under the person key, the staff row first.
 const QStringList& PersonTables();
 
+// Copies a person's rows of one table from another database file (a reported file) into `db`
+// under the key and unit given: the columns as the other file stores them, value for value, in
+// the order of `orderColumn` as stored and then as entered. `condition`, when given, is a further
+// condition on the rows read, with its values. Table, column and condition texts come from the
+// record classes' fixed names only.
+void CopyPersonRows(Db& db, Db& source, const QString& table, const QStringList& columns,
+                    const QString& orderColumn, const QString& sourceKey, const QString& key,
+                    const QString& unitCode, const QString& condition = QString(),
+                    const QVariantList& conditionValues = {});
+
 } // namespace kav::records

@@ -379,4 +379,23 @@ QHash<QString, int> SalaryRows::reasonCounts(const QString& unitName, const QStr
     return counts;
 }
 
+const QStringList& SalaryRows::MergedColumns() {
+    static const QStringList columns = [] {
+        QStringList c = ColumnList().split(QLatin1Char(','));
+        c.removeAll(u"序号"_s);
+        c.removeAll(u"单位编号"_s);
+        return c;
+    }();
+    return columns;
+}
+
+void SalaryRows::copyFrom(Db& source, const QString& sourceKey, const QString& key, const QString& unitCode,
+                          const QString& exceptReason) {
+    if (exceptReason.isEmpty())
+        CopyPersonRows(m_db, source, u"gzbd"_s, MergedColumns(), u"执行年月"_s, sourceKey, key, unitCode);
+    else
+        CopyPersonRows(m_db, source, u"gzbd"_s, MergedColumns(), u"执行年月"_s, sourceKey, key, unitCode,
+                       u"变化原因 is null or trim(变化原因)<>?"_s, {exceptReason.trimmed()});
+}
+
 } // namespace kav::records

@@ -120,6 +120,15 @@ class SalaryRows {
     // text).
     void deleteAllBut(const QString& key, const QString& reason);
 
+    // The columns a merge of a reported file takes over (all but 序号 and 单位编号, which it writes
+    // itself).
+    static const QStringList& MergedColumns();
+    // Copies the person's rows of a reported file under the key and unit given, as stored, by
+    // 执行年月 as stored; the rows of `exceptReason` (compared trimmed; a NULL reason is no
+    // reason) left out when it is given.
+    void copyFrom(Db& source, const QString& sourceKey, const QString& key, const QString& unitCode,
+                  const QString& exceptReason = QString());
+
     // Copies the current row into the staff row (SummaryOf).
     void syncSalarySummary(const QString& key);
     // The staff row's copy of a person's current row: 职务类别, 职务, 档次, 级别 as stored, 工资 the two

@@ -113,6 +113,82 @@ QString StaffRecords::nextPersonKey() {
     throw DbError(DbError::Kind::Other, u"人员代码已用完：00001至99999都已有人使用，不能再增加人员！"_s);
 }
 
+PersonIdentity IdentityOf(const QString& name, const QString& born, const QString& started) {
+    return {TrimBlanks(name), TrimBlanks(born), TrimBlanks(started)};
+}
+
+bool StaffRecords::keyTaken(const QString& key) {
+    return m_db
+        .scalar(u"select 1 from dab where 序号=? union all select 1 from txb where 序号=?"_s, {key, key})
+        .isValid();
+}
+
+QHash<PersonIdentity, QString> StaffRecords::byIdentity(const QString& unitCode) {
+    QHash<PersonIdentity, QString> persons;
+    // The highest key first, so that the lowest of an identity is the one kept.
+    for (const Row& r : m_db.query(u"select 序号, 姓名, 出生年月, 工作时间 from dab where trim(单位编号)=? "
+                                   u"and 姓名 is not null and 出生年月 is not null and 工作时间 is not null "
+                                   u"order by 序号 desc"_s,
+                                   {TrimBlanks(unitCode)}))
+        persons.insert(IdentityOf(r.text(u"姓名"_s), r.text(u"出生年月"_s), r.text(u"工作时间"_s)),
+                       TrimBlanks(r.text(u"序号"_s)));
+    return persons;
+}
+
+const QStringList& StaffRecords::MergedColumns() {
+    static const QStringList c = {u"高套低套原因"_s, u"工资"_s,     u"津贴"_s,     u"合计"_s,
+                                  u"级别"_s,         u"档次"_s,     u"原工资"_s,   u"职务类别"_s,
+                                  u"职务"_s,         u"工作时间"_s, u"套改年限"_s, u"考核年起"_s};
+    return c;
+}
+
+const QStringList& StaffRecords::MergedIdentityColumns() {
+    static const QStringList c = {u"姓名"_s, u"性别"_s, u"出生年月"_s, u"所属单位"_s};
+    return c;
+}
+
+RecordSet StaffRecords::mergeSourceOfUnit(const QString& unitCode) {
+    const QString columns = (QStringList{u"序号"_s} + MergedIdentityColumns() + MergedColumns()).join(u',');
+    return m_db.query(u"select %1 from dab where trim(单位编号)=? order by rowid"_s.arg(columns),
+                      {TrimBlanks(unitCode)});
+}
+
+namespace {
+
+// The merged columns of a reported person with 排序 and the mark after them.
+std::pair<QStringList, QVariantList> mergedValues(const Row& person, const QString& key,
+                                                  const QString& mark) {
+    QStringList columns = StaffRecords::MergedColumns();
+    QVariantList values;
+    for (const QString& c : columns)
+        values << person.value(c);
+    columns << u"排序"_s << u"任低一职"_s;
+    values << key.toLongLong() << mark;
+    return {columns, values};
+}
+
+} // namespace
+
+void StaffRecords::insertMerged(const Row& person, const QString& key, const QString& unitCode,
+                                const QString& mark) {
+    auto [columns, values] = mergedValues(person, key, mark);
+    for (const QString& c : MergedIdentityColumns()) {
+        columns << c;
+        values << person.value(c);
+    }
+    columns << u"序号"_s << u"单位编号"_s;
+    values << key << unitCode;
+    // As stored in the reported file: no builder's trimming.
+    m_db.exec(u"insert into dab (%1) values (%2)"_s.arg(columns.join(u','),
+                                                        QStringList(columns.size(), u"?"_s).join(u',')),
+              values);
+}
+
+void StaffRecords::updateMerged(const Row& person, const QString& key, const QString& mark) {
+    auto [columns, values] = mergedValues(person, key, mark);
+    m_db.exec(u"update dab set %1=? where 序号=?"_s.arg(columns.join(u"=?,"_s)), values << key);
+}
+
 std::vector<StaffRow> StaffRecords::inUnitByKey(const QString& unitCode) {
     std::vector<StaffRow> rows;
     const RecordSet rs = m_db.query(u"select * from dab where 单位编号=? order by 序号"_s, {unitCode});
@@ -369,6 +445,13 @@ void StaffRecords::clearCheckMarks(const QString& unitCode) {
 void StaffRecords::deleteAllStaff() {
     Transaction t(m_db);
     for (const QString& table : PersonTables())
+        m_db.exec(u"delete from %1"_s.arg(table));
+    t.commit();
+}
+
+void StaffRecords::deleteAllData() {
+    Transaction t(m_db);
+    for (const QString& table : PersonTables() + QStringList{u"txb"_s, u"dwmc"_s, u"txbd"_s, u"txtz"_s})
         m_db.exec(u"delete from %1"_s.arg(table));
     t.commit();
 }

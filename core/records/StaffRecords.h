@@ -95,6 +95,19 @@ struct PersonHeading {
     DbText name, sex;
 };
 
+// Who a person brought in from a file (a sheet, a reported database) is, for the question
+// whether the unit holds him already: his name, birth month and start of work, each with the
+// blanks around it cut.
+struct PersonIdentity {
+    QString name, born, started;
+    bool operator==(const PersonIdentity&) const = default;
+};
+inline size_t qHash(const PersonIdentity& id, size_t seed = 0) {
+    return qHashMulti(seed, id.name, id.born, id.started);
+}
+// The identity of the values read (a NULL read as the empty text).
+PersonIdentity IdentityOf(const QString& name, const QString& born, const QString& started);
+
 class StaffRecords {
   public:
     explicit StaffRecords(Db& db) : m_db(db) {}
@@ -119,6 +132,28 @@ class StaffRecords {
     // or, once 99999 is taken, the lowest key nobody holds. Raises DbError with the clerk's
     // message when every key is taken.
     QString nextPersonKey();
+
+    // Whether a serving or a retired person holds the key.
+    bool keyTaken(const QString& key);
+
+    // The persons the unit (its code, blanks cut) holds, by identity, each with its key (blanks
+    // cut); where several share an identity, the lowest key. A person whose name, birth month or
+    // start of work is NULL is no one's match: what a file brings in is never NULL there. The
+    // one rule by which the imports and the merge tell a person the unit holds already.
+    QHash<PersonIdentity, QString> byIdentity(const QString& unitCode);
+
+    // ---- the merge of a reported file ----
+    // The columns a merge takes over from a reported person onto a person the unit holds; a new
+    // person takes the identity columns (姓名, 性别, 出生年月, 所属单位) besides.
+    static const QStringList& MergedColumns();
+    static const QStringList& MergedIdentityColumns();
+    // The persons of a reported file's unit (its code, blanks cut) in the file's order: 序号 and
+    // both lists of merged columns, as stored.
+    RecordSet mergeSourceOfUnit(const QString& unitCode);
+    // Writes a reported person (a row of mergeSourceOfUnit) as a new person under the key and
+    // unit, or over the person with the key; 排序 takes the key's number, 任低一职 the mark.
+    void insertMerged(const Row& person, const QString& key, const QString& unitCode, const QString& mark);
+    void updateMerged(const Row& person, const QString& key, const QString& mark);
 
     // The staff rows of a unit in the order of their keys: the order of the computing runs.
     std::vector<StaffRow> inUnitByKey(const QString& unitCode);
@@ -194,6 +229,11 @@ class StaffRecords {
     void clearCheckMarks(const QString& unitCode);
     // Empties the staff and record tables (dab, jlb, xlb, khb, gzbd), as one transaction.
     void deleteAllStaff();
+    // Empties the staff and record tables, then the retirees, the units, the pension changes and
+    // the pay sheets (dab, jlb, xlb, khb, gzbd, txb, dwmc, txbd, txtz): one transaction of plain
+    // deletes, all or nothing. It opens no savepoint, which would copy every page the deletes free
+    // aside for its rollback and double their cost.
+    void deleteAllData();
     // Moves a person's records from one key to another in every person table; one transaction.
     void changeKey(const QString& from, const QString& to);
 

@@ -143,4 +143,37 @@ void UnitRecords::setOrder(const QString& code, qint64 order) {
     m_db.exec(u"update dwmc set 排序=? where 编号=?"_s, {order, code});
 }
 
+std::vector<UnitRow> UnitRecords::topLevelNamed(const QString& name) {
+    return read(m_db.query(u"select * from dwmc where trim(单位名称)=? and 层次=? order by rowid"_s,
+                           {name.trimmed(), u"一"_s}));
+}
+
+std::optional<QString> UnitRecords::firstTopLevelName() {
+    const RecordSet rs =
+        m_db.query(u"select 单位名称 from dwmc where 层次=? order by rowid limit 1"_s, {u"一"_s});
+    if (rs.isEmpty()) return std::nullopt;
+    return rs.first().text(u"单位名称"_s).trimmed();
+}
+
+namespace {
+
+std::optional<QString> firstCode(const RecordSet& rs) {
+    if (rs.isEmpty()) return std::nullopt;
+    return rs.first().text(u"编号"_s).trimmed();
+}
+
+} // namespace
+
+std::optional<QString> UnitRecords::codeNamed(const QString& name) {
+    return firstCode(m_db.query(u"select 编号 from dwmc where trim(单位名称)=? order by rowid limit 1"_s,
+                                {name.trimmed()}));
+}
+
+std::optional<QString> UnitRecords::childCodeNamed(const QString& name, const QString& levelName,
+                                                   const QString& parentName) {
+    return firstCode(m_db.query(
+        u"select 编号 from dwmc where trim(单位名称)=? and 层次=? and trim(上级单位)=? order by rowid limit 1"_s,
+        {name.trimmed(), levelName, parentName.trimmed()}));
+}
+
 } // namespace kav::records

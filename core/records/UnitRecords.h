@@ -63,6 +63,17 @@ class UnitRecords {
     void renameParent(const QString& oldName, const QString& newName);
     void deleteUnit(const QString& code);
 
+    // ---- the merge of a reported file ----
+    // The top-level units whose name (trimmed) is the one given, as entered.
+    std::vector<UnitRow> topLevelNamed(const QString& name);
+    // The name of the first top-level unit as entered (trimmed), or nothing without one.
+    std::optional<QString> firstTopLevelName();
+    // The code (trimmed) of the first unit as entered whose name (trimmed) is the one given, at
+    // any level; of the first with that name at that level beneath that parent.
+    std::optional<QString> codeNamed(const QString& name);
+    std::optional<QString> childCodeNamed(const QString& name, const QString& levelName,
+                                          const QString& parentName);
+
     // Units without an order take their code's value.
     void fillMissingOrder();
     // The units of a level beneath the named parent (every top-level unit for level 一), by

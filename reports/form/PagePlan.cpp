@@ -8,7 +8,7 @@ double TitleLineHeight(const PrintTitle& title) {
     return title.font.size * 96.0 / 72.0 * 1.6;
 }
 
-PagePlan PlanPages(const Sheet& sheet) {
+PagePlan PlanPages(const Form& sheet) {
     PagePlan plan;
     const PaperSize paper = PaperMillimetres(sheet.page.paper, sheet.page.orientation);
     plan.areaWidth = MillimetresToPixels(paper.width - sheet.page.marginLeft - sheet.page.marginRight);

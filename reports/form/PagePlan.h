@@ -3,12 +3,12 @@
 // each page. The header rows and the print titles stand on every page; the rows after them
 // fill a page by height, or by rowsPerPage rows when the sheet asks for that.
 
-#include "Sheet.h"
+#include "Form.h"
 
 namespace kav {
 
 struct PagePlan {
-    // Sheet pixels (96 per inch) to pixels on paper; below 1 when the sheet was shrunk to fit.
+    // Form pixels (96 per inch) to pixels on paper; below 1 when the sheet was shrunk to fit.
     double scale = 1.0;
     // Printable area of the paper in pixels at 96 per inch (inside the margins).
     double areaWidth = 0, areaHeight = 0;
@@ -26,6 +26,6 @@ inline double MillimetresToPixels(double mm) {
 // Height of one print title line in sheet pixels.
 double TitleLineHeight(const PrintTitle& title);
 
-PagePlan PlanPages(const Sheet& sheet);
+PagePlan PlanPages(const Form& sheet);
 
 } // namespace kav

@@ -76,7 +76,7 @@ class Parser {
   public:
     Parser(const QString& path) : m_path(path) {}
 
-    Sheet parse(const QString& text) {
+    Form parse(const QString& text) {
         m_sheet.setSource(m_path);
         const QStringList lines = text.split(QLatin1Char('\n'));
         for (int i = 0; i < lines.size(); ++i) {
@@ -398,18 +398,18 @@ class Parser {
     int m_line = 0;
     int m_rank = 0;
     QStringList m_seen;
-    Sheet m_sheet;
+    Form m_sheet;
     QHash<QString, Attributes> m_styles;
     QHash<QPair<int, int>, int> m_cellLines;
 };
 
 } // namespace
 
-Sheet ParseTemplate(const QString& text, const QString& path) {
+Form ParseTemplate(const QString& text, const QString& path) {
     return Parser(path).parse(text);
 }
 
-Sheet LoadTemplate(const QString& path) {
+Form LoadTemplate(const QString& path) {
     QFile file(path);
     if (!QFileInfo::exists(path)) throw FormError(QStringLiteral("模板文件 %1 不存在").arg(path));
     if (!file.open(QIODevice::ReadOnly))

@@ -24,13 +24,13 @@
 //
 // Every error names the file, the line and the reason.
 
-#include "Sheet.h"
+#include "Form.h"
 
 namespace kav {
 
 // Throws FormError.
-Sheet LoadTemplate(const QString& path);
+Form LoadTemplate(const QString& path);
 // The same from text already read; `path` only names the file in errors.
-Sheet ParseTemplate(const QString& text, const QString& path);
+Form ParseTemplate(const QString& text, const QString& path);
 
 } // namespace kav

@@ -33,12 +33,12 @@ std::vector<HistoryPerson> HistoryTable::persons(const QString& unitCode) {
     return records::StaffRecords(m_db).headingsByOrder(unitCode);
 }
 
-void HistoryTable::fill(Sheet& sheet, const HistoryPerson& person, const QString& unitName) {
+void HistoryTable::fill(Form& sheet, const HistoryPerson& person, const QString& unitName) {
     if (!m_blank) m_blank = LoadTemplate(templatePath());
     const HistoryLayout l = layoutOf(m_kind);
     const std::vector<SalaryRow> rows = records::SalaryRows(m_db).inOrder(person.key);
 
-    Sheet s = *m_blank;
+    Form s = *m_blank;
     s.setText(l.headerRow, 3, unitName);
     s.setText(l.headerRow, 8, person.name.text());
     s.setText(l.headerRow, 11, person.sex.text());

@@ -4,8 +4,8 @@
 // jgygb.cel, institution syygb.cel. A history longer than a page continues under the repeated
 // header rows.
 
+#include "Form.h"
 #include "IndividualReport.h"
-#include "Sheet.h"
 #include "StaffRecords.h"
 
 namespace kav {
@@ -21,13 +21,13 @@ class HistoryTable {
     std::vector<HistoryPerson> persons(const QString& unitCode);
     // The person's page, replacing what the sheet held. Throws FormError for a template that
     // cannot be used.
-    void fill(Sheet& sheet, const HistoryPerson& person, const QString& unitName);
+    void fill(Form& sheet, const HistoryPerson& person, const QString& unitName);
 
   private:
     Db& m_db;
     QString m_folder;
     PageKind m_kind;
-    std::optional<Sheet> m_blank;
+    std::optional<Form> m_blank;
 };
 
 } // namespace kav

@@ -104,16 +104,16 @@ QString allowanceSum(const SalaryRow& r, PageKind kind) {
     return AllowanceSum(RowAmounts::of(r), printed).toPlain();
 }
 
-void put(Sheet& s, CellRef c, const QString& text) {
+void put(Form& s, CellRef c, const QString& text) {
     if (c.isSet()) s.setText(c.row, c.col, text);
 }
 
-void put(Sheet& s, int row, int col, const QString& text) {
+void put(Form& s, int row, int col, const QString& text) {
     if (row > 0) s.setText(row, col, text);
 }
 
 // The pay columns of one side of the page.
-void writePay(Sheet& s, const IndividualReportLayout& l, PageKind kind, const SalaryRow& r, int col) {
+void writePay(Form& s, const IndividualReportLayout& l, PageKind kind, const SalaryRow& r, int col) {
     const bool after = col == IndividualReportLayout::After;
     if (kind == PageKind::Institution)
         put(s, after ? l.postGradeAfter : l.postGradeBefore, r.post.text() + r.level.text() + u"级"_s);
@@ -171,7 +171,7 @@ std::vector<PrintItem> IndividualReport::records(const QString& unitCode, const 
     return records::SalaryRows(m_db).unitItems(unitCode, reason, from, to);
 }
 
-const Sheet& IndividualReport::blank() {
+const Form& IndividualReport::blank() {
     // Read once per report: every page starts from the same template.
     if (!m_blank) m_blank = LoadTemplate(templatePath());
     return *m_blank;
@@ -186,8 +186,8 @@ QString IndividualReport::creditedServiceYears(const QString& key, const QString
         years.toInt() + records::AppraisalRecords(m_db).undeterminedOfYearBefore(key, start->left(4), year));
 }
 
-bool IndividualReport::fillPage(Sheet& sheet, qint64 rowId, const QString& unitName, const QDate& today) {
-    const Sheet& empty = blank();
+bool IndividualReport::fillPage(Form& sheet, qint64 rowId, const QString& unitName, const QDate& today) {
+    const Form& empty = blank();
     const std::optional<PrintRecord> found = records::SalaryRows(m_db).withStaff(rowId);
     if (!found) return false;
     const PrintRecord& rec = *found;
@@ -197,7 +197,7 @@ bool IndividualReport::fillPage(Sheet& sheet, qint64 rowId, const QString& unitN
     const QString reason = r.reason.trimmed();
     const QString month = r.month.trimmed();
 
-    Sheet s = empty;
+    Form s = empty;
     put(s, l.unit, unitName);
     put(s, l.name, rec.name.text());
     put(s, l.sex, rec.sex.text());
@@ -257,7 +257,7 @@ bool IndividualReport::fillPage(Sheet& sheet, qint64 rowId, const QString& unitN
 
 PrintRun PrintIndividualReports(IndividualReport& report, const QString& unitCode, const QString& unitName,
                                 const QStringList& reasons, const QString& from, const QString& to,
-                                const QDate& today, const std::function<bool(const Sheet&, QString*)>& send,
+                                const QDate& today, const std::function<bool(const Form&, QString*)>& send,
                                 ProgressSink* progress) {
     std::vector<PrintItem> items;
     for (const QString& reason : reasons) {
@@ -268,7 +268,7 @@ PrintRun PrintIndividualReports(IndividualReport& report, const QString& unitCod
     if (progress) progress->setRange(int(items.size()));
     PrintRun run;
     for (size_t i = 0; i < items.size(); ++i) {
-        Sheet page;
+        Form page;
         if (report.fillPage(page, items[i].rowId, unitName, today)) {
             QString error;
             if (!send(page, &error)) {

@@ -3,8 +3,8 @@
 // (jgdb.cel) or the institution layout (sydb.cel). What goes in which cell is decided here.
 
 #include "EngineContext.h"
+#include "Form.h"
 #include "SalaryRows.h"
-#include "Sheet.h"
 
 #include <QDate>
 
@@ -64,19 +64,19 @@ class IndividualReport {
     // sheet untouched, when the record is no longer there. The list window's pages carry the
     // credited service years; the direct print's do too. Throws FormError for a template that
     // cannot be used.
-    bool fillPage(Sheet& sheet, qint64 rowId, const QString& unitName, const QDate& today);
+    bool fillPage(Form& sheet, qint64 rowId, const QString& unitName, const QDate& today);
 
     // The credited service years at the year ('YYYY') as the engine counts them, read only:
     // an undetermined appraisal of the year work began does not count against the person.
     QString creditedServiceYears(const QString& key, const QString& year);
 
   private:
-    const Sheet& blank();
+    const Form& blank();
 
     Db& m_db;
     QString m_folder;
     PageKind m_kind;
-    std::optional<Sheet> m_blank;
+    std::optional<Form> m_blank;
 };
 
 // The direct print: every record of each reason in turn, a page each, handed to `send`, which
@@ -89,7 +89,7 @@ struct PrintRun {
 };
 PrintRun PrintIndividualReports(IndividualReport& report, const QString& unitCode, const QString& unitName,
                                 const QStringList& reasons, const QString& from, const QString& to,
-                                const QDate& today, const std::function<bool(const Sheet&, QString*)>& send,
+                                const QDate& today, const std::function<bool(const Form&, QString*)>& send,
                                 ProgressSink* progress = nullptr);
 
 } // namespace kav

@@ -90,7 +90,7 @@ struct RowSums {
     int count = 0;
     PaySums before, after;
     Amount increase;
-    void add(const SheetLine& line, PageKind kind) {
+    void add(const FormLine& line, PageKind kind) {
         ++count;
         after.add(line.record.row, kind);
         AddTo(increase, AmountOf(line.record.row.increase));
@@ -98,7 +98,7 @@ struct RowSums {
     }
 };
 
-void writeSums(Sheet& s, int row, const ReviewColumns& c, const RowSums& sums) {
+void writeSums(Form& s, int row, const ReviewColumns& c, const RowSums& sums) {
     s.setText(row, c.count, QString::number(sums.count));
     const auto side = [&](const int* cols, const PaySums& p) {
         const Amount values[6] = {p.total, p.postWage, p.gradeWage, p.teacherNurse, p.allowances, p.remote};
@@ -143,15 +143,15 @@ QString ReviewSheet::templatePath() const {
     return QDir(m_folder).filePath(m_kind == PageKind::Organ ? u"jgsh.cel"_s : u"sysh.cel"_s);
 }
 
-bool ReviewSheet::fill(Sheet& sheet, const QString& unitCode, const QString& unitName, const QString& reason,
+bool ReviewSheet::fill(Form& sheet, const QString& unitCode, const QString& unitName, const QString& reason,
                        const QString& from, const QString& to, const QString& category, const QDate& today) {
-    const std::vector<SheetLine> lines = SheetLines(m_db, unitCode, reason, from, to, category);
+    const std::vector<FormLine> lines = FormLines(m_db, unitCode, reason, from, to, category);
     if (lines.empty()) return false;
     fill(sheet, lines, unitName, reason, today);
     return true;
 }
 
-void ReviewSheet::fill(Sheet& sheet, const std::vector<SheetLine>& lines, const QString& unitName,
+void ReviewSheet::fill(Form& sheet, const std::vector<FormLine>& lines, const QString& unitName,
                        const QString& reason, const QDate& today) {
     if (!m_blank) m_blank = LoadTemplate(templatePath());
     const ReviewColumns& c = columnsOf(m_kind);
@@ -159,13 +159,13 @@ void ReviewSheet::fill(Sheet& sheet, const std::vector<SheetLine>& lines, const 
 
     RowSums unit;
     QList<RowSums> rows(filters.size());
-    for (const SheetLine& line : lines) {
+    for (const FormLine& line : lines) {
         unit.add(line, m_kind);
         for (qsizetype i = 0; i < filters.size(); ++i)
             if (RowTakes(filters[i], line.record.row)) rows[i].add(line, m_kind);
     }
 
-    Sheet s = *m_blank;
+    Form s = *m_blank;
     s.setText(2, 3, unitName);
     s.setText(2, c.reason, reason);
     writeSums(s, 7, c, unit);

@@ -3,8 +3,8 @@
 // unit's records in row 7, the same per category and post in rows 8 to 33, and the approval
 // block on the right. Organ layout jgsh.cel, institution sysh.cel.
 
+#include "Form.h"
 #include "IndividualReport.h"
-#include "Sheet.h"
 #include "UnitDetailList.h"
 
 #include <QDate>
@@ -36,17 +36,17 @@ class ReviewSheet {
     QString templatePath() const;
     // Fills the reason's sheet, replacing what the sheet held. False, with the sheet untouched,
     // when the reason has no records. Throws FormError for a template that cannot be used.
-    bool fill(Sheet& sheet, const QString& unitCode, const QString& unitName, const QString& reason,
+    bool fill(Form& sheet, const QString& unitCode, const QString& unitName, const QString& reason,
               const QString& from, const QString& to, const QString& category, const QDate& today);
     // The same from lines already selected: every row is computed from this one list.
-    void fill(Sheet& sheet, const std::vector<SheetLine>& lines, const QString& unitName,
-              const QString& reason, const QDate& today);
+    void fill(Form& sheet, const std::vector<FormLine>& lines, const QString& unitName, const QString& reason,
+              const QDate& today);
 
   private:
     Db& m_db;
     QString m_folder;
     PageKind m_kind;
-    std::optional<Sheet> m_blank;
+    std::optional<Form> m_blank;
 };
 
 } // namespace kav

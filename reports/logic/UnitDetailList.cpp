@@ -46,7 +46,7 @@ const DetailColumns& columnsOf(PageKind kind) {
     return kind == PageKind::Organ ? organ : institution;
 }
 
-void writeSide(Sheet& s, int row, const SideColumns& c, const SalaryRow& r, PageKind kind) {
+void writeSide(Form& s, int row, const SideColumns& c, const SalaryRow& r, PageKind kind) {
     s.setText(row, c.total, plain(r.total));
     if (c.level) s.setText(row, c.level, r.level.text());
     s.setText(row, c.step, r.step.text());
@@ -57,7 +57,7 @@ void writeSide(Sheet& s, int row, const SideColumns& c, const SalaryRow& r, Page
     s.setText(row, c.remote, plain(r.remote));
 }
 
-void writeSideTotals(Sheet& s, int row, const SideColumns& c, const PaySums& t) {
+void writeSideTotals(Form& s, int row, const SideColumns& c, const PaySums& t) {
     s.setText(row, c.total, shown(t.total));
     s.setText(row, c.postWage, shown(t.postWage));
     s.setText(row, c.gradeWage, shown(t.gradeWage));
@@ -66,7 +66,7 @@ void writeSideTotals(Sheet& s, int row, const SideColumns& c, const PaySums& t) 
     s.setText(row, c.remote, shown(t.remote));
 }
 
-void styleRow(Sheet& s, int row, int columns) {
+void styleRow(Form& s, int row, int columns) {
     for (int c = 1; c <= columns; ++c) {
         s.setFontSize(row, c, 10);
         s.setAlignment(row, c, kLineAlignment);
@@ -85,11 +85,11 @@ int DetailRowCount(int lines, int perPage) {
     return kFirstLineRow + p * pages;
 }
 
-std::vector<SheetLine> SheetLines(Db& db, const QString& unitCode, const QString& reason, const QString& from,
-                                  const QString& to, const QString& category) {
-    std::vector<SheetLine> lines;
+std::vector<FormLine> FormLines(Db& db, const QString& unitCode, const QString& reason, const QString& from,
+                                const QString& to, const QString& category) {
+    std::vector<FormLine> lines;
     for (PrintRecord& rec : records::SalaryRows(db).unitRowsWithStaff(unitCode, reason, from, to, category)) {
-        SheetLine line;
+        FormLine line;
         line.before = BeforeRecord(db, rec.row.key.trimmed(), rec.row.reason.trimmed(),
                                    rec.row.month.trimmed(), rec.row.total, rec.rowId);
         line.record = std::move(rec);
@@ -105,23 +105,23 @@ QString UnitDetailList::templatePath() const {
     return QDir(m_folder).filePath(m_kind == PageKind::Organ ? u"jgmxb.cel"_s : u"symxb.cel"_s);
 }
 
-bool UnitDetailList::fill(Sheet& sheet, const QString& unitCode, const QString& unitName,
+bool UnitDetailList::fill(Form& sheet, const QString& unitCode, const QString& unitName,
                           const QString& reason, const QString& from, const QString& to,
                           const QString& category, int perPage) {
-    const std::vector<SheetLine> lines = SheetLines(m_db, unitCode, reason, from, to, category);
+    const std::vector<FormLine> lines = FormLines(m_db, unitCode, reason, from, to, category);
     if (lines.empty()) return false;
     fill(sheet, lines, unitName, reason, perPage);
     return true;
 }
 
-void UnitDetailList::fill(Sheet& sheet, const std::vector<SheetLine>& lines, const QString& unitName,
+void UnitDetailList::fill(Form& sheet, const std::vector<FormLine>& lines, const QString& unitName,
                           const QString& reason, int perPage) {
     if (!m_blank) m_blank = LoadTemplate(templatePath());
     const DetailColumns& cols = columnsOf(m_kind);
     const int p = perPage == 10 ? 10 : 20;
     const int n = int(lines.size());
 
-    Sheet s = *m_blank;
+    Form s = *m_blank;
     s.setRowCount(DetailRowCount(n, p));
     for (int r = kFirstLineRow + 1; r < s.rowCount(); ++r)
         s.setRowHeight(r, p == 10 ? 40 : 26);
@@ -137,7 +137,7 @@ void UnitDetailList::fill(Sheet& sheet, const std::vector<SheetLine>& lines, con
     Amount increase;
     const bool reform = reason.trimmed() == kReform;
     for (int k = 0; k < n; ++k) {
-        const SheetLine& line = lines[size_t(k)];
+        const FormLine& line = lines[size_t(k)];
         const SalaryRow& r = line.record.row;
         const int row = kFirstLineRow + k;
         after.add(r, m_kind);

@@ -3,8 +3,8 @@
 // the unit with the pay before and after and the difference, closed by a totals row, on pages
 // of 10 or 20 lines under the repeated headings. Organ layout jgmxb.cel, institution symxb.cel.
 
+#include "Form.h"
 #include "IndividualReport.h"
-#include "Sheet.h"
 
 #include <optional>
 
@@ -18,12 +18,12 @@ int DetailRowCount(int lines, int perPage);
 
 // The records one printed sheet of a reason lists, each with its own row and its before row
 // found once. The before row is absent for a person's first row.
-struct SheetLine {
+struct FormLine {
     PrintRecord record;
     std::optional<records::SalaryRow> before;
 };
-std::vector<SheetLine> SheetLines(Db& db, const QString& unitCode, const QString& reason, const QString& from,
-                                  const QString& to, const QString& category);
+std::vector<FormLine> FormLines(Db& db, const QString& unitCode, const QString& reason, const QString& from,
+                                const QString& to, const QString& category);
 
 class UnitDetailList {
   public:
@@ -35,17 +35,17 @@ class UnitDetailList {
     // Fills the reason's list into the sheet, replacing what it held. False, with the sheet
     // untouched, when the reason has no records. Throws FormError for a template that cannot
     // be used.
-    bool fill(Sheet& sheet, const QString& unitCode, const QString& unitName, const QString& reason,
+    bool fill(Form& sheet, const QString& unitCode, const QString& unitName, const QString& reason,
               const QString& from, const QString& to, const QString& category, int perPage);
     // The same from lines already selected.
-    void fill(Sheet& sheet, const std::vector<SheetLine>& lines, const QString& unitName,
-              const QString& reason, int perPage);
+    void fill(Form& sheet, const std::vector<FormLine>& lines, const QString& unitName, const QString& reason,
+              int perPage);
 
   private:
     Db& m_db;
     QString m_folder;
     PageKind m_kind;
-    std::optional<Sheet> m_blank;
+    std::optional<Form> m_blank;
 };
 
 } // namespace kav

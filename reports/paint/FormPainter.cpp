@@ -99,7 +99,7 @@ QFont ResolveFont(const CellFont& f) {
     return font;
 }
 
-QPageLayout SheetPageLayout(const Sheet& sheet) {
+QPageLayout FormPageLayout(const Form& sheet) {
     QPageSize::PageSizeId id = QPageSize::A4;
     switch (sheet.page.paper) {
     case Paper::A4:
@@ -125,7 +125,7 @@ namespace {
 // printable area: the grid stands centred between the margins, below the print titles.
 class PageGeometry {
   public:
-    PageGeometry(const Sheet& sheet, const PagePlan& plan, int page) : m_sheet(sheet) {
+    PageGeometry(const Form& sheet, const PagePlan& plan, int page) : m_sheet(sheet) {
         width = sheet.totalWidth();
         x0 = std::max(0.0, (plan.areaWidth / plan.scale - width) / 2.0);
         double y = 0;
@@ -163,7 +163,7 @@ class PageGeometry {
     QList<int> rows;
 
   private:
-    const Sheet& m_sheet;
+    const Form& m_sheet;
     QHash<int, double> m_top;
     QVector<double> m_left;
 };
@@ -258,7 +258,7 @@ class FittingText {
 
 } // namespace
 
-QList<PageText> PageTexts(const Sheet& sheet, const PagePlan& plan, int page) {
+QList<PageText> PageTexts(const Form& sheet, const PagePlan& plan, int page) {
     QList<PageText> out;
     if (page < 0 || page >= plan.pages.size()) return out;
     const PageGeometry g(sheet, plan, page);
@@ -274,7 +274,7 @@ QList<PageText> PageTexts(const Sheet& sheet, const PagePlan& plan, int page) {
     return out;
 }
 
-void PaintSheetPage(QPainter& painter, const Sheet& sheet, const PagePlan& plan, int page, double dpi) {
+void PaintFormPage(QPainter& painter, const Form& sheet, const PagePlan& plan, int page, double dpi) {
     if (page < 0 || page >= plan.pages.size()) return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -322,8 +322,8 @@ namespace {
 
 // Every page of the sheet onto a device whose painter is open; the first page of the device is
 // begun already, every later one is begun here.
-bool PaintSheetPages(QPainter& painter, QPagedPaintDevice& device, const Sheet& sheet, bool firstOfDevice,
-                     QString* error, const PageDone& pageDone) {
+bool PaintFormPages(QPainter& painter, QPagedPaintDevice& device, const Form& sheet, bool firstOfDevice,
+                    QString* error, const PageDone& pageDone) {
     const PagePlan plan = PlanPages(sheet);
     const double dpi = device.logicalDpiY();
     for (int i = 0; i < plan.pages.size(); ++i) {
@@ -331,7 +331,7 @@ bool PaintSheetPages(QPainter& painter, QPagedPaintDevice& device, const Sheet& 
             if (error) *error = QStringLiteral("第 %1 页无法开始").arg(i + 1);
             return false;
         }
-        PaintSheetPage(painter, sheet, plan, i, dpi);
+        PaintFormPage(painter, sheet, plan, i, dpi);
         if (pageDone) pageDone();
     }
     return true;
@@ -343,16 +343,15 @@ QString WriteError(const QString& path, const QString& reason) {
 
 } // namespace
 
-bool RenderSheet(const Sheet& sheet, QPagedPaintDevice& device, QString* error, const PageDone& pageDone) {
+bool RenderForm(const Form& sheet, QPagedPaintDevice& device, QString* error, const PageDone& pageDone) {
     auto failed = [&](const QString& reason) {
         if (error) *error = reason;
         return false;
     };
-    if (!device.setPageLayout(SheetPageLayout(sheet)))
-        return failed(QStringLiteral("纸张设置无法用于该设备"));
+    if (!device.setPageLayout(FormPageLayout(sheet))) return failed(QStringLiteral("纸张设置无法用于该设备"));
     QPainter painter;
     if (!painter.begin(&device)) return failed(QStringLiteral("无法开始打印"));
-    if (!PaintSheetPages(painter, device, sheet, true, error, pageDone)) {
+    if (!PaintFormPages(painter, device, sheet, true, error, pageDone)) {
         painter.end();
         return false;
     }
@@ -372,7 +371,7 @@ PdfDocument::~PdfDocument() {
     if (m_file.isOpen()) m_file.cancelWriting();
 }
 
-bool PdfDocument::add(const Sheet& sheet, QString* error, const PageDone& pageDone) {
+bool PdfDocument::add(const Form& sheet, QString* error, const PageDone& pageDone) {
     auto failed = [&](const QString& reason) {
         if (m_error.isEmpty()) m_error = WriteError(m_file.fileName(), reason);
         if (error) *error = m_error;
@@ -388,17 +387,17 @@ bool PdfDocument::add(const Sheet& sheet, QString* error, const PageDone& pageDo
                                                     : sheet.titles().first().text);
     }
     // A new layout is taken by the page begun after it is set.
-    if (!m_writer->setPageLayout(SheetPageLayout(sheet)))
+    if (!m_writer->setPageLayout(FormPageLayout(sheet)))
         return failed(QStringLiteral("纸张设置无法用于该设备"));
     if (first && !m_painter.begin(m_writer.get())) return failed(QStringLiteral("无法开始打印"));
     QString reason;
-    if (!PaintSheetPages(m_painter, *m_writer, sheet, first, &reason, pageDone)) return failed(reason);
+    if (!PaintFormPages(m_painter, *m_writer, sheet, first, &reason, pageDone)) return failed(reason);
     NoteFaces(sheet);
     ++m_sheets;
     return true;
 }
 
-void PdfDocument::NoteFaces(const Sheet& sheet) {
+void PdfDocument::NoteFaces(const Form& sheet) {
     auto note = [this](const CellFont& f) {
         if (m_fonts.contains(f)) return;
         m_fonts << f;
@@ -461,7 +460,7 @@ bool PdfDocument::finish(QString* error, const PageDone& waiting) {
     return true;
 }
 
-bool WriteSheetPdf(const Sheet& sheet, const QString& path, QString* error, const PageDone& pageDone) {
+bool WriteFormPdf(const Form& sheet, const QString& path, QString* error, const PageDone& pageDone) {
     PdfDocument pdf(path);
     return pdf.add(sheet, error, pageDone) && pdf.finish(error, pageDone);
 }

@@ -2,8 +2,8 @@
 // Painting a sheet onto paper: the printer, a PDF file or the preview. Every page carries the
 // print titles and the header rows; the grid stands centred between the margins.
 
+#include "Form.h"
 #include "PagePlan.h"
-#include "Sheet.h"
 
 #include <QBuffer>
 #include <QFont>
@@ -27,7 +27,7 @@ namespace kav {
 QFont ResolveFont(const CellFont& font);
 
 // Paper, orientation and margins of the sheet.
-QPageLayout SheetPageLayout(const Sheet& sheet);
+QPageLayout FormPageLayout(const Form& sheet);
 
 // One text of a page and the box it stands in, in sheet pixels from the top-left corner of the
 // printable area: a part of a print title in its line, a cell's text in the cell (merges
@@ -36,18 +36,17 @@ struct PageText {
     QRectF box;
     QString text;
 };
-QList<PageText> PageTexts(const Sheet& sheet, const PagePlan& plan, int page);
+QList<PageText> PageTexts(const Form& sheet, const PagePlan& plan, int page);
 
 // Paints one page of the plan; the painter's origin is the top-left corner of the printable
 // area and its device has the given resolution (dots per inch).
-void PaintSheetPage(QPainter& painter, const Sheet& sheet, const PagePlan& plan, int page, double dpi);
+void PaintFormPage(QPainter& painter, const Form& sheet, const PagePlan& plan, int page, double dpi);
 
 // Called after each page painted, so that a long sheet can keep the windows drawn.
 using PageDone = std::function<void()>;
 
 // Every page onto a printer or a PDF writer. False, with the reason, when the device refused.
-bool RenderSheet(const Sheet& sheet, QPagedPaintDevice& device, QString* error,
-                 const PageDone& pageDone = {});
+bool RenderForm(const Form& sheet, QPagedPaintDevice& device, QString* error, const PageDone& pageDone = {});
 
 // A PDF file of the pages of one or more sheets, each sheet on its own paper. The file appears
 // whole at finish() or not at all; its text layer names the characters drawn.
@@ -60,7 +59,7 @@ class PdfDocument {
 
     // Adds every page of the sheet. False, with the reason naming the file, when the file
     // cannot be written; nothing more is added then.
-    bool add(const Sheet& sheet, QString* error, const PageDone& pageDone = {});
+    bool add(const Form& sheet, QString* error, const PageDone& pageDone = {});
     int sheetCount() const { return m_sheets; }
     // Puts the file in place. False, with the reason, when that failed or no sheet was added.
     // With `waiting` given, the file is written and synced beside the caller, which is called
@@ -68,7 +67,7 @@ class PdfDocument {
     bool finish(QString* error, const PageDone& waiting = {});
 
   private:
-    void NoteFaces(const Sheet& sheet);
+    void NoteFaces(const Form& sheet);
 
     QSaveFile m_file;
     QByteArray m_bytes;
@@ -82,6 +81,6 @@ class PdfDocument {
 };
 
 // Writes the sheet to a PDF file. The file appears whole or not at all.
-bool WriteSheetPdf(const Sheet& sheet, const QString& path, QString* error, const PageDone& pageDone = {});
+bool WriteFormPdf(const Form& sheet, const QString& path, QString* error, const PageDone& pageDone = {});
 
 } // namespace kav

@@ -15,10 +15,10 @@ bool PrinterFormOutput::beginPrint(const QString& name) {
     return false;
 }
 
-bool PrinterFormOutput::print(const Sheet& sheet, QString* error) {
+bool PrinterFormOutput::print(const Form& sheet, QString* error) {
     if (m_job) return m_job->add(sheet, error);
     // A sheet outside a print is a print of its own.
-    if (!beginPrint(SheetName(sheet))) {
+    if (!beginPrint(FormName(sheet))) {
         if (error) *error = QStringLiteral("没有给出PDF文件名");
         return false;
     }
@@ -36,7 +36,7 @@ bool PrinterFormOutput::endPrint(QString* error) {
     return done;
 }
 
-void PrinterFormOutput::preview(const Sheet& sheet) {
+void PrinterFormOutput::preview(const Form& sheet) {
     FormPreview preview(sheet, m_notifier, m_parent, m_printers);
     preview.exec();
 }
@@ -51,7 +51,7 @@ bool RecordingFormOutput::endPrint(QString*) {
     return true;
 }
 
-bool RecordingFormOutput::print(const Sheet& sheet, QString* error) {
+bool RecordingFormOutput::print(const Form& sheet, QString* error) {
     int done = 0;
     for (const Entry& e : std::as_const(entries))
         done += e.printed ? 1 : 0;
@@ -63,29 +63,29 @@ bool RecordingFormOutput::print(const Sheet& sheet, QString* error) {
     return true;
 }
 
-void RecordingFormOutput::preview(const Sheet& sheet) {
+void RecordingFormOutput::preview(const Form& sheet) {
     record(sheet, false);
 }
 
-void RecordingFormOutput::record(const Sheet& sheet, bool printed) {
+void RecordingFormOutput::record(const Form& sheet, bool printed) {
     Entry e{sheet, printed, QString()};
     if (!pdfFolder.isEmpty()) {
         e.pdf = QDir(pdfFolder).filePath(
             QStringLiteral("%1.pdf").arg(entries.size() + 1, 3, 10, QLatin1Char('0')));
-        WriteSheetPdf(sheet, e.pdf, nullptr);
+        WriteFormPdf(sheet, e.pdf, nullptr);
     }
     entries << e;
 }
 
-QList<Sheet> RecordingFormOutput::printed() const {
-    QList<Sheet> out;
+QList<Form> RecordingFormOutput::printed() const {
+    QList<Form> out;
     for (const Entry& e : entries)
         if (e.printed) out << e.sheet;
     return out;
 }
 
-QList<Sheet> RecordingFormOutput::previewed() const {
-    QList<Sheet> out;
+QList<Form> RecordingFormOutput::previewed() const {
+    QList<Form> out;
     for (const Entry& e : entries)
         if (!e.printed) out << e.sheet;
     return out;

@@ -2,8 +2,8 @@
 // The two ends of the form output: the program's printers and preview, and the recording the
 // tests read.
 
+#include "Form.h"
 #include "Printers.h"
-#include "Sheet.h"
 #include "UiContext.h"
 
 #include <optional>
@@ -22,9 +22,9 @@ class PrinterFormOutput : public FormOutput {
     bool hasPrinter() override { return true; }
     bool beginPrint(const QString& name) override;
     // Outside beginPrint and endPrint a sheet is a print of its own.
-    bool print(const Sheet& sheet, QString* error) override;
+    bool print(const Form& sheet, QString* error) override;
     bool endPrint(QString* error) override;
-    void preview(const Sheet& sheet) override;
+    void preview(const Form& sheet) override;
 
   private:
     Notifier& m_notifier;
@@ -39,18 +39,18 @@ class RecordingFormOutput : public FormOutput {
   public:
     bool hasPrinter() override { return printerInstalled; }
     bool beginPrint(const QString& name) override;
-    bool print(const Sheet& sheet, QString* error) override;
+    bool print(const Form& sheet, QString* error) override;
     bool endPrint(QString* error) override;
-    void preview(const Sheet& sheet) override;
+    void preview(const Form& sheet) override;
 
     struct Entry {
-        Sheet sheet;
+        Form sheet;
         bool printed = false; // else previewed
         QString pdf;          // the file written, when pdfFolder is set
     };
     QList<Entry> entries;
-    QList<Sheet> printed() const;
-    QList<Sheet> previewed() const;
+    QList<Form> printed() const;
+    QList<Form> previewed() const;
     // The name of each print begun, and how many were ended.
     QStringList prints;
     int ended = 0;
@@ -61,7 +61,7 @@ class RecordingFormOutput : public FormOutput {
     QString pdfFolder;
 
   private:
-    void record(const Sheet& sheet, bool printed);
+    void record(const Form& sheet, bool printed);
 };
 
 } // namespace kav

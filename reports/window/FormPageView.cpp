@@ -13,7 +13,7 @@ namespace {
 constexpr double kBorder = 8.0;
 
 // The paper of the sheet in pixels at 96 per inch.
-QSizeF PaperPixels(const Sheet& sheet) {
+QSizeF PaperPixels(const Form& sheet) {
     const PaperSize paper = PaperMillimetres(sheet.page.paper, sheet.page.orientation);
     return {MillimetresToPixels(paper.width), MillimetresToPixels(paper.height)};
 }
@@ -26,7 +26,7 @@ FormPageView::FormPageView(QWidget* parent) : QWidget(parent) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
-void FormPageView::setSheet(const Sheet& sheet) {
+void FormPageView::setForm(const Form& sheet) {
     m_sheet = sheet;
     m_hasPage = true;
     update();
@@ -60,7 +60,7 @@ void FormPageView::paintEvent(QPaintEvent*) {
     painter.translate(MillimetresToPixels(m_sheet.page.marginLeft),
                       MillimetresToPixels(m_sheet.page.marginTop));
     const PagePlan plan = PlanPages(m_sheet);
-    if (!plan.pages.isEmpty()) PaintSheetPage(painter, m_sheet, plan, 0, 96.0);
+    if (!plan.pages.isEmpty()) PaintFormPage(painter, m_sheet, plan, 0, 96.0);
 }
 
 } // namespace kav

@@ -2,7 +2,7 @@
 // One page of a sheet drawn as it prints, the whole page at the size of the view: the page view
 // of the list of individual reports. It only shows; nothing in it can be edited.
 
-#include "Sheet.h"
+#include "Form.h"
 
 #include <QWidget>
 
@@ -12,8 +12,8 @@ class FormPageView : public QWidget {
     Q_OBJECT
   public:
     explicit FormPageView(QWidget* parent = nullptr);
-    void setSheet(const Sheet& sheet);
-    const Sheet& sheet() const { return m_sheet; }
+    void setForm(const Form& sheet);
+    const Form& sheet() const { return m_sheet; }
     bool hasPage() const { return m_hasPage; }
     QSize sizeHint() const override;
     // Where the paper stands in the view: as large as the view allows, whole, centred.
@@ -23,7 +23,7 @@ class FormPageView : public QWidget {
     void paintEvent(QPaintEvent* e) override;
 
   private:
-    Sheet m_sheet;
+    Form m_sheet;
     bool m_hasPage = false;
 };
 

@@ -12,19 +12,19 @@
 
 namespace kav {
 
-FormPreview::FormPreview(const Sheet& sheet, Notifier& notifier, QWidget* parent, Printers& printers)
+FormPreview::FormPreview(const Form& sheet, Notifier& notifier, QWidget* parent, Printers& printers)
     : QDialog(parent), m_sheet(sheet), m_notifier(notifier), m_printers(printers),
       m_printer(new QPrinter(QPrinter::ScreenResolution)) {
     setWindowTitle(QStringLiteral("打印预览"));
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     m_printer->setOutputFormat(QPrinter::PdfFormat);
-    m_printer->setPageLayout(SheetPageLayout(m_sheet));
+    m_printer->setPageLayout(FormPageLayout(m_sheet));
     m_view = new QPrintPreviewWidget(m_printer, this);
     connect(m_view, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* printer) {
         // The pages of a long list take a while to lay out before the preview shows.
         BusyScope busy;
         QString error;
-        if (!RenderSheet(m_sheet, *printer, &error, [&busy] { busy.tick(); }))
+        if (!RenderForm(m_sheet, *printer, &error, [&busy] { busy.tick(); }))
             m_notifier.message(QStringLiteral("系统提示"), error, MsgIcon::Warning);
     });
 
@@ -65,7 +65,7 @@ double FormPreview::zoom() const {
 
 bool FormPreview::printPages() {
     PrintJob job(m_printers, this);
-    if (!job.begin(SheetName(m_sheet))) return false;
+    if (!job.begin(FormName(m_sheet))) return false;
     QString error;
     if (!job.add(m_sheet, &error)) {
         job.finish(nullptr);
@@ -84,7 +84,7 @@ bool FormPreview::saveAsPdf(const QString& path) {
     bool written = false;
     {
         BusyScope busy;
-        written = WriteSheetPdf(m_sheet, path, &error, [&busy] { busy.tick(); });
+        written = WriteFormPdf(m_sheet, path, &error, [&busy] { busy.tick(); });
     }
     if (!written) {
         m_notifier.message(QStringLiteral("系统提示"), error, MsgIcon::Warning);
@@ -94,7 +94,7 @@ bool FormPreview::saveAsPdf(const QString& path) {
 }
 
 void FormPreview::askAndSave() {
-    const QString path = m_printers.askPdfPath(this, SheetName(m_sheet));
+    const QString path = m_printers.askPdfPath(this, FormName(m_sheet));
     if (!path.isEmpty()) saveAsPdf(path);
 }
 

@@ -2,8 +2,8 @@
 // The preview of a printed form: the pages at zoom 100, with 打印 (to the paper printer, or to
 // a PDF file the clerk names when there is none) and 另存为PDF.
 
+#include "Form.h"
 #include "Printers.h"
-#include "Sheet.h"
 
 #include <QDialog>
 
@@ -18,7 +18,7 @@ class Notifier;
 class FormPreview : public QDialog {
     Q_OBJECT
   public:
-    FormPreview(const Sheet& sheet, Notifier& notifier, QWidget* parent = nullptr,
+    FormPreview(const Form& sheet, Notifier& notifier, QWidget* parent = nullptr,
                 Printers& printers = TheSystemPrinters());
     ~FormPreview() override;
 
@@ -34,7 +34,7 @@ class FormPreview : public QDialog {
   private:
     void askAndSave();
 
-    Sheet m_sheet;
+    Form m_sheet;
     Notifier& m_notifier;
     Printers& m_printers;
     QPrinter* m_printer;

@@ -251,7 +251,7 @@ QString FrmPrint::printName() const {
     return m_ctx.state.CurrentUnitName + m_kind->currentText().trimmed();
 }
 
-void FrmPrint::printSheets(int count, const std::function<bool(int, Sheet&)>& fill) {
+void FrmPrint::printForms(int count, const std::function<bool(int, Form&)>& fill) {
     const bool direct = m_direct->isChecked();
     // Printed directly, the sheets are one long command; previewed, each sheet is filled under
     // the wait cursor and then shown for the clerk to look at.
@@ -261,7 +261,7 @@ void FrmPrint::printSheets(int count, const std::function<bool(int, Sheet&)>& fi
         command->progress().setRange(count);
     }
     for (int i = 0; i < count; ++i) {
-        Sheet sheet;
+        Form sheet;
         try {
             std::optional<BusyScope> filling;
             if (!direct) filling.emplace(&m_ctx.db);
@@ -291,7 +291,7 @@ void FrmPrint::printUnitDetail(PageKind kind) {
     const int perPage = DetailLinesPerPage(m_perPage->currentText());
     UnitDetailList list(m_ctx.db, QDir(m_ctx.folder).filePath(u"cel"_s), kind);
     const QStringList reasons = tickedReasons();
-    printSheets(int(reasons.size()), [&](int i, Sheet& sheet) {
+    printForms(int(reasons.size()), [&](int i, Form& sheet) {
         return list.fill(sheet, m_ctx.state.CurrentUnitCode, m_ctx.state.CurrentUnitName, reasons[i],
                          m_fromMonth, m_toMonth, m_reportClass, perPage);
     });
@@ -301,7 +301,7 @@ void FrmPrint::printReviewSheet(PageKind kind) {
     ReviewSheet review(m_ctx.db, QDir(m_ctx.folder).filePath(u"cel"_s), kind);
     const QStringList reasons = tickedReasons();
     const QDate today = m_ctx.clock.today();
-    printSheets(int(reasons.size()), [&](int i, Sheet& sheet) {
+    printForms(int(reasons.size()), [&](int i, Form& sheet) {
         return review.fill(sheet, m_ctx.state.CurrentUnitCode, m_ctx.state.CurrentUnitName, reasons[i],
                            m_fromMonth, m_toMonth, m_reportClass, today);
     });
@@ -317,7 +317,7 @@ void FrmPrint::printHistory(PageKind kind) {
         m_ctx.notifier.message(u"系统提示"_s, e.clerkText(), MsgIcon::Critical);
         return;
     }
-    printSheets(int(persons.size()), [&](int i, Sheet& sheet) {
+    printForms(int(persons.size()), [&](int i, Form& sheet) {
         table.fill(sheet, persons[size_t(i)], m_ctx.state.CurrentUnitName);
         return true;
     });
@@ -340,7 +340,7 @@ void FrmPrint::printIndividualReport(PageKind kind) {
     try {
         run = PrintIndividualReports(
             report, m_ctx.state.CurrentUnitCode, m_ctx.state.CurrentUnitName, reasons, m_fromMonth, m_toMonth,
-            m_ctx.clock.today(), [&](const Sheet& s, QString* error) { return command.send(s, error); },
+            m_ctx.clock.today(), [&](const Form& s, QString* error) { return command.send(s, error); },
             &command.progress());
     } catch (const FormError& e) {
         m_ctx.notifier.message(u"系统提示"_s, e.text(), MsgIcon::Warning);

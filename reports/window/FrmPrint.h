@@ -77,7 +77,7 @@ class FrmPrint : public QDialog {
     // Builds each sheet in turn, the next only after the one before has been printed or its
     // preview closed; `fill` returns false for a sheet that has nothing to show. The sheets
     // printed directly are one print.
-    void printSheets(int count, const std::function<bool(int, Sheet&)>& fill);
+    void printForms(int count, const std::function<bool(int, Form&)>& fill);
     // What a print of the chosen form of this unit is called: the PDF file's proposed name.
     QString printName() const;
 

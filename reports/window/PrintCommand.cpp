@@ -19,7 +19,7 @@ PrintCommand::~PrintCommand() {
     if (m_bar) m_bar->hide();
 }
 
-bool PrintCommand::send(const Sheet& sheet, QString* error) {
+bool PrintCommand::send(const Form& sheet, QString* error) {
     if (m_cancelled || !m_ctx.forms) return false;
     if (!m_begun) {
         if (!m_ctx.forms->beginPrint(m_name)) {

@@ -20,7 +20,7 @@ class PrintCommand {
     PrintCommand& operator=(const PrintCommand&) = delete;
 
     // False when the sheet was refused (with the reason) or the clerk gave no file name.
-    bool send(const Sheet& sheet, QString* error);
+    bool send(const Form& sheet, QString* error);
     bool cancelled() const { return m_cancelled; }
     int done() const { return m_done; }
     // Tells the clerk that the print stopped at a refused sheet, and why.

@@ -113,9 +113,9 @@ void PrintList::load() {
 bool PrintList::showPage(qint64 rowId) {
     if (m_templateBroken) return false;
     try {
-        Sheet page;
+        Form page;
         if (!m_report.fillPage(page, rowId, m_ctx.state.CurrentUnitName, m_ctx.clock.today())) return false;
-        m_view->setSheet(page);
+        m_view->setForm(page);
         return true;
     } catch (const FormError& e) {
         // Said once; every later page would fail the same way.

@@ -18,12 +18,12 @@ QString SystemPrinters::paperPrinter() {
     return names.isEmpty() ? QString() : names.first();
 }
 
-bool SystemPrinters::printOnPaper(const QString& printer, const Sheet& sheet, QString* error,
+bool SystemPrinters::printOnPaper(const QString& printer, const Form& sheet, QString* error,
                                   const PageDone& pageDone) {
     QPrinter device(QPrinter::HighResolution);
     device.setPrinterName(printer);
-    device.setDocName(SheetName(sheet));
-    if (!RenderSheet(sheet, device, error, pageDone)) return false;
+    device.setDocName(FormName(sheet));
+    if (!RenderForm(sheet, device, error, pageDone)) return false;
     if (device.printerState() == QPrinter::Error) {
         if (error) *error = QStringLiteral("打印机 %1 出错").arg(printer);
         return false;
@@ -44,7 +44,7 @@ Printers& TheSystemPrinters() {
     return printers;
 }
 
-QString SheetName(const Sheet& sheet) {
+QString FormName(const Form& sheet) {
     return sheet.titles().isEmpty() ? QFileInfo(sheet.source()).completeBaseName()
                                     : sheet.titles().first().text;
 }
@@ -70,7 +70,7 @@ bool PrintJob::begin(const QString& name) {
     return true;
 }
 
-bool PrintJob::add(const Sheet& sheet, QString* error) {
+bool PrintJob::add(const Form& sheet, QString* error) {
     if (!m_pdf && m_paper.isEmpty()) {
         if (error) *error = QStringLiteral("打印尚未开始");
         return false;

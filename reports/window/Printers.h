@@ -3,8 +3,8 @@
 // of a print is sent to it, as the forms always printed; with none, the clerk names one PDF file
 // that takes every page of the print.
 
+#include "Form.h"
 #include "FormPainter.h"
-#include "Sheet.h"
 
 #include <QString>
 
@@ -22,7 +22,7 @@ class Printers {
     // The default paper printer, else the first one installed; empty when there is none.
     virtual QString paperPrinter() = 0;
     // The sheet as one job on the named printer. False, with the reason, when it refused.
-    virtual bool printOnPaper(const QString& printer, const Sheet& sheet, QString* error,
+    virtual bool printOnPaper(const QString& printer, const Form& sheet, QString* error,
                               const PageDone& pageDone) = 0;
     // Asks the clerk where a PDF file goes, the given name proposed; empty when they gave up.
     virtual QString askPdfPath(QWidget* parent, const QString& proposedName) = 0;
@@ -31,7 +31,7 @@ class Printers {
 class SystemPrinters : public Printers {
   public:
     QString paperPrinter() override;
-    bool printOnPaper(const QString& printer, const Sheet& sheet, QString* error,
+    bool printOnPaper(const QString& printer, const Form& sheet, QString* error,
                       const PageDone& pageDone) override;
     QString askPdfPath(QWidget* parent, const QString& proposedName) override;
 };
@@ -48,7 +48,7 @@ class PrintJob {
 
     // False when the clerk gave no file name; nothing is printed then.
     bool begin(const QString& name);
-    bool add(const Sheet& sheet, QString* error);
+    bool add(const Form& sheet, QString* error);
     // Puts the PDF file in place; a print that added no sheet leaves no file. False, with the
     // reason, when the file could not be written.
     bool finish(QString* error);
@@ -63,7 +63,7 @@ class PrintJob {
 };
 
 // What a sheet is called: its first title, else its template's name.
-QString SheetName(const Sheet& sheet);
+QString FormName(const Form& sheet);
 
 // A file name made of what a form is: no character a file system refuses, ".pdf" at the end.
 QString PdfFileName(const QString& name);

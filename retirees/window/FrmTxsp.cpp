@@ -1,8 +1,8 @@
 #include "FrmTxsp.h"
 
 #include "BoxFilters.h"
+#include "Form.h"
 #include "PayForms.h"
-#include "Sheet.h"
 #include "TemplateLoader.h"
 
 #include <QApplication>
@@ -252,7 +252,7 @@ void FrmTxsp::PrintApproval() {
 void FrmTxsp::printForm(bool notice) {
     if (!m_ctx.forms || !mayPrint()) return;
     const QString folder = QDir(m_ctx.folder).filePath(u"cel"_s);
-    Sheet sheet;
+    Form sheet;
     try {
         sheet = LoadTemplate(notice ? retirees::NoticeTemplate(folder) : retirees::ApprovalTemplate(folder));
         if (notice)

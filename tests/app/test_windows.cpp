@@ -1,9 +1,9 @@
 // The composition root hands every subsystem window over, and each handed function opens the
 // window its command names.
+#include "Form.h"
 #include "FrmEditRy.h"
 #include "FrmMain.h"
 #include "FrmRyEdit.h"
-#include "Sheet.h"
 #include "StartUp.h"
 #include "UiFixture.h"
 #include "test_grid_support.h"
@@ -25,8 +25,8 @@ namespace {
 
 struct NoPrinter : FormOutput {
     bool hasPrinter() override { return false; }
-    bool print(const Sheet&, QString*) override { return false; }
-    void preview(const Sheet&) override {}
+    bool print(const Form&, QString*) override { return false; }
+    void preview(const Form&) override {}
 };
 
 // The title of the modal window `open` shows; the window is closed again at once.

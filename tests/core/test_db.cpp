@@ -431,6 +431,14 @@ TEST(Db, FileWithoutTheCoreTablesIsRefusedBeforeAnythingIsWritten) {
              d.exec("drop table czy");
          },
          "czy"},
+        {"a salary-standard table missing",
+         [](const QString& p) {
+             Db d;
+             d.create(p, kTestKey);
+             d.execScript(SchemaScript());
+             d.exec("drop table syjgqd");
+         },
+         "syjgqd"},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -616,5 +624,63 @@ TEST(PlaceDatabaseCopy, RefusalsLeaveTheTargetAsItWas) {
         }
         EXPECT_TRUE(QFileInfo(target).isDir());
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+}
+
+TEST(Db, CopyRowsCarriesEveryValueAsTheOtherFileStoresIt) {
+    TempDb from(false), to(false);
+    // Columns without a type keep whatever storage class a value has.
+    for (TempDb* t : {&from, &to})
+        (*t)->exec("create table scratch (k, lead, a, b, c, d)");
+    from->exec("insert into scratch (k, a, b, c, d) values ('1', 1, 2.5, 'text', null)");
+    from->exec("insert into scratch (k, a, b, c, d) values ('1', x'00ff', '', 0.1 + 0.2, ' 12 ')");
+    from->exec("insert into scratch (k, a, b, c, d) values ('2', 'not copied', 0, 0, 0)");
+
+    const int copied =
+        to->copyRows(from.db(), "select a, b, c, d from scratch where k=? order by rowid", {"1"},
+                     "insert into scratch (k, lead, a, b, c, d) values (?, ?, ?, ?, ?, ?)", {"9", 42});
+    EXPECT_EQ(copied, 2);
+    auto quoted = [](Db& db, const QString& k) {
+        QStringList rows;
+        for (const Row& r :
+             db.query("select quote(a) || '|' || quote(b) || '|' || quote(c) || '|' || quote(d) "
+                      "as v from scratch where k=? order by rowid",
+                      {k}))
+            rows << r.text("v");
+        return rows;
+    };
+    EXPECT_EQ(quoted(to.db(), "9"), quoted(from.db(), "1"));
+    EXPECT_EQ(quoted(to.db(), "9").first(), "1|2.5|'text'|NULL");
+    // The leading values go to the first markers of every row.
+    EXPECT_EQ(to->scalar("select count(*) from scratch where k='9' and lead=42").toInt(), 2);
+    EXPECT_EQ(to->scalar("select count(*) from scratch").toInt(), 2);
+
+    // Nothing to copy is no error; the statements are kept and serve again.
+    EXPECT_EQ(to->copyRows(from.db(), "select a, b, c, d from scratch where k=? order by rowid", {"3"},
+                           "insert into scratch (k, lead, a, b, c, d) values (?, ?, ?, ?, ?, ?)", {"9", 42}),
+              0);
+
+    struct Failure {
+        const char* what;
+        QString select, insert;
+        DbError::Kind kind;
+    };
+    const Failure failures[] = {
+        {"a column the source lacks", "select a, nosuch from scratch where k=?",
+         "insert into scratch (k, a, b) values (?, ?, ?)", DbError::Kind::MissingColumn},
+        {"a column the target lacks", "select a, b from scratch where k=?",
+         "insert into scratch (k, a, nosuch) values (?, ?, ?)", DbError::Kind::MissingColumn},
+        {"markers and columns that do not pair", "select a, b, c from scratch where k=?",
+         "insert into scratch (k, a, b) values (?, ?, ?)", DbError::Kind::Other},
+    };
+    for (const Failure& f : failures) {
+        SCOPED_TRACE(f.what);
+        try {
+            to->copyRows(from.db(), f.select, {"1"}, f.insert, {"8"});
+            FAIL();
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.kind(), f.kind) << e.text().toStdString();
+        }
+        EXPECT_EQ(to->scalar("select count(*) from scratch where k='8'").toInt(), 0);
     }
 }

@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace kav;
 
 namespace {
@@ -83,6 +88,111 @@ TEST(Files, CopyFileOverReplacesAndReportsFailures) {
     EXPECT_EQ(readFile(dst), "new");
     // No temporary file is left behind.
     EXPECT_FALSE(QFile::exists(dst + ".copying"));
+}
+
+TEST(PlaceFile, AFailureLeavesTheTargetAndItsCompanionsAsTheyWere) {
+    struct Case {
+        const char* what;
+        FillFile fill;
+        CheckFile check;
+        bool targetIsFolder = false;
+    };
+    const FillFile goodFill = [](const QString& temp) {
+        QFile f(temp);
+        if (!f.open(QIODevice::WriteOnly)) return QStringLiteral("cannot write");
+        f.write("new");
+        return QString();
+    };
+    const std::vector<Case> cases = {
+        {"the fill fails", [](const QString&) { return QStringLiteral("磁盘已满"); }, {}},
+        {"the check refuses the copy", goodFill, [](const QString&) { return QStringLiteral("已损坏"); }},
+        // The companions have already stepped aside when the rename itself fails.
+        {"the rename fails", goodFill, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString target = dir.filePath("jbk.mdb");
+        if (c.targetIsFolder) {
+            ASSERT_TRUE(QDir(dir.path()).mkpath("jbk.mdb/inside"));
+        } else {
+            writeFile(target, "old");
+        }
+        writeFile(target + "-wal", "the old file's log");
+        writeFile(target + "-shm", "the old file's index");
+        QString error;
+        EXPECT_FALSE(PlaceFile(target, c.fill, c.check, &error));
+        EXPECT_FALSE(error.isEmpty());
+        if (!c.targetIsFolder) EXPECT_EQ(readFile(target), "old");
+        EXPECT_EQ(readFile(target + "-wal"), "the old file's log");
+        EXPECT_EQ(readFile(target + "-shm"), "the old file's index");
+        const QStringList left = c.targetIsFolder ? QStringList{"jbk.mdb-shm", "jbk.mdb-wal"}
+                                                  : QStringList{"jbk.mdb", "jbk.mdb-shm", "jbk.mdb-wal"};
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), left)
+            << "nothing of the attempt stays in the folder";
+    }
+}
+
+TEST(PlaceFile, ReplacesTheTargetAndDropsTheOldCompanions) {
+    QTemporaryDir dir;
+    const QString source = dir.filePath("source.mdb");
+    const QString target = dir.filePath("jbk.mdb");
+    writeFile(source, "new");
+    writeFile(target, "old");
+    writeFile(target + "-wal", "the old file's log");
+    QString checked;
+    QString error;
+    ASSERT_TRUE(CopyFileWhole(
+        source, target,
+        [&](const QString& temp) {
+            checked = readFile(temp);
+            return QString();
+        },
+        &error))
+        << error.toStdString();
+    EXPECT_EQ(checked, "new") << "the check sees the whole copy before it replaces anything";
+    EXPECT_EQ(readFile(target), "new");
+    EXPECT_FALSE(QFile::exists(target + "-wal"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"jbk.mdb", "source.mdb"}));
+}
+
+TEST(PlaceFile, ACopyKilledHalfWayIsClearedByTheNextOneButARunningCopyIsNot) {
+    QTemporaryDir dir;
+    const QString source = dir.filePath("source.mdb");
+    writeFile(source, QByteArray(100000, 'x'));
+    const QString killed = dir.filePath("killed.mdb");
+    // A program that dies between writing its copy and renaming it.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        QString error;
+        CopyFileWhole(
+            source, killed, [](const QString&) -> QString { ::_exit(0); }, &error);
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(QFile::exists(killed + ".copying"));
+
+    // Another copy, still running, holds its temporary file locked.
+    const QString running = dir.filePath("running.mdb.copying");
+    writeFile(running, "half");
+    const int fd = ::open(QFile::encodeName(running).constData(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+
+    QString error;
+    ASSERT_TRUE(CopyFileWhole(source, dir.filePath("jbk.mdb"), {}, &error)) << error.toStdString();
+    EXPECT_FALSE(QFile::exists(killed + ".copying"));
+    EXPECT_FALSE(QFile::exists(killed));
+    EXPECT_TRUE(QFile::exists(running));
+    // The target of the running copy is refused while it runs, and free again after.
+    EXPECT_FALSE(CopyFileWhole(source, dir.filePath("running.mdb"), {}, &error));
+    EXPECT_EQ(readFile(running), "half");
+    ::close(fd);
+    ASSERT_TRUE(CopyFileWhole(source, dir.filePath("running.mdb"), {}, &error)) << error.toStdString();
+    EXPECT_FALSE(QFile::exists(running));
 }
 
 TEST(Files, FolderHelpers) {

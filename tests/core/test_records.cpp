@@ -435,3 +435,39 @@ TEST(OperatorRecords, NamesakesKeepTheirOwnPasswords) {
         }
     }
 }
+
+TEST(StaffRecords, ThePersonsOfAUnitByIdentity) {
+    TempDb t;
+    struct Person {
+        const char* key;
+        const char* unit;
+        QVariant name, born, started;
+    };
+    const Person persons[] = {
+        {"00003", "7", "王五", "1980.12", "2006.08"},
+        // Blanks (ASCII and full-width) around any of the three: the same person, the lower key.
+        {"00001", "7", " 王五　", "1980.12 ", "　2006.08"},
+        {"00004", "7", "王五", "1980.12", "2006.09"},
+        // NULL where a file always brings a text: matches nobody, not even an empty text.
+        {"00005", "7", "李四", "1970.01", Null()},
+        {"00006", "7", "", "", ""},
+        {"00007", " 7 ", "赵六", "1966.06", "1986.07"},
+        {"00008", "8", "钱七", "1966.06", "1986.07"},
+    };
+    for (const Person& p : persons)
+        InsertRow(t.db(), "dab",
+                  {{"序号", p.key},
+                   {"单位编号", p.unit},
+                   {"姓名", p.name},
+                   {"出生年月", p.born},
+                   {"工作时间", p.started}});
+    const QHash<PersonIdentity, QString> found = StaffRecords(t.db()).byIdentity(" 7");
+    const QHash<PersonIdentity, QString> expected = {
+        {IdentityOf("王五", "1980.12", "2006.08"), "00001"},
+        {IdentityOf("王五", "1980.12", "2006.09"), "00004"},
+        {IdentityOf("", "", ""), "00006"},
+        {IdentityOf("赵六", "1966.06", "1986.07"), "00007"},
+    };
+    EXPECT_EQ(found, expected);
+    EXPECT_EQ(IdentityOf("　王五 ", "1980.12", "2006.08"), IdentityOf("王五", "1980.12", "2006.08"));
+}

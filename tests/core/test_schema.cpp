@@ -118,6 +118,45 @@ TEST(Upgrade, LongKeysAreCutButNeverOntoAnotherPersonsKey) {
     EXPECT_EQ(t->scalar("select 序号 from gzbd").toString(), "00456");
 }
 
+TEST(Upgrade, TheFullStepsRunUntilTheyHaveOnceGoneThrough) {
+    TempDb t(false);
+    InsertRow(t.db(), "dab", {{"序号", "0012"}});
+    InsertRow(t.db(), "jlb", {{"序号", "0012"}});
+    EXPECT_TRUE(FullUpgradeNeeded(t.db()));
+
+    // A key repair that fails rolls back and leaves the file unmarked: tried again next time.
+    t->exec("create trigger refuse before update on jlb begin select raise(abort, 'disk trouble'); end");
+    RunStartupUpgrade(t.db());
+    EXPECT_EQ(t->scalar("select 序号 from dab").toString(), "0012");
+    EXPECT_TRUE(FullUpgradeNeeded(t.db()));
+
+    t->exec("drop trigger refuse");
+    RunStartupUpgrade(t.db());
+    EXPECT_EQ(t->scalar("select 序号 from dab").toString(), "00012");
+    EXPECT_FALSE(FullUpgradeNeeded(t.db()));
+
+    // Marked: rows that need a repair are not looked for, and the indexes are still ensured.
+    InsertRow(t.db(), "dab", {{"序号", "000034"}});
+    t->exec("drop index idx_gzbd_key_month");
+    RunStartupUpgrade(t.db());
+    EXPECT_EQ(t->scalar("select count(*) from dab where 序号='000034'").toInt(), 1);
+    EXPECT_FALSE(t->query("select name from sqlite_master where name='idx_gzbd_key_month'").isEmpty());
+
+    // Rows taken in from elsewhere clear the mark, and the next start repairs them.
+    MarkFullUpgradeNeeded(t.db());
+    EXPECT_TRUE(FullUpgradeNeeded(t.db()));
+    RunStartupUpgrade(t.db());
+    EXPECT_EQ(t->scalar("select count(*) from dab where 序号='00034'").toInt(), 1);
+    EXPECT_FALSE(FullUpgradeNeeded(t.db()));
+
+    // The mark is in the file: it holds when the file is opened again.
+    const QString path = t.path();
+    t->close();
+    Db again;
+    again.open(path, kTestKey);
+    EXPECT_FALSE(FullUpgradeNeeded(again));
+}
+
 TEST(Upgrade, EmptyStaffTableLeavesKeysAlone) {
     TempDb t(false);
     InsertRow(t.db(), "gzbd", {{"序号", "000123"}});

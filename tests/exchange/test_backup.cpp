@@ -16,6 +16,8 @@
 #include <functional>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace kav;
@@ -24,9 +26,10 @@ using namespace kav::test;
 
 namespace {
 
-QByteArray digest(const QString& path) {
+QByteArray digest(const QString& path, qint64 from = 0) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return {};
+    f.seek(from);
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
@@ -89,20 +92,30 @@ struct Program {
 
 } // namespace
 
-TEST(Backup, CopiesTheFileByteForByteAndChecksIt) {
+TEST(Backup, CopiesTheFileInRollbackJournalModeAndChecksIt) {
     Program p;
     // A committed change still in the log must reach the copy.
     p.live->exec("update dab set 姓名='改过的人' where 序号='00001'");
+    const qint64 pageSize = p.live->scalar("pragma page_size").toLongLong();
+    // The live file with everything committed, past its first page (the only page the change of
+    // journal mode rewrites).
+    auto liveBody = [&] {
+        p.liveDigest();
+        return digest(p.live.path(), pageSize);
+    };
     {
         SCOPED_TRACE("a new target");
         const QString target = p.elsewhere("jbk.mdb");
         ASSERT_EQ(BackupDatabase(p.link(), "  " + target + " ", p.notifier), ExchangeOutcome::Done);
         EXPECT_TRUE(p.notifier.entries.isEmpty()) << p.notifier.texts().join('|').toStdString();
         EXPECT_TRUE(p.live->isOpen());
-        EXPECT_EQ(digest(target), p.liveDigest());
+        EXPECT_EQ(QFileInfo(target).size(), QFileInfo(p.live.path()).size());
+        EXPECT_EQ(digest(target, pageSize), liveBody());
         Db copy;
         copy.openReadOnly(target, kTestKey);
         EXPECT_EQ(PersonName(copy), "改过的人");
+        EXPECT_EQ(copy.journalMode(), "delete") << "an exchange file must open where no -shm can be made";
+        EXPECT_EQ(p.live->journalMode(), "wal");
     }
     {
         SCOPED_TRACE("over an older backup with a log of its own beside it");
@@ -114,10 +127,11 @@ TEST(Backup, CopiesTheFileByteForByteAndChecksIt) {
         ASSERT_EQ(BackupDatabase(p.link(), target, p.notifier), ExchangeOutcome::Done);
         EXPECT_FALSE(QFileInfo::exists(target + "-wal"));
         EXPECT_FALSE(QFileInfo::exists(target + ".copying"));
-        EXPECT_EQ(digest(target), p.liveDigest());
+        EXPECT_EQ(digest(target, pageSize), liveBody());
         Db copy;
         copy.openReadOnly(target, kTestKey);
         EXPECT_EQ(PersonName(copy), "改过的人");
+        EXPECT_EQ(copy.journalMode(), "delete");
     }
 }
 
@@ -267,6 +281,15 @@ TEST(Restore, RefusesWhatCannotServeAndChangesNothing) {
     const QString noTable = MakeDatabaseFile(p.elsewhere("notable-jbk.mdb"), kTestKey, "某人",
                                              [](Db& db) { db.exec("drop table gzbd"); });
     const QString good = MakeDatabaseFile(p.elsewhere("good-jbk.mdb"), kTestKey, "某人");
+    // A good backup with a few kilobytes damaged inside: it opens, its catalogue reads, and only
+    // reading every page finds the damage.
+    const QString damaged = MakeDatabaseFile(p.elsewhere("damaged-jbk.mdb"), kTestKey, "某人", [](Db& db) {
+        Transaction t(db);
+        for (int i = 2; i < 300; ++i)
+            PersonBuilder(db, QString::number(i).rightJustified(5, '0')).appraisal("2005", "称职").save();
+        t.commit();
+    });
+    DamageInside(damaged, 3 * 1024);
     const QString withLog = MakeDatabaseFile(p.elsewhere("log-jbk.mdb"), kTestKey, "某人");
     QFile wal(withLog + "-wal");
     wal.open(QIODevice::WriteOnly);
@@ -282,6 +305,7 @@ TEST(Restore, RefusesWhatCannotServeAndChangesNothing) {
         {"another key", wrongKey, "提示信息", "所选文件不能用来恢复数据。"},
         {"junk", junk, "提示信息", "所选文件不能用来恢复数据。"},
         {"a missing table", noTable, "提示信息", "所选文件不能用来恢复数据。"},
+        {"damaged inside", damaged, "提示信息", "所选文件不能用来恢复数据。文件 " + damaged + " 已损坏"},
         {"a log beside it", withLog, "提示信息", "所选文件旁边有尚未写入文件的日志"},
         {"the clerk cancels", good, "操作确认", "恢复数据将用所选文件", false},
     };
@@ -321,6 +345,74 @@ TEST(Restore, AFailedReopenPutsThePreviousFileBack) {
     EXPECT_EQ(digest(p.live.path()), previous);
     p.live->openLocked(p.live.path(), kTestKey);
     EXPECT_EQ(PersonName(p.live.db()), "现在的人");
+}
+
+namespace {
+
+// Runs `read` in a process that may not write into the exchange file's folder (the write-protected
+// stick or CD): a user's process where the folder's mode forbids it, and for root, who ignores
+// modes, a process that gives up root first. The exit code says what the reader found.
+int ReadAsAnotherUser(const std::function<int()>& read) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(100);
+        ::_exit(read());
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+} // namespace
+
+TEST(Restore, ReadsExchangeFilesFromAWriteProtectedFolder) {
+    Program p;
+    QDir other(p.other.path());
+    ASSERT_TRUE(other.mkdir("stick"));
+    const QString stick = other.filePath("stick");
+    p.live->exec("update dab set 姓名='备份里的人' where 序号='00001'");
+    // A backup as it is made now, and one an older version made: a byte copy of the file in
+    // write-ahead-log mode.
+    ASSERT_EQ(BackupDatabase(p.link(), stick + "/jbk.mdb", p.notifier), ExchangeOutcome::Done);
+    p.liveDigest();
+    ASSERT_TRUE(QFile::copy(p.live.path(), stick + "/waljbk.mdb"));
+    for (const QString& name : {QStringLiteral("jbk.mdb"), QStringLiteral("waljbk.mdb")})
+        ::chmod(QFile::encodeName(stick + "/" + name).constData(), 0444);
+    ::chmod(QFile::encodeName(stick).constData(), 0555);
+    ::chmod(QFile::encodeName(other.path()).constData(), 0755);
+    struct Restore {
+        ~Restore() { ::chmod(QFile::encodeName(path).constData(), 0755); }
+        QString path;
+    } restoreMode{stick};
+
+    for (const QString& name : {QStringLiteral("jbk.mdb"), QStringLiteral("waljbk.mdb")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString file = stick + "/" + name;
+        const int found = ReadAsAnotherUser([&] {
+            // Nothing can be made beside the file: the reader depends on needing nothing there.
+            if (QFile f(stick + "/probe"); f.open(QIODevice::WriteOnly)) return 10;
+            if (!CheckDatabaseFile(file, kTestKey).isEmpty()) return 1;
+            Db db;
+            try {
+                db.openReadOnly(file, kTestKey);
+                if (PersonName(db) != "备份里的人") return 2;
+            } catch (const DbError&) {
+                return 3;
+            }
+            return 0;
+        });
+        EXPECT_EQ(found, 0);
+        EXPECT_EQ(QDir(stick).entryList(QDir::Files | QDir::Hidden), QStringList({"jbk.mdb", "waljbk.mdb"}));
+
+        p.live->exec("update dab set 姓名='现在的人' where 序号='00001'");
+        p.notifier.clear();
+        ASSERT_EQ(RestoreDatabase(p.link(), file, QDateTime::currentDateTime(), p.notifier),
+                  ExchangeOutcome::Done)
+            << p.notifier.texts().join('|').toStdString();
+        EXPECT_EQ(PersonName(p.live.db()), "备份里的人");
+        EXPECT_EQ(p.live->journalMode(), "wal");
+        EXPECT_TRUE(QFileInfo(p.live.path()).permission(QFile::WriteOwner));
+    }
 }
 
 TEST(Restore, KeepsOnlyTheNewestEarlierFiles) {

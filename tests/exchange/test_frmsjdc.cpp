@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
 #include <QTest>
@@ -22,6 +23,8 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace kav {
 namespace {
@@ -111,6 +114,114 @@ TEST_F(StatsWindow, GridsOfTheStatistics) {
     EXPECT_FALSE(w->gridModel()->flags(w->gridModel()->index(0, 1)) & Qt::ItemIsEditable);
     EXPECT_LT(grid->horizontalHeader()->height(), twoRows);
     EXPECT_EQ(w->gridModel()->headerData(72, Qt::Horizontal, Qt::DisplayRole).toString(), "试用期");
+}
+
+TEST_F(StatsWindow, TypingIntoALineChangesThatCellAlone) {
+    w->setAllUnits(true);
+    w->start();
+    QAbstractTableModel* m = w->gridModel();
+    ASSERT_EQ(m->rowCount(), 4);
+    const auto texts = [&] {
+        QList<QStringList> rows;
+        for (int r = 0; r < m->rowCount(); ++r) {
+            QStringList line;
+            for (int c = 1; c < m->columnCount(); ++c)
+                line << m->data(m->index(r, c), Qt::DisplayRole).toString();
+            rows << line;
+        }
+        return rows;
+    };
+    QList<QStringList> expected = texts();
+    // A longer and a shorter text in the middle of a line, the last column, an emptied cell and
+    // one holding a tab: every other cell keeps its text.
+    const struct {
+        int row, column;
+        QString typed;
+    } edits[] = {
+        {1, 2, "欧阳建国同志"}, {1, 22, "1"}, {2, 24, "6222 0000\t1234"}, {0, 2, ""}, {3, 13, "12345.67"}};
+    for (const auto& e : edits) {
+        ASSERT_TRUE(m->setData(m->index(e.row, e.column), e.typed, Qt::EditRole));
+        expected[e.row][e.column - 1] = e.typed;
+        EXPECT_EQ(texts(), expected) << e.row << "," << e.column;
+    }
+}
+
+// A province's statistic, its export and the deletions go through many rows: while they work the
+// window says so, the wait cursor shows, the windows keep being drawn (a timer of the test keeps
+// firing) and a click on another command is held off.
+TEST_F(StatsWindow, StatisticsExportAndDeletionsAreDrawnWhileTheyWork) {
+    // 6,000 persons in unit 4 with 20 salary rows and a career event each; each deletion starts
+    // from all of them.
+    const auto fill = [&] {
+        f.db().exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 6000) "
+                    "insert into dab (序号, 姓名, 单位编号, 所属单位, 职务类别, 职务, 排序) "
+                    "select printf('1%04d', i), '职工' || i, '4', '教育局', '公务员', '科员', i % 50 from n");
+        f.db().exec("with recursive n(i) as (select 0 union all select i + 1 from n where i < 19) "
+                    "insert into gzbd (序号, 单位编号, 所属单位, 变化原因, 执行年月, 合计, 岗位工资) "
+                    "select d.序号, '4', '教育局', '正常晋档', printf('%04d.01', 1990 + n.i), '1000', '500' "
+                    "from dab d, n where d.单位编号 = '4'");
+        f.db().exec("insert into jlb (序号, 变化年月, 变化原因, 职务类别, 职务) "
+                    "select 序号, '1990.07', '新参加工作', '公务员', '科员' from dab where 单位编号 = '4'");
+    };
+    fill();
+    w->show();
+    w->setAllUnits(true);
+    w->clickNode(node("4"));
+    auto* other = w->findChild<QPushButton*>("Command1_0"); // 导出表中数据
+    ASSERT_NE(other, nullptr);
+    const QString exported = f.t.folder() + "/统计.xlsx";
+    w->chooseExportFile = [&] { return exported; };
+    const struct {
+        const char* command;
+        std::function<void()> run;
+    } cases[] = {
+        {"statistic 0", [&] { w->start(); }},
+        {"export", [&] { w->exportGrid(); }},
+        {"statistic 4",
+         [&] {
+             w->chooseStatistic(4);
+             w->start();
+         }},
+        {"delete the unit's staff",
+         [&] {
+             f.notifier.answers = {true};
+             w->deleteUnitStaff();
+         }},
+        {"delete all data",
+         [&] {
+             fill();
+             f.notifier.answers = {true};
+             w->deleteAllData();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        int ticks = 0, panelShown = 0, waitCursor = 0, clicked = 0;
+        const QMetaObject::Connection counting =
+            QObject::connect(other, &QPushButton::clicked, [&] { ++clicked; });
+        // Due at every pass of the event loop, so it fires whenever the windows are drawn.
+        QTimer timer;
+        timer.setInterval(0);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            ++ticks;
+            if (w->progressPanel()->isVisible()) ++panelShown;
+            if (QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor)
+                ++waitCursor;
+            QTest::mouseClick(other, Qt::LeftButton);
+        });
+        timer.start();
+        c.run();
+        timer.stop();
+        QObject::disconnect(counting);
+        EXPECT_GE(ticks, 1);
+        EXPECT_EQ(panelShown, ticks);
+        EXPECT_EQ(waitCursor, ticks);
+        EXPECT_EQ(clicked, 0);
+        EXPECT_FALSE(w->progressPanel()->isVisible());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+    EXPECT_TRUE(QFile::exists(exported));
+    EXPECT_EQ(rows("dab"), 0);
 }
 
 TEST_F(StatsWindow, TheFiveOptionsAreOneChoice) {

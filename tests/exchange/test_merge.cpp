@@ -277,6 +277,12 @@ TEST(Merge, RefusesOrFailsWithoutChangingAnything) {
              return r.path;
          },
          "上报的数据文件打不开：", ""},
+        {"damaged inside",
+         [](Office&, Reported& r) {
+             DamageInside(r.path, 3 * 1024);
+             return r.path;
+         },
+         "上报的数据文件打不开：文件 ", ""},
         {"a missing column",
          [](Office&, Reported& r) {
              r.with([](Db& db) { DropColumn(db, "khb", "考核结果"); });

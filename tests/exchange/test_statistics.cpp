@@ -3,8 +3,13 @@
 
 #include "Statistics.h"
 #include "TestDb.h"
+#include "Values.h"
 
 #include <QRandomGenerator>
+
+#include <algorithm>
+#include <array>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -407,6 +412,179 @@ TEST(StatsDifferential, BothWaysGiveTheSameTables) {
             EXPECT_EQ(a.incomplete, b.incomplete) << "statistic " << kind;
             EXPECT_FALSE(a.rows.isEmpty()) << "statistic " << kind;
         }
+}
+
+// ---- the statements against results worked out by hand over generated persons ----
+
+// What the generator put in for one person, and the figures worked out from it by the rules.
+struct Generated {
+    QString key;
+    int order = 0; // 排序
+    QString category;
+    QString step;
+    struct Salary {
+        QVariant month, total;
+        QString reason, nonLeader;
+    };
+    std::vector<Salary> salaries; // in the order they were stored
+    QString newHire;              // 新参加工作 month, empty for none
+    QStringList schooling;        // 学制 of the rows that count, in the order of graduation
+    QString deducted;             // 扣减年限
+};
+
+// The index of the person's newest row among those the filter keeps: by the trimmed month, then
+// the numeric total, then as stored; -1 when none is kept.
+template <class Keep> int Newest(const Generated& g, Keep&& keep) {
+    int best = -1;
+    for (int i = 0; i < int(g.salaries.size()); ++i) {
+        const Generated::Salary& s = g.salaries[size_t(i)];
+        if (!keep(s)) continue;
+        if (best < 0) {
+            best = i;
+            continue;
+        }
+        const Generated::Salary& b = g.salaries[size_t(best)];
+        const QString m = s.month.toString().trimmed(), bm = b.month.toString().trimmed();
+        if (m > bm || (m == bm && Val(s.total) >= Val(b.total))) best = i;
+    }
+    return best;
+}
+
+TEST(StatsByHand, GeneratedPersonsCountAsWorkedOut) {
+    TempDb tdb;
+    Db& db = tdb.db();
+    QRandomGenerator rng(20241215);
+    const auto pick = [&](const QVariantList& l) { return l[rng.bounded(int(l.size()))]; };
+    const QStringList categories = {"公务员", "事业管理", "机关技工", "其他"};
+    std::vector<Generated> people;
+    for (int i = 0; i < 240; ++i) {
+        Generated g;
+        g.key = QString("%1").arg(i + 1, 5, 10, QChar('0'));
+        g.order = int(rng.bounded(60));
+        g.category = categories[rng.bounded(int(categories.size()))];
+        g.step = pick({"1", "2", "14", "09", ""}).toString();
+        PersonBuilder b(db, g.key);
+        b.name("人" + g.key).unit(QString::number(i % 3), "单位").category(g.category, "科员");
+        if (rng.bounded(5)) g.newHire = pick({"1985.07", " 1999.09", "2010.03", "2025.01"}).toString();
+        if (!g.newHire.isEmpty()) b.career(g.newHire, "新参加工作", g.category, "科员");
+        b.career(pick({"1980.01", "", "2030.05"}).toString(), "职务变动", g.category, "办事员");
+        for (int e = int(rng.bounded(3)); e > 0; --e) {
+            const QString years = pick({"4", "3.5", "2.5"}).toString();
+            b.education(QString("19%1.07").arg(80 + e), "本科", years, "是");
+            g.schooling.prepend(years); // earlier graduations are added later in this loop
+        }
+        g.deducted = pick({"", "1", "0.5"}).toString();
+        b.staff({{"排序", g.order}, {"档次", g.step}, {"扣减年限", g.deducted}});
+        for (int r = int(rng.bounded(5)); r > 0; --r) {
+            Generated::Salary s{pick({"2006.07", "2010.01", " 2010.01", "2010.12", QVariant()}),
+                                pick({"100.00", "99.50", "100", "1000", QVariant()}),
+                                pick({"2006套改", "正常晋档"}).toString(), pick({"是", "否"}).toString()};
+            b.salary(s.month.toString(), s.reason,
+                     {{"执行年月", s.month}, {"合计", s.total}, {"非领导", s.nonLeader}});
+            g.salaries.push_back(s);
+        }
+        b.save();
+        people.push_back(g);
+    }
+    // The staff grid's order: 排序, then as stored.
+    std::vector<const Generated*> inOrder;
+    for (const Generated& g : people)
+        inOrder.push_back(&g);
+    std::stable_sort(inOrder.begin(), inOrder.end(),
+                     [](const Generated* a, const Generated* b) { return a->order < b->order; });
+
+    Statistics statistics(db, kClock, Method::SetBased);
+
+    // Statistics 0 and 1: who is listed, under which number, with which row.
+    struct ListCase {
+        StatKind kind;
+        QString year, reason;
+    } lists[] = {{StatKind::CurrentSalary, "", ""},
+                 {StatKind::SalaryChanges, "2010", ""},
+                 {StatKind::SalaryChanges, "2006", "2006套改"}};
+    for (const ListCase& c : lists) {
+        QStringList expected;
+        for (size_t n = 0; n < inOrder.size(); ++n) {
+            const Generated& g = *inOrder[n];
+            const int row = Newest(g, [&](const Generated::Salary& s) {
+                if (c.kind == StatKind::CurrentSalary) return true;
+                return s.month.isValid() && s.month.toString().left(4) == c.year &&
+                       (c.reason.isEmpty() || s.reason == c.reason);
+            });
+            if (row < 0) continue;
+            const Generated::Salary& s = g.salaries[size_t(row)];
+            expected << QString("%1|%2|%3").arg(n + 1).arg(s.month.toString().trimmed(), s.total.toString());
+        }
+        QStringList listed;
+        const int totalColumn = c.kind == StatKind::CurrentSalary ? 21 : 19;
+        for (const QStringList& line : statistics.run(c.kind, kAll, c.year, c.reason).rows)
+            listed << QString("%1|%2|%3")
+                          .arg(line[0], line[c.kind == StatKind::CurrentSalary ? 5 : 3], line[totalColumn]);
+        EXPECT_EQ(listed, expected) << "statistic " << int(c.kind) << " " << c.year.toStdString();
+    }
+
+    // Statistic 3: the civil servants' row: head count, the leader split of the newest rows and
+    // the persons of each plainly written step.
+    qint64 civil = 0, leaders = 0, others = 0;
+    std::array<qint64, 15> steps{};
+    for (const Generated& g : people) {
+        if (g.category != "公务员") continue;
+        ++civil;
+        if (const int row = Newest(g, [](const Generated::Salary&) { return true; }); row >= 0)
+            ++(g.salaries[size_t(row)].nonLeader == "否" ? leaders : others);
+        if (g.step == "1" || g.step == "2" || g.step == "14") ++steps[size_t(g.step.toInt())];
+    }
+    const StatTable grades = statistics.run(StatKind::GradeSteps, kAll);
+    const QStringList* civilRow = FindRow(grades, {"公务员"});
+    ASSERT_NE(civilRow, nullptr);
+    const auto count = [](qint64 n) { return n ? QString::number(n) : QString(); };
+    EXPECT_EQ(civilRow->value(3), QString::number(civil));
+    EXPECT_EQ(civilRow->value(4), count(leaders));
+    EXPECT_EQ(civilRow->value(5), count(others));
+    for (int k = 1; k <= 14; ++k)
+        EXPECT_EQ(civilRow->value(5 + k), count(steps[size_t(k)])) << "step " << k;
+
+    // Statistic 4: the category rows by band of service years.
+    const int year = 2024;
+    std::map<QString, std::array<qint64, 9>> bands;
+    for (const Generated& g : people) {
+        int band = 8; // no start of work: "41以上"
+        if (!g.newHire.isEmpty()) {
+            kav::Amount schooling;
+            for (const QString& y : g.schooling)
+                schooling = rounding::HalfEvenWhole(schooling + Val(y));
+            const int years = year - g.newHire.trimmed().left(4).toInt() + 1 +
+                              int((schooling - rounding::HalfEvenWhole(Val(g.deducted))).wholePart());
+            band = years <= 5 ? 0 : years >= 41 ? 8 : (years - 1) / 5;
+        }
+        ++bands[g.category][size_t(band)];
+    }
+    const StatTable service = statistics.run(StatKind::ServiceYears, kAll);
+    for (const QString& category : {QString("公务员"), QString("事业管理")}) {
+        const QStringList* row = FindRow(service, {category});
+        ASSERT_NE(row, nullptr);
+        for (int b = 0; b < 9; ++b)
+            EXPECT_EQ(row->value(4 + b), count(bands[category][size_t(b)])) << category.toStdString() << b;
+    }
+    const QStringList* workers = FindRow(service, {"", "机关工人"});
+    ASSERT_NE(workers, nullptr);
+    for (int b = 0; b < 9; ++b)
+        EXPECT_EQ(workers->value(4 + b), count(bands["机关技工"][size_t(b)])) << "机关工人 " << b;
+
+    // Statistic 2: head count and the sum of the newest rows' totals by category.
+    const StatTable posts = statistics.run(StatKind::PostSummary, kAll);
+    for (const QString& category : {QString("公务员"), QString("事业管理"), QString("机关技工")}) {
+        qint64 n = 0;
+        Amount sum;
+        for (const Generated& g : people) {
+            if (g.category != category) continue;
+            ++n;
+            if (const int row = Newest(g, [](const Generated::Salary&) { return true; }); row >= 0)
+                sum = sum + Val(g.salaries[size_t(row)].total);
+        }
+        EXPECT_EQ(Cell(posts, {category}, 3), QString::number(n)) << category.toStdString();
+        EXPECT_EQ(Cell(posts, {category}, 4), sum.toPlain()) << category.toStdString();
+    }
 }
 
 // ---- deletions ----

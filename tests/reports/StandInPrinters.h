@@ -8,7 +8,7 @@ namespace kav::test {
 
 struct StandInPrinters : Printers {
     QString paperPrinter() override { return installed.value(0); }
-    bool printOnPaper(const QString& printer, const Sheet& sheet, QString*, const PageDone&) override {
+    bool printOnPaper(const QString& printer, const Form& sheet, QString*, const PageDone&) override {
         paperNames << printer;
         onPaper << sheet;
         return true;
@@ -19,7 +19,7 @@ struct StandInPrinters : Printers {
     }
 
     QStringList installed;
-    QList<Sheet> onPaper;
+    QList<Form> onPaper;
     QStringList paperNames;
     // The names proposed for a PDF file, one a question.
     QStringList asked;

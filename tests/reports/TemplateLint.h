@@ -2,7 +2,7 @@
 // Checks shared by the template tests: a template's own soundness, the cells a form writes,
 // and what the poppler tools read from a PDF.
 
-#include "Sheet.h"
+#include "Form.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -13,7 +13,7 @@ namespace kav::test {
 using CellList = QList<QPair<int, int>>;
 
 // Merges inside the grid and apart from each other.
-inline QStringList TemplateProblems(const Sheet& s) {
+inline QStringList TemplateProblems(const Form& s) {
     QStringList out;
     const QList<Merge>& m = s.merges();
     for (int i = 0; i < m.size(); ++i) {
@@ -31,7 +31,7 @@ inline QStringList TemplateProblems(const Sheet& s) {
 }
 
 // A cell a form writes must lie in the grid and show: outside any merge or its top-left cell.
-inline QStringList CellMapProblems(const Sheet& s, const CellList& cells) {
+inline QStringList CellMapProblems(const Form& s, const CellList& cells) {
     QStringList out;
     for (const auto& [r, c] : cells) {
         if (!s.inGrid(r, c))

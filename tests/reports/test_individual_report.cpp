@@ -34,9 +34,9 @@ struct ReportFixture : ::testing::Test {
                     {key, reason, month})
             .toLongLong();
     }
-    Sheet page(PageKind kind, const QString& key, const QString& reason, const QString& month) {
+    Form page(PageKind kind, const QString& key, const QString& reason, const QString& month) {
         IndividualReport report(db(), KAVLOR_CEL_DIR, kind);
-        Sheet s;
+        Form s;
         EXPECT_TRUE(report.fillPage(s, rowOf(key, reason, month), "测试单位", kToday));
         return s;
     }
@@ -44,7 +44,7 @@ struct ReportFixture : ::testing::Test {
 
 using Cells = QList<std::tuple<int, int, QString>>;
 
-void ExpectCells(const Sheet& s, const Cells& cells) {
+void ExpectCells(const Form& s, const Cells& cells) {
     for (const auto& [r, c, text] : cells)
         EXPECT_EQ(s.text(r, c), text) << "cell (" << r << "," << c << ")";
 }
@@ -72,7 +72,7 @@ TEST_F(ReportFixture, OrganGradePromotionPage) {
                  {"合计", "3406.00"}})
         .salary("2024.01", "正常晋级", kOrganRow)
         .save();
-    const Sheet s = page(PageKind::Organ, "00001", "正常晋级", "2024.01");
+    const Form s = page(PageKind::Organ, "00001", "正常晋级", "2024.01");
     ExpectCells(s, {{4, 2, "测试单位"},
                     {5, 2, "李四"},
                     {5, 4, "女"},
@@ -118,7 +118,7 @@ TEST_F(ReportFixture, AmountsAddExactly) {
     person()
         .salary("2024.01", "正常晋级", {{"津贴补贴", "345.10"}, {"房贴", "100.20"}, {"合计", "445.30"}})
         .save();
-    const Sheet s = page(PageKind::Organ, "00001", "正常晋级", "2024.01");
+    const Form s = page(PageKind::Organ, "00001", "正常晋级", "2024.01");
     EXPECT_EQ(s.text(12, 6), "445.3");
     EXPECT_TRUE(s.text(20, 2).contains("津贴补贴 445.3 元")) << s.text(20, 2).toStdString();
 }
@@ -140,7 +140,7 @@ TEST_F(ReportFixture, InstitutionPageLeavesTeacherNurseOutOfTheSum) {
                  {"边远津贴", "30.00"},
                  {"合计", "2100.00"}})
         .save();
-    const Sheet s = page(PageKind::Institution, "00001", "正常晋档", "2024.01");
+    const Form s = page(PageKind::Institution, "00001", "正常晋档", "2024.01");
     ExpectCells(s, {{3, 2, "测试单位"},
                     {7, 6, "专技十级10级"},
                     {7, 3, "专技十级10级"},
@@ -165,10 +165,10 @@ TEST_F(ReportFixture, ReformPageWritesOnlyTheFormerPay) {
     person("00002").staff({{"原工资", "1234.50"}}).save();
     PersonBuilder(db(), "00001").salary("2006.07", "2006套改", {{"岗位工资", "800"}, {"合计", "1500"}});
     PersonBuilder(db(), "00002").salary("2006.07", "2006套改", {{"岗位工资", "800"}, {"合计", "1500"}});
-    const Sheet empty = LoadTemplate(QString(KAVLOR_CEL_DIR) + "/jgdb.cel");
+    const Form empty = LoadTemplate(QString(KAVLOR_CEL_DIR) + "/jgdb.cel");
     for (const auto& [key, before] : {std::pair{"00001", "0"}, std::pair{"00002", "1234.5"}}) {
         SCOPED_TRACE(key);
-        const Sheet s = page(PageKind::Organ, key, "2006套改", "2006.07");
+        const Form s = page(PageKind::Organ, key, "2006套改", "2006.07");
         EXPECT_EQ(s.text(14, 3), before);
         for (int row = 8; row < 14; ++row)
             EXPECT_EQ(s.text(row, 3), empty.text(row, 3)) << row;
@@ -195,7 +195,7 @@ TEST_F(ReportFixture, DocumentNumberByReasonAndKind) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE((c.reason + c.month).toStdString());
-        const Sheet s = page(c.kind, "00001", c.reason, c.month);
+        const Form s = page(c.kind, "00001", c.reason, c.month);
         EXPECT_TRUE(s.text(20, 2).startsWith("    根据 " + c.document + " 文件规定"))
             << s.text(20, 2).toStdString();
     }
@@ -206,8 +206,8 @@ TEST_F(ReportFixture, NullsReadEmptyAndMissingStartLeavesTheTemplate) {
     person().save();
     InsertRow(db(), "gzbd", {{"序号", "00001"}, {"变化原因", "津贴补贴"}, {"执行年月", "2024.01"}});
     InsertRow(db(), "jtwj", {{"执行年月", "2024.01"}});
-    const Sheet empty = LoadTemplate(QString(KAVLOR_CEL_DIR) + "/jgdb.cel");
-    const Sheet s = page(PageKind::Organ, "00001", "津贴补贴", "2024.01");
+    const Form empty = LoadTemplate(QString(KAVLOR_CEL_DIR) + "/jgdb.cel");
+    const Form s = page(PageKind::Organ, "00001", "津贴补贴", "2024.01");
     EXPECT_TRUE(s.text(20, 2).startsWith("    根据  文件规定")) << s.text(20, 2).toStdString();
     ExpectCells(s, {{8, 6, ""},
                     {12, 6, "0"},
@@ -225,7 +225,7 @@ TEST_F(ReportFixture, PagesLeaveAppraisalsAlone) {
         .appraisal("2021", "基本称职")
         .salary("2024.01", "正常晋级", {{"合计", "1"}})
         .save();
-    const Sheet s = page(PageKind::Organ, "00001", "正常晋级", "2024.01");
+    const Form s = page(PageKind::Organ, "00001", "正常晋级", "2024.01");
     // 2024 - 2020 + 1 less the one weak year 2021; the undetermined start year does not count.
     EXPECT_EQ(s.text(7, 6), "4");
     EXPECT_EQ(db().scalar("select count(*) from khb").toInt(), 2);
@@ -234,7 +234,7 @@ TEST_F(ReportFixture, PagesLeaveAppraisalsAlone) {
 TEST_F(ReportFixture, ARecordNoLongerThereLeavesTheSheet) {
     person().salary("2024.01", "正常晋级", {{"合计", "1"}}).save();
     IndividualReport report(db(), KAVLOR_CEL_DIR, PageKind::Organ);
-    Sheet s;
+    Form s;
     ASSERT_TRUE(report.fillPage(s, rowOf("00001", "正常晋级", "2024.01"), "测试单位", kToday));
     db().exec("delete from gzbd");
     EXPECT_FALSE(report.fillPage(s, 999, "测试单位", kToday));
@@ -254,7 +254,7 @@ TEST_F(ReportFixture, DirectPrintGoesReasonByReasonInStaffOrder) {
     IndividualReport report(db(), KAVLOR_CEL_DIR, PageKind::Organ);
     QStringList totals;
     const PrintRun run = PrintIndividualReports(report, "1", "测试单位", {"正常晋档", "正常晋级"}, "2024.01",
-                                                "2024.03", kToday, [&](const Sheet& s, QString*) {
+                                                "2024.03", kToday, [&](const Form& s, QString*) {
                                                     totals << s.text(14, 6);
                                                     return true;
                                                 });
@@ -266,7 +266,7 @@ TEST_F(ReportFixture, DirectPrintGoesReasonByReasonInStaffOrder) {
     totals.clear();
     const PrintRun broken =
         PrintIndividualReports(report, "1", "测试单位", {"正常晋档", "正常晋级"}, "2024.01", "2024.03",
-                               kToday, [&](const Sheet& s, QString* error) {
+                               kToday, [&](const Form& s, QString* error) {
                                    if (totals.size() == 2) {
                                        *error = "卡纸";
                                        return false;
@@ -307,7 +307,7 @@ TEST_F(ReportFixture, TemplateProblemsNameTheFile) {
             f.write(c.content);
         }
         IndividualReport report(db(), dir.path(), PageKind::Organ);
-        Sheet s;
+        Form s;
         try {
             report.fillPage(s, rowOf("00001", "正常晋级", "2024.01"), "测试单位", kToday);
             ADD_FAILURE() << "no error";

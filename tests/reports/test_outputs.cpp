@@ -23,15 +23,15 @@ using namespace kav::test;
 namespace {
 
 // A list with header rows, a pattern row, titles and many rows, so it runs over several pages.
-Sheet LongList(int lines) {
-    Sheet s = ParseTemplate(QStringLiteral("form 1\ngrid 4 4\nheader-rows 2\npattern-row 3\n"
-                                           "title \"人员名册\" Arial 18 bold\n"
-                                           "title \"填报单位：测试|| 变动原因：正常晋级\" Arial 10\n"
-                                           "font 宋体 10\nwidth 1-3 150\nheight 3 26\n"
-                                           "range 1 1 3 3 border=all align=center\n"
-                                           "cell 1 1 text=\"工资表头\"\ncell 2 1 text=\"姓名\"\n"
-                                           "cell 2 2 text=\"职务\"\ncell 2 3 text=\"合计\"\n"),
-                            QStringLiteral("list.cel"));
+Form LongList(int lines) {
+    Form s = ParseTemplate(QStringLiteral("form 1\ngrid 4 4\nheader-rows 2\npattern-row 3\n"
+                                          "title \"人员名册\" Arial 18 bold\n"
+                                          "title \"填报单位：测试|| 变动原因：正常晋级\" Arial 10\n"
+                                          "font 宋体 10\nwidth 1-3 150\nheight 3 26\n"
+                                          "range 1 1 3 3 border=all align=center\n"
+                                          "cell 1 1 text=\"工资表头\"\ncell 2 1 text=\"姓名\"\n"
+                                          "cell 2 2 text=\"职务\"\ncell 2 3 text=\"合计\"\n"),
+                           QStringLiteral("list.cel"));
     s.rowsPerPage = 10;
     s.setRowCount(3 + lines);
     for (int i = 0; i < lines; ++i) {
@@ -56,7 +56,7 @@ TEST(Painter, HeaderRowsAndTitlesRepeatOnEveryPrintedPage) {
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("list.pdf"));
     QString error;
-    ASSERT_TRUE(WriteSheetPdf(LongList(25), pdf, &error)) << error.toStdString();
+    ASSERT_TRUE(WriteFormPdf(LongList(25), pdf, &error)) << error.toStdString();
     const QStringList pages = PdfPageTexts(pdf);
     ASSERT_EQ(pages.size(), 3);
     for (const QString& page : pages) {
@@ -79,7 +79,7 @@ TEST(Painter, UnwritablePdfLeavesNoFile) {
     for (const QString& path :
          {dir.filePath(QStringLiteral("missing/list.pdf")), blocker + QStringLiteral("/list.pdf")}) {
         QString error;
-        EXPECT_FALSE(WriteSheetPdf(LongList(3), path, &error));
+        EXPECT_FALSE(WriteFormPdf(LongList(3), path, &error));
         EXPECT_TRUE(error.contains(path)) << error.toStdString();
         EXPECT_FALSE(QFileInfo::exists(path));
     }
@@ -90,7 +90,7 @@ TEST(Painter, UnwritablePdfLeavesNoFile) {
 TEST(Painter, PuttingAFileInPlaceCallsTheCallerBack) {
     if (!HavePoppler()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
     QTemporaryDir dir;
-    const Sheet list = LongList(300); // 30 pages
+    const Form list = LongList(300); // 30 pages
     QStringList texts[2];
     int calls = 0;
     for (int waiting = 0; waiting < 2; ++waiting) {
@@ -113,7 +113,7 @@ TEST(FormOutput, RecordingKeepsEachSheetAndWritesPdf) {
     RecordingFormOutput out;
     out.pdfFolder = dir.path();
     FormOutput& seam = out;
-    Sheet a = LongList(2);
+    Form a = LongList(2);
     QString error;
     ASSERT_TRUE(seam.print(a, &error));
     a.setText(3, 1, QStringLiteral("changed after printing"));
@@ -215,7 +215,7 @@ TEST(FormOutput, ProgramPrintsIntoOnePdfWithoutPaperPrinter) {
     PrinterFormOutput program(notifier, printers);
     EXPECT_TRUE(program.hasPrinter());
 
-    Sheet wide = LongList(2);
+    Form wide = LongList(2);
     wide.page.orientation = Orientation::Landscape;
     QString error;
     ASSERT_TRUE(program.beginPrint(QStringLiteral("财政局单位明细表")));
@@ -264,7 +264,7 @@ TEST(FormOutput, ProgramPrintsIntoOnePdfWithoutPaperPrinter) {
 // the wait cursor shows.
 TEST(FormOutput, ALongSheetKeepsTheWindowsDrawnWhileItIsPainted) {
     QTemporaryDir dir;
-    const Sheet longList = LongList(3000); // 300 pages
+    const Form longList = LongList(3000); // 300 pages
     RecordingNotifier notifier;
     const std::function<void(StandInPrinters&)> outputs[] = {
         [&](StandInPrinters& printers) {

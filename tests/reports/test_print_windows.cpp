@@ -73,9 +73,9 @@ struct PrintWindows : ::testing::Test {
                                      "转定级",     "岗位变动",   "浮转固"};
         return int(reasons.indexOf(reason));
     }
-    static QStringList totals(const QList<Sheet>& pages) {
+    static QStringList totals(const QList<Form>& pages) {
         QStringList out;
-        for (const Sheet& s : pages)
+        for (const Form& s : pages)
             out << s.text(14, 6);
         return out;
     }
@@ -482,7 +482,7 @@ TEST_F(PrintWindows, ReviewSheetsAndHistoryTables) {
     d->directBox()->setChecked(true);
     d->print();
     EXPECT_EQ(d->reportKey(), "jgyg");
-    const QList<Sheet> pages = output.printed();
+    const QList<Form> pages = output.printed();
     ASSERT_EQ(pages.size(), 2);
     EXPECT_EQ(pages[0].text(5, 8), "人00002");
     EXPECT_EQ(pages[0].text(8, 1), "");

@@ -34,14 +34,14 @@ struct ReviewFixture : ::testing::Test {
         if (!earlier.isEmpty()) p.salary("2023.01", "正常晋档", earlier);
         p.salary("2024.01", kReason, fields).save();
     }
-    Sheet sheet(PageKind kind) {
+    Form sheet(PageKind kind) {
         ReviewSheet r(db(), KAVLOR_CEL_DIR, kind);
-        Sheet s;
+        Form s;
         EXPECT_TRUE(r.fill(s, "1", "测试单位", kReason, "2006.07", "2024.12", "2", kToday));
         return s;
     }
     // The rows 7..33 whose count cell holds a number.
-    static QList<int> counted(const Sheet& s) {
+    static QList<int> counted(const Form& s) {
         QList<int> rows;
         for (int r = 7; r <= 33; ++r)
             if (!s.text(r, 3).isEmpty()) rows << r;
@@ -140,7 +140,7 @@ TEST_F(ReviewFixture, OrganSheetRowsAndTexts) {
             {"非领导", QVariant()},
             {"合计", "2000"},
             {"月增资", "-0.75"}});
-    const Sheet s = sheet(PageKind::Organ);
+    const Form s = sheet(PageKind::Organ);
     EXPECT_EQ(s.text(2, 3), "测试单位");
     EXPECT_EQ(s.text(2, 11), kReason);
     EXPECT_EQ(counted(s), QList<int>({7, 8, 16}));
@@ -173,7 +173,7 @@ TEST_F(ReviewFixture, InstitutionSheetShowsTeacherNurseApart) {
             {"津贴补贴", "100"},
             {"月增资", "-12.5"}},
            {{"合计", "3012.5"}, {"教护", "70"}, {"津贴补贴", "100"}});
-    const Sheet s = sheet(PageKind::Institution);
+    const Form s = sheet(PageKind::Institution);
     EXPECT_EQ(s.text(2, 12), kReason);
     EXPECT_EQ(counted(s), QList<int>({7, 20, 23}));
     for (int r : {7, 20, 23}) {
@@ -193,7 +193,7 @@ TEST_F(ReviewFixture, InstitutionSheetShowsTeacherNurseApart) {
 TEST_F(ReviewFixture, SumsAreExactAndWrittenInFull) {
     for (int i = 0; i < 12; ++i)
         record({{"合计", "10288.0725"}, {"月增资", i == 0 ? "48.25" : "48.385"}});
-    const Sheet s = sheet(PageKind::Organ);
+    const Form s = sheet(PageKind::Organ);
     // Each addition rounds half up to the cent: 10288.07 twelve times, 48.25 + 11 × 48.39.
     EXPECT_EQ(s.text(7, 9), "123456.84");
     EXPECT_EQ(s.text(7, 14), "580.54");
@@ -202,7 +202,7 @@ TEST_F(ReviewFixture, SumsAreExactAndWrittenInFull) {
 
 TEST_F(ReviewFixture, ReasonWithoutRecordsPrintsNothing) {
     ReviewSheet r(db(), KAVLOR_CEL_DIR, PageKind::Organ);
-    Sheet s;
+    Form s;
     EXPECT_FALSE(r.fill(s, "1", "测试单位", kReason, "2006.07", "2024.12", "2", kToday));
 }
 
@@ -241,7 +241,7 @@ TEST_F(HistoryFixture, PersonsInOrderWithTheirWholeHistory) {
     EXPECT_EQ(persons[0].name.text(), "甲");
     EXPECT_EQ(persons[2].name.text(), "丙");
 
-    Sheet s;
+    Form s;
     table.fill(s, persons[0], "测试单位");
     EXPECT_EQ(s.text(5, 3), "测试单位");
     EXPECT_EQ(s.text(5, 8), "甲");
@@ -273,7 +273,7 @@ TEST_F(HistoryFixture, InstitutionColumnsAndALongHistoryContinues) {
                   {"教护", "20.50"}});
     p.save();
     HistoryTable table(db(), KAVLOR_CEL_DIR, PageKind::Institution);
-    Sheet s;
+    Form s;
     table.fill(s, table.persons("1")[0], "测试单位");
     EXPECT_EQ(s.text(4, 8), "甲");
     EXPECT_EQ(s.rowCount(), 7 + 45);
@@ -308,14 +308,14 @@ TEST_F(ReviewFixture, FilledUnitFormsAsPdf) {
         const QString v = kind == PageKind::Organ ? "jg" : "sy";
         UnitDetailList list(db(), KAVLOR_CEL_DIR, kind);
         for (int per : {10, 20}) {
-            Sheet s;
+            Form s;
             ASSERT_TRUE(list.fill(s, "1", "测试单位", kReason, "2006.07", "2024.12", "2", per));
-            ASSERT_TRUE(WriteSheetPdf(s, dir.filePath(v + QStringLiteral("mx-%1.pdf").arg(per)), nullptr));
+            ASSERT_TRUE(WriteFormPdf(s, dir.filePath(v + QStringLiteral("mx-%1.pdf").arg(per)), nullptr));
         }
-        ASSERT_TRUE(WriteSheetPdf(sheet(kind), dir.filePath(v + "sh.pdf"), nullptr));
+        ASSERT_TRUE(WriteFormPdf(sheet(kind), dir.filePath(v + "sh.pdf"), nullptr));
         HistoryTable table(db(), KAVLOR_CEL_DIR, kind);
-        Sheet s;
+        Form s;
         table.fill(s, table.persons("1")[0], "测试单位");
-        ASSERT_TRUE(WriteSheetPdf(s, dir.filePath(v + "yg.pdf"), nullptr));
+        ASSERT_TRUE(WriteFormPdf(s, dir.filePath(v + "yg.pdf"), nullptr));
     }
 }

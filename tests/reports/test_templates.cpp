@@ -76,7 +76,7 @@ TEST(Templates, TheFormsTemplatesAreThere) {
 TEST(Templates, EveryTemplateLoadsSoundAndFitsThePaper) {
     for (const QString& name : Templates()) {
         SCOPED_TRACE(name.toStdString());
-        Sheet s;
+        Form s;
         try {
             s = LoadTemplate(QDir(CelDir()).filePath(name));
         } catch (const FormError& e) {
@@ -94,13 +94,13 @@ TEST(Templates, EveryTemplateLoadsSoundAndFitsThePaper) {
 TEST(Templates, CellsTheFormsWriteShow) {
     for (const auto& [name, cells] : FormCellMaps()) {
         SCOPED_TRACE(name.toStdString());
-        const Sheet s = LoadTemplate(QDir(CelDir()).filePath(name));
+        const Form s = LoadTemplate(QDir(CelDir()).filePath(name));
         EXPECT_EQ(CellMapProblems(s, cells), QStringList());
     }
 }
 
 TEST(Templates, CellMapCheckFindsHiddenAndOutsideCells) {
-    const Sheet s =
+    const Form s =
         ParseTemplate(QStringLiteral("form 1\ngrid 4 4\nmerge 1 1 2 2\n"), QStringLiteral("t.cel"));
     EXPECT_EQ(CellMapProblems(s, {{1, 1}, {3, 3}}), QStringList());
     EXPECT_EQ(CellMapProblems(s, {{2, 2}, {4, 1}, {1, 0}}).size(), 3);
@@ -115,7 +115,7 @@ TEST(Templates, EveryTemplateRendersWithEmbeddedChineseAndItsTitle) {
     const QDir dir(keep.isEmpty() ? temp.path() : keep);
     if (!keep.isEmpty()) {
         for (const auto& [name, cells] : FormCellMaps()) {
-            Sheet s = LoadTemplate(QDir(CelDir()).filePath(name));
+            Form s = LoadTemplate(QDir(CelDir()).filePath(name));
             for (const auto& [r, c] : cells) {
                 const bool paragraph = s.cell(r, c).style.wrap && s.mergeAt(r, c);
                 s.setText(r, c,
@@ -126,15 +126,15 @@ TEST(Templates, EveryTemplateRendersWithEmbeddedChineseAndItsTitle) {
                                           "元，从2024年03月起执行。")
                                     : QStringLiteral("示例%1").arg(r * 10 + c));
             }
-            WriteSheetPdf(s, dir.filePath(name + QStringLiteral("-filled.pdf")), nullptr);
+            WriteFormPdf(s, dir.filePath(name + QStringLiteral("-filled.pdf")), nullptr);
         }
     }
     for (const QString& name : Templates()) {
         SCOPED_TRACE(name.toStdString());
-        const Sheet s = LoadTemplate(QDir(CelDir()).filePath(name));
+        const Form s = LoadTemplate(QDir(CelDir()).filePath(name));
         const QString pdf = dir.filePath(name + QStringLiteral(".pdf"));
         QString error;
-        ASSERT_TRUE(WriteSheetPdf(s, pdf, &error)) << error.toStdString();
+        ASSERT_TRUE(WriteFormPdf(s, pdf, &error)) << error.toStdString();
         EXPECT_FALSE(EmbeddedCjkFonts(pdf).isEmpty())
             << RunTool(QStringLiteral("pdffonts"), {pdf}).toStdString();
         const QStringList pages = PdfPageTexts(pdf);
@@ -195,23 +195,23 @@ TEST(Templates, EveryDrawnTextStandsWholeInItsCell) {
     const QString keep = qEnvironmentVariable("KAVLOR_FORMS_PDF_DIR");
     if (!keep.isEmpty())
         for (const auto& [name, cells] : FormCellMaps()) {
-            Sheet s = LoadTemplate(QDir(CelDir()).filePath(name));
+            Form s = LoadTemplate(QDir(CelDir()).filePath(name));
             for (qsizetype i = 0; i < cells.size(); ++i)
                 s.setText(cells[i].first, cells[i].second, wide[i % wide.size()]);
-            EXPECT_TRUE(WriteSheetPdf(s, QDir(keep).filePath(name + QStringLiteral("-wide.pdf")), nullptr));
+            EXPECT_TRUE(WriteFormPdf(s, QDir(keep).filePath(name + QStringLiteral("-wide.pdf")), nullptr));
         }
     for (const auto& [name, cells] : FormCellMaps())
         for (const QString& value : wide)
             for (int dpi : {600, 96}) {
                 SCOPED_TRACE(QStringLiteral("%1, %2, %3 dpi").arg(name, value).arg(dpi).toStdString());
-                Sheet s = LoadTemplate(QDir(CelDir()).filePath(name));
+                Form s = LoadTemplate(QDir(CelDir()).filePath(name));
                 for (const auto& [r, c] : cells)
                     s.setText(r, c, value);
                 const PagePlan plan = PlanPages(s);
                 for (int page = 0; page < plan.pages.size(); ++page) {
                     DrawnTextDevice device(dpi);
                     QPainter painter(&device);
-                    PaintSheetPage(painter, s, plan, page, dpi);
+                    PaintFormPage(painter, s, plan, page, dpi);
                     painter.end();
                     ASSERT_FALSE(device.runs.isEmpty());
                     const QStringList problems = FitProblems(device.runs, PageTexts(s, plan, page));
@@ -232,12 +232,12 @@ TEST(Templates, SavedFormsCarryTheCharactersDrawn) {
     QTemporaryDir dir;
     for (const auto& [name, cells] : FormCellMaps()) {
         SCOPED_TRACE(name.toStdString());
-        Sheet s = LoadTemplate(QDir(CelDir()).filePath(name));
+        Form s = LoadTemplate(QDir(CelDir()).filePath(name));
         for (qsizetype i = 0; i < cells.size(); ++i)
             s.setText(cells[i].first, cells[i].second, values[i % values.size()]);
         const QString pdf = dir.filePath(name + QStringLiteral(".pdf"));
         QString error;
-        ASSERT_TRUE(WriteSheetPdf(s, pdf, &error)) << error.toStdString();
+        ASSERT_TRUE(WriteFormPdf(s, pdf, &error)) << error.toStdString();
         const QString text = RunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
         EXPECT_TRUE(text.contains(QStringLiteral("工资"))) << text.toStdString();
         QString wrong, missing;

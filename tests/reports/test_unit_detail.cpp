@@ -29,9 +29,9 @@ struct DetailFixture : ::testing::Test {
                 .salary("2024.01", kReason, {{"合计", "100"}, {"月增资", "10"}})
                 .save();
     }
-    Sheet list(PageKind kind, int perPage, const QString& reason = kReason) {
+    Form list(PageKind kind, int perPage, const QString& reason = kReason) {
         UnitDetailList l(db(), KAVLOR_CEL_DIR, kind);
-        Sheet s;
+        Form s;
         EXPECT_TRUE(l.fill(s, "1", "测试单位", reason, "2006.07", "2024.12", "2", perPage));
         return s;
     }
@@ -39,7 +39,7 @@ struct DetailFixture : ::testing::Test {
 
 using Cells = QList<std::tuple<int, int, QString>>;
 
-void ExpectCells(const Sheet& s, const Cells& cells) {
+void ExpectCells(const Form& s, const Cells& cells) {
     for (const auto& [r, c, text] : cells)
         EXPECT_EQ(s.text(r, c), text) << "cell (" << r << "," << c << ")";
 }
@@ -69,7 +69,7 @@ TEST_F(DetailFixture, LinesTotalsAndBlankRowsStandOnWholePages) {
         db().exec("delete from dab", {});
         db().exec("delete from gzbd", {});
         people(c.n);
-        const Sheet s = list(PageKind::Organ, c.perPage);
+        const Form s = list(PageKind::Organ, c.perPage);
         EXPECT_EQ(s.rowCount(), c.rows);
         EXPECT_EQ(s.rowsPerPage, c.perPage);
         EXPECT_EQ(s.headerRows, 4);
@@ -87,7 +87,7 @@ TEST_F(DetailFixture, LinesTotalsAndBlankRowsStandOnWholePages) {
 TEST_F(DetailFixture, ReasonWithoutRecordsLeavesTheSheetAlone) {
     people(1);
     UnitDetailList l(db(), KAVLOR_CEL_DIR, PageKind::Organ);
-    Sheet s;
+    Form s;
     s.reset(3, 3);
     EXPECT_FALSE(l.fill(s, "1", "测试单位", "奖励", "2006.07", "2024.12", "2", 10));
     EXPECT_EQ(s.rowCount(), 3);
@@ -120,7 +120,7 @@ TEST_F(DetailFixture, OrganLineShowsBeforeAfterAndTheDifference) {
                  {"边远津贴", ""},
                  {"月增资", "99"}})
         .save();
-    const Sheet s = list(PageKind::Organ, 10);
+    const Form s = list(PageKind::Organ, 10);
     ExpectCells(
         s, {{5, 1, "1"},       {5, 2, "甲"},      {5, 3, "科员"},    {5, 4, "√"},      {5, 5, "3000"},
             {5, 6, "22"},      {5, 7, "2"},       {5, 8, "1240.00"}, {5, 9, "650.00"}, {5, 10, "1110"},
@@ -136,7 +136,7 @@ TEST_F(DetailFixture, FirstRowAndTheReformShowTheirOwnBeforeSide) {
     person("00002", "乙", {{"原工资", QVariant()}, {"排序", 2}})
         .salary("2006.07", "2006套改", {{"合计", "2400"}})
         .save();
-    const Sheet s = list(PageKind::Organ, 20, "2006套改");
+    const Form s = list(PageKind::Organ, 20, "2006套改");
     ExpectCells(s, {{5, 5, "2000.5"},
                     {5, 8, ""},
                     {5, 10, ""},
@@ -151,7 +151,7 @@ TEST_F(DetailFixture, FirstRowAndTheReformShowTheirOwnBeforeSide) {
     db().exec("delete from dab", {});
     db().exec("delete from gzbd", {});
     person("00001", "甲").salary("2024.01", kReason, {{"合计", "1500"}, {"非领导", "否"}}).save();
-    const Sheet first = list(PageKind::Organ, 20);
+    const Form first = list(PageKind::Organ, 20);
     ExpectCells(first, {{5, 4, ""}, {5, 5, ""}, {5, 10, ""}, {5, 19, "1500"}, {6, 5, "0"}});
 }
 
@@ -161,7 +161,7 @@ TEST_F(DetailFixture, EqualTotalStepsBackOneRow) {
         .salary("2023.01", "津贴补贴", {{"合计", "1000"}, {"档次", "2"}})
         .salary("2024.01", kReason, {{"合计", "1000"}, {"档次", "3"}})
         .save();
-    const Sheet s = list(PageKind::Organ, 10);
+    const Form s = list(PageKind::Organ, 10);
     ExpectCells(s, {{5, 5, "900"}, {5, 7, "1"}, {5, 19, "100"}});
 }
 
@@ -181,7 +181,7 @@ TEST_F(DetailFixture, InstitutionLineKeepsTeacherNurseApart) {
                  {"房贴", "0.50"},
                  {"月增资", "100"}})
         .save();
-    const Sheet s = list(PageKind::Institution, 10);
+    const Form s = list(PageKind::Institution, 10);
     ExpectCells(s, {{5, 3, "中级"},
                     {5, 4, "2000"},
                     {5, 5, "5"},
@@ -204,6 +204,6 @@ TEST_F(DetailFixture, TotalsAreExactToTheCent) {
     // the differences.
     person("00001", "甲").salary("2024.01", kReason, {{"合计", "131072.00"}, {"月增资", "0.01"}}).save();
     person("00002", "乙").salary("2024.01", kReason, {{"合计", "0.01"}, {"月增资", "234567.88"}}).save();
-    const Sheet s = list(PageKind::Organ, 10);
+    const Form s = list(PageKind::Organ, 10);
     ExpectCells(s, {{7, 12, "131072.01"}, {7, 19, "234567.89"}, {5, 19, "131072"}});
 }

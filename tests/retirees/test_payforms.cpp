@@ -70,13 +70,13 @@ struct FormsFixture : ::testing::Test {
         ASSERT_TRUE(sheet.edit(18, 4, "0.002"));
         ASSERT_EQ(sheet.save(t.db()), std::nullopt);
     }
-    Sheet notice() {
-        Sheet s = LoadTemplate(NoticeTemplate(KAVLOR_CEL_DIR));
+    Form notice() {
+        Form s = LoadTemplate(NoticeTemplate(KAVLOR_CEL_DIR));
         FillNotice(s, sheet, kToday);
         return s;
     }
-    Sheet approval() {
-        Sheet s = LoadTemplate(ApprovalTemplate(KAVLOR_CEL_DIR));
+    Form approval() {
+        Form s = LoadTemplate(ApprovalTemplate(KAVLOR_CEL_DIR));
         FillApproval(s, sheet, kToday);
         return s;
     }
@@ -84,7 +84,7 @@ struct FormsFixture : ::testing::Test {
 
 TEST_F(FormsFixture, TheNotice) {
     make("公务员");
-    const Sheet s = notice();
+    const Form s = notice();
     EXPECT_EQ(s.text(2, 6), "2011 字第 0007 号");
     EXPECT_EQ(s.text(3, 1),
               "    张三同志符合《国务院关于安置老弱病残干部的暂行办法》或《国务院关于工人退休、退职的"
@@ -143,9 +143,9 @@ TEST(PayForms, TheSheetsSumsReadAlikeOnBothForms) {
         for (int i = 0; i < c.after.size(); ++i)
             ASSERT_TRUE(sheet.edit(M::HigherRow + i, M::RightAmount, c.after[i]));
         ASSERT_EQ(sheet.save(t.db()), std::nullopt);
-        Sheet notice = LoadTemplate(NoticeTemplate(KAVLOR_CEL_DIR));
+        Form notice = LoadTemplate(NoticeTemplate(KAVLOR_CEL_DIR));
         FillNotice(notice, sheet, kToday);
-        Sheet approval = LoadTemplate(ApprovalTemplate(KAVLOR_CEL_DIR));
+        Form approval = LoadTemplate(ApprovalTemplate(KAVLOR_CEL_DIR));
         FillApproval(approval, sheet, kToday);
         EXPECT_EQ(QStringList({notice.text(M::DiscountRow + 5, 8), notice.text(M::TotalRow + 5, 8)}),
                   QStringList({c.discounted, c.total}));
@@ -160,8 +160,8 @@ TEST(PayForms, TheSheetsSumsReadAlikeOnBothForms) {
 
 TEST_F(FormsFixture, TheApprovalFormOfAnOrgan) {
     make("公务员");
-    const Sheet s = approval();
-    const Sheet blank = LoadTemplate(ApprovalTemplate(KAVLOR_CEL_DIR));
+    const Form s = approval();
+    const Form blank = LoadTemplate(ApprovalTemplate(KAVLOR_CEL_DIR));
     const QList<QPair<QPair<int, int>, QString>> cells = {
         {{1, 1}, blank.text(1, 1)}, // the template's own title
         {{5, 5}, blank.text(5, 5)},
@@ -195,7 +195,7 @@ TEST_F(FormsFixture, TheApprovalFormOfAnOrgan) {
 
 TEST_F(FormsFixture, TheApprovalFormOfAnInstitutionAndAnEmptyStartOfWork) {
     make("事业管理", "");
-    const Sheet s = approval();
+    const Form s = approval();
     EXPECT_EQ(s.text(1, 1), "事业单位工作人员离退休费审核表");
     EXPECT_EQ(s.text(5, 5), "薪级");
     EXPECT_EQ(s.text(6, 5), "");

@@ -181,7 +181,7 @@ TEST_F(PensionPayWindow, AnInstitutionsRetireeGetsTheInstitutionForm) {
     QDir().mkpath(output.pdfFolder);
     w->approvalButton()->click();
     ASSERT_EQ(output.previewed().size(), 1);
-    const Sheet& s = output.previewed()[0];
+    const Form& s = output.previewed()[0];
     EXPECT_EQ(s.text(1, 1), "事业单位工作人员离退休费审核表");
     EXPECT_EQ(s.text(3, 6), "事业专技");
     EXPECT_EQ(s.text(5, 5), "薪级");

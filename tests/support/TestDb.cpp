@@ -138,6 +138,13 @@ QString PersonBuilder::save() {
     return m_key;
 }
 
+void DamageInside(const QString& path, int bytes) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite) || f.size() < 4 * bytes) throw std::runtime_error("no file to damage");
+    f.seek(f.size() / 2);
+    f.write(QByteArray(bytes, '\x5a'));
+}
+
 RecordSet SalaryRowsInOrder(Db& db, const QString& personKey) {
     return db.query(QStringLiteral("select * from gzbd where 序号=? order by ") +
                         records::SalaryRows::OldestFirstOrder(),

@@ -42,6 +42,10 @@ using Fields = QList<QPair<QString, QVariant>>;
 // Inserts a row of any table from (column, value) pairs.
 void InsertRow(Db& db, const QString& table, const Fields& fields);
 
+// Overwrites `bytes` bytes in the middle of a closed file, as a failing stick or a broken
+// transfer leaves it: the file still opens, but the pages hit no longer read.
+void DamageInside(const QString& path, int bytes);
+
 // The person's salary-change rows as stored, oldest first and the current row last, read by
 // column name in the timeline tests.
 RecordSet SalaryRowsInOrder(Db& db, const QString& personKey);

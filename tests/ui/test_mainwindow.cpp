@@ -138,8 +138,8 @@ TEST_F(MainWindow, DisabledCommandsDoNothing) {
 TEST_F(MainWindow, PrintCommandOpensThePrintDialogWhenThereIsOne) {
     struct NoOutput : FormOutput {
         bool hasPrinter() override { return false; }
-        bool print(const Sheet&, QString*) override { return false; }
-        void preview(const Sheet&) override {}
+        bool print(const Form&, QString*) override { return false; }
+        void preview(const Form&) override {}
     } output;
     QList<QWidget*> parents;
     f.ctx->forms = &output;

@@ -1,4 +1,4 @@
-#include "Sheet.h"
+#include "Form.h"
 
 #include "TemplateLoader.h"
 
@@ -63,15 +63,15 @@ bool AlignmentFromCode(int code, HAlign* h, VAlign* v) {
     return false;
 }
 
-Sheet::Sheet() {
+Form::Form() {
     reset(1, 1);
 }
 
-void Sheet::load(const QString& path) {
+void Form::load(const QString& path) {
     *this = LoadTemplate(path);
 }
 
-void Sheet::reset(int rows, int cols) {
+void Form::reset(int rows, int cols) {
     m_rows = std::max(rows, 1);
     m_cols = std::max(cols, 1);
     CellStyle style;
@@ -84,7 +84,7 @@ void Sheet::reset(int rows, int cols) {
     m_merges.clear();
 }
 
-void Sheet::setRowCount(int rows) {
+void Form::setRowCount(int rows) {
     rows = std::max(rows, 1);
     if (rows == m_rows) return;
     const int oldRows = m_rows;
@@ -116,11 +116,11 @@ void Sheet::setRowCount(int rows) {
     if (headerRows >= rows) headerRows = rows - 1;
 }
 
-int Sheet::rowHeight(int row) const {
+int Form::rowHeight(int row) const {
     return row >= 0 && row < m_rows ? m_heights[row] : 0;
 }
 
-void Sheet::setRowHeight(int row, int pixels) {
+void Form::setRowHeight(int row, int pixels) {
     if (row < 1 || row >= m_rows)
         throw FormError(QStringLiteral("%1：第 %2 行不在表格内（共 %3 行）")
                             .arg(FileName(m_source))
@@ -129,11 +129,11 @@ void Sheet::setRowHeight(int row, int pixels) {
     m_heights[row] = std::max(pixels, 0);
 }
 
-int Sheet::columnWidth(int col) const {
+int Form::columnWidth(int col) const {
     return col >= 0 && col < m_cols ? m_widths[col] : 0;
 }
 
-void Sheet::setColumnWidth(int col, int pixels) {
+void Form::setColumnWidth(int col, int pixels) {
     if (col < 1 || col >= m_cols)
         throw FormError(QStringLiteral("%1：第 %2 列不在表格内（共 %3 列）")
                             .arg(FileName(m_source))
@@ -142,14 +142,14 @@ void Sheet::setColumnWidth(int col, int pixels) {
     m_widths[col] = std::max(pixels, 0);
 }
 
-int Sheet::totalWidth() const {
+int Form::totalWidth() const {
     int w = 0;
     for (int c = 1; c < m_cols; ++c)
         w += m_widths[c];
     return w;
 }
 
-void Sheet::check(int row, int col) const {
+void Form::check(int row, int col) const {
     if (!inGrid(row, col))
         throw FormError(QStringLiteral("%1：单元格 (%2,%3) 不在表格内（共 %4 行 %5 列）")
                             .arg(FileName(m_source))
@@ -159,31 +159,31 @@ void Sheet::check(int row, int col) const {
                             .arg(m_cols - 1));
 }
 
-const Cell& Sheet::cell(int row, int col) const {
+const Cell& Form::cell(int row, int col) const {
     check(row, col);
     return m_cells[row * m_cols + col];
 }
 
-QString Sheet::text(int row, int col) const {
+QString Form::text(int row, int col) const {
     return inGrid(row, col) ? m_cells[row * m_cols + col].text : QString();
 }
 
-void Sheet::setText(int row, int col, const QString& text) {
+void Form::setText(int row, int col, const QString& text) {
     check(row, col);
     at(row, col).text = text;
 }
 
-void Sheet::setStyle(int row, int col, const CellStyle& style) {
+void Form::setStyle(int row, int col, const CellStyle& style) {
     check(row, col);
     at(row, col).style = style;
 }
 
-void Sheet::setFontSize(int row, int col, double points) {
+void Form::setFontSize(int row, int col, double points) {
     check(row, col);
     if (points > 0) at(row, col).style.font.size = points;
 }
 
-void Sheet::setAlignment(int row, int col, int code) {
+void Form::setAlignment(int row, int col, int code) {
     check(row, col);
     HAlign h;
     VAlign v;
@@ -197,7 +197,7 @@ void Sheet::setAlignment(int row, int col, int code) {
     at(row, col).style.vAlign = v;
 }
 
-void Sheet::addMerge(const Merge& m) {
+void Form::addMerge(const Merge& m) {
     if (m.row1 > m.row2 || m.col1 > m.col2 || !inGrid(m.row1, m.col1) || !inGrid(m.row2, m.col2))
         throw FormError(QStringLiteral("%1：合并区 (%2,%3)-(%4,%5) 不在表格内")
                             .arg(FileName(m_source))
@@ -220,22 +220,22 @@ void Sheet::addMerge(const Merge& m) {
     m_merges << m;
 }
 
-const Merge* Sheet::mergeAt(int row, int col) const {
+const Merge* Form::mergeAt(int row, int col) const {
     for (const Merge& m : m_merges)
         if (m.contains(row, col)) return &m;
     return nullptr;
 }
 
-bool Sheet::isShownCell(int row, int col) const {
+bool Form::isShownCell(int row, int col) const {
     const Merge* m = mergeAt(row, col);
     return !m || (m->row1 == row && m->col1 == col);
 }
 
-void Sheet::addTitle(const QString& text, const QString& family, double size, bool bold) {
+void Form::addTitle(const QString& text, const QString& family, double size, bool bold) {
     m_titles << PrintTitle{text, CellFont{family, size, bold}};
 }
 
-QList<QPair<QPair<int, int>, QString>> Sheet::writtenCells() const {
+QList<QPair<QPair<int, int>, QString>> Form::writtenCells() const {
     QList<QPair<QPair<int, int>, QString>> out;
     for (int r = 1; r < m_rows; ++r)
         for (int c = 1; c < m_cols; ++c)

@@ -89,9 +89,9 @@ PaperSize PaperMillimetres(Paper paper, Orientation orientation);
 // outside the table.
 bool AlignmentFromCode(int code, HAlign* h, VAlign* v);
 
-class Sheet {
+class Form {
   public:
-    Sheet();
+    Form();
 
     // Replaces everything the sheet held by the template file. Throws FormError.
     void load(const QString& path);

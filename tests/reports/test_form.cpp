@@ -1,6 +1,6 @@
 // The sheet model, its template loader and the pagination, without painting.
+#include "Form.h"
 #include "PagePlan.h"
-#include "Sheet.h"
 #include "TemplateLoader.h"
 
 #include <QDir>
@@ -39,14 +39,14 @@ cell 2 2 text="职务 \"正\"" style=head
 cell 3 1 align=right valign=bottom wrap
 )";
 
-Sheet ListSheet() {
+Form ListForm() {
     return ParseTemplate(QString::fromUtf8(kListTemplate), QStringLiteral("list.cel"));
 }
 
 } // namespace
 
-TEST(Sheet, TemplateGivesGridCellsAndPage) {
-    const Sheet s = ListSheet();
+TEST(Form, TemplateGivesGridCellsAndPage) {
+    const Form s = ListForm();
     EXPECT_EQ(s.rowCount(), 6);
     EXPECT_EQ(s.columnCount(), 4);
     EXPECT_EQ(s.text(1, 1), QStringLiteral("人员名册"));
@@ -74,8 +74,8 @@ TEST(Sheet, TemplateGivesGridCellsAndPage) {
     EXPECT_TRUE(s.isShownCell(1, 1));
 }
 
-TEST(Sheet, WriteAndReadBack) {
-    Sheet s = ListSheet();
+TEST(Form, WriteAndReadBack) {
+    Form s = ListForm();
     s.setText(4, 3, QStringLiteral("1240.00"));
     s.setText(5, 1, QStringLiteral("  张三 "));
     EXPECT_EQ(s.text(4, 3), QStringLiteral("1240.00"));
@@ -86,8 +86,8 @@ TEST(Sheet, WriteAndReadBack) {
     EXPECT_EQ(s.text(4, 3), QString());
 }
 
-TEST(Sheet, WritingOutsideTheGridNamesFileAndCell) {
-    Sheet s = ListSheet();
+TEST(Form, WritingOutsideTheGridNamesFileAndCell) {
+    Form s = ListForm();
     const QList<QPair<int, int>> outside = {{0, 1}, {1, 0}, {6, 1}, {1, 4}, {-1, 2}, {99, 99}};
     for (const auto& [r, c] : outside) {
         try {
@@ -102,7 +102,7 @@ TEST(Sheet, WritingOutsideTheGridNamesFileAndCell) {
     EXPECT_THROW(s.setRowHeight(6, 20), FormError);
 }
 
-TEST(Sheet, AlignmentCodes) {
+TEST(Form, AlignmentCodes) {
     struct Case {
         int code;
         HAlign h;
@@ -113,19 +113,19 @@ TEST(Sheet, AlignmentCodes) {
                           {11, HAlign::Center, VAlign::Bottom},
                           {14, HAlign::Right, VAlign::Middle}};
     for (const Case& c : cases) {
-        Sheet s = ListSheet();
+        Form s = ListForm();
         s.setAlignment(4, 2, c.code);
         EXPECT_EQ(s.cell(4, 2).style.hAlign, c.h) << c.code;
         EXPECT_EQ(s.cell(4, 2).style.vAlign, c.v) << c.code;
     }
-    Sheet s = ListSheet();
+    Form s = ListForm();
     const CellStyle before = s.cell(3, 1).style;
     EXPECT_THROW(s.setAlignment(3, 1, 7), FormError);
     EXPECT_EQ(s.cell(3, 1).style, before) << "an unknown code changes nothing";
 }
 
-TEST(Sheet, GrownRowsCopyThePatternRow) {
-    Sheet s = ListSheet();
+TEST(Form, GrownRowsCopyThePatternRow) {
+    Form s = ListForm();
     s.setText(3, 1, QStringLiteral("first line"));
     s.setRowCount(9);
     ASSERT_EQ(s.rowCount(), 9);
@@ -151,8 +151,8 @@ TEST(Sheet, GrownRowsCopyThePatternRow) {
     EXPECT_EQ(s.text(5, 1), QString()) << "rows taken away come back empty";
 }
 
-TEST(Sheet, GrownRowsWithoutPatternCopyTheLastRow) {
-    Sheet s;
+TEST(Form, GrownRowsWithoutPatternCopyTheLastRow) {
+    Form s;
     s.reset(3, 3);
     CellStyle style;
     style.borders = EdgeAll;
@@ -164,14 +164,14 @@ TEST(Sheet, GrownRowsWithoutPatternCopyTheLastRow) {
     EXPECT_EQ(s.rowHeight(4), 33);
 }
 
-TEST(Sheet, LoadReplacesEverything) {
+TEST(Form, LoadReplacesEverything) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("list.cel"));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(kListTemplate);
     f.close();
-    Sheet s;
+    Form s;
     s.reset(30, 30);
     s.setText(20, 20, QStringLiteral("old"));
     s.addTitle(QStringLiteral("old title"), QStringLiteral("Arial"), 10, false);
@@ -189,7 +189,7 @@ TEST(Sheet, LoadReplacesEverything) {
 }
 
 TEST(PagePlan, HeaderRowsAndTitlesOnEveryPage) {
-    Sheet s = ListSheet();
+    Form s = ListForm();
     s.rowsPerPage = 4;
     s.setRowCount(3 + 10); // rows 3..12 after the two header rows
     const PagePlan plan = PlanPages(s);
@@ -202,7 +202,7 @@ TEST(PagePlan, HeaderRowsAndTitlesOnEveryPage) {
 }
 
 TEST(PagePlan, RowsFillAPageByHeight) {
-    Sheet s = ListSheet();
+    Form s = ListForm();
     s.setRowCount(200);
     const PagePlan plan = PlanPages(s);
     ASSERT_GT(plan.pages.size(), 1);
@@ -220,7 +220,7 @@ TEST(PagePlan, RowsFillAPageByHeight) {
 }
 
 TEST(PagePlan, WideSheetShrinksToThePaper) {
-    Sheet s;
+    Form s;
     s.reset(3, 3);
     s.setColumnWidth(1, 1000);
     s.setColumnWidth(2, 1000);
@@ -309,7 +309,7 @@ TEST(TemplateLoader, CommentsBlankLinesAndWindowsLineEnds) {
     const QString text = QStringLiteral("\xFEFF# 注释\r\n\r\nform 1 # 版本\r\ngrid 3 3\r\n"
                                         "cell 1 1 text=\"a # not a comment\" bold=no\r\n"
                                         "cell 1 2 text=\"上\\n下 \\\\n\"\r\n");
-    const Sheet s = ParseTemplate(text, QStringLiteral("t.cel"));
+    const Form s = ParseTemplate(text, QStringLiteral("t.cel"));
     EXPECT_EQ(s.text(1, 1), QStringLiteral("a # not a comment"));
     EXPECT_FALSE(s.cell(1, 1).style.font.bold);
     EXPECT_EQ(s.text(1, 2), QStringLiteral("上\n下 \\n"));
