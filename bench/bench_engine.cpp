@@ -48,6 +48,8 @@ using namespace kav;
 
 namespace {
 
+std::unique_ptr<QTemporaryDir> syncsFreeFolder();
+
 const QString kKey = QStringLiteral("bench");
 
 class SilentNotifier : public Notifier {

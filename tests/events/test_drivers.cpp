@@ -675,14 +675,14 @@ PersonStates StateByPerson(Db& db) {
 
 enum class LongRun { UnitRun, WholeProvince };
 
-struct Run {
+struct RunSpec {
     LongRun kind;
     QString unit;
     std::vector<PersonInUnit> persons;
 };
 
 // Runs the computation on the file; `progress` (may be null) follows the persons.
-void RunOn(const QString& path, const Run& run, ProgressSink* progress) {
+void RunOn(const QString& path, const RunSpec& run, ProgressSink* progress) {
     Db db;
     db.open(path, kGroupsKey);
     FixedClock clock(kGroupsToday);
@@ -710,7 +710,7 @@ class KillAtPerson : public ProgressSink {
 
 // Runs the computation on `path` in a child process and kills it: after `afterPersons` persons
 // (when > 0), or `afterMicroseconds` after the start. Returns whether the child was killed.
-bool RunAndKill(const QString& path, const Run& run, int afterPersons, int afterMicroseconds) {
+bool RunAndKill(const QString& path, const RunSpec& run, int afterPersons, int afterMicroseconds) {
     const pid_t child = ::fork();
     if (child == 0) {
         KillAtPerson killer(afterPersons);
@@ -763,14 +763,14 @@ class GroupCommitTest : public ::testing::Test {
 
     static QTemporaryDir* s_dir;
     static QString s_unitBase, s_provinceBase;
-    static Run s_unit, s_province;
+    static RunSpec s_unit, s_province;
 };
 
 QTemporaryDir* GroupCommitTest::s_dir = nullptr;
 QString GroupCommitTest::s_unitBase;
 QString GroupCommitTest::s_provinceBase;
-Run GroupCommitTest::s_unit;
-Run GroupCommitTest::s_province;
+RunSpec GroupCommitTest::s_unit;
+RunSpec GroupCommitTest::s_province;
 
 PersonStates StateOf(const QString& path) {
     Db db;
