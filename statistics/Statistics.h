@@ -16,7 +16,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace kav::exchange {
+namespace kav::statistics {
 
 // The persons a statistic covers: everybody, or the staff of the listed units.
 using StatScope = records::StatisticScope;
@@ -107,4 +107,4 @@ void DeleteUnitStaff(Db& db, const QString& unitCode);
 // Empties dab, jlb, xlb, khb, gzbd, txb, dwmc, txbd and txtz; one transaction, all or nothing.
 void DeleteAllData(Db& db);
 
-} // namespace kav::exchange
+} // namespace kav::statistics

@@ -14,7 +14,7 @@
 #include <optional>
 #include <vector>
 
-namespace kav::exchange {
+namespace kav::statistics {
 
 namespace {
 
@@ -772,4 +772,4 @@ void DeleteAllData(Db& db) {
     records::StaffRecords(db).deleteAllData();
 }
 
-} // namespace kav::exchange
+} // namespace kav::statistics
