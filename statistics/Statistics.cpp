@@ -367,6 +367,13 @@ SheetTable ToSheetTable(const StatTable& header, const QList<QStringList>& rows)
     return sheet;
 }
 
+SheetTable ToSheetTable(const StatTable& header, int rowCount, std::function<QStringList(int)> rowAt) {
+    SheetTable sheet = ToSheetTable(header, {});
+    sheet.rowCount = rowCount;
+    sheet.rowAt = std::move(rowAt);
+    return sheet;
+}
+
 StatTable Statistics::run(StatKind kind, const StatScope& scope, const QString& year, const QString& reason) {
     StatTable table;
     TableLines lines(table);

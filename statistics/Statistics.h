@@ -13,6 +13,8 @@
 #include "SheetWriter.h"
 #include "records/StaffStatistics.h"
 
+#include <functional>
+
 #include <QString>
 #include <QStringList>
 
@@ -66,6 +68,8 @@ StatTable StatHeader(StatKind kind);
 // The table as a spreadsheet: the header (two merged rows for statistics 0 and 1), the column
 // kinds, and the given rows (a grid hands over what it shows).
 SheetTable ToSheetTable(const StatTable& header, const QList<QStringList>& rows);
+// The same with the rows asked one at a time while the sheet is written.
+SheetTable ToSheetTable(const StatTable& header, int rowCount, std::function<QStringList(int)> rowAt);
 
 class Statistics {
   public:

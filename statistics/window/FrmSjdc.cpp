@@ -150,16 +150,12 @@ class StatModel : public QAbstractTableModel {
         if (o != Qt::Horizontal || role != Qt::DisplayRole || section == 0) return {};
         return m_header.columns.value(section - 1).caption;
     }
-    QList<QStringList> shownRows() const {
-        QList<QStringList> rows;
-        rows.reserve(rowCount());
-        for (int r = 0; r < rowCount(); ++r) {
-            QStringList line;
-            for (int c = 1; c < columnCount(); ++c)
-                line << text(r, c);
-            rows << line;
-        }
-        return rows;
+    QStringList shownRow(int r) const {
+        QStringList line;
+        line.reserve(columnCount() - 1);
+        for (int c = 1; c < columnCount(); ++c)
+            line << text(r, c);
+        return line;
     }
 
   private:
@@ -508,7 +504,10 @@ void FrmSjdc::exportGrid() {
     bool written = false;
     runBusy([&](BusyScope& busy) {
         writer.setTick([&busy] { busy.tick(); });
-        written = writer.write(path, statistics::ToSheetTable(m_model->header(), m_model->shownRows()));
+        // The lines go to the sheet one at a time: a province's grid is not copied whole.
+        written =
+            writer.write(path, statistics::ToSheetTable(m_model->header(), m_model->rowCount(),
+                                                        [this](int r) { return m_model->shownRow(r); }));
     });
     if (!written) {
         showError(writer.errorString());
