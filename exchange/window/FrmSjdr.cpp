@@ -1,6 +1,5 @@
 #include "FrmSjdr.h"
 
-#include "FrmSjdc.h"
 #include "ProgressBarSink.h"
 #include "ReportMerge.h"
 #include "records/UnitRecords.h"
@@ -300,7 +299,6 @@ void FrmSjdr::Open(UiContext& ctx, QWidget* parent,
 }
 
 void RegisterExchangeWindows(UiContext& ctx) {
-    ctx.windows.statistics = [&ctx](QWidget* parent) { FrmSjdc::Open(ctx, parent); };
     ctx.windows.exchange = [&ctx](QWidget* parent) { FrmSjdr::Open(ctx, parent); };
 }
 
