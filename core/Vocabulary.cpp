@@ -9,7 +9,10 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-const std::array<std::pair<StaffCategory, const char16_t*>, 7> kCategories{{
+// The names are views whose lengths are known when the program is built: they are compared with
+// stored texts millions of times in a run, without measuring them first.
+
+constexpr std::array<std::pair<StaffCategory, QStringView>, 7> kCategories{{
     {StaffCategory::CivilServant, u"公务员"},
     {StaffCategory::OrganSkilledWorker, u"机关技工"},
     {StaffCategory::OrganGeneralWorker, u"机关普工"},
@@ -20,7 +23,7 @@ const std::array<std::pair<StaffCategory, const char16_t*>, 7> kCategories{{
 }};
 
 // In the order the dispatch tests them; PostChange is what none of them matches.
-const std::array<std::pair<ChangeReason, const char16_t*>, 11> kChangeReasons{{
+constexpr std::array<std::pair<ChangeReason, QStringView>, 11> kChangeReasons{{
     {ChangeReason::NewHire, u"新参加工作"},
     {ChangeReason::Confirmation, u"转正定级"},
     {ChangeReason::Detention, u"拘役、缓刑"},
@@ -34,7 +37,7 @@ const std::array<std::pair<ChangeReason, const char16_t*>, 11> kChangeReasons{{
     {ChangeReason::FloatToFixed, u"浮转固"},
 }};
 
-const std::array<std::pair<SalaryReason, const char16_t*>, 11> kSalaryReasons{{
+constexpr std::array<std::pair<SalaryReason, QStringView>, 11> kSalaryReasons{{
     {SalaryReason::GradePromotion, u"正常晋级"},
     {SalaryReason::StepRaise, u"正常晋档"},
     {SalaryReason::Confirmation, u"转正定级"},
@@ -62,7 +65,7 @@ StaffCategory ParseStaffCategoryTrimmed(const QString& text) {
 
 QString StaffCategoryText(StaffCategory category) {
     for (const auto& [c, name] : kCategories)
-        if (c == category) return QString::fromUtf16(name);
+        if (c == category) return name.toString();
     return QString();
 }
 
@@ -70,7 +73,7 @@ const QStringList& StaffCategoryTexts() {
     static const QStringList texts = [] {
         QStringList l;
         for (const auto& c : kCategories)
-            l << QString::fromUtf16(c.second);
+            l << c.second.toString();
         return l;
     }();
     return texts;
@@ -110,7 +113,7 @@ ChangeReason ParseChangeReason(const QString& text) {
 
 QString ChangeReasonText(ChangeReason reason) {
     for (const auto& [r, name] : kChangeReasons)
-        if (r == reason) return QString::fromUtf16(name);
+        if (r == reason) return name.toString();
     return u"职务变动"_s;
 }
 
@@ -123,7 +126,7 @@ const QStringList& CareerReasonTexts() {
 
 QString SalaryReasonText(SalaryReason reason) {
     for (const auto& [r, name] : kSalaryReasons)
-        if (r == reason) return QString::fromUtf16(name);
+        if (r == reason) return name.toString();
     return QString();
 }
 

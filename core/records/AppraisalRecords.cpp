@@ -3,6 +3,7 @@
 #include "SqlBuild.h"
 #include "Vocabulary.h"
 
+#include <algorithm>
 #include <array>
 
 namespace kav::records {
@@ -54,8 +55,11 @@ void AppraisalRecords::deleteById(const QString& key, qint64 id) {
 
 std::vector<std::pair<qint64, AppraisalRow>> AppraisalRecords::asEnteredWithIds(const QString& key) {
     std::vector<std::pair<qint64, AppraisalRow>> rows;
-    for (const Row& r : m_db.query(u"select rowid as 行号, * from khb where 序号=? order by rowid"_s, {key}))
-        rows.emplace_back(r.value(u"行号"_s).toLongLong(), ReadRow(r, Columns()));
+    // Read in the order of the person-key index and put in the order of entry here: a person's
+    // load reads them every computation, and a sort by the statement costs more than this one.
+    for (const Row& r : m_db.query(u"select rowid as 行号, * from khb where 序号=?"_s, {key}))
+        rows.emplace_back(r.at(0).toLongLong(), ReadRow(r, Columns())); // 行号, the first column
+    std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     return rows;
 }
 

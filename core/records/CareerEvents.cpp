@@ -62,7 +62,7 @@ std::vector<NumberedCareerEvent> CareerEvents::inOrderNumbered(const QString& ke
     std::vector<NumberedCareerEvent> rows;
     rows.reserve(size_t(rs.size()));
     for (const Row& r : rs)
-        rows.push_back({r.value(u"行号"_s).toLongLong(), ReadRow(r, Columns())});
+        rows.push_back({r.at(0).toLongLong(), ReadRow(r, Columns())}); // 行号, the first column
     return rows;
 }
 

@@ -52,9 +52,7 @@ DbText StoredByBuilder(const QVariant& value) {
 }
 
 qint64 ValMicros(const DbText& value) {
-    if (value.isNull()) return 0;
-    const QByteArray utf8 = value.text().toUtf8();
-    return LeadingNumberMicros(utf8.constData(), utf8.size());
+    return value.isNull() ? 0 : Amount::fromText(value.text()).micros();
 }
 
 } // namespace kav::records

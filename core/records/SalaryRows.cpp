@@ -82,7 +82,7 @@ std::vector<std::pair<qint64, SalaryRow>> SalaryRows::inOrderWithIds(const QStri
         u"select rowid as 行号, * from gzbd where 序号=? order by "_s + Order().oldestFirst(), {key});
     rows.reserve(size_t(rs.size()));
     for (const Row& r : rs)
-        rows.emplace_back(r.value(u"行号"_s).toLongLong(), ReadRow(r, Columns()));
+        rows.emplace_back(r.at(0).toLongLong(), ReadRow(r, Columns())); // 行号, the first column
     return rows;
 }
 
@@ -153,7 +153,16 @@ std::optional<SalaryRow> SalaryRows::firstOfReasons(const QString& key, const QS
 }
 
 void SalaryRows::insert(const SalaryRow& row) {
-    m_db.exec(BuildInsertSql(u"gzbd"_s, ColumnList(), RowValues(row, Columns())));
+    // The engine writes tens of rows a person: the statement is put together once, and each value
+    // bound as the builders bind it.
+    static const QString sql = u"insert into gzbd ("_s + ColumnList() + u") values ("_s +
+                               QStringList(qsizetype(kColumns.size()), u"?"_s).join(QLatin1Char(',')) +
+                               u")"_s;
+    QVariantList values;
+    values.reserve(qsizetype(kColumns.size()));
+    for (const auto& c : kColumns)
+        values << BindValue((row.*(c.member)).toValue());
+    m_db.exec(sql, values);
 }
 
 std::optional<SalaryRow> SalaryRows::findById(const QString& key, qint64 rowId) {
@@ -286,7 +295,7 @@ std::vector<std::pair<qint64, SalaryRow>> SalaryRows::inScope(const QString& key
     const RecordSet rs = m_db.query(sql, values);
     rows.reserve(size_t(rs.size()));
     for (const Row& r : rs)
-        rows.emplace_back(r.value(u"行号"_s).toLongLong(), ReadRow(r, Columns()));
+        rows.emplace_back(r.at(0).toLongLong(), ReadRow(r, Columns())); // 行号, the first column
     return rows;
 }
 

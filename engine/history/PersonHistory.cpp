@@ -312,7 +312,8 @@ QString PersonHistory::lastChangeMonth() const {
 bool PersonHistory::hasSalaryRowAt(const QString& reason, const QString& month) const {
     const QString r = reason.trimmed(), m = month.trimmed();
     return std::any_of(m_salary.begin(), m_salary.end(), [&](const auto& e) {
-        return trimmedEquals(e.row.reason, r) && trimmedEquals(e.row.month, m);
+        // The month first: most rows share a reason, few a month.
+        return trimmedEquals(e.row.month, m) && trimmedEquals(e.row.reason, r);
     });
 }
 
@@ -516,10 +517,14 @@ const std::vector<PersonHistory::AppraisalFacts>& PersonHistory::appraisalFacts(
     const QString undetermined = vocab::UndeterminedAppraisalText();
     m_appraisalFacts.clear();
     m_appraisalFacts.reserve(m_appraisals.size());
+    m_appraisalResultsByYear.clear();
     for (const auto& e : m_appraisals) {
         AppraisalFacts f;
         f.yearNull = e.row.year.isNull();
-        if (!f.yearNull) f.year = SqlTrimmed(e.row.year.text()).toString();
+        if (!f.yearNull) {
+            f.year = SqlTrimmed(e.row.year.text()).toString();
+            m_appraisalResultsByYear[f.year] << e.row.result.text();
+        }
         f.weak = vocab::IsWeakAppraisal(e.row.result.text());
         f.undetermined = trimmedEquals(e.row.result, undetermined);
         m_appraisalFacts.push_back(std::move(f));
@@ -529,12 +534,8 @@ const std::vector<PersonHistory::AppraisalFacts>& PersonHistory::appraisalFacts(
 }
 
 QStringList PersonHistory::appraisalResultsOfYear(const QString& year) const {
-    const QString y = year.trimmed();
-    const std::vector<AppraisalFacts>& facts = appraisalFacts();
-    QStringList results;
-    for (size_t i = 0; i < m_appraisals.size(); ++i)
-        if (!facts[i].yearNull && facts[i].year == y) results << m_appraisals[i].row.result.text();
-    return results;
+    appraisalFacts();
+    return m_appraisalResultsByYear.value(year.trimmed());
 }
 
 int PersonHistory::countWeakAppraisalsBefore(const QString& year) const {

@@ -18,6 +18,7 @@
 #include "records/SalaryRows.h"
 #include "records/StaffRecords.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -140,6 +141,8 @@ class PersonHistory {
     const std::vector<AppraisalFacts>& appraisalFacts() const;
     void appraisalsChanged() { m_appraisalFactsValid = false; }
     mutable std::vector<AppraisalFacts> m_appraisalFacts;
+    // The results of each trimmed year, as entered: asked for every year of a computation.
+    mutable QHash<QString, QStringList> m_appraisalResultsByYear;
     mutable bool m_appraisalFactsValid = false;
     std::vector<Entry<records::CareerEventRow>> m_career; // in order
     std::vector<Entry<records::SalaryRow>> m_salary;      // in order

@@ -189,19 +189,18 @@ QVariant Standards::scalar(const QString& sql, const QVariantList& values) {
     return rs.first().at(0);
 }
 
-QVariant Standards::kept(const void* question, const QVariantList& arguments,
-                         const std::function<QVariant()>& work) {
+const QVariant* Standards::keptAnswer(const void* question, const QVariantList& arguments) const {
     if (m_answers->count >= kMaxAnswers) m_answers->clear();
-    {
-        auto& answers = m_answers->worked[question];
-        if (auto it = answers.find(arguments); it != answers.end()) return it->second;
-    }
-    // Worked out first: a failure keeps nothing, and the work may ask (and keep) questions of
-    // its own, which may clear what is kept.
-    QVariant answer = work();
+    const auto kind = m_answers->worked.find(question);
+    if (kind == m_answers->worked.end()) return nullptr;
+    const auto it = kind->second.find(arguments);
+    return it == kind->second.end() ? nullptr : &it->second;
+}
+
+void Standards::keep(const void* question, const QVariantList& arguments, const QVariant& answer) {
+    if (m_answers->count >= kMaxAnswers) m_answers->clear();
     m_answers->worked[question].emplace(arguments, answer);
     ++m_answers->count;
-    return answer;
 }
 
 void Standards::noteEmpty(const QString& table, const QString& key) {

@@ -57,7 +57,16 @@ class Standards {
     // An answer worked out from the standard tables alone (never from a person's rows), kept like
     // the tables' answers. `question` names the kind of answer (the address of a constant of the
     // caller's).
-    QVariant kept(const void* question, const QVariantList& arguments, const std::function<QVariant()>& work);
+    // The work is any callable giving a QVariant: it is called only when no answer is kept, and
+    // a kept answer costs no wrapping of it.
+    template <class Work> QVariant kept(const void* question, const QVariantList& arguments, Work&& work) {
+        if (const QVariant* answer = keptAnswer(question, arguments)) return *answer;
+        // Worked out first: a failure keeps nothing, and the work may ask (and keep) questions of
+        // its own, which may clear what is kept.
+        QVariant answer = work();
+        keep(question, arguments, answer);
+        return answer;
+    }
 
     // The empty standards met by the look-ups, kept until the driver takes them to tell the clerk
     // (recheck() does not drop them; a new computation starts by taking them).
@@ -65,6 +74,8 @@ class Standards {
     std::vector<EmptyStandard> takeEmpty();
 
   private:
+    const QVariant* keptAnswer(const void* question, const QVariantList& arguments) const;
+    void keep(const void* question, const QVariantList& arguments, const QVariant& answer);
     struct Answers;
     Db& m_db;
     std::unique_ptr<Answers> m_answers;
