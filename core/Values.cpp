@@ -255,7 +255,10 @@ QString FormatAmount(const QVariant& value) {
 
 QString FormatAmount(const QString& text) {
     if (text.isEmpty()) return QString();
-    const Amount x = Amount::fromText(text);
+    return FormatAmount(Amount::fromText(text));
+}
+
+QString FormatAmount(Amount x) {
     if (x.isWhole()) return QString::number(x.wholePart());
     const Amount one = x.rounded(1, Rounding::HalfUp);
     if (one == x) return x.toFixed(1);

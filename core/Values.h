@@ -99,6 +99,8 @@ inline Amount Val(const QVariant& v) {
 // decimal when that is exact; else two decimals rounded half up.
 QString FormatAmount(const QVariant& value);
 QString FormatAmount(const QString& text);
+// The same for an amount computed (as its exact text would be formatted).
+QString FormatAmount(Amount amount);
 
 // Blanks at both ends cut: ASCII, the full-width blank (U+3000), the no-break space and the
 // byte-order mark, as a clerk's sheets and old files hold them around names and months.

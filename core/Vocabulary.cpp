@@ -1,6 +1,8 @@
 #include "Vocabulary.h"
 
 #include <array>
+#include <tuple>
+#include <type_traits>
 #include <utility>
 
 namespace kav::vocab {
@@ -51,6 +53,20 @@ constexpr std::array<std::pair<SalaryReason, QStringView>, 11> kSalaryReasons{{
     {SalaryReason::PostMove, u"岗位变动"},
 }};
 
+// The text of a name of one of the lists above, made once: every caller gets a shared copy,
+// never a new text (the engine asks for them millions of times in a run). Null when not listed.
+template <const auto& names, class E> const QString* textOf(E wanted) {
+    static const auto texts = [] {
+        std::array<QString, std::tuple_size_v<std::remove_cvref_t<decltype(names)>>> t;
+        for (size_t i = 0; i < t.size(); ++i)
+            t[i] = names[i].second.toString();
+        return t;
+    }();
+    for (size_t i = 0; i < texts.size(); ++i)
+        if (names[i].first == wanted) return &texts[i];
+    return nullptr;
+}
+
 } // namespace
 
 StaffCategory ParseStaffCategory(const QString& text) {
@@ -60,13 +76,14 @@ StaffCategory ParseStaffCategory(const QString& text) {
 }
 
 StaffCategory ParseStaffCategoryTrimmed(const QString& text) {
-    return ParseStaffCategory(text.trimmed());
+    // Most stored texts are a name as it stands: trimmed only when not (no name has blanks).
+    const StaffCategory exact = ParseStaffCategory(text);
+    return exact != StaffCategory::Unknown ? exact : ParseStaffCategory(text.trimmed());
 }
 
 QString StaffCategoryText(StaffCategory category) {
-    for (const auto& [c, name] : kCategories)
-        if (c == category) return name.toString();
-    return QString();
+    const QString* text = textOf<kCategories>(category);
+    return text ? *text : QString();
 }
 
 const QStringList& StaffCategoryTexts() {
@@ -105,16 +122,19 @@ bool IsGeneralWorker(StaffCategory c) {
 }
 
 ChangeReason ParseChangeReason(const QString& text) {
-    const QString t = text.trimmed();
+    // A name as it stands is found without trimming first (no name has blanks around it).
     for (const auto& [reason, name] : kChangeReasons)
-        if (t == QStringView(name)) return reason;
+        if (text == name) return reason;
+    const QStringView t = QStringView(text).trimmed();
+    if (t.size() == text.size()) return ChangeReason::PostChange;
+    for (const auto& [reason, name] : kChangeReasons)
+        if (t == name) return reason;
     return ChangeReason::PostChange;
 }
 
 QString ChangeReasonText(ChangeReason reason) {
-    for (const auto& [r, name] : kChangeReasons)
-        if (r == reason) return name.toString();
-    return u"职务变动"_s;
+    const QString* text = textOf<kChangeReasons>(reason);
+    return text ? *text : u"职务变动"_s;
 }
 
 const QStringList& CareerReasonTexts() {
@@ -125,15 +145,18 @@ const QStringList& CareerReasonTexts() {
 }
 
 QString SalaryReasonText(SalaryReason reason) {
-    for (const auto& [r, name] : kSalaryReasons)
-        if (r == reason) return name.toString();
-    return QString();
+    const QString* text = textOf<kSalaryReasons>(reason);
+    return text ? *text : QString();
 }
 
 std::optional<SalaryReason> ParseSalaryReason(const QString& text) {
-    const QString t = text.trimmed();
+    // A name as it stands is found without trimming first (no name has blanks around it).
     for (const auto& [reason, name] : kSalaryReasons)
-        if (t == QStringView(name)) return reason;
+        if (text == name) return reason;
+    const QStringView t = QStringView(text).trimmed();
+    if (t.size() == text.size()) return std::nullopt;
+    for (const auto& [reason, name] : kSalaryReasons)
+        if (t == name) return reason;
     return std::nullopt;
 }
 

@@ -236,9 +236,9 @@ SalarySummary SalaryRows::SummaryOf(const SalaryRow* newest) {
     s.post = r.post.toValue();
     s.step = r.step.toValue();
     s.level = r.level.toValue();
-    s.pay = FormatAmount(pay.toPlain());
+    s.pay = FormatAmount(pay);
     s.allowance = allowances.toPlain();
-    s.total = FormatAmount((pay + allowances).toPlain());
+    s.total = FormatAmount(pay + allowances);
     return s;
 }
 

@@ -310,7 +310,7 @@ QString PersonHistory::lastChangeMonth() const {
 }
 
 bool PersonHistory::hasSalaryRowAt(const QString& reason, const QString& month) const {
-    const QString r = reason.trimmed(), m = month.trimmed();
+    const QStringView r = QStringView(reason).trimmed(), m = QStringView(month).trimmed();
     return std::any_of(m_salary.begin(), m_salary.end(), [&](const auto& e) {
         // The month first: most rows share a reason, few a month.
         return trimmedEquals(e.row.month, m) && trimmedEquals(e.row.reason, r);
