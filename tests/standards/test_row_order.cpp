@@ -96,3 +96,20 @@ TEST(RowOrder, TheOrderByTextNamesItsKeysThenTheOrderOfEntry) {
     EXPECT_EQ(records::EducationRecords::Order().newestFirst(),
               u"trim(ifnull(毕业年月, '')) desc, rowid desc"_s);
 }
+
+// A person's appraisals as entered, whatever order the person-key index (by year) holds them in:
+// the history's appraisal rules count them in that order.
+TEST(RowOrder, AppraisalsAsEnteredNotByTheIndex) {
+    TempDb t;
+    Db& db = t.db();
+    const QVariantList years = {u"2010"_s, u"2008"_s, QVariant(), u" 2009"_s, u"2008"_s};
+    for (const QVariant& year : years)
+        InsertRow(db, u"khb"_s, {{u"序号"_s, kKey}, {u"考核年度"_s, year}});
+    InsertRow(db, u"khb"_s, {{u"序号"_s, u"00002"_s}, {u"考核年度"_s, u"2000"_s}});
+    const auto rows = records::AppraisalRecords(db).asEnteredWithIds(kKey);
+    ASSERT_EQ(rows.size(), size_t(years.size()));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].second.year.toValue(), years.at(qsizetype(i))) << i;
+        if (i > 0) EXPECT_LT(rows[i - 1].first, rows[i].first);
+    }
+}
