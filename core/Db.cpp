@@ -910,8 +910,9 @@ QString MakeExchangeFile(const QString& path, const QString& key) {
     return failure;
 }
 
-QString CheckDatabaseFile(const QString& path, const QString& key) {
+QString CheckDatabaseFile(const QString& path, const QString& key, const std::function<void()>& tick) {
     Db db;
+    db.setBusyHandler(tick);
     try {
         // The key, the core and the standard tables: the open refuses a file without them.
         db.openReadOnly(path, key);

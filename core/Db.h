@@ -265,7 +265,8 @@ const QStringList& StandardTables();
 // (migration, backup, restore, merge): it opens with the key, holds the core and the standard
 // tables, and every page of it passes SQLite's quick check. Nothing is written to it, and it is
 // read from read-only media too. The empty text when it is sound, else the reason in Chinese.
-QString CheckDatabaseFile(const QString& path, const QString& key);
+// `tick`, when given, is called while the pages are read (a window keeps being drawn).
+QString CheckDatabaseFile(const QString& path, const QString& key, const std::function<void()>& tick = {});
 
 // Makes a closed copy of the database file an exchange file: switched from the write-ahead log
 // to the rollback journal, so that any installation opens it where no -shm can be made beside it

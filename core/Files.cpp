@@ -150,7 +150,7 @@ const QStringList& DatabaseCompanions() {
     return c;
 }
 
-QString CopyBytes(const QString& source, const QString& temp) {
+QString CopyBytes(const QString& source, const QString& temp, const std::function<void()>& tick) {
     const int in = ::open(native(source).constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return QStringLiteral("不能读取 %1：%2").arg(source, reasonOf(errno));
     struct stat st {};
@@ -168,8 +168,12 @@ QString CopyBytes(const QString& source, const QString& temp) {
     // In the kernel where it can (no trip through this process); read and write where it cannot.
     bool inKernel = true;
     for (;;) {
-        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(1) << 30, 0);
-        if (n > 0) continue;
+        // In pieces small enough that the windows are drawn between two of them.
+        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(16) << 20, 0);
+        if (n > 0) {
+            if (tick) tick();
+            continue;
+        }
         if (n == 0) break;
         if (errno == EINTR) continue;
         if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP) {
@@ -192,6 +196,7 @@ QString CopyBytes(const QString& source, const QString& temp) {
             failure = QStringLiteral("写入 %1 时出错：%2").arg(temp, reasonOf(errno));
             break;
         }
+        if (tick) tick();
     }
     if (::close(out) != 0 && failure.isEmpty())
         failure = QStringLiteral("写入 %1 时出错：%2").arg(temp, reasonOf(errno));
@@ -253,9 +258,10 @@ bool PlaceFile(const QString& target, const FillFile& fill, const CheckFile& che
     return true;
 }
 
-bool CopyFileWhole(const QString& source, const QString& target, const CheckFile& check, QString* error) {
+bool CopyFileWhole(const QString& source, const QString& target, const CheckFile& check, QString* error,
+                   const std::function<void()>& tick) {
     return PlaceFile(
-        target, [&](const QString& temp) { return CopyBytes(source, temp); }, check, error);
+        target, [&](const QString& temp) { return CopyBytes(source, temp, tick); }, check, error);
 }
 
 bool SameFile(const QString& a, const QString& b) {

@@ -51,11 +51,13 @@ using CheckFile = std::function<QString(const QString& temp)>;
 // (nobody holds its lock) is removed first. False with the reason in `error` when anything
 // failed; the target and its companions are then as they were.
 bool PlaceFile(const QString& target, const FillFile& fill, const CheckFile& check, QString* error);
-// PlaceFile with the bytes of `source`.
-bool CopyFileWhole(const QString& source, const QString& target, const CheckFile& check, QString* error);
-// The bytes of `source` into a new file `temp` (copied in the kernel where it can be). Empty on
-// success, else the reason.
-QString CopyBytes(const QString& source, const QString& temp);
+// PlaceFile with the bytes of `source`; `tick`, when given, is called every few megabytes (a
+// window keeps being drawn).
+bool CopyFileWhole(const QString& source, const QString& target, const CheckFile& check, QString* error,
+                   const std::function<void()>& tick = {});
+// The bytes of `source` into a new file `temp` (copied in the kernel where it can be), calling
+// `tick` every few megabytes. Empty on success, else the reason.
+QString CopyBytes(const QString& source, const QString& temp, const std::function<void()>& tick = {});
 
 // Whether two paths name the same file: the same path, through links, or a hard link.
 bool SameFile(const QString& a, const QString& b);

@@ -1,5 +1,6 @@
 #include "FrmSjdr.h"
 
+#include "BusyScope.h"
 #include "FrmSjdc.h"
 #include "ProgressBarSink.h"
 #include "ReportMerge.h"
@@ -226,6 +227,8 @@ void FrmSjdr::browseRestore() {
 
 void FrmSjdr::startBackup() {
     showProgress(Label4, QStringLiteral("正在备份数据。。。"));
+    // A province's file takes seconds to copy and check: the window keeps being drawn.
+    BusyScope busy(&m_ctx.db);
     const auto outcome = exchange::BackupDatabase(live(), Text2->text(), m_ctx.notifier);
     if (outcome == exchange::ExchangeOutcome::Done) {
         Label4->setText(QStringLiteral("备份数据完毕。。。"));
@@ -237,6 +240,7 @@ void FrmSjdr::startBackup() {
 
 void FrmSjdr::startRestore() {
     showProgress(Label2, QStringLiteral("正在恢复数据。。。"));
+    BusyScope busy(&m_ctx.db);
     const auto outcome =
         exchange::RestoreDatabase(live(), Text5->text(), QDateTime::currentDateTime(), m_ctx.notifier);
     if (outcome == exchange::ExchangeOutcome::Done) {

@@ -3,6 +3,7 @@
 
 #include "FrmSjdr.h"
 #include "Schema.h"
+#include "TickWatch.h"
 #include "UiFixture.h"
 
 #include <QApplication>
@@ -120,6 +121,34 @@ TEST_F(ExchangeWindow, BackupThenRestoreThroughThePages) {
     ASSERT_TRUE(f.db().isOpen());
     EXPECT_EQ(f.db().scalar("select 姓名 from dab where 序号='00001'").toString(), "现在的人");
     EXPECT_TRUE(f.state.RefreshFlag);
+}
+
+TEST_F(ExchangeWindow, BackupAndRestoreOfALargeFileKeepTheWindowDrawn) {
+    // Enough salary rows that copying and checking the file take a while.
+    f.db().exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 400000) "
+                "insert into gzbd (序号, 执行年月, 变化原因, 合计) "
+                "select printf('%05d', i % 20000 + 1), '2010.01', '正常晋升', printf('%d.50', i) from n");
+    const int rows = f.db().scalar("select count(*) from gzbd").toInt();
+    FrmSjdr w(*f.ctx);
+    w.chooseBackupFile = [&] { return other("jbk.mdb"); };
+    w.browseBackup();
+    TickWatch backup;
+    w.startBackup();
+    backup.stop();
+    ASSERT_EQ(w.Label4->text(), "备份数据完毕。。。") << f.notifier.texts().join('|').toStdString();
+    EXPECT_GE(backup.ticks(), 3) << "over " << backup.elapsedMs() << " ms";
+    EXPECT_LE(backup.longestGapMs(), 250);
+
+    w.chooseRestoreFile = [&] { return other("jbk.mdb"); };
+    w.browseRestore();
+    f.notifier.answers = {true};
+    TickWatch restore;
+    w.startRestore();
+    restore.stop();
+    ASSERT_EQ(w.Label2->text(), "恢复数据完毕。。。") << f.notifier.texts().join('|').toStdString();
+    EXPECT_GE(restore.ticks(), 3) << "over " << restore.elapsedMs() << " ms";
+    EXPECT_LE(restore.longestGapMs(), 250);
+    EXPECT_EQ(f.db().scalar("select count(*) from gzbd").toInt(), rows);
 }
 
 TEST_F(ExchangeWindow, ARefusedBackupHidesItsLabelAndKeepsTheConnection) {
