@@ -1,5 +1,6 @@
 #include "Files.h"
 
+#include "BackgroundWork.h"
 #include "Notifier.h"
 
 #include <QDir>
@@ -150,7 +151,9 @@ const QStringList& DatabaseCompanions() {
     return c;
 }
 
-QString CopyBytes(const QString& source, const QString& temp, const std::function<void()>& tick) {
+namespace {
+
+QString copyBytes(const QString& source, const QString& temp) {
     const int in = ::open(native(source).constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return QStringLiteral("不能读取 %1：%2").arg(source, reasonOf(errno));
     struct stat st {};
@@ -168,12 +171,8 @@ QString CopyBytes(const QString& source, const QString& temp, const std::functio
     // In the kernel where it can (no trip through this process); read and write where it cannot.
     bool inKernel = true;
     for (;;) {
-        // In pieces small enough that the windows are drawn between two of them.
-        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(16) << 20, 0);
-        if (n > 0) {
-            if (tick) tick();
-            continue;
-        }
+        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(1) << 30, 0);
+        if (n > 0) continue;
         if (n == 0) break;
         if (errno == EINTR) continue;
         if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP) {
@@ -196,7 +195,6 @@ QString CopyBytes(const QString& source, const QString& temp, const std::functio
             failure = QStringLiteral("写入 %1 时出错：%2").arg(temp, reasonOf(errno));
             break;
         }
-        if (tick) tick();
     }
     if (::close(out) != 0 && failure.isEmpty())
         failure = QStringLiteral("写入 %1 时出错：%2").arg(temp, reasonOf(errno));
@@ -204,7 +202,17 @@ QString CopyBytes(const QString& source, const QString& temp, const std::functio
     return failure;
 }
 
-bool PlaceFile(const QString& target, const FillFile& fill, const CheckFile& check, QString* error) {
+} // namespace
+
+QString CopyBytes(const QString& source, const QString& temp, const std::function<void()>& tick) {
+    // Writing a few hundred megabytes may wait on the disk for seconds at a time.
+    QString failure;
+    RunInBackground([&] { failure = copyBytes(source, temp); }, tick);
+    return failure;
+}
+
+bool PlaceFile(const QString& target, const FillFile& fill, const CheckFile& check, QString* error,
+               const std::function<void()>& tick) {
     const QString dst = QFileInfo(target).absoluteFilePath();
     const QString temp = dst + kCopying;
     auto fail = [&](const QString& why) {
@@ -222,7 +230,9 @@ bool PlaceFile(const QString& target, const FillFile& fill, const CheckFile& che
     }
     if (QString why = fill(temp); !why.isEmpty()) return fail(why);
     // The copy must be on the disk before it replaces anything.
-    if (QString why = syncFile(temp); !why.isEmpty()) return fail(why);
+    QString synced;
+    RunInBackground([&] { synced = syncFile(temp); }, tick);
+    if (!synced.isEmpty()) return fail(synced);
     if (check) {
         if (QString why = check(temp); !why.isEmpty()) return fail(why);
     }
@@ -254,14 +264,14 @@ bool PlaceFile(const QString& target, const FillFile& fill, const CheckFile& che
     }
     for (const QString& m : std::as_const(moved))
         QFile::remove(m + QStringLiteral(".replaced"));
-    syncFolder(folder);
+    RunInBackground([&] { syncFolder(folder); }, tick);
     return true;
 }
 
 bool CopyFileWhole(const QString& source, const QString& target, const CheckFile& check, QString* error,
                    const std::function<void()>& tick) {
     return PlaceFile(
-        target, [&](const QString& temp) { return CopyBytes(source, temp, tick); }, check, error);
+        target, [&](const QString& temp) { return CopyBytes(source, temp, tick); }, check, error, tick);
 }
 
 bool SameFile(const QString& a, const QString& b) {

@@ -119,13 +119,13 @@ ExchangeOutcome BackupDatabase(LiveDatabase live, const QString& typedPath, Noti
                             if (QString why = CopyBytes(live.path, temp, tick); !why.isEmpty()) return why;
                             if (QFileInfo(temp).size() != expected)
                                 return QStringLiteral("复制出的文件大小与数据库文件不同");
-                            return MakeExchangeFile(temp, live.key);
+                            return MakeExchangeFile(temp, live.key, tick);
                         },
                         [&](const QString& temp) {
                             const QString why = CheckDatabaseFile(temp, live.key, tick);
                             return why.isEmpty() ? QString() : QStringLiteral("复制出的文件不能使用：") + why;
                         },
-                        &error);
+                        &error, tick);
     const QString reopenError = reopen(live);
     if (!copied) {
         QString text = QStringLiteral("备份没有完成，原有的文件没有改变。\n") + error;
@@ -224,6 +224,7 @@ ExchangeOutcome RestoreDatabase(LiveDatabase live, const QString& typedPath, con
             if (QFileInfo(temp).size() != expected) return QStringLiteral("复制出的文件大小与所选文件不同");
             try {
                 Db copy;
+                copy.setBusyHandler(tick);
                 copy.openReadOnly(temp, live.key);
             } catch (const DbError& e) {
                 return QStringLiteral("复制出的文件不能打开：") + e.clerkText();
