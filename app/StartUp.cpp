@@ -103,6 +103,7 @@ void HandSubsystemWindows(UiContext& ctx) {
         FrmPrint dialog(ctx, parent);
         dialog.exec();
     };
+    RegisterStatisticsWindow(ctx);
     RegisterExchangeWindows(ctx);
     ctx.windows.exchange = [&ctx](QWidget* parent) {
         FrmSjdr::Open(ctx, parent,

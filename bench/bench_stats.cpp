@@ -33,7 +33,7 @@
 #include <functional>
 
 using namespace kav;
-using namespace kav::exchange;
+using namespace kav::statistics;
 
 namespace {
 

@@ -202,7 +202,7 @@ bool SheetWriter::write(const QString& path, const QList<SheetTable>& tables) {
         return false;
     }
     for (const SheetTable& t : tables)
-        if (t.headerRows.size() + t.rows.size() > LXW_ROW_MAX) {
+        if (t.headerRows.size() + t.size() > LXW_ROW_MAX) {
             m_error = QStringLiteral("数据行数超过工作表的上限（%1 行），未导出。").arg(LXW_ROW_MAX);
             return false;
         }
@@ -225,6 +225,7 @@ bool SheetWriter::write(const QString& path, const QList<SheetTable>& tables) {
 
     Workbook wb;
     lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
     const QByteArray tempName = QFile::encodeName(tempPath);
     wb.book = workbook_new_opt(tempName.constData(), &options);
     if (!wb.book) return fail(QStringLiteral("不能建立工作簿"));
@@ -280,7 +281,15 @@ bool SheetWriter::write(const QString& path, const QList<SheetTable>& tables) {
                 worksheet_set_column(ws, lxw_col_t(place[c]), lxw_col_t(place[c]), t.columns[c].width,
                                      nullptr);
 
-        // Cells covered by a merge are written by the merge alone.
+        // The workbook keeps one row in memory at a time (a province's export would otherwise
+        // hold every cell), so rows are written strictly in order: the header rows cell by cell,
+        // a merged area's first cell with its caption and the cells it covers blank, and the area
+        // itself once its last row is written.
+        struct Area {
+            int firstRow, firstColumn, lastRow, lastColumn;
+            int firstCaption; // the table column holding the area's caption
+        };
+        QList<Area> areas;
         QSet<quint64> covered;
         for (const SheetMerge& m : t.merges) {
             int first = -1, last = -1;
@@ -291,25 +300,19 @@ bool SheetWriter::write(const QString& path, const QList<SheetTable>& tables) {
                 }
             if (first < 0 || m.firstRow < 0 || m.lastRow < m.firstRow || m.lastRow >= t.headerRows.size())
                 continue;
-            const QStringList& row = t.headerRows[m.firstRow];
-            const QString caption = m.firstColumn < row.size() ? row[m.firstColumn] : QString();
+            if (first == last && m.firstRow == m.lastRow) continue;
             for (int r = m.firstRow; r <= m.lastRow; ++r)
                 for (int c = qMax(0, m.firstColumn); c <= m.lastColumn; ++c)
-                    covered.insert(quint64(r) << 32 | quint32(c));
-            if (first == last && m.firstRow == m.lastRow) {
-                covered.remove(quint64(m.firstRow) << 32 | quint32(m.firstColumn));
-                continue;
-            }
-            const QByteArray utf8 = caption.toUtf8();
-            if (!check(worksheet_merge_range(ws, lxw_row_t(m.firstRow), lxw_col_t(first),
-                                             lxw_row_t(m.lastRow), lxw_col_t(last), utf8.constData(), header),
-                       m.firstRow, first))
-                return false;
+                    if (r != m.firstRow || c != m.firstColumn) covered.insert(quint64(r) << 32 | quint32(c));
+            areas << Area{m.firstRow, first, m.lastRow, last, m.firstColumn};
         }
-        for (int r = 0; r < t.headerRows.size(); ++r)
+        for (int r = 0; r < t.headerRows.size(); ++r) {
             for (int c = 0; c < t.columns.size(); ++c) {
-                if (place[c] < 0 || covered.contains(quint64(r) << 32 | quint32(c))) continue;
-                const QString caption = c < t.headerRows[r].size() ? t.headerRows[r][c] : QString();
+                if (place[c] < 0) continue;
+                const QString caption =
+                    c < t.headerRows[r].size() && !covered.contains(quint64(r) << 32 | quint32(c))
+                        ? t.headerRows[r][c]
+                        : QString();
                 const QByteArray utf8 = caption.toUtf8();
                 const lxw_error rc =
                     caption.isEmpty() ? worksheet_write_blank(ws, lxw_row_t(r), lxw_col_t(place[c]), header)
@@ -317,11 +320,23 @@ bool SheetWriter::write(const QString& path, const QList<SheetTable>& tables) {
                                                                utf8.constData(), header);
                 if (!check(rc, r, place[c])) return false;
             }
+            // An area ending on this row is declared while the row is open; of its cells in the
+            // rows above, the ones written there stay, with the same caption and format.
+            for (const Area& area : areas) {
+                if (area.lastRow != r) continue;
+                const QByteArray utf8 = t.headerRows[area.firstRow].value(area.firstCaption).toUtf8();
+                if (!check(worksheet_merge_range(ws, lxw_row_t(area.firstRow), lxw_col_t(area.firstColumn),
+                                                 lxw_row_t(area.lastRow), lxw_col_t(area.lastColumn),
+                                                 utf8.constData(), header),
+                           area.firstRow, area.firstColumn))
+                    return false;
+            }
+        }
 
         const int top = int(t.headerRows.size());
-        for (int r = 0; r < t.rows.size(); ++r) {
+        for (int r = 0; r < t.size(); ++r) {
             if (m_tick && r % 256 == 0) m_tick();
-            const QStringList& row = t.rows[r];
+            const QStringList row = t.row(r);
             const auto sheetRow = lxw_row_t(top + r);
             for (int c = 0; c < t.columns.size(); ++c) {
                 if (place[c] < 0) continue;

@@ -43,6 +43,13 @@ struct SheetTable {
     QList<QStringList> headerRows; // one text per column; a row may be shorter
     QList<SheetMerge> merges;      // within the header rows
     QList<QStringList> rows;       // one text per column; a row may be shorter
+    // A long table can hand its rows over one at a time instead: rowAt(r) for r below rowCount,
+    // asked in order while the sheet is written, so no second copy of the rows is held.
+    int rowCount = 0;
+    std::function<QStringList(int)> rowAt;
+
+    int size() const { return rowAt ? rowCount : int(rows.size()); }
+    QStringList row(int r) const { return rowAt ? rowAt(r) : rows[r]; }
 };
 
 class SheetWriter {

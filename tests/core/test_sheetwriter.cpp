@@ -188,6 +188,28 @@ TEST(SheetWriter, WritesValuesTypedByColumnWithMergedHeader) {
         EXPECT_FALSE(cells.contains(QLatin1String(blank))) << blank;
 }
 
+TEST(SheetWriter, RowsHandedOverOneAtATimeWriteTheSameSheet) {
+    QTemporaryDir dir;
+    const SheetTable whole = statisticTable();
+    SheetTable streamed = whole;
+    streamed.rows.clear();
+    streamed.rowCount = int(whole.rows.size());
+    QList<int> asked;
+    streamed.rowAt = [&](int r) {
+        asked << r;
+        return whole.rows[r];
+    };
+    SheetWriter w;
+    const QString a = dir.filePath(QStringLiteral("whole.xlsx"));
+    const QString b = dir.filePath(QStringLiteral("streamed.xlsx"));
+    ASSERT_TRUE(w.write(a, whole)) << w.errorString().toStdString();
+    ASSERT_TRUE(w.write(b, streamed)) << w.errorString().toStdString();
+    EXPECT_EQ(asked, (QList<int>{0, 1, 2, 3})); // each row once, in order
+    const QJsonObject first = readBack(a);
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_EQ(first, readBack(b));
+}
+
 TEST(SheetWriter, HeaderOnlyAndSeveralSheets) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("a.xlsx"));

@@ -195,7 +195,7 @@ TEST_F(ExchangeWindow, MergesThroughTheHiddenPanel) {
 TEST_F(ExchangeWindow, TheMainWindowOpensItWhenRegistered) {
     RegisterExchangeWindows(*f.ctx);
     EXPECT_TRUE(bool(f.ctx->windows.exchange));
-    EXPECT_TRUE(bool(f.ctx->windows.statistics));
+    EXPECT_FALSE(bool(f.ctx->windows.statistics)); // the statistics register themselves
 }
 
 } // namespace

@@ -4,16 +4,14 @@
 // sections they belong to. A model can hold the right text while the view cuts it to "1980…"
 // or hides its first row under the header; these checks see that.
 
+#include "TextPaintDevice.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QHeaderView>
-#include <QPaintDevice>
-#include <QPaintEngine>
-#include <QPainterPath>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTableView>
-#include <QTextItem>
 #include <QTreeView>
 #include <QWidget>
 
@@ -26,69 +24,24 @@ struct DrawnText {
     QRectF box; // in the painted widget's coordinates
 };
 
-// A paint device that keeps the texts drawn on it and nothing else.
-class TextRecorder : public QPaintDevice {
+// A paint device that keeps the texts drawn on it, in the painted widget's coordinates.
+class TextRecorder : public TextPaintDevice {
   public:
-    explicit TextRecorder(const QWidget* like) : m_like(like), m_engine(this) {}
-    QPaintEngine* paintEngine() const override { return const_cast<Engine*>(&m_engine); }
+    explicit TextRecorder(const QWidget* like) : m_like(like) {}
     QList<DrawnText> texts;
 
   protected:
-    int metric(PaintDeviceMetric m) const override {
-        switch (m) {
-        case PdmWidth:
-            return m_like->width();
-        case PdmHeight:
-            return m_like->height();
-        case PdmWidthMM:
-            return m_like->widthMM();
-        case PdmHeightMM:
-            return m_like->heightMM();
-        case PdmDpiX:
-            return m_like->logicalDpiX();
-        case PdmDpiY:
-            return m_like->logicalDpiY();
-        case PdmPhysicalDpiX:
-            return m_like->physicalDpiX();
-        case PdmPhysicalDpiY:
-            return m_like->physicalDpiY();
-        case PdmDepth:
-            return 32;
-        case PdmNumColors:
-            return 0x7fffffff;
-        case PdmDevicePixelRatio:
-            return 1;
-        case PdmDevicePixelRatioScaled:
-            return int(QPaintDevice::devicePixelRatioFScale());
-        }
-        return 0;
+    Size deviceSize() const override {
+        return {m_like->width(),       m_like->height(),      m_like->widthMM(),      m_like->heightMM(),
+                m_like->logicalDpiX(), m_like->logicalDpiY(), m_like->physicalDpiX(), m_like->physicalDpiY()};
+    }
+    void textDrawn(const QPointF& p, const QTextItem& item, const QTransform& transform) override {
+        const QRectF box(p.x(), p.y() - item.ascent(), item.width(), item.ascent() + item.descent());
+        texts.append({item.text(), transform.mapRect(box)});
     }
 
   private:
-    class Engine : public QPaintEngine {
-      public:
-        explicit Engine(TextRecorder* owner) : QPaintEngine(AllFeatures), m_owner(owner) {}
-        bool begin(QPaintDevice*) override { return true; }
-        bool end() override { return true; }
-        void updateState(const QPaintEngineState& state) override {
-            if (state.state() & DirtyTransform) m_transform = state.transform();
-        }
-        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
-        void drawPath(const QPainterPath&) override {}
-        void drawTextItem(const QPointF& p, const QTextItem& item) override {
-            const QRectF box(p.x(), p.y() - item.ascent(), item.width(), item.ascent() + item.descent());
-            m_owner->texts.append({item.text(), m_transform.mapRect(box)});
-        }
-        Type type() const override { return User; }
-
-      private:
-        TextRecorder* m_owner;
-        QTransform m_transform;
-    };
-
     const QWidget* m_like;
-    Engine m_engine;
 };
 
 // The texts a widget draws, in its own coordinates.

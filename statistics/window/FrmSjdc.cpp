@@ -30,8 +30,8 @@
 namespace kav {
 
 using namespace Qt::StringLiterals;
-using exchange::StatKind;
-using exchange::StatTable;
+using statistics::StatKind;
+using statistics::StatTable;
 
 // The grid's lines, filled once per run. A province's statistic 0 is 99,999 lines of 24 cells:
 // each line is kept as one text with the ends of its cells, not as a list of texts, which would
@@ -42,7 +42,7 @@ class StatModel : public QAbstractTableModel {
     using QAbstractTableModel::QAbstractTableModel;
 
     // The lines of a run as they come, shown at once when the run is over.
-    class Lines : public exchange::StatLines {
+    class Lines : public statistics::StatLines {
       public:
         void add(const QStringList& line) override {
             QString text;
@@ -150,16 +150,12 @@ class StatModel : public QAbstractTableModel {
         if (o != Qt::Horizontal || role != Qt::DisplayRole || section == 0) return {};
         return m_header.columns.value(section - 1).caption;
     }
-    QList<QStringList> shownRows() const {
-        QList<QStringList> rows;
-        rows.reserve(rowCount());
-        for (int r = 0; r < rowCount(); ++r) {
-            QStringList line;
-            for (int c = 1; c < columnCount(); ++c)
-                line << text(r, c);
-            rows << line;
-        }
-        return rows;
+    QStringList shownRow(int r) const {
+        QStringList line;
+        line.reserve(columnCount() - 1);
+        for (int c = 1; c < columnCount(); ++c)
+            line << text(r, c);
+        return line;
     }
 
   private:
@@ -324,7 +320,7 @@ FrmSjdc::FrmSjdc(UiContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) 
     // The tree is built once: message boxes and file dialogs reactivate the window, and a
     // rebuild then would drop the clerk's ticks.
     LoadUnitTree();
-    showTable(exchange::StatHeader(StatKind::CurrentSalary));
+    showTable(statistics::StatHeader(StatKind::CurrentSalary));
 }
 
 FrmSjdc::~FrmSjdc() = default;
@@ -411,7 +407,7 @@ void FrmSjdc::chooseStatistic(int type) {
     m_options[type]->setChecked(true);
 }
 
-exchange::StatScope FrmSjdc::scope() const {
+statistics::StatScope FrmSjdc::scope() const {
     return {m_all->isChecked(), m_unitFilter};
 }
 
@@ -430,7 +426,7 @@ bool FrmSjdc::runBusy(const std::function<void(BusyScope&)>& work) {
         try {
             work(busy);
         } catch (const DbError& e) {
-            error = e.text();
+            error = e.clerkText();
         }
     }
     if (error.isEmpty()) return true;
@@ -454,16 +450,16 @@ void FrmSjdc::start() {
 }
 
 std::optional<StatTable> FrmSjdc::runStatistic(StatKind kind, const QString& year, const QString& reason) {
-    showTable(exchange::StatHeader(kind));
+    showTable(statistics::StatHeader(kind));
     StatModel::Lines lines;
     StatTable table;
     if (!runBusy([&](BusyScope&) {
-            table = exchange::Statistics(m_ctx.db, m_ctx.clock).run(kind, scope(), year, reason, lines);
+            table = statistics::Statistics(m_ctx.db, m_ctx.clock).run(kind, scope(), year, reason, lines);
         }))
         return std::nullopt;
     m_model->setLines(std::move(lines));
     // The columns are widened now that the first rows are there to measure.
-    fitColumns(exchange::StatHeader(kind));
+    fitColumns(statistics::StatHeader(kind));
     return table;
 }
 
@@ -492,7 +488,7 @@ void FrmSjdc::fitColumns(const StatTable& table) {
     QList<int> designed = {0};
     QHash<int, QStringList> widest;
     for (int c = 0; c < table.columns.size(); ++c) {
-        const exchange::StatColumn& col = table.columns[c];
+        const statistics::StatColumn& col = table.columns[c];
         int width = m_grid->horizontalHeader()->defaultSectionSize();
         if (col.width > 0) width = col.weighted ? qRound(gridWidth * col.width / 1165.0) : int(col.width);
         designed << width;
@@ -508,7 +504,10 @@ void FrmSjdc::exportGrid() {
     bool written = false;
     runBusy([&](BusyScope& busy) {
         writer.setTick([&busy] { busy.tick(); });
-        written = writer.write(path, exchange::ToSheetTable(m_model->header(), m_model->shownRows()));
+        // The lines go to the sheet one at a time: a province's grid is not copied whole.
+        written =
+            writer.write(path, statistics::ToSheetTable(m_model->header(), m_model->rowCount(),
+                                                        [this](int r) { return m_model->shownRow(r); }));
     });
     if (!written) {
         showError(writer.errorString());
@@ -520,11 +519,11 @@ void FrmSjdc::exportGrid() {
 void FrmSjdc::redrawCurrentSalaries() {
     // Without a tick and without 所有单位 there is no scope: the header alone.
     if (!m_all->isChecked() && m_unitFilter.isEmpty()) {
-        showTable(exchange::StatHeader(StatKind::CurrentSalary));
+        showTable(statistics::StatHeader(StatKind::CurrentSalary));
         return;
     }
     if (!runStatistic(StatKind::CurrentSalary, QString(), QString()))
-        showTable(exchange::StatHeader(StatKind::CurrentSalary));
+        showTable(statistics::StatHeader(StatKind::CurrentSalary));
 }
 
 void FrmSjdc::deleteUnitStaff() {
@@ -534,7 +533,7 @@ void FrmSjdc::deleteUnitStaff() {
                                 u"所有数据吗，请注意删除后无法恢复！"_s))
         return;
     if (!runBusy([&](BusyScope&) {
-            exchange::DeleteUnitStaff(m_ctx.db, s.CurrentUnitCode);
+            statistics::DeleteUnitStaff(m_ctx.db, s.CurrentUnitCode);
             m_ctx.db.checkpointIfChanged();
         }))
         return;
@@ -546,13 +545,17 @@ void FrmSjdc::deleteUnitStaff() {
 void FrmSjdc::deleteAllData() {
     if (!m_ctx.notifier.confirm(u"您确认删除所有数据吗，请注意删除后无法恢复！"_s)) return;
     if (!runBusy([&](BusyScope&) {
-            exchange::DeleteAllData(m_ctx.db);
+            statistics::DeleteAllData(m_ctx.db);
             m_ctx.db.checkpointIfChanged();
         }))
         return;
     m_ctx.notifier.notice(u"已清空！"_s);
     redrawCurrentSalaries();
     m_ctx.state.RefreshFlag = true;
+}
+
+void RegisterStatisticsWindow(UiContext& ctx) {
+    ctx.windows.statistics = [&ctx](QWidget* parent) { FrmSjdc::Open(ctx, parent); };
 }
 
 } // namespace kav

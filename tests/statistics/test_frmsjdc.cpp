@@ -315,6 +315,10 @@ TEST_F(StatsWindow, AFailedDeletionSaysWhyAndKeepsEverything) {
     w->deleteAllData();
     ASSERT_EQ(f.notifier.entries.size(), 2);
     EXPECT_EQ(f.notifier.entries[1].title, "系统提示");
+    // The cause in the clerk's words first, the database's own text as the detail.
+    const QString shown = f.notifier.entries[1].text;
+    EXPECT_TRUE(shown.startsWith("数据库出错")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("（详细信息：") && shown.contains("refused")) << shown.toStdString();
     EXPECT_EQ(rows("dab"), 4);
     EXPECT_EQ(rows("gzbd"), 4);
     EXPECT_FALSE(f.state.RefreshFlag);
@@ -333,7 +337,7 @@ TEST_F(StatsWindow, TheTreeReselectsTheCurrentUnitByItsCode) {
 }
 
 TEST_F(StatsWindow, TheMainWindowOpensItAndForgetsTheDeletedUnits) {
-    RegisterExchangeWindows(*f.ctx);
+    RegisterStatisticsWindow(*f.ctx);
     FrmMain main(*f.ctx);
     main.load();
     main.LoadUnitTree();

@@ -79,7 +79,7 @@ class FrmSjdr : public QDialog {
     UiContext& m_ctx;
 };
 
-// Lets the main window open the statistics and the data-exchange windows.
+// Lets the main window open the data-exchange window.
 void RegisterExchangeWindows(UiContext& ctx);
 
 } // namespace kav

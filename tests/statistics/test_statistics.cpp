@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kav::exchange {
+namespace kav::statistics {
 namespace {
 
 using namespace kav::test;
@@ -655,4 +655,4 @@ TEST_F(DeletionTest, AFailureHalfWayLeavesEveryRow) {
 }
 
 } // namespace
-} // namespace kav::exchange
+} // namespace kav::statistics

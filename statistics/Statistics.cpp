@@ -14,7 +14,7 @@
 #include <optional>
 #include <vector>
 
-namespace kav::exchange {
+namespace kav::statistics {
 
 namespace {
 
@@ -364,6 +364,13 @@ SheetTable ToSheetTable(const StatTable& header, const QList<QStringList>& rows)
             sheet.merges << SheetMerge{0, c, 1, c};
     }
     sheet.rows = rows;
+    return sheet;
+}
+
+SheetTable ToSheetTable(const StatTable& header, int rowCount, std::function<QStringList(int)> rowAt) {
+    SheetTable sheet = ToSheetTable(header, {});
+    sheet.rowCount = rowCount;
+    sheet.rowAt = std::move(rowAt);
     return sheet;
 }
 
@@ -772,4 +779,4 @@ void DeleteAllData(Db& db) {
     records::StaffRecords(db).deleteAllData();
 }
 
-} // namespace kav::exchange
+} // namespace kav::statistics

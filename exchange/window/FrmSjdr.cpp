@@ -1,7 +1,6 @@
 #include "FrmSjdr.h"
 
 #include "BusyScope.h"
-#include "FrmSjdc.h"
 #include "ProgressBarSink.h"
 #include "ReportMerge.h"
 #include "records/UnitRecords.h"
@@ -304,7 +303,6 @@ void FrmSjdr::Open(UiContext& ctx, QWidget* parent,
 }
 
 void RegisterExchangeWindows(UiContext& ctx) {
-    ctx.windows.statistics = [&ctx](QWidget* parent) { FrmSjdc::Open(ctx, parent); };
     ctx.windows.exchange = [&ctx](QWidget* parent) { FrmSjdr::Open(ctx, parent); };
 }
 

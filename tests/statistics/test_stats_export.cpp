@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kav::exchange {
+namespace kav::statistics {
 namespace {
 
 using namespace kav::test;
@@ -105,4 +105,4 @@ TEST_F(StatExportTest, AHeaderAloneIsAWorkbookToo) {
 }
 
 } // namespace
-} // namespace kav::exchange
+} // namespace kav::statistics

@@ -13,10 +13,12 @@
 #include "SheetWriter.h"
 #include "records/StaffStatistics.h"
 
+#include <functional>
+
 #include <QString>
 #include <QStringList>
 
-namespace kav::exchange {
+namespace kav::statistics {
 
 // The persons a statistic covers: everybody, or the staff of the listed units.
 using StatScope = records::StatisticScope;
@@ -66,6 +68,8 @@ StatTable StatHeader(StatKind kind);
 // The table as a spreadsheet: the header (two merged rows for statistics 0 and 1), the column
 // kinds, and the given rows (a grid hands over what it shows).
 SheetTable ToSheetTable(const StatTable& header, const QList<QStringList>& rows);
+// The same with the rows asked one at a time while the sheet is written.
+SheetTable ToSheetTable(const StatTable& header, int rowCount, std::function<QStringList(int)> rowAt);
 
 class Statistics {
   public:
@@ -107,4 +111,4 @@ void DeleteUnitStaff(Db& db, const QString& unitCode);
 // Empties dab, jlb, xlb, khb, gzbd, txb, dwmc, txbd and txtz; one transaction, all or nothing.
 void DeleteAllData(Db& db);
 
-} // namespace kav::exchange
+} // namespace kav::statistics

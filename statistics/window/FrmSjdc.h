@@ -64,13 +64,13 @@ class FrmSjdc : public QDialog {
 
   private:
     void rebuildFilter();
-    void showTable(const exchange::StatTable& table);
-    void fitColumns(const exchange::StatTable& table);
+    void showTable(const statistics::StatTable& table);
+    void fitColumns(const statistics::StatTable& table);
     // Lays out the statistic's header and fills the grid with its lines; nothing, with the error
     // shown, when a statement fails.
-    std::optional<exchange::StatTable> runStatistic(exchange::StatKind kind, const QString& year,
-                                                    const QString& reason);
-    exchange::StatScope scope() const;
+    std::optional<statistics::StatTable> runStatistic(statistics::StatKind kind, const QString& year,
+                                                      const QString& reason);
+    statistics::StatScope scope() const;
     void redrawCurrentSalaries();
     // Runs a long operation with the progress panel shown, the wait cursor and the windows kept
     // drawn, other commands held off. A failing statement's text is shown once the wait is over;
@@ -93,7 +93,7 @@ class FrmSjdc : public QDialog {
     QFrame* m_progress = nullptr;
 };
 
-// Lets the main window open the statistics and the data-exchange windows (FrmSjdr.cpp).
-void RegisterExchangeWindows(UiContext& ctx);
+// Lets the main window open the statistics window.
+void RegisterStatisticsWindow(UiContext& ctx);
 
 } // namespace kav
