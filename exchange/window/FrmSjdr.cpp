@@ -225,9 +225,10 @@ void FrmSjdr::browseRestore() {
 }
 
 void FrmSjdr::startBackup() {
-    showProgress(Label4, QStringLiteral("正在备份数据。。。"));
-    // A province's file takes seconds to copy and check: the window keeps being drawn.
+    // A province's file takes seconds to copy and check: the window keeps being drawn, under
+    // the wait cursor, from its first word of progress on.
     BusyScope busy(&m_ctx.db);
+    showProgress(Label4, QStringLiteral("正在备份数据。。。"));
     const auto outcome = exchange::BackupDatabase(live(), Text2->text(), m_ctx.notifier);
     if (outcome == exchange::ExchangeOutcome::Done) {
         Label4->setText(QStringLiteral("备份数据完毕。。。"));
@@ -238,8 +239,8 @@ void FrmSjdr::startBackup() {
 }
 
 void FrmSjdr::startRestore() {
-    showProgress(Label2, QStringLiteral("正在恢复数据。。。"));
     BusyScope busy(&m_ctx.db);
+    showProgress(Label2, QStringLiteral("正在恢复数据。。。"));
     const auto outcome =
         exchange::RestoreDatabase(live(), Text5->text(), QDateTime::currentDateTime(), m_ctx.notifier);
     if (outcome == exchange::ExchangeOutcome::Done) {
