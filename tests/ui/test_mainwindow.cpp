@@ -86,13 +86,15 @@ TEST(MainWindowLoad, TheFullUpgradeKeepsTheWindowsDrawn) {
     f.db().exec("insert into jlb (序号, 变化年月) select 序号, '2001.01' from dab");
     f.db().exec("insert into gzbd (序号, 执行年月) select 序号, '2001.01' from dab");
     MarkFullUpgradeNeeded(f.db());
-    TickWatch watch;
+    // Building the window's widgets is not the upgrade: only the load is watched.
     FrmMain main(*f.ctx);
+    TickWatch watch;
     main.load();
     watch.stop();
     EXPECT_EQ(f.db().scalar("select count(*) from jlb where length(序号) = 5").toInt(), 10000);
     EXPECT_FALSE(FullUpgradeNeeded(f.db()));
     EXPECT_GE(watch.ticks(), 3) << "over " << watch.elapsedMs() << " ms";
+    // Drawn every 50 ms; the bound leaves room for a busy machine.
     EXPECT_LE(watch.longestGapMs(), 250);
 }
 
