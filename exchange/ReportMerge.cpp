@@ -67,21 +67,29 @@ bool ReportMerge::run(const QString& reportedPath, const QString& unitName) {
                            "请先关闭那个程序！"));
         return false;
     }
+    // A window that runs the merge keeps being drawn through the connection's busy handler,
+    // while the reported file is checked and read too.
+    const std::function<void()> tick = m_db.busyHandler();
     // A reported file is trusted only whole: its key, its tables and every page of it.
-    if (const QString why = CheckDatabaseFile(path, m_key); !why.isEmpty()) {
+    if (const QString why = CheckDatabaseFile(path, m_key, tick); !why.isEmpty()) {
         m_notifier.notice(QStringLiteral("上报的数据文件打不开：") + why);
         return false;
     }
+    struct Closer {
+        Db& db;
+        // The handler belongs to this run's window alone.
+        ~Closer() {
+            db.close();
+            db.setBusyHandler({});
+        }
+    } closer{m_source};
+    m_source.setBusyHandler(tick);
     try {
         m_source.openReadOnly(path, m_key);
     } catch (const DbError& e) {
         m_notifier.notice(QStringLiteral("上报的数据文件打不开：") + e.clerkText());
         return false;
     }
-    struct Closer {
-        Db& db;
-        ~Closer() { db.close(); }
-    } closer{m_source};
 
     if (const QStringList missing = missingColumns(); !missing.isEmpty()) {
         m_notifier.detailedMessage(QStringLiteral("提示信息"), QStringLiteral("上报数据有问题,请检查!"),
