@@ -278,7 +278,7 @@ FourSheetOutcome FourSheetImport::run(const QString& path, const QString& unitCo
         }
         tx.commit();
     } catch (const DbError& e) {
-        failure = e.text();
+        failure = e.clerkText();
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
     }

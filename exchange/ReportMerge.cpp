@@ -128,12 +128,15 @@ bool ReportMerge::run(const QString& reportedPath, const QString& unitName) {
         failure = QStringLiteral("单位名称重复！");
         failureDetail = d.name;
     } catch (const DbError& e) {
+        // The cause in the clerk's words (a full disk, a damaged file), the database's own text
+        // after it.
         if (e.kind() == DbError::Kind::MissingColumn || e.kind() == DbError::Kind::MissingTable) {
             failure = QStringLiteral("上报数据有问题,请检查!");
+            failureDetail = e.clerkText();
         } else {
-            failure = QStringLiteral("导入上报数据时出错，没有导入任何数据。");
+            failure = QStringLiteral("导入上报数据时出错，没有导入任何数据。\n") + e.clerkText();
+            failureDetail = e.text();
         }
-        failureDetail = e.text();
     }
     if (!failure.isEmpty()) {
         m_counts = {};

@@ -473,7 +473,7 @@ StaffImportOutcome StaffSheetImport::run(const QString& path, StaffSheetLayout l
         }
         tx.commit();
     } catch (const DbError& e) {
-        failure = e.text();
+        failure = e.clerkText();
     }
     if (!failure.isEmpty()) {
         out.status = S::Failed;

@@ -276,7 +276,7 @@ void FrmSjdr::done(int result) {
         try {
             m_ctx.db.openLocked(m_ctx.databasePath(), m_ctx.settings.databasePassword());
         } catch (const DbError& e) {
-            m_ctx.notifier.notice(QStringLiteral("数据库文件不能打开：") + e.text());
+            m_ctx.notifier.notice(QStringLiteral("数据库文件不能打开：") + e.clerkText());
         }
     }
     m_ctx.state.DialogValue.clear();
