@@ -3,7 +3,10 @@
 //      histories) merged into the empty top unit of another file, then the same file again,
 //      against the bare inserts of the same rows (read beforehand) in one transaction;
 //   2. the backup and the restore of a 100,000-person file against a plain copy of the file
-//      (read, written and synced to disk, as a backup must be).
+//      (read, written and synced to disk, as a backup must be);
+//   3. what a start does with the database before the login window (open and start-up
+//      upgrade) on that file, once as the first start after it came from elsewhere (the full
+//      upgrade) and once as every later start, against the same on the shipped file.
 //
 // Usage: bench_backup [persons of the large file, 0 to skip; default 99999]
 #include "DatabaseBackup.h"
@@ -18,6 +21,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -162,6 +166,30 @@ double plainCopy(const QString& from, const QString& to) {
     return msSince(timer);
 }
 
+// Opening the file as the program does and the start-up upgrade: the database's share of a
+// start before the login window shows.
+double startOn(const QString& path) {
+    QElapsedTimer timer;
+    timer.start();
+    Db db;
+    db.openLocked(path, kKey);
+    RunStartupUpgrade(db);
+    db.close();
+    return msSince(timer);
+}
+
+QString shippedFile(const QString& folder) {
+    const QString path = QDir(folder).filePath(QStringLiteral("shipped.mdb"));
+    Db db;
+    db.create(path, kKey);
+    db.execScript(SchemaScript());
+    db.execScript(IndexScript());
+    QFile standards(QStringLiteral(":/kavlor/standards.sql"));
+    if (standards.open(QIODevice::ReadOnly)) db.execScript(QString::fromUtf8(standards.readAll()));
+    db.close();
+    return path;
+}
+
 void backupBench(const QString& folder, int persons) {
     const QString program = QDir(folder).filePath(QStringLiteral("program"));
     QDir().mkpath(program);
@@ -174,6 +202,15 @@ void backupBench(const QString& folder, int persons) {
         db.open(live, kKey);
         bench::AddPayHistories(db, 11);
         db.close();
+    }
+    // The first start on the generated file runs the full upgrade; every later start does not.
+    const QString shipped = shippedFile(folder);
+    startOn(shipped);
+    const double firstStartMs = startOn(live);
+    double shippedStartMs = 1e12, startMs = 1e12;
+    for (int i = 0; i < 3; ++i) {
+        shippedStartMs = std::min(shippedStartMs, startOn(shipped));
+        startMs = std::min(startMs, startOn(live));
     }
     const QString target = QDir(folder).filePath(QStringLiteral("backup-jbk.mdb"));
     const double copyMs = plainCopy(live, QDir(folder).filePath(QStringLiteral("plain.mdb")));
@@ -204,6 +241,11 @@ void backupBench(const QString& folder, int persons) {
                 restore == exchange::ExchangeOutcome::Done ? "" : "  FAILED");
     std::printf("  of which the upgrade    %9.1f ms  (restore without it: ratio %.2f)\n", upgradeMs,
                 (restoreMs - upgradeMs) / copyMs);
+    std::printf("start before the login window (open and start-up upgrade, best of three)\n");
+    std::printf("  shipped file            %9.1f ms\n", shippedStartMs);
+    std::printf("  this file, first start  %9.1f ms  (the full upgrade)\n", firstStartMs);
+    std::printf("  this file, later starts %9.1f ms  (%+.1f ms against the shipped file)\n", startMs,
+                startMs - shippedStartMs);
     if (!notifier.last.isEmpty()) std::printf("  last message: %s\n", qPrintable(notifier.last));
 }
 

@@ -101,6 +101,8 @@ ExchangeOutcome BackupDatabase(LiveDatabase live, const QString& typedPath, Noti
 
     // The connection closes only around the copy; closing puts the log into the file, so the
     // file alone holds every committed change.
+    // A window that runs the copy keeps being drawn through the connection's busy handler.
+    const std::function<void()> tick = live.db.busyHandler();
     live.db.close();
     const qint64 expected = QFileInfo(live.path).size();
     QString error;
@@ -114,16 +116,16 @@ ExchangeOutcome BackupDatabase(LiveDatabase live, const QString& typedPath, Noti
         !logLeft && PlaceFile(
                         path,
                         [&](const QString& temp) {
-                            if (QString why = CopyBytes(live.path, temp); !why.isEmpty()) return why;
+                            if (QString why = CopyBytes(live.path, temp, tick); !why.isEmpty()) return why;
                             if (QFileInfo(temp).size() != expected)
                                 return QStringLiteral("复制出的文件大小与数据库文件不同");
-                            return MakeExchangeFile(temp, live.key);
+                            return MakeExchangeFile(temp, live.key, tick);
                         },
                         [&](const QString& temp) {
-                            const QString why = CheckDatabaseFile(temp, live.key);
+                            const QString why = CheckDatabaseFile(temp, live.key, tick);
                             return why.isEmpty() ? QString() : QStringLiteral("复制出的文件不能使用：") + why;
                         },
-                        &error);
+                        &error, tick);
     const QString reopenError = reopen(live);
     if (!copied) {
         QString text = QStringLiteral("备份没有完成，原有的文件没有改变。\n") + error;
@@ -185,7 +187,9 @@ ExchangeOutcome RestoreDatabase(LiveDatabase live, const QString& typedPath, con
     // surface only in a clerk's later query. With no log beside it (refused above) the file alone
     // holds all its data, so a copy of its bytes is the whole database, exactly as the
     // installation that made it left it.
-    if (const QString why = CheckDatabaseFile(path, live.key); !why.isEmpty())
+    // A window that runs the restore keeps being drawn through the connection's busy handler.
+    const std::function<void()> tick = live.db.busyHandler();
+    if (const QString why = CheckDatabaseFile(path, live.key, tick); !why.isEmpty())
         return refuse(QStringLiteral("所选文件不能用来恢复数据。") + why);
     const QString folder = QFileInfo(live.path).absolutePath();
     const QString kept = freeKeptPath(folder, now);
@@ -209,7 +213,7 @@ ExchangeOutcome RestoreDatabase(LiveDatabase live, const QString& typedPath, con
     // disk allows it, else a copy.
     QString error;
     if (::link(native(live.path).constData(), native(kept).constData()) != 0 &&
-        !CopyFileWhole(live.path, kept, {}, &error))
+        !CopyFileWhole(live.path, kept, {}, &error, tick))
         return giveUp(QStringLiteral("不能保存现在的数据库文件：") + error);
     if (keptPath) *keptPath = kept;
     const qint64 expected = QFileInfo(path).size();
@@ -220,13 +224,14 @@ ExchangeOutcome RestoreDatabase(LiveDatabase live, const QString& typedPath, con
             if (QFileInfo(temp).size() != expected) return QStringLiteral("复制出的文件大小与所选文件不同");
             try {
                 Db copy;
+                copy.setBusyHandler(tick);
                 copy.openReadOnly(temp, live.key);
             } catch (const DbError& e) {
                 return QStringLiteral("复制出的文件不能打开：") + e.clerkText();
             }
             return QString();
         },
-        &error);
+        &error, tick);
     if (!placed) {
         QFile::remove(kept);
         if (keptPath) keptPath->clear();
@@ -245,7 +250,7 @@ ExchangeOutcome RestoreDatabase(LiveDatabase live, const QString& typedPath, con
     if (!failure.isEmpty()) {
         live.db.close();
         QString back;
-        if (!CopyFileWhole(kept, live.path, {}, &back))
+        if (!CopyFileWhole(kept, live.path, {}, &back, tick))
             failure += QStringLiteral("\n\n原来的数据库文件也不能放回：") + back +
                        QStringLiteral("\n它保存在 %1。").arg(kept);
         const QString reopenError = reopen(live);

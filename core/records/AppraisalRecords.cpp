@@ -26,6 +26,11 @@ std::span<const Column<AppraisalRow>> AppraisalRecords::Columns() {
     return kColumns;
 }
 
+const RowOrder<AppraisalRow>& AppraisalRecords::Order() {
+    static const RowOrder<AppraisalRow> order{{u"考核年度", &AppraisalRow::year}};
+    return order;
+}
+
 QString AppraisalRecords::ColumnList() {
     static const QString list = records::ColumnList(Columns());
     return list;
@@ -34,7 +39,7 @@ QString AppraisalRecords::ColumnList() {
 std::vector<AppraisalRow> AppraisalRecords::inOrder(const QString& key) {
     std::vector<AppraisalRow> rows;
     for (const Row& r :
-         m_db.query(u"select * from khb where 序号=? order by "_s + OldestFirst(u"考核年度"_s), {key}))
+         m_db.query(u"select * from khb where 序号=? order by "_s + Order().oldestFirst(), {key}))
         rows.push_back(ReadRow(r, Columns()));
     return rows;
 }

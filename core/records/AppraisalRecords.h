@@ -22,6 +22,9 @@ class AppraisalRecords {
 
     static std::span<const Column<AppraisalRow>> Columns();
     static QString ColumnList();
+    // The order of a person's rows (the statements' ORDER BY and rows held in memory): by the
+    // trimmed 考核年度 (NULL as the empty text), then as entered.
+    static const RowOrder<AppraisalRow>& Order();
 
     // Oldest first: by the trimmed 考核年度, then as entered.
     std::vector<AppraisalRow> inOrder(const QString& key);

@@ -27,8 +27,6 @@ constexpr std::array<Column<R>, 11> kColumns{{
     {u"处理", &R::processed},
 }};
 
-const QString kMonth = u"变化年月"_s;
-
 std::vector<CareerEventRow> readAll(const RecordSet& rs) {
     std::vector<CareerEventRow> rows;
     rows.reserve(size_t(rs.size()));
@@ -43,18 +41,23 @@ std::span<const Column<CareerEventRow>> CareerEvents::Columns() {
     return kColumns;
 }
 
+const RowOrder<CareerEventRow>& CareerEvents::Order() {
+    static const RowOrder<CareerEventRow> order{{u"变化年月", &CareerEventRow::month}};
+    return order;
+}
+
 QString CareerEvents::ColumnList() {
     static const QString list = records::ColumnList(Columns());
     return list;
 }
 
 std::vector<CareerEventRow> CareerEvents::inOrder(const QString& key) {
-    return readAll(m_db.query(u"select * from jlb where 序号=? order by "_s + OldestFirst(kMonth), {key}));
+    return readAll(m_db.query(u"select * from jlb where 序号=? order by "_s + Order().oldestFirst(), {key}));
 }
 
 std::vector<NumberedCareerEvent> CareerEvents::inOrderNumbered(const QString& key, int* storedColumns) {
-    const RecordSet rs =
-        m_db.query(u"select rowid as 行号, * from jlb where 序号=? order by "_s + OldestFirst(kMonth), {key});
+    const RecordSet rs = m_db.query(
+        u"select rowid as 行号, * from jlb where 序号=? order by "_s + Order().oldestFirst(), {key});
     if (storedColumns && !rs.isEmpty()) *storedColumns = rs.first().size() - 1;
     std::vector<NumberedCareerEvent> rows;
     rows.reserve(size_t(rs.size()));
@@ -65,19 +68,19 @@ std::vector<NumberedCareerEvent> CareerEvents::inOrderNumbered(const QString& ke
 
 std::optional<CareerEventRow> CareerEvents::newest(const QString& key) {
     const RecordSet rs = m_db.query(
-        u"select * from jlb where 序号=? order by "_s + NewestFirst(kMonth) + u" limit 1"_s, {key});
+        u"select * from jlb where 序号=? order by "_s + Order().newestFirst() + u" limit 1"_s, {key});
     if (rs.isEmpty()) return std::nullopt;
     return ReadRow(rs.first(), Columns());
 }
 
 std::vector<CareerEventRow> CareerEvents::newestTwo(const QString& key) {
     return readAll(m_db.query(
-        u"select * from jlb where 序号=? order by "_s + NewestFirst(kMonth) + u" limit 2"_s, {key}));
+        u"select * from jlb where 序号=? order by "_s + Order().newestFirst() + u" limit 2"_s, {key}));
 }
 
 std::optional<CareerEventRow> CareerEvents::firstOfReason(const QString& key, const QString& reason) {
     const RecordSet rs = m_db.query(u"select * from jlb where 序号=? and trim(变化原因)=? order by "_s +
-                                        OldestFirst(kMonth) + u" limit 1"_s,
+                                        Order().oldestFirst() + u" limit 1"_s,
                                     {key, reason.trimmed()});
     if (rs.isEmpty()) return std::nullopt;
     return ReadRow(rs.first(), Columns());

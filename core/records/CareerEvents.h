@@ -40,6 +40,9 @@ class CareerEvents {
 
     static std::span<const Column<CareerEventRow>> Columns();
     static QString ColumnList();
+    // The order of a person's rows (the statements' ORDER BY and rows held in memory): by the
+    // trimmed 变化年月 (NULL as the empty text), then as entered.
+    static const RowOrder<CareerEventRow>& Order();
 
     // The person's events from oldest to newest: by the trimmed 变化年月, then as entered.
     std::vector<CareerEventRow> inOrder(const QString& key);

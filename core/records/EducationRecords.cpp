@@ -21,12 +21,15 @@ constexpr std::array<Column<R>, 7> kColumns{{
     {u"单位编号", &R::unitCode},
 }};
 
-const QString kMonth = u"毕业年月"_s;
-
 } // namespace
 
 std::span<const Column<EducationRow>> EducationRecords::Columns() {
     return kColumns;
+}
+
+const RowOrder<EducationRow>& EducationRecords::Order() {
+    static const RowOrder<EducationRow> order{{u"毕业年月", &EducationRow::graduated}};
+    return order;
 }
 
 QString EducationRecords::ColumnList() {
@@ -37,14 +40,14 @@ QString EducationRecords::ColumnList() {
 std::vector<EducationRow> EducationRecords::inOrder(const QString& key) {
     std::vector<EducationRow> rows;
     for (const Row& r :
-         m_db.query(u"select * from xlb where 序号=? order by "_s + OldestFirst(kMonth), {key}))
+         m_db.query(u"select * from xlb where 序号=? order by "_s + Order().oldestFirst(), {key}))
         rows.push_back(ReadRow(r, Columns()));
     return rows;
 }
 
 std::optional<EducationRow> EducationRecords::newest(const QString& key) {
     const RecordSet rs = m_db.query(
-        u"select * from xlb where 序号=? order by "_s + NewestFirst(kMonth) + u" limit 1"_s, {key});
+        u"select * from xlb where 序号=? order by "_s + Order().newestFirst() + u" limit 1"_s, {key});
     if (rs.isEmpty()) return std::nullopt;
     return ReadRow(rs.first(), Columns());
 }
@@ -52,7 +55,7 @@ std::optional<EducationRow> EducationRecords::newest(const QString& key) {
 std::optional<EducationRow> EducationRecords::newestOnOrBefore(const QString& key, const QString& month) {
     const RecordSet rs =
         m_db.query(u"select * from xlb where 序号=? and trim(ifnull(毕业年月, ''))<=? order by "_s +
-                       NewestFirst(kMonth) + u" limit 1"_s,
+                       Order().newestFirst() + u" limit 1"_s,
                    {key, month.trimmed()});
     if (rs.isEmpty()) return std::nullopt;
     return ReadRow(rs.first(), Columns());

@@ -24,6 +24,9 @@ class EducationRecords {
 
     static std::span<const Column<EducationRow>> Columns();
     static QString ColumnList();
+    // The order of a person's rows (the statements' ORDER BY and rows held in memory): by the
+    // trimmed 毕业年月 (NULL as the empty text), then as entered.
+    static const RowOrder<EducationRow>& Order();
 
     // Oldest first: by the trimmed 毕业年月, then as entered.
     std::vector<EducationRow> inOrder(const QString& key);

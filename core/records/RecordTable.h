@@ -4,6 +4,7 @@
 
 #include "Db.h"
 #include "DbText.h"
+#include "RowOrder.h"
 
 #include <QStringList>
 
@@ -80,13 +81,6 @@ template <class RowT> QVariantList RowValues(const RowT& row, std::span<const Co
         values << (row.*(c.member)).toValue();
     return values;
 }
-
-// The order in which a person's rows of one table run from oldest to newest: by the month
-// column's trimmed text (NULL as the empty text, so both sort first), then as entered. The
-// column name comes from the record classes' fixed names only.
-QString OldestFirst(const QString& monthColumn);
-// The same order reversed: the newest row first.
-QString NewestFirst(const QString& monthColumn);
 
 // The tables that hold a serving person's records under the person key, the staff row first.
 const QStringList& PersonTables();

@@ -40,23 +40,25 @@ constexpr std::array<Column<R>, 23> kColumns{{
     {u"审批年月", &R::approvalMonth},
 }};
 
+} // namespace
+
 // Oldest first; within a month the smaller total first, so that a raise written in the same
 // month as the row it raises is the newer one.
-const QString kOrder = u"trim(ifnull(执行年月, '')), val(合计), rowid"_s;
-const QString kNewestFirst = u"trim(ifnull(执行年月, '')) desc, val(合计) desc, rowid desc"_s;
-
-} // namespace
+const RowOrder<SalaryRow>& SalaryRows::Order() {
+    static const RowOrder<SalaryRow> order{{u"执行年月", &R::month}, {u"合计", &R::total, true}};
+    return order;
+}
 
 std::span<const Column<SalaryRow>> SalaryRows::Columns() {
     return kColumns;
 }
 
 QString SalaryRows::NewestFirstOrder() {
-    return kNewestFirst;
+    return Order().newestFirst();
 }
 
 QString SalaryRows::OldestFirstOrder() {
-    return kOrder;
+    return Order().oldestFirst();
 }
 
 QString SalaryRows::ColumnList() {
@@ -66,7 +68,8 @@ QString SalaryRows::ColumnList() {
 
 std::vector<SalaryRow> SalaryRows::inOrder(const QString& key) {
     std::vector<SalaryRow> rows;
-    const RecordSet rs = m_db.query(u"select * from gzbd where 序号=? order by "_s + kOrder, {key});
+    const RecordSet rs =
+        m_db.query(u"select * from gzbd where 序号=? order by "_s + Order().oldestFirst(), {key});
     rows.reserve(size_t(rs.size()));
     for (const Row& r : rs)
         rows.push_back(ReadRow(r, Columns()));
@@ -75,8 +78,8 @@ std::vector<SalaryRow> SalaryRows::inOrder(const QString& key) {
 
 std::vector<std::pair<qint64, SalaryRow>> SalaryRows::inOrderWithIds(const QString& key) {
     std::vector<std::pair<qint64, SalaryRow>> rows;
-    const RecordSet rs =
-        m_db.query(u"select rowid as 行号, * from gzbd where 序号=? order by "_s + kOrder, {key});
+    const RecordSet rs = m_db.query(
+        u"select rowid as 行号, * from gzbd where 序号=? order by "_s + Order().oldestFirst(), {key});
     rows.reserve(size_t(rs.size()));
     for (const Row& r : rs)
         rows.emplace_back(r.value(u"行号"_s).toLongLong(), ReadRow(r, Columns()));
@@ -84,8 +87,8 @@ std::vector<std::pair<qint64, SalaryRow>> SalaryRows::inOrderWithIds(const QStri
 }
 
 std::optional<SalaryRow> SalaryRows::newest(const QString& key) {
-    const RecordSet rs =
-        m_db.query(u"select * from gzbd where 序号=? order by "_s + kNewestFirst + u" limit 1"_s, {key});
+    const RecordSet rs = m_db.query(
+        u"select * from gzbd where 序号=? order by "_s + Order().newestFirst() + u" limit 1"_s, {key});
     if (rs.isEmpty()) return std::nullopt;
     return ReadRow(rs.first(), Columns());
 }
@@ -113,7 +116,7 @@ bool SalaryRows::hasAny(const QString& key) {
 
 std::optional<SalaryRow> SalaryRows::newestOfReason(const QString& key, const QString& reason) {
     const RecordSet rs = m_db.query(u"select * from gzbd where 序号=? and trim(变化原因)=? order by "_s +
-                                        kNewestFirst + u" limit 1"_s,
+                                        Order().newestFirst() + u" limit 1"_s,
                                     {key, reason.trimmed()});
     if (rs.isEmpty()) return std::nullopt;
     return ReadRow(rs.first(), Columns());
@@ -143,7 +146,7 @@ std::optional<SalaryRow> SalaryRows::firstOfReasons(const QString& key, const QS
     const QString marks = QStringList(reasons.size(), u"?"_s).join(QLatin1Char(','));
     const RecordSet rs =
         m_db.query(u"select * from gzbd where 序号=? and trim(变化原因) in (%1) order by "_s.arg(marks) +
-                       kOrder + u" limit 1"_s,
+                       Order().oldestFirst() + u" limit 1"_s,
                    values);
     if (rs.isEmpty()) return std::nullopt;
     return ReadRow(rs.first(), Columns());
@@ -233,7 +236,7 @@ SalarySummary SalaryRows::SummaryOf(const SalaryRow* newest) {
 void SalaryRows::refreshPromotionYears(const QString& key) {
     const QString newestOfReason =
         u"select trim(ifnull(执行年月, '')) from gzbd where 序号=? and trim(变化原因)=? order by "_s +
-        kNewestFirst + u" limit 1"_s;
+        Order().newestFirst() + u" limit 1"_s;
     const QVariant step =
         m_db.scalar(newestOfReason, {key, vocab::SalaryReasonText(vocab::SalaryReason::StepRaise)});
     const QString stepYear = step.isValid() ? step.toString().left(4) : u" "_s;

@@ -67,6 +67,9 @@ class SalaryRows {
     // The order clause that puts a person's newest row first (the reverse of inOrder), for
     // queries that rank the rows of many persons at once.
     static QString NewestFirstOrder();
+    // The order of a person's rows (the ORDER BY texts above and rows held in memory): by the
+    // trimmed 执行年月, then val(合计), then as entered.
+    static const RowOrder<SalaryRow>& Order();
     // The order clause of inOrder: oldest first, the current row last.
     static QString OldestFirstOrder();
 

@@ -1,5 +1,6 @@
 #include "StaffStatistics.h"
 
+#include "EducationRecords.h"
 #include "Vocabulary.h"
 
 namespace kav::records {
@@ -164,7 +165,7 @@ void StaffStatistics::eachCountedSchooling(
     const StatisticScope& scope, const std::function<void(const QString&, const QVariant&)>& visit) {
     prepareScope(scope);
     m_db.each(u"select 序号, 学制 from xlb where trim(套改学年) = ?"_s + KeyInScope(scope) +
-                  u" order by 序号, "_s + OldestFirst(u"毕业年月"_s),
+                  u" order by 序号, "_s + EducationRecords::Order().oldestFirst(),
               {vocab::YesText()}, [&](const Row& r) { visit(r.at(0).toString(), r.at(1)); });
 }
 

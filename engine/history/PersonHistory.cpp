@@ -24,51 +24,27 @@ namespace {
 // come after every row read, as a new row's rowid does.
 constexpr qint64 kFirstNewId = qint64(1) << 60;
 
-// val() of a stored text, in millionths (NULL reads 0).
-qint64 valMicros(const DbText& v) {
-    if (v.isNull()) return 0;
-    const QByteArray utf8 = v.text().toUtf8();
-    return LeadingNumberMicros(utf8.constData(), utf8.size());
-}
-
-// SQL's trim() of a text as a view into it: no copy is made for the comparisons below.
-QStringView trimmedView(QStringView text) {
-    qsizetype from = 0, to = text.size();
-    while (from < to && text.at(from) == QLatin1Char(' '))
-        ++from;
-    while (to > from && text.at(to - 1) == QLatin1Char(' '))
-        --to;
-    return text.sliced(from, to - from);
-}
+using records::SqlTrimmed;
 
 // trim(col) = wanted, with the wanted text compared as given.
 bool trimmedEquals(const DbText& column, QStringView wanted) {
     if (column.isNull()) return false;
-    const QString& t = column.text();
-    return trimmedView(t) == wanted; // equal as UTF-16 exactly when equal as stored
+    return SqlTrimmed(column.text()) == wanted; // equal as UTF-16 exactly when equal as stored
 }
 
 // trim(ifnull(col,'')) compared with trim(ifnull(other,'')).
 int compareTrimmed(const DbText& a, const DbText& b) {
-    const QString &x = a.text(), &y = b.text();
-    return CompareStored(trimmedView(x), trimmedView(y));
+    return CompareStored(SqlTrimmed(a.text()), SqlTrimmed(b.text()));
 }
 
-// The order of SalaryRows::inOrder: trim(ifnull(执行年月,'')), val(合计), rowid.
+// The rows in the order the record layer reads them.
 bool salaryBefore(const PersonHistory::Entry<SalaryRow>& a, const PersonHistory::Entry<SalaryRow>& b) {
-    const int m = compareTrimmed(a.row.month, b.row.month);
-    if (m != 0) return m < 0;
-    const qint64 va = valMicros(a.row.total), vb = valMicros(b.row.total);
-    if (va != vb) return va < vb;
-    return a.id < b.id;
+    return records::SalaryRows::Order().before(a.row, a.id, b.row, b.id);
 }
 
-// The order of CareerEvents::inOrder: trim(ifnull(变化年月,'')), rowid.
 bool careerBefore(const PersonHistory::Entry<CareerEventRow>& a,
                   const PersonHistory::Entry<CareerEventRow>& b) {
-    const int m = compareTrimmed(a.row.month, b.row.month);
-    if (m != 0) return m < 0;
-    return a.id < b.id;
+    return records::CareerEvents::Order().before(a.row, a.id, b.row, b.id);
 }
 
 template <class RowT> RowT storedRow(const RowT& row, std::span<const records::Column<RowT>> columns) {
@@ -92,43 +68,8 @@ std::optional<QString> SqlTrim(const DbText& value) {
 }
 
 QString SqlTrimText(const QString& text) {
-    const QStringView t = trimmedView(text);
+    const QStringView t = SqlTrimmed(text);
     return t.size() == text.size() ? text : t.toString();
-}
-
-int CompareStored(QStringView a, QStringView b) {
-    // UTF-16 code units order as code points except that surrogates (the characters above the
-    // basic plane) sort before U+E000..U+FFFF there and after them in UTF-8.
-    const qsizetype n = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t x = a.at(i).unicode(), y = b.at(i).unicode();
-        if (x == y) continue;
-        const bool xs = x >= 0xD800 && x <= 0xDFFF, ys = y >= 0xD800 && y <= 0xDFFF;
-        if (xs != ys && (x >= 0xE000 || y >= 0xE000)) return xs ? 1 : -1;
-        return x < y ? -1 : 1;
-    }
-    if (a.size() == b.size()) return 0;
-    return a.size() < b.size() ? -1 : 1;
-}
-
-DbText StoredByBuilder(const DbText& value) {
-    // A text is bound with its trailing blanks cut (BindValue); most have none, and are kept as
-    // they are without a trip through QVariant.
-    if (value.isNull()) return {};
-    const QString& text = value.text();
-    qsizetype n = text.size();
-    while (n > 0 && text.at(n - 1) == QLatin1Char(' '))
-        --n;
-    return n == text.size() ? value : DbText(text.left(n));
-}
-
-DbText StoredByBuilder(const QVariant& value) {
-    if (value.typeId() == QMetaType::QString) return StoredByBuilder(DbText(value.toString()));
-    const QVariant bound = BindValue(value);
-    if (!bound.isValid()) return {};
-    if (bound.typeId() == QMetaType::Int || bound.typeId() == QMetaType::LongLong)
-        return DbText(QString::number(bound.toLongLong()));
-    return DbText(bound.toString());
 }
 
 PersonHistory::PersonHistory(QString key, std::optional<StaffRow> staff, std::vector<EducationRow> education,
@@ -143,9 +84,10 @@ PersonHistory::PersonHistory(QString key, std::optional<StaffRow> staff, std::ve
         m_career.push_back({id++, std::move(r)});
     for (SalaryRow& r : salary)
         m_salary.push_back({id++, std::move(r)});
+    // Given in the order of entry: equal keys keep it.
     std::stable_sort(m_education.begin(), m_education.end(),
                      [](const EducationRow& a, const EducationRow& b) {
-                         return compareTrimmed(a.graduated, b.graduated) < 0;
+                         return records::EducationRecords::Order().compare(a, b) < 0;
                      });
     sortCareer();
     sortSalary();
@@ -392,7 +334,7 @@ bool PersonHistory::hasSalaryReasonInYear(const QString& reason, const QString& 
     return std::any_of(m_salary.begin(), m_salary.end(), [&](const auto& e) {
         if (e.row.month.isNull() || !trimmedEquals(e.row.reason, r)) return false;
         const QString& m = e.row.month.text();
-        return CompareStored(trimmedView(m).left(4), y) == 0;
+        return CompareStored(SqlTrimmed(m).left(4), y) == 0;
     });
 }
 
@@ -401,7 +343,7 @@ bool PersonHistory::hasOtherSalaryReasonBy(const QString& reason, const QString&
     return std::any_of(m_salary.begin(), m_salary.end(), [&](const auto& e) {
         if (e.row.month.isNull()) return false;
         const QString &reasonText = e.row.reason.text(), &rowMonth = e.row.month.text();
-        return CompareStored(trimmedView(reasonText), r) != 0 && CompareStored(trimmedView(rowMonth), m) <= 0;
+        return CompareStored(SqlTrimmed(reasonText), r) != 0 && CompareStored(SqlTrimmed(rowMonth), m) <= 0;
     });
 }
 
@@ -461,7 +403,7 @@ void PersonHistory::deleteAllSalaryBut(const QString& reason) {
     const QString r = reason.trimmed();
     eraseRows(m_salary, m_deletedSalary, m_firstNewId, [&](const SalaryRow& row) {
         const QString& reasonText = row.reason.text();
-        return CompareStored(trimmedView(reasonText), r) != 0;
+        return CompareStored(SqlTrimmed(reasonText), r) != 0;
     });
 }
 
@@ -508,7 +450,7 @@ bool PersonHistory::hasEventMonth(const QString& month) const {
 void PersonHistory::markProcessed(const QString& month) {
     const QString m = month.trimmed();
     for (auto& e : m_career)
-        if (const QString& rowMonth = e.row.month.text(); CompareStored(trimmedView(rowMonth), m) == 0) {
+        if (const QString& rowMonth = e.row.month.text(); CompareStored(SqlTrimmed(rowMonth), m) == 0) {
             e.row.processed = DbText(vocab::YesText());
             if (e.id < m_firstNewId) m_marked.insert(e.id);
         }
@@ -552,7 +494,7 @@ std::optional<EducationRow> PersonHistory::newestEducation() const {
 std::optional<EducationRow> PersonHistory::newestEducationOnOrBefore(const QString& month) const {
     const QString m = month.trimmed();
     for (auto it = m_education.rbegin(); it != m_education.rend(); ++it)
-        if (const QString& g = it->graduated.text(); CompareStored(trimmedView(g), m) <= 0) return *it;
+        if (const QString& g = it->graduated.text(); CompareStored(SqlTrimmed(g), m) <= 0) return *it;
     return std::nullopt;
 }
 
@@ -561,8 +503,7 @@ std::optional<EducationRow> PersonHistory::newestEducationOnOrBefore(const QStri
 std::vector<AppraisalRow> PersonHistory::appraisalsInOrder() const {
     std::vector<Entry<AppraisalRow>> sorted = m_appraisals;
     std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
-        const int y = compareTrimmed(a.row.year, b.row.year);
-        return y != 0 ? y < 0 : a.id < b.id;
+        return records::AppraisalRecords::Order().before(a.row, a.id, b.row, b.id);
     });
     std::vector<AppraisalRow> rows;
     for (auto& e : sorted)
@@ -578,7 +519,7 @@ const std::vector<PersonHistory::AppraisalFacts>& PersonHistory::appraisalFacts(
     for (const auto& e : m_appraisals) {
         AppraisalFacts f;
         f.yearNull = e.row.year.isNull();
-        if (!f.yearNull) f.year = trimmedView(e.row.year.text()).toString();
+        if (!f.yearNull) f.year = SqlTrimmed(e.row.year.text()).toString();
         f.weak = vocab::IsWeakAppraisal(e.row.result.text());
         f.undetermined = trimmedEquals(e.row.result, undetermined);
         m_appraisalFacts.push_back(std::move(f));

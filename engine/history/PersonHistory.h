@@ -171,10 +171,8 @@ class PersonHistory {
 // SQL's trim(): blanks only, NULL stays NULL.
 std::optional<QString> SqlTrim(const records::DbText& value);
 QString SqlTrimText(const QString& text);
-// The order of SQLite's BINARY collation (UTF-8 bytes, that is code points): <0, 0, >0.
-int CompareStored(QStringView a, QStringView b);
-// A value as the statement builders store it: trailing blanks cut, NULL kept.
-records::DbText StoredByBuilder(const records::DbText& value);
-records::DbText StoredByBuilder(const QVariant& value);
+// The record layer's rules for stored texts, which the history follows.
+using records::CompareStored;
+using records::StoredByBuilder;
 
 } // namespace kav

@@ -1,5 +1,6 @@
 #include "FrmSjdr.h"
 
+#include "BusyScope.h"
 #include "ProgressBarSink.h"
 #include "ReportMerge.h"
 #include "records/UnitRecords.h"
@@ -224,6 +225,9 @@ void FrmSjdr::browseRestore() {
 }
 
 void FrmSjdr::startBackup() {
+    // A province's file takes seconds to copy and check: the window keeps being drawn, under
+    // the wait cursor, from its first word of progress on.
+    BusyScope busy(&m_ctx.db);
     showProgress(Label4, QStringLiteral("正在备份数据。。。"));
     const auto outcome = exchange::BackupDatabase(live(), Text2->text(), m_ctx.notifier);
     if (outcome == exchange::ExchangeOutcome::Done) {
@@ -235,6 +239,7 @@ void FrmSjdr::startBackup() {
 }
 
 void FrmSjdr::startRestore() {
+    BusyScope busy(&m_ctx.db);
     showProgress(Label2, QStringLiteral("正在恢复数据。。。"));
     const auto outcome =
         exchange::RestoreDatabase(live(), Text5->text(), QDateTime::currentDateTime(), m_ctx.notifier);

@@ -3,6 +3,7 @@
 
 #include "FrmSjdr.h"
 #include "Schema.h"
+#include "TickWatch.h"
 #include "UiFixture.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -120,6 +122,65 @@ TEST_F(ExchangeWindow, BackupThenRestoreThroughThePages) {
     ASSERT_TRUE(f.db().isOpen());
     EXPECT_EQ(f.db().scalar("select 姓名 from dab where 序号='00001'").toString(), "现在的人");
     EXPECT_TRUE(f.state.RefreshFlag);
+}
+
+// What the event loop showed while an operation ran: at each tick, whether the wait cursor and
+// the page's progress words were up.
+struct WaitSeen {
+    explicit WaitSeen(QLabel* label) {
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [this, label] {
+            const QCursor* cursor = QApplication::overrideCursor();
+            ++ticks;
+            if (!cursor || cursor->shape() != Qt::WaitCursor) ++withoutWaitCursor;
+            if (label->isHidden() || !label->text().startsWith("正在")) ++withoutProgress;
+        });
+        timer.start();
+    }
+    void stop() { timer.stop(); }
+    QTimer timer;
+    int ticks = 0, withoutWaitCursor = 0, withoutProgress = 0;
+};
+
+TEST_F(ExchangeWindow, BackupAndRestoreOfALargeFileKeepTheWindowDrawn) {
+    // Enough salary rows that copying and checking the file take a while.
+    f.db().exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 400000) "
+                "insert into gzbd (序号, 执行年月, 变化原因, 合计) "
+                "select printf('%05d', i % 20000 + 1), '2010.01', '正常晋升', printf('%d.50', i) from n");
+    const int rows = f.db().scalar("select count(*) from gzbd").toInt();
+    FrmSjdr w(*f.ctx);
+    w.chooseBackupFile = [&] { return other("jbk.mdb"); };
+    w.browseBackup();
+    w.show();
+    TickWatch backup;
+    WaitSeen backupSeen(w.Label4);
+    w.startBackup();
+    backup.stop();
+    backupSeen.stop();
+    ASSERT_EQ(w.Label4->text(), "备份数据完毕。。。") << f.notifier.texts().join('|').toStdString();
+    EXPECT_GE(backup.ticks(), 3) << "over " << backup.elapsedMs() << " ms";
+    // Drawn every 50 ms; the bound leaves room for a busy machine.
+    EXPECT_LE(backup.longestGapMs(), 250);
+    EXPECT_GE(backupSeen.ticks, 3);
+    EXPECT_EQ(backupSeen.withoutWaitCursor, 0);
+    EXPECT_EQ(backupSeen.withoutProgress, 0);
+
+    w.chooseRestoreFile = [&] { return other("jbk.mdb"); };
+    w.browseRestore();
+    f.notifier.answers = {true};
+    TickWatch restore;
+    WaitSeen restoreSeen(w.Label2);
+    w.startRestore();
+    restore.stop();
+    restoreSeen.stop();
+    ASSERT_EQ(w.Label2->text(), "恢复数据完毕。。。") << f.notifier.texts().join('|').toStdString();
+    EXPECT_GE(restore.ticks(), 3) << "over " << restore.elapsedMs() << " ms";
+    EXPECT_LE(restore.longestGapMs(), 250);
+    EXPECT_GE(restoreSeen.ticks, 3);
+    EXPECT_EQ(restoreSeen.withoutWaitCursor, 0);
+    EXPECT_EQ(restoreSeen.withoutProgress, 0);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(f.db().scalar("select count(*) from gzbd").toInt(), rows);
 }
 
 TEST_F(ExchangeWindow, ARefusedBackupHidesItsLabelAndKeepsTheConnection) {
