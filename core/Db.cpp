@@ -573,7 +573,17 @@ bool Db::checkpointIfChanged() {
     if (!m_dirty && total == m_checkpointedChanges) return false;
     if (sqlite3_db_readonly(m_db, "main") == 1) return false;
     // TRUNCATE also empties the log, so a hand copy of the file with or without it is whole.
-    const int rc = sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    // After a long run the log is long: with a handler set, it goes into the file aside while
+    // the handler's windows are drawn (the handler is off the connection meanwhile).
+    int rc = SQLITE_OK;
+    sqlite3* db = m_db;
+    if (m_busy) sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+    RunInBackground(
+        [db, &rc] {
+            rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        },
+        m_busy);
+    setBusyHandler(std::move(m_busy));
     if (rc != SQLITE_OK) return false; // tried again at the next idle moment
     m_dirty = false;
     m_checkpointedChanges = total;
@@ -831,7 +841,21 @@ void Db::begin() {
 void Db::commit() {
     // The depth drops only when the commit went through; a failed commit stays open for the
     // guard's rollback.
-    if (m_depth == 1)
+    if (m_depth == 1 && m_busy) {
+        // Committing a long run writes its pages and syncs the log: one step that may wait on
+        // the disk, during which no progress handler is called. It runs aside while the
+        // handler's windows are drawn (the handler is off the connection meanwhile).
+        const QString sql = QStringLiteral("commit");
+        sqlite3_stmt* st = prepare(sql).stmt;
+        ++m_statementCount;
+        m_dirty = true;
+        sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+        int rc = SQLITE_OK;
+        RunInBackground([st, &rc] { rc = sqlite3_step(st); }, m_busy);
+        setBusyHandler(std::move(m_busy));
+        if (rc != SQLITE_DONE) failStep(st, sql);
+        sqlite3_reset(st);
+    } else if (m_depth == 1)
         exec(QStringLiteral("commit"));
     else
         exec(QStringLiteral("release sp%1").arg(m_depth - 1));

@@ -31,7 +31,7 @@ QString reopen(LiveDatabase& live) {
     try {
         live.db.openLocked(live.path, live.key);
     } catch (const DbError& e) {
-        return e.text();
+        return e.clerkText();
     }
     return QString();
 }
@@ -245,7 +245,7 @@ ExchangeOutcome RestoreDatabase(LiveDatabase live, const QString& typedPath, con
         RunStartupUpgrade(live.db);
         live.db.checkpointIfChanged();
     } catch (const DbError& e) {
-        failure = e.text();
+        failure = e.clerkText();
     }
     if (!failure.isEmpty()) {
         live.db.close();

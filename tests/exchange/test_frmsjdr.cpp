@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -124,22 +125,19 @@ TEST_F(ExchangeWindow, BackupThenRestoreThroughThePages) {
     EXPECT_TRUE(f.state.RefreshFlag);
 }
 
-// What the event loop showed while an operation ran: at each tick, whether the wait cursor and
-// the page's progress words were up.
-struct WaitSeen {
-    explicit WaitSeen(QLabel* label) {
+// Whether the page's progress words stood at every tick of the event loop while an operation ran.
+struct ProgressWordsSeen {
+    explicit ProgressWordsSeen(QLabel* label) {
         timer.setInterval(10);
         QObject::connect(&timer, &QTimer::timeout, [this, label] {
-            const QCursor* cursor = QApplication::overrideCursor();
             ++ticks;
-            if (!cursor || cursor->shape() != Qt::WaitCursor) ++withoutWaitCursor;
             if (label->isHidden() || !label->text().startsWith("正在")) ++withoutProgress;
         });
         timer.start();
     }
     void stop() { timer.stop(); }
     QTimer timer;
-    int ticks = 0, withoutWaitCursor = 0, withoutProgress = 0;
+    int ticks = 0, withoutProgress = 0;
 };
 
 TEST_F(ExchangeWindow, BackupAndRestoreOfALargeFileKeepTheWindowDrawn) {
@@ -153,7 +151,7 @@ TEST_F(ExchangeWindow, BackupAndRestoreOfALargeFileKeepTheWindowDrawn) {
     w.browseBackup();
     w.show();
     TickWatch backup;
-    WaitSeen backupSeen(w.Label4);
+    ProgressWordsSeen backupSeen(w.Label4);
     w.startBackup();
     backup.stop();
     backupSeen.stop();
@@ -162,14 +160,14 @@ TEST_F(ExchangeWindow, BackupAndRestoreOfALargeFileKeepTheWindowDrawn) {
     // Drawn every 50 ms; the bound leaves room for a busy machine.
     EXPECT_LE(backup.longestGapMs(), 250);
     EXPECT_GE(backupSeen.ticks, 3);
-    EXPECT_EQ(backupSeen.withoutWaitCursor, 0);
+    EXPECT_EQ(backup.ticksWithoutWaitCursor(), 0);
     EXPECT_EQ(backupSeen.withoutProgress, 0);
 
     w.chooseRestoreFile = [&] { return other("jbk.mdb"); };
     w.browseRestore();
     f.notifier.answers = {true};
     TickWatch restore;
-    WaitSeen restoreSeen(w.Label2);
+    ProgressWordsSeen restoreSeen(w.Label2);
     w.startRestore();
     restore.stop();
     restoreSeen.stop();
@@ -177,7 +175,7 @@ TEST_F(ExchangeWindow, BackupAndRestoreOfALargeFileKeepTheWindowDrawn) {
     EXPECT_GE(restore.ticks(), 3) << "over " << restore.elapsedMs() << " ms";
     EXPECT_LE(restore.longestGapMs(), 250);
     EXPECT_GE(restoreSeen.ticks, 3);
-    EXPECT_EQ(restoreSeen.withoutWaitCursor, 0);
+    EXPECT_EQ(restore.ticksWithoutWaitCursor(), 0);
     EXPECT_EQ(restoreSeen.withoutProgress, 0);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(f.db().scalar("select count(*) from gzbd").toInt(), rows);
@@ -222,6 +220,45 @@ TEST_F(ExchangeWindow, MergesThroughTheHiddenPanel) {
     EXPECT_EQ(f.notifier.texts(), QStringList{"数据导入完毕，请注意数据验证标记！"});
     EXPECT_FALSE(w.Command4->isEnabled());
     EXPECT_EQ(f.db().scalar("select 任低一职 from dab where 姓名='上报的人'").toString(), "1");
+}
+
+TEST_F(ExchangeWindow, AMergeOfManyPersonsKeepsTheWindowDrawn) {
+    const int count = 4000;
+    const QString reported = other("jbk.mdb");
+    {
+        Db db;
+        db.create(reported, kTestKey);
+        db.execScript(SchemaScript());
+        AddUnit(db, "1", "教育局");
+        db.exec(
+            QString("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
+                    "insert into dab (序号, 单位编号, 所属单位, 姓名, 性别, 出生年月, 工作时间) "
+                    "select printf('%05d', i), '1', '教育局', '上报' || i, '男', '1970.01', '1990.07' from n")
+                .arg(count));
+        for (const char* sql :
+             {"insert into jlb (序号, 变化年月, 变化原因) select 序号, '1990.07', '新参加工作' from dab",
+              "insert into khb (序号, 考核年度, 考核结果) select 序号, '2005', '称职' from dab",
+              "insert into gzbd (序号, 执行年月, 变化原因, 合计) "
+              "select 序号, '2006.07', '套改', '1500' from dab"})
+            db.exec(sql);
+    }
+    FrmSjdr w(*f.ctx);
+    w.show();
+    w.chooseReportedFile = [&] { return reported; };
+    QList<int> values;
+    QObject::connect(w.pb2, &QProgressBar::valueChanged, [&](int v) { values << v; });
+    TickWatch watch;
+    w.mergeReported();
+    watch.stop();
+    ASSERT_EQ(f.notifier.texts(), QStringList{"数据导入完毕，请注意数据验证标记！"});
+    EXPECT_EQ(f.db().scalar("select count(*) from dab where 姓名 like '上报%'").toInt(), count);
+    EXPECT_GE(watch.ticks(), 3) << "over " << watch.elapsedMs() << " ms";
+    // Drawn every 50 ms; the bound leaves room for a busy machine.
+    EXPECT_LE(watch.longestGapMs(), 250) << "over " << watch.elapsedMs() << " ms";
+    EXPECT_EQ(watch.ticksWithoutWaitCursor(), 0);
+    ASSERT_FALSE(values.isEmpty());
+    EXPECT_EQ(values.last(), count);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(ExchangeWindow, TheMainWindowOpensItWhenRegistered) {

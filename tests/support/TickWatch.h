@@ -1,8 +1,10 @@
 #pragma once
 // Watches whether the event loop keeps running while an operation works: a timer of 10 ms
-// notes when it fires; afterwards the longest stretch without a tick tells whether the windows
-// could have been drawn meanwhile.
+// notes when it fires and whether the wait cursor showed; afterwards the longest stretch without
+// a tick tells whether the windows could have been drawn meanwhile.
 
+#include <QApplication>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QTimer>
 
@@ -15,7 +17,11 @@ class TickWatch {
   public:
     TickWatch() {
         m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { m_ticks.push_back(m_clock.elapsed()); });
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            m_ticks.push_back(m_clock.elapsed());
+            const QCursor* cursor = QApplication::overrideCursor();
+            if (!cursor || cursor->shape() != Qt::WaitCursor) ++m_withoutWaitCursor;
+        });
         m_clock.start();
         m_timer.start();
     }
@@ -25,6 +31,8 @@ class TickWatch {
         m_timer.stop();
     }
     int ticks() const { return int(m_ticks.size()); }
+    // The ticks at which the wait cursor was not shown.
+    int ticksWithoutWaitCursor() const { return m_withoutWaitCursor; }
     qint64 elapsedMs() const { return m_end; }
     // The longest stretch, in milliseconds, from the start to the first tick, between two ticks,
     // or from the last tick to the end.
@@ -42,6 +50,7 @@ class TickWatch {
     QElapsedTimer m_clock;
     std::vector<qint64> m_ticks;
     qint64 m_end = 0;
+    int m_withoutWaitCursor = 0;
 };
 
 } // namespace kav::test
