@@ -959,7 +959,10 @@ QString checkDatabaseFile(const QString& path, const QString& key) {
         // The key, the core and the standard tables: the open refuses a file without them.
         db.openReadOnly(path, key);
         // Every page read once and every table's structure looked at: a damaged stretch
-        // anywhere in the file is found here, not by a clerk's later query.
+        // anywhere in the file is found here, not by a clerk's later query. Each page is read
+        // once, so a small cache does: the program's large one only costs the check its memory
+        // (more than twice the time on a province's file).
+        db.exec(QStringLiteral("pragma cache_size=-2000"));
         const RecordSet check = db.query(QStringLiteral("pragma quick_check"));
         QStringList problems;
         for (const Row& r : check)

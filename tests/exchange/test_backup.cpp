@@ -332,6 +332,9 @@ TEST(Restore, RefusesWhatCannotServeAndChangesNothing) {
             EXPECT_TRUE(p.live->isOpen());
             EXPECT_EQ(p.liveDigest(), before);
             EXPECT_TRUE(QDir(p.live.folder()).entryList({"恢复前*"}).isEmpty());
+            // The copy made while the file was checked is gone with the refusal.
+            EXPECT_TRUE(
+                QDir(p.live.folder()).entryList({"*.copying*"}, QDir::Files | QDir::Hidden).isEmpty());
         }
         p.live->setBusyHandler({});
         for (const std::thread::id& id : handlerThreads)
