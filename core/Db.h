@@ -209,6 +209,9 @@ class Db {
     quint64 statementCount() const { return m_statementCount; }
 
     int transactionDepth() const { return m_depth; }
+    // The raw connection, for the tests and benchmarks that instrument or measure SQLite itself
+    // (a commit hook, the bare C API a look-up is judged against). Nothing in the program uses
+    // it: every statement of the program goes through this class.
     sqlite3* handle() const { return m_db; }
 
     // Called every few thousand steps of a running statement, and kept across a close and

@@ -36,8 +36,6 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include <sqlite3.h>
-
 using namespace kav;
 using namespace kav::test;
 
@@ -808,7 +806,7 @@ TEST_F(MainWindow, ALockedDatabaseIsReportedAndTheWindowStaysUsable) {
     other.open(f.t.path(), kTestKey);
     Transaction lock(other);
     other.exec("update dwmc set 层次=层次");
-    sqlite3_busy_timeout(f.db().handle(), 50);
+    f.db().exec("pragma busy_timeout=50");
 
     f.notifier.clear();
     EXPECT_NO_THROW(w->nodeClicked(FindNodeByUnitCode(w->unitTree(), "2")));
