@@ -31,6 +31,8 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include <memory>
+
 namespace kav {
 
 StartStep OpenProgramDatabase(UiContext& ctx) {
@@ -54,21 +56,22 @@ QMetaObject::Connection InstallIdleCheckpoint(Db& db) {
 }
 
 int RunStartUp(QApplication& app, UiContext& ctx) {
+    std::unique_ptr<FrmLoad> splash;
     for (;;) {
-        FrmLoad splash;
-        splash.show();
+        splash = std::make_unique<FrmLoad>();
+        splash->show();
         QApplication::processEvents();
         const StartStep step = OpenProgramDatabase(ctx);
         if (step == StartStep::Stop) return 1;
         if (step == StartStep::Login) {
-            // The splash stays for its one timer tick, then the login takes over.
+            // The splash stays for its one timer tick, and while the login window prepares the
+            // main window (the start-up upgrade), then the login takes over.
             QEventLoop wait;
             QTimer::singleShot(2, &wait, &QEventLoop::quit);
             wait.exec();
-            splash.close();
             break;
         }
-        splash.close();
+        splash.reset();
         // After a migration the road starts again from the splash, which finds the file now.
         FrmSj migration(ctx);
         if (migration.exec() != QDialog::Accepted) return 0;
@@ -82,7 +85,9 @@ int RunStartUp(QApplication& app, UiContext& ctx) {
         ctx.db.close();
     });
     FrmLogin login(ctx);
-    if (!login.load()) return 0;
+    const bool loaded = login.load();
+    splash.reset();
+    if (!loaded) return 0;
     if (login.exec() != QDialog::Accepted) return 0;
     std::unique_ptr<FrmMain> main = login.releaseMainWindow();
     if (!main) return 0;

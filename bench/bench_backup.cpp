@@ -3,13 +3,19 @@
 //      histories) merged into the empty top unit of another file, then the same file again,
 //      against the bare inserts of the same rows (read beforehand) in one transaction;
 //   2. the backup and the restore of a 100,000-person file against a plain copy of the file
-//      (read, written and synced to disk, as a backup must be).
+//      (read, written and synced to disk, as a backup must be);
+//   3. what a start does with the database before the login window (open and start-up
+//      upgrade) on that file, once as the first start after it came from elsewhere (the full
+//      upgrade) and once as every later start, against the same on the shipped file.
 //
 // Usage: bench_backup [persons of the large file, 0 to skip; default 99999]
+//        bench_backup FILE [KEY]   the large file is a copy of FILE (a generated province), opened
+//                                  with KEY (default: the program's database key)
 #include "DatabaseBackup.h"
 #include "Generator.h"
 #include "ReportMerge.h"
 #include "Schema.h"
+#include "Settings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,6 +24,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -162,26 +169,69 @@ double plainCopy(const QString& from, const QString& to) {
     return msSince(timer);
 }
 
-void backupBench(const QString& folder, int persons) {
+// Opening the file as the program does and the start-up upgrade: the database's share of a
+// start before the login window shows.
+double startOn(const QString& path, const QString& key) {
+    QElapsedTimer timer;
+    timer.start();
+    Db db;
+    db.openLocked(path, key);
+    RunStartupUpgrade(db);
+    db.close();
+    return msSince(timer);
+}
+
+QString shippedFile(const QString& folder, const QString& key) {
+    const QString path = QDir(folder).filePath(QStringLiteral("shipped.mdb"));
+    Db db;
+    db.create(path, key);
+    db.execScript(SchemaScript());
+    db.execScript(IndexScript());
+    QFile standards(QStringLiteral(":/kavlor/standards.sql"));
+    if (standards.open(QIODevice::ReadOnly)) db.execScript(QString::fromUtf8(standards.readAll()));
+    db.close();
+    return path;
+}
+
+// The large file: `source` copied in when given, else a province of `persons` generated.
+void backupBench(const QString& folder, int persons, const QString& source, const QString& key) {
     const QString program = QDir(folder).filePath(QStringLiteral("program"));
     QDir().mkpath(program);
     const QString live = QDir(program).filePath(QStringLiteral("jbk.mdb"));
-    bench::ProvinceShape shape;
-    shape.persons = persons;
-    bench::GenerateProvince(live, kKey, shape);
-    {
+    if (!source.isEmpty()) {
+        if (!QFile::copy(source, live)) {
+            std::printf("cannot copy %s\n", qPrintable(source));
+            return;
+        }
         Db db;
-        db.open(live, kKey);
+        db.open(live, key);
+        persons = db.scalar(QStringLiteral("select count(*) from dab")).toInt();
+        db.close();
+    } else {
+        bench::ProvinceShape shape;
+        shape.persons = persons;
+        bench::GenerateProvince(live, key, shape);
+        Db db;
+        db.open(live, key);
         bench::AddPayHistories(db, 11);
         db.close();
+    }
+    // The first start on the generated file runs the full upgrade; every later start does not.
+    const QString shipped = shippedFile(folder, key);
+    startOn(shipped, key);
+    const double firstStartMs = startOn(live, key);
+    double shippedStartMs = 1e12, startMs = 1e12;
+    for (int i = 0; i < 3; ++i) {
+        shippedStartMs = std::min(shippedStartMs, startOn(shipped, key));
+        startMs = std::min(startMs, startOn(live, key));
     }
     const QString target = QDir(folder).filePath(QStringLiteral("backup-jbk.mdb"));
     const double copyMs = plainCopy(live, QDir(folder).filePath(QStringLiteral("plain.mdb")));
 
     Db db;
-    db.openLocked(live, kKey);
+    db.openLocked(live, key);
     SilentNotifier notifier;
-    exchange::LiveDatabase link{db, live, kKey};
+    exchange::LiveDatabase link{db, live, key};
     QElapsedTimer timer;
     timer.start();
     const auto backup = exchange::BackupDatabase(link, target, notifier);
@@ -191,7 +241,7 @@ void backupBench(const QString& folder, int persons) {
     const double restoreMs = msSince(timer);
     // The restore ends with the start-up upgrade, which reads the whole file once: its own cost.
     db.close();
-    db.openLocked(live, kKey);
+    db.openLocked(live, key);
     timer.restart();
     RunStartupUpgrade(db);
     const double upgradeMs = msSince(timer);
@@ -200,10 +250,15 @@ void backupBench(const QString& folder, int persons) {
     std::printf("  plain copy              %9.1f ms\n", copyMs);
     std::printf("  backup                  %9.1f ms  ratio %.2f%s\n", backupMs, backupMs / copyMs,
                 backup == exchange::ExchangeOutcome::Done ? "" : "  FAILED");
-    std::printf("  restore                 %9.1f ms  ratio %.2f%s\n", restoreMs, restoreMs / copyMs,
-                restore == exchange::ExchangeOutcome::Done ? "" : "  FAILED");
+    std::printf("  restore                 %9.1f ms  ratio %.2f (target <= 2)%s\n", restoreMs,
+                restoreMs / copyMs, restore == exchange::ExchangeOutcome::Done ? "" : "  FAILED");
     std::printf("  of which the upgrade    %9.1f ms  (restore without it: ratio %.2f)\n", upgradeMs,
                 (restoreMs - upgradeMs) / copyMs);
+    std::printf("start before the login window (open and start-up upgrade, best of three)\n");
+    std::printf("  shipped file            %9.1f ms\n", shippedStartMs);
+    std::printf("  this file, first start  %9.1f ms  (the full upgrade)\n", firstStartMs);
+    std::printf("  this file, later starts %9.1f ms  (%+.1f ms against the shipped file; target <= +300)\n",
+                startMs, startMs - shippedStartMs);
     if (!notifier.last.isEmpty()) std::printf("  last message: %s\n", qPrintable(notifier.last));
 }
 
@@ -211,9 +266,14 @@ void backupBench(const QString& folder, int persons) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const int persons = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : bench::kMaxPersons;
+    const QString first = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    const bool fromFile = !first.isEmpty() && QFileInfo(first).isFile();
+    const int persons = fromFile ? 0 : !first.isEmpty() ? first.toInt() : bench::kMaxPersons;
+    const QString key = fromFile && argc > 2 ? QString::fromLocal8Bit(argv[2])
+                        : fromFile           ? Settings::defaultDatabasePassword()
+                                             : kKey;
     QTemporaryDir dir(QDir::current().filePath(QStringLiteral("bench-backup-XXXXXX")));
     mergeBench(dir.path());
-    if (persons > 0) backupBench(dir.path(), persons);
+    if (fromFile || persons > 0) backupBench(dir.path(), persons, fromFile ? first : QString(), key);
     return 0;
 }

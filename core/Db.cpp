@@ -1,5 +1,6 @@
 #include "Db.h"
 
+#include "BackgroundWork.h"
 #include "Files.h"
 #include "Values.h"
 
@@ -433,17 +434,25 @@ void Db::openImpl(const QString& path, const QString& key, Mode mode) {
     const int flags = create                   ? (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)
                       : mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY
                                                : SQLITE_OPEN_READWRITE;
-    RawOpen raw = openRaw(path, key, flags, false);
-    // A file in write-ahead-log mode is read through a -shm beside it, which cannot be made on
-    // a write-protected stick or a CD. With no log beside it the file alone holds everything, so
-    // it is read as unchangeable, which needs no -shm.
-    if (raw.rc != SQLITE_OK && mode == Mode::ReadOnly && (raw.rc & 0xff) != SQLITE_NOTADB &&
-        !hasLogContent(path)) {
-        RawOpen again = openRaw(path, key, flags, true);
-        if (again.rc == SQLITE_OK) {
-            raw = again;
-        }
-    }
+    // Deriving the key and reading the catalogue take a moment of their own; a window that is
+    // being drawn (a handler is set) keeps being drawn meanwhile. The new connection is touched
+    // by that other thread alone until it is handed over here.
+    RawOpen raw;
+    RunInBackground(
+        [&] {
+            raw = openRaw(path, key, flags, false);
+            // A file in write-ahead-log mode is read through a -shm beside it, which cannot be
+            // made on a write-protected stick or a CD. With no log beside it the file alone holds
+            // everything, so it is read as unchangeable, which needs no -shm.
+            if (raw.rc != SQLITE_OK && mode == Mode::ReadOnly && (raw.rc & 0xff) != SQLITE_NOTADB &&
+                !hasLogContent(path)) {
+                RawOpen again = openRaw(path, key, flags, true);
+                if (again.rc == SQLITE_OK) {
+                    raw = again;
+                }
+            }
+        },
+        m_busy);
     if (raw.rc != SQLITE_OK) {
         if (raw.keyFailed)
             throw DbError::ForClerk(DbError::Kind::Other,
@@ -539,8 +548,16 @@ void Db::close() {
     while (m_depth > 0)
         rollback();
     finalizeAll();
-    if (!sqlite3_db_readonly(m_db, "main"))
-        sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    if (!sqlite3_db_readonly(m_db, "main")) {
+        // Putting a long log into the file and syncing it is one call that runs no statement, so
+        // the progress handler is never called: it runs aside while the handler's windows are
+        // drawn, and the handler is taken off the connection that is going away.
+        sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+        sqlite3* db = m_db;
+        RunInBackground(
+            [db] { sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr); },
+            m_busy);
+    }
     m_changeBase += sqlite3_total_changes(m_db);
     sqlite3_close_v2(m_db);
     m_db = nullptr;
@@ -556,7 +573,17 @@ bool Db::checkpointIfChanged() {
     if (!m_dirty && total == m_checkpointedChanges) return false;
     if (sqlite3_db_readonly(m_db, "main") == 1) return false;
     // TRUNCATE also empties the log, so a hand copy of the file with or without it is whole.
-    const int rc = sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    // After a long run the log is long: with a handler set, it goes into the file aside while
+    // the handler's windows are drawn (the handler is off the connection meanwhile).
+    int rc = SQLITE_OK;
+    sqlite3* db = m_db;
+    if (m_busy) sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+    RunInBackground(
+        [db, &rc] {
+            rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        },
+        m_busy);
+    setBusyHandler(std::move(m_busy));
     if (rc != SQLITE_OK) return false; // tried again at the next idle moment
     m_dirty = false;
     m_checkpointedChanges = total;
@@ -814,7 +841,21 @@ void Db::begin() {
 void Db::commit() {
     // The depth drops only when the commit went through; a failed commit stays open for the
     // guard's rollback.
-    if (m_depth == 1)
+    if (m_depth == 1 && m_busy) {
+        // Committing a long run writes its pages and syncs the log: one step that may wait on
+        // the disk, during which no progress handler is called. It runs aside while the
+        // handler's windows are drawn (the handler is off the connection meanwhile).
+        const QString sql = QStringLiteral("commit");
+        sqlite3_stmt* st = prepare(sql).stmt;
+        ++m_statementCount;
+        m_dirty = true;
+        sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+        int rc = SQLITE_OK;
+        RunInBackground([st, &rc] { rc = sqlite3_step(st); }, m_busy);
+        setBusyHandler(std::move(m_busy));
+        if (rc != SQLITE_DONE) failStep(st, sql);
+        sqlite3_reset(st);
+    } else if (m_depth == 1)
         exec(QStringLiteral("commit"));
     else
         exec(QStringLiteral("release sp%1").arg(m_depth - 1));
@@ -888,7 +929,9 @@ QString Db::copyInto(const QString& path, const QString& key) {
     return withDetail(DbError::CauseWords(DbError::CauseOf(rc)), detail);
 }
 
-QString MakeExchangeFile(const QString& path, const QString& key) {
+namespace {
+
+QString makeExchangeFile(const QString& path, const QString& key) {
     RawOpen raw = openRaw(path, key, SQLITE_OPEN_READWRITE, false);
     if (raw.rc != SQLITE_OK) return withDetail(DbError::CauseWords(DbError::CauseOf(raw.rc)), raw.message);
     char* err = nullptr;
@@ -910,13 +953,16 @@ QString MakeExchangeFile(const QString& path, const QString& key) {
     return failure;
 }
 
-QString CheckDatabaseFile(const QString& path, const QString& key) {
+QString checkDatabaseFile(const QString& path, const QString& key) {
     Db db;
     try {
         // The key, the core and the standard tables: the open refuses a file without them.
         db.openReadOnly(path, key);
         // Every page read once and every table's structure looked at: a damaged stretch
-        // anywhere in the file is found here, not by a clerk's later query.
+        // anywhere in the file is found here, not by a clerk's later query. Each page is read
+        // once, so a small cache does: the program's large one only costs the check its memory
+        // (more than twice the time on a province's file).
+        db.exec(QStringLiteral("pragma cache_size=-2000"));
         const RecordSet check = db.query(QStringLiteral("pragma quick_check"));
         QStringList problems;
         for (const Row& r : check)
@@ -932,6 +978,22 @@ QString CheckDatabaseFile(const QString& path, const QString& key) {
         return e.clerkText();
     }
     return QString();
+}
+
+} // namespace
+
+QString MakeExchangeFile(const QString& path, const QString& key, const std::function<void()>& tick) {
+    QString failure;
+    RunInBackground([&] { failure = makeExchangeFile(path, key); }, tick);
+    return failure;
+}
+
+QString CheckDatabaseFile(const QString& path, const QString& key, const std::function<void()>& tick) {
+    // SQLite's quick check is one step of its program: no progress handler is called while it
+    // reads the whole file. It runs aside, on a connection of its own, while `tick` is called.
+    QString failure;
+    RunInBackground([&] { failure = checkDatabaseFile(path, key); }, tick);
+    return failure;
 }
 
 void PlaceDatabaseCopy(Db& source, const QString& target, const QString& key) {

@@ -209,10 +209,15 @@ class Db {
     quint64 statementCount() const { return m_statementCount; }
 
     int transactionDepth() const { return m_depth; }
+    // The raw connection, for the tests and benchmarks that instrument or measure SQLite itself
+    // (a commit hook, the bare C API a look-up is judged against). Nothing in the program uses
+    // it: every statement of the program goes through this class.
     sqlite3* handle() const { return m_db; }
 
     // Called every few thousand steps of a running statement, and kept across a close and
-    // reopen: a window keeps itself drawn while one long statement runs. Empty to stop.
+    // reopen: a window keeps itself drawn while one long statement runs. While it is set, the
+    // work of an open (the key, the catalogue) and of a close (the checkpoint) runs on another
+    // thread and the handler is called meanwhile. Empty to stop.
     void setBusyHandler(std::function<void()> handler);
     const std::function<void()>& busyHandler() const { return m_busy; }
 
@@ -265,12 +270,14 @@ const QStringList& StandardTables();
 // (migration, backup, restore, merge): it opens with the key, holds the core and the standard
 // tables, and every page of it passes SQLite's quick check. Nothing is written to it, and it is
 // read from read-only media too. The empty text when it is sound, else the reason in Chinese.
-QString CheckDatabaseFile(const QString& path, const QString& key);
+// `tick`, when given, is called on this thread every few milliseconds while the check runs on
+// another (a window keeps being drawn).
+QString CheckDatabaseFile(const QString& path, const QString& key, const std::function<void()>& tick = {});
 
 // Makes a closed copy of the database file an exchange file: switched from the write-ahead log
 // to the rollback journal, so that any installation opens it where no -shm can be made beside it
-// (a write-protected stick, a CD). Empty on success, else the reason.
-QString MakeExchangeFile(const QString& path, const QString& key);
+// (a write-protected stick, a CD). Empty on success, else the reason. `tick` as for the check.
+QString MakeExchangeFile(const QString& path, const QString& key, const std::function<void()>& tick = {});
 
 // Puts a copy of the database open in `source` at `target` through PlaceFile: SQLite's online
 // backup (so committed pages still in the source's write-ahead log come along) fills it, and it

@@ -1,5 +1,6 @@
 #include "Files.h"
 
+#include "BackgroundWork.h"
 #include "Notifier.h"
 
 #include <QDir>
@@ -150,7 +151,9 @@ const QStringList& DatabaseCompanions() {
     return c;
 }
 
-QString CopyBytes(const QString& source, const QString& temp) {
+namespace {
+
+QString copyBytes(const QString& source, const QString& temp) {
     const int in = ::open(native(source).constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return QStringLiteral("不能读取 %1：%2").arg(source, reasonOf(errno));
     struct stat st {};
@@ -199,7 +202,17 @@ QString CopyBytes(const QString& source, const QString& temp) {
     return failure;
 }
 
-bool PlaceFile(const QString& target, const FillFile& fill, const CheckFile& check, QString* error) {
+} // namespace
+
+QString CopyBytes(const QString& source, const QString& temp, const std::function<void()>& tick) {
+    // Writing a few hundred megabytes may wait on the disk for seconds at a time.
+    QString failure;
+    RunInBackground([&] { failure = copyBytes(source, temp); }, tick);
+    return failure;
+}
+
+bool PlaceFile(const QString& target, const FillFile& fill, const CheckFile& check, QString* error,
+               const std::function<void()>& tick) {
     const QString dst = QFileInfo(target).absoluteFilePath();
     const QString temp = dst + kCopying;
     auto fail = [&](const QString& why) {
@@ -217,7 +230,9 @@ bool PlaceFile(const QString& target, const FillFile& fill, const CheckFile& che
     }
     if (QString why = fill(temp); !why.isEmpty()) return fail(why);
     // The copy must be on the disk before it replaces anything.
-    if (QString why = syncFile(temp); !why.isEmpty()) return fail(why);
+    QString synced;
+    RunInBackground([&] { synced = syncFile(temp); }, tick);
+    if (!synced.isEmpty()) return fail(synced);
     if (check) {
         if (QString why = check(temp); !why.isEmpty()) return fail(why);
     }
@@ -249,13 +264,14 @@ bool PlaceFile(const QString& target, const FillFile& fill, const CheckFile& che
     }
     for (const QString& m : std::as_const(moved))
         QFile::remove(m + QStringLiteral(".replaced"));
-    syncFolder(folder);
+    RunInBackground([&] { syncFolder(folder); }, tick);
     return true;
 }
 
-bool CopyFileWhole(const QString& source, const QString& target, const CheckFile& check, QString* error) {
+bool CopyFileWhole(const QString& source, const QString& target, const CheckFile& check, QString* error,
+                   const std::function<void()>& tick) {
     return PlaceFile(
-        target, [&](const QString& temp) { return CopyBytes(source, temp); }, check, error);
+        target, [&](const QString& temp) { return CopyBytes(source, temp, tick); }, check, error, tick);
 }
 
 bool SameFile(const QString& a, const QString& b) {

@@ -49,13 +49,16 @@ using CheckFile = std::function<QString(const QString& temp)>;
 // to it and would be replayed into the new file: they step aside before the rename, are removed
 // after it, and come back when it fails. A ".copying" file that a killed copy left in the folder
 // (nobody holds its lock) is removed first. False with the reason in `error` when anything
-// failed; the target and its companions are then as they were.
-bool PlaceFile(const QString& target, const FillFile& fill, const CheckFile& check, QString* error);
-// PlaceFile with the bytes of `source`.
-bool CopyFileWhole(const QString& source, const QString& target, const CheckFile& check, QString* error);
-// The bytes of `source` into a new file `temp` (copied in the kernel where it can be). Empty on
-// success, else the reason.
-QString CopyBytes(const QString& source, const QString& temp);
+// failed; the target and its companions are then as they were. `tick`, when given, is called on
+// this thread every few milliseconds while the syncs run on another (a window keeps being drawn).
+bool PlaceFile(const QString& target, const FillFile& fill, const CheckFile& check, QString* error,
+               const std::function<void()>& tick = {});
+// PlaceFile with the bytes of `source`; `tick` as for PlaceFile, during the copy too.
+bool CopyFileWhole(const QString& source, const QString& target, const CheckFile& check, QString* error,
+                   const std::function<void()>& tick = {});
+// The bytes of `source` into a new file `temp` (copied in the kernel where it can be); with a
+// `tick`, on another thread while `tick` is called on this one. Empty on success, else the reason.
+QString CopyBytes(const QString& source, const QString& temp, const std::function<void()>& tick = {});
 
 // Whether two paths name the same file: the same path, through links, or a hard link.
 bool SameFile(const QString& a, const QString& b);

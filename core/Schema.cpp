@@ -47,8 +47,12 @@ void applyKeyMap(Db& db, const QHash<QString, QString>& wanted, KeyScope scope) 
     QHash<QString, int> targetCount;
     for (auto it = wanted.cbegin(); it != wanted.cend(); ++it)
         ++targetCount[it.value()];
+    // Each key's few short statements never reach the connection's progress handler; a
+    // province's keys take seconds, so the loop calls it itself.
+    const std::function<void()> tick = db.busyHandler();
     Transaction tx(db);
     for (auto it = wanted.cbegin(); it != wanted.cend(); ++it) {
+        if (tick) tick();
         const QString& from = it.key();
         const QString& to = it.value();
         if (from == to) continue;

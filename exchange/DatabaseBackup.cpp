@@ -1,5 +1,6 @@
 #include "DatabaseBackup.h"
 
+#include "BackgroundWork.h"
 #include "Files.h"
 #include "Schema.h"
 
@@ -13,6 +14,8 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <system_error>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -31,7 +34,7 @@ QString reopen(LiveDatabase& live) {
     try {
         live.db.openLocked(live.path, live.key);
     } catch (const DbError& e) {
-        return e.text();
+        return e.clerkText();
     }
     return QString();
 }
@@ -101,6 +104,8 @@ ExchangeOutcome BackupDatabase(LiveDatabase live, const QString& typedPath, Noti
 
     // The connection closes only around the copy; closing puts the log into the file, so the
     // file alone holds every committed change.
+    // A window that runs the copy keeps being drawn through the connection's busy handler.
+    const std::function<void()> tick = live.db.busyHandler();
     live.db.close();
     const qint64 expected = QFileInfo(live.path).size();
     QString error;
@@ -114,16 +119,16 @@ ExchangeOutcome BackupDatabase(LiveDatabase live, const QString& typedPath, Noti
         !logLeft && PlaceFile(
                         path,
                         [&](const QString& temp) {
-                            if (QString why = CopyBytes(live.path, temp); !why.isEmpty()) return why;
+                            if (QString why = CopyBytes(live.path, temp, tick); !why.isEmpty()) return why;
                             if (QFileInfo(temp).size() != expected)
                                 return QStringLiteral("复制出的文件大小与数据库文件不同");
-                            return MakeExchangeFile(temp, live.key);
+                            return MakeExchangeFile(temp, live.key, tick);
                         },
                         [&](const QString& temp) {
-                            const QString why = CheckDatabaseFile(temp, live.key);
+                            const QString why = CheckDatabaseFile(temp, live.key, tick);
                             return why.isEmpty() ? QString() : QStringLiteral("复制出的文件不能使用：") + why;
                         },
-                        &error);
+                        &error, tick);
     const QString reopenError = reopen(live);
     if (!copied) {
         QString text = QStringLiteral("备份没有完成，原有的文件没有改变。\n") + error;
@@ -184,54 +189,86 @@ ExchangeOutcome RestoreDatabase(LiveDatabase live, const QString& typedPath, con
     // The whole file is checked before anything changes: a damaged page anywhere would otherwise
     // surface only in a clerk's later query. With no log beside it (refused above) the file alone
     // holds all its data, so a copy of its bytes is the whole database, exactly as the
-    // installation that made it left it.
-    if (const QString why = CheckDatabaseFile(path, live.key); !why.isEmpty())
-        return refuse(QStringLiteral("所选文件不能用来恢复数据。") + why);
+    // installation that made it left it. The check (the processor's work: every page decrypted
+    // and looked at) and the copy beside the database file (the disk's) run at once; the copy
+    // replaces nothing until the file has passed and the clerk has agreed.
+    // A window that runs the restore keeps being drawn through the connection's busy handler.
+    const std::function<void()> tick = live.db.busyHandler();
     const QString folder = QFileInfo(live.path).absolutePath();
     const QString kept = freeKeptPath(folder, now);
-    if (!notifier.confirm(
-            QStringLiteral("恢复数据将用所选文件\n%1\n替换现在的数据库文件。现在的数据库文件另存为\n%2\n"
-                           "您确认要恢复数据吗？")
-                .arg(path, QFileInfo(kept).fileName())))
-        return ExchangeOutcome::Refused;
-
-    live.db.close();
-    auto giveUp = [&](const QString& why) {
-        const QString reopenError = reopen(live);
-        QString text = QStringLiteral("恢复没有完成，现在的数据库文件没有改变。\n") + why;
-        if (!reopenError.isEmpty()) text += QStringLiteral("\n\n数据库文件不能重新打开：") + reopenError;
-        notifier.notice(text);
-        return ExchangeOutcome::Failed;
-    };
-    if (QFileInfo(live.path + QStringLiteral("-wal")).size() > 0)
-        return giveUp(QStringLiteral("数据库的日志文件不能写入数据库文件（磁盘已满或不能写入？）"));
-    // The previous file stays under its dated name: a second name for the same file where the
-    // disk allows it, else a copy.
-    QString error;
-    if (::link(native(live.path).constData(), native(kept).constData()) != 0 &&
-        !CopyFileWhole(live.path, kept, {}, &error))
-        return giveUp(QStringLiteral("不能保存现在的数据库文件：") + error);
-    if (keptPath) *keptPath = kept;
     const qint64 expected = QFileInfo(path).size();
-    // The file itself passed the whole check: its copy, of the same size, is opened with the key.
-    const bool placed = CopyFileWhole(
-        path, live.path,
+    enum class Stop { Failed, Refused, Cancelled };
+    Stop stop = Stop::Failed;
+    QString error;
+    bool closed = false, keptMade = false;
+    const bool placed = PlaceFile(
+        live.path,
         [&](const QString& temp) {
+            QString unsound, copyFailure;
+            RunInBackground(
+                [&] {
+                    std::thread copier;
+                    try {
+                        copier = std::thread([&] { copyFailure = CopyBytes(path, temp); });
+                    } catch (const std::system_error&) {
+                        copyFailure = CopyBytes(path, temp);
+                    }
+                    unsound = CheckDatabaseFile(path, live.key);
+                    if (copier.joinable()) copier.join();
+                },
+                tick);
+            if (!unsound.isEmpty()) {
+                stop = Stop::Refused;
+                return unsound;
+            }
+            return copyFailure;
+        },
+        [&](const QString& temp) {
+            if (!notifier.confirm(
+                    QStringLiteral(
+                        "恢复数据将用所选文件\n%1\n替换现在的数据库文件。现在的数据库文件另存为\n%2\n"
+                        "您确认要恢复数据吗？")
+                        .arg(path, QFileInfo(kept).fileName()))) {
+                stop = Stop::Cancelled;
+                return QStringLiteral("cancelled");
+            }
+            live.db.close();
+            closed = true;
+            if (QFileInfo(live.path + QStringLiteral("-wal")).size() > 0)
+                return QStringLiteral("数据库的日志文件不能写入数据库文件（磁盘已满或不能写入？）");
+            // The previous file stays under its dated name: a second name for the same file
+            // where the disk allows it, else a copy.
+            QString why;
+            if (::link(native(live.path).constData(), native(kept).constData()) != 0 &&
+                !CopyFileWhole(live.path, kept, {}, &why, tick))
+                return QStringLiteral("不能保存现在的数据库文件：") + why;
+            keptMade = true;
+            // The file itself passed the whole check: its copy, of the same size, is opened
+            // with the key.
             if (QFileInfo(temp).size() != expected) return QStringLiteral("复制出的文件大小与所选文件不同");
             try {
                 Db copy;
+                copy.setBusyHandler(tick);
                 copy.openReadOnly(temp, live.key);
             } catch (const DbError& e) {
                 return QStringLiteral("复制出的文件不能打开：") + e.clerkText();
             }
             return QString();
         },
-        &error);
+        &error, tick);
     if (!placed) {
-        QFile::remove(kept);
-        if (keptPath) keptPath->clear();
-        return giveUp(error);
+        if (stop == Stop::Refused) return refuse(QStringLiteral("所选文件不能用来恢复数据。") + error);
+        if (stop == Stop::Cancelled) return ExchangeOutcome::Refused;
+        if (keptMade) QFile::remove(kept);
+        QString text = QStringLiteral("恢复没有完成，现在的数据库文件没有改变。\n") + error;
+        if (closed) {
+            const QString reopenError = reopen(live);
+            if (!reopenError.isEmpty()) text += QStringLiteral("\n\n数据库文件不能重新打开：") + reopenError;
+        }
+        notifier.notice(text);
+        return ExchangeOutcome::Failed;
     }
+    if (keptPath) *keptPath = kept;
 
     QString failure;
     try {
@@ -240,12 +277,12 @@ ExchangeOutcome RestoreDatabase(LiveDatabase live, const QString& typedPath, con
         RunStartupUpgrade(live.db);
         live.db.checkpointIfChanged();
     } catch (const DbError& e) {
-        failure = e.text();
+        failure = e.clerkText();
     }
     if (!failure.isEmpty()) {
         live.db.close();
         QString back;
-        if (!CopyFileWhole(kept, live.path, {}, &back))
+        if (!CopyFileWhole(kept, live.path, {}, &back, tick))
             failure += QStringLiteral("\n\n原来的数据库文件也不能放回：") + back +
                        QStringLiteral("\n它保存在 %1。").arg(kept);
         const QString reopenError = reopen(live);

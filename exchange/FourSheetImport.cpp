@@ -1,5 +1,6 @@
 #include "FourSheetImport.h"
 
+#include "BackgroundWork.h"
 #include "Drivers.h"
 #include "ImportEnd.h"
 #include "ReformRebuild.h"
@@ -192,8 +193,11 @@ FourSheetOutcome FourSheetImport::run(const QString& path, const QString& unitCo
     const QString unitName = found->trimmed();
     if (path.isEmpty()) return out;
 
+    // A window that runs the import keeps being drawn while the workbook is decoded (aside).
     SheetReader reader;
-    if (!reader.open(path)) {
+    bool opened = false;
+    RunInBackground([&] { opened = reader.open(path); }, m_db.busyHandler());
+    if (!opened) {
         out.status = S::Unreadable;
         return show(out, kTitleSystem, reader.errorString(), MsgIcon::Warning);
     }
@@ -274,7 +278,7 @@ FourSheetOutcome FourSheetImport::run(const QString& path, const QString& unitCo
         }
         tx.commit();
     } catch (const DbError& e) {
-        failure = e.text();
+        failure = e.clerkText();
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
     }

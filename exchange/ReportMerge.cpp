@@ -67,21 +67,29 @@ bool ReportMerge::run(const QString& reportedPath, const QString& unitName) {
                            "请先关闭那个程序！"));
         return false;
     }
+    // A window that runs the merge keeps being drawn through the connection's busy handler,
+    // while the reported file is checked and read too.
+    const std::function<void()> tick = m_db.busyHandler();
     // A reported file is trusted only whole: its key, its tables and every page of it.
-    if (const QString why = CheckDatabaseFile(path, m_key); !why.isEmpty()) {
+    if (const QString why = CheckDatabaseFile(path, m_key, tick); !why.isEmpty()) {
         m_notifier.notice(QStringLiteral("上报的数据文件打不开：") + why);
         return false;
     }
+    struct Closer {
+        Db& db;
+        // The handler belongs to this run's window alone.
+        ~Closer() {
+            db.close();
+            db.setBusyHandler({});
+        }
+    } closer{m_source};
+    m_source.setBusyHandler(tick);
     try {
         m_source.openReadOnly(path, m_key);
     } catch (const DbError& e) {
         m_notifier.notice(QStringLiteral("上报的数据文件打不开：") + e.clerkText());
         return false;
     }
-    struct Closer {
-        Db& db;
-        ~Closer() { db.close(); }
-    } closer{m_source};
 
     if (const QStringList missing = missingColumns(); !missing.isEmpty()) {
         m_notifier.detailedMessage(QStringLiteral("提示信息"), QStringLiteral("上报数据有问题,请检查!"),
@@ -120,12 +128,15 @@ bool ReportMerge::run(const QString& reportedPath, const QString& unitName) {
         failure = QStringLiteral("单位名称重复！");
         failureDetail = d.name;
     } catch (const DbError& e) {
+        // The cause in the clerk's words (a full disk, a damaged file), the database's own text
+        // after it.
         if (e.kind() == DbError::Kind::MissingColumn || e.kind() == DbError::Kind::MissingTable) {
             failure = QStringLiteral("上报数据有问题,请检查!");
+            failureDetail = e.clerkText();
         } else {
-            failure = QStringLiteral("导入上报数据时出错，没有导入任何数据。");
+            failure = QStringLiteral("导入上报数据时出错，没有导入任何数据。\n") + e.clerkText();
+            failureDetail = e.text();
         }
-        failureDetail = e.text();
     }
     if (!failure.isEmpty()) {
         m_counts = {};

@@ -1,6 +1,7 @@
 #include "StaffSheetImport.h"
 
 #include "AllowanceLookups.h"
+#include "BackgroundWork.h"
 #include "Files.h"
 #include "ImportEnd.h"
 #include "SheetCells.h"
@@ -411,8 +412,13 @@ StaffImportOutcome StaffSheetImport::run(const QString& path, StaffSheetLayout l
         return show(out, kTitleSystem, QStringLiteral("文件名或路径有误"), MsgIcon::Information);
     }
 
+    // A window that runs the import keeps being drawn through the connection's busy handler:
+    // while the workbook is decoded (aside) and while its rows are read and checked.
+    const std::function<void()> tick = m_db.busyHandler();
     SheetReader reader;
-    if (!reader.open(path)) {
+    bool opened = false;
+    RunInBackground([&] { opened = reader.open(path); }, tick);
+    if (!opened) {
         out.status = S::Unreadable;
         return show(out, kTitleSystem, reader.errorString(), MsgIcon::Warning);
     }
@@ -426,6 +432,7 @@ StaffImportOutcome StaffSheetImport::run(const QString& path, StaffSheetLayout l
     QStringList unresolved;
     int row = kFirstDataRow;
     for (; row < sheet.rowCount() && !CellValueText(sheet, row, l.name).isEmpty(); ++row) {
+        if (tick) tick();
         QString error;
         std::optional<Person> p = rows.read(row, &error);
         if (!p) {
@@ -466,7 +473,7 @@ StaffImportOutcome StaffSheetImport::run(const QString& path, StaffSheetLayout l
         }
         tx.commit();
     } catch (const DbError& e) {
-        failure = e.text();
+        failure = e.clerkText();
     }
     if (!failure.isEmpty()) {
         out.status = S::Failed;

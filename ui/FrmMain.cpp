@@ -45,6 +45,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace kav {
 
 namespace {
@@ -356,7 +358,13 @@ void FrmMain::wireGrids() {
 void FrmMain::load() {
     m_panels[0]->setText(windowCaption());
     showOperator();
-    RunStartupUpgrade(m_ctx.db);
+    {
+        // The full upgrade reads every person table: on a province's file that is seconds, so
+        // the splash and any open window keep being drawn meanwhile.
+        std::optional<BusyScope> busy;
+        if (FullUpgradeNeeded(m_ctx.db)) busy.emplace(&m_ctx.db);
+        RunStartupUpgrade(m_ctx.db);
+    }
     records::UnitRecords(m_ctx.db).ensureFirstUnit(m_ctx.settings.firstUnitName());
     m_panel->setPosts(vocab::DutyFilterPosts());
     m_popupRequested = false;

@@ -1,6 +1,7 @@
 #include "FrmCydr.h"
 
-#include "ProgressBarSink.h"
+#include "BusyScope.h"
+#include "ProgressSteps.h"
 #include "UnitTree.h"
 
 #include <QEvent>
@@ -154,15 +155,19 @@ void FrmCydr::startImport() {
     const QString path = chooseFile ? chooseFile() : QString();
     if (path.isEmpty()) return;
     exchange::FourSheetImport import(m_ctx.db, m_ctx.clock, m_ctx.notifier);
-    ProgressBarSink progress(m_bar, ProgressBarSink::Repaint::EachStep,
-                             [this](int n) { emit personImported(n); });
-    import.setProgress(&progress);
     m_label5->setText(u"正在处理数据，请稍候......"_s);
     m_bar->setValue(0);
     m_bar->show();
     m_label5->show();
     m_open->setEnabled(false);
-    m_last = import.run(path, m_unitCode);
+    {
+        // Every person is computed as he is written: the wait cursor, the bar, and the window
+        // drawn meanwhile.
+        BusyScope busy(&m_ctx.db, m_bar);
+        ProgressSteps progress(busy.progress(), [this](int n) { emit personImported(n); });
+        import.setProgress(&progress);
+        m_last = import.run(path, m_unitCode);
+    }
     m_open->setEnabled(true);
     if (m_last.status == exchange::FourSheetOutcome::Status::Imported) {
         m_label5->setText(u"数据导入完毕！请检查....."_s);

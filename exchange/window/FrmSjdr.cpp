@@ -1,6 +1,6 @@
 #include "FrmSjdr.h"
 
-#include "ProgressBarSink.h"
+#include "BusyScope.h"
 #include "ReportMerge.h"
 #include "records/UnitRecords.h"
 
@@ -224,6 +224,9 @@ void FrmSjdr::browseRestore() {
 }
 
 void FrmSjdr::startBackup() {
+    // A province's file takes seconds to copy and check: the window keeps being drawn, under
+    // the wait cursor, from its first word of progress on.
+    BusyScope busy(&m_ctx.db);
     showProgress(Label4, QStringLiteral("正在备份数据。。。"));
     const auto outcome = exchange::BackupDatabase(live(), Text2->text(), m_ctx.notifier);
     if (outcome == exchange::ExchangeOutcome::Done) {
@@ -235,6 +238,7 @@ void FrmSjdr::startBackup() {
 }
 
 void FrmSjdr::startRestore() {
+    BusyScope busy(&m_ctx.db);
     showProgress(Label2, QStringLiteral("正在恢复数据。。。"));
     const auto outcome =
         exchange::RestoreDatabase(live(), Text5->text(), QDateTime::currentDateTime(), m_ctx.notifier);
@@ -252,10 +256,12 @@ void FrmSjdr::mergeReported() {
     const QString path = chooseReportedFile ? chooseReportedFile() : QString();
     if (path.trimmed().isEmpty()) return;
     pb2->show();
+    // Each person of the file comes with his records: the wait cursor, the bar, and the window
+    // drawn meanwhile.
+    BusyScope busy(&m_ctx.db, pb2);
     showProgress(Label7, standingProgressText());
-    ProgressBarSink progress(pb2);
     exchange::ReportMerge merge(m_ctx.db, m_ctx.databasePath(), m_ctx.settings.databasePassword(),
-                                m_ctx.notifier, &progress);
+                                m_ctx.notifier, &busy.progress());
     if (merge.run(path, Text3->text())) {
         Command4->setEnabled(false);
         pb2->hide();
@@ -270,7 +276,7 @@ void FrmSjdr::done(int result) {
         try {
             m_ctx.db.openLocked(m_ctx.databasePath(), m_ctx.settings.databasePassword());
         } catch (const DbError& e) {
-            m_ctx.notifier.notice(QStringLiteral("数据库文件不能打开：") + e.text());
+            m_ctx.notifier.notice(QStringLiteral("数据库文件不能打开：") + e.clerkText());
         }
     }
     m_ctx.state.DialogValue.clear();

@@ -1,6 +1,7 @@
 #include "SheetImportPage.h"
 
-#include "ProgressBarSink.h"
+#include "BusyScope.h"
+#include "ProgressSteps.h"
 #include "records/UnitRecords.h"
 
 #include <QFileDialog>
@@ -106,13 +107,15 @@ void SheetImportPage::startImport() {
     if (!import.unitReady(m_text1->text(), m_unitCode)) return;
     const QString path = chooseFile ? chooseFile() : QString();
     if (path.isEmpty()) return;
-    ProgressBarSink progress(m_bar, ProgressBarSink::Repaint::EachStep,
-                             [this](int row) { emit rowImported(row); });
-    import.setProgress(&progress);
+    // Reading and writing a sheet of thousands of rows takes seconds: the wait cursor, the bar,
+    // and the window drawn meanwhile.
     m_bar->setValue(0);
     m_bar->show();
     m_label5->show();
     m_open->setEnabled(false);
+    BusyScope busy(&m_ctx.db, m_bar);
+    ProgressSteps progress(busy.progress(), [this](int row) { emit rowImported(row); });
+    import.setProgress(&progress);
     const auto layout =
         m_organ->isChecked() ? exchange::StaffSheetLayout::Organ : exchange::StaffSheetLayout::Institution;
     m_last = import.run(path, layout, m_text1->text(), m_unitCode);

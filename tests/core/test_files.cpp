@@ -1,3 +1,4 @@
+#include "BackgroundWork.h"
 #include "Files.h"
 #include "Notifier.h"
 
@@ -6,6 +7,11 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -205,4 +211,50 @@ TEST(Files, FolderHelpers) {
     EXPECT_EQ(StripBackslash("/a/b"), "/a/b");
     EXPECT_EQ(AddBackslash(" /a/b "), "/a/b/");
     EXPECT_EQ(AddBackslash("/a/b/"), "/a/b/");
+}
+
+TEST(RunInBackground, TicksOnTheCallersThreadUntilTheWorkIsDone) {
+    const std::thread::id caller = std::this_thread::get_id();
+    // Without a tick the work runs here.
+    std::thread::id ranOn;
+    RunInBackground([&] { ranOn = std::this_thread::get_id(); }, {});
+    EXPECT_EQ(ranOn, caller);
+
+    // With one, the work runs aside and is done only after this thread has ticked: it waits
+    // for three ticks (or gives up after a long while, which the count below shows).
+    std::atomic<int> ticks{0};
+    std::vector<std::thread::id> tickedOn;
+    int ticksSeenByWork = 0;
+    RunInBackground(
+        [&] {
+            ranOn = std::this_thread::get_id();
+            for (int i = 0; i < 3000 && ticks.load() < 3; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            ticksSeenByWork = ticks.load();
+        },
+        [&] {
+            tickedOn.push_back(std::this_thread::get_id());
+            ++ticks;
+        });
+    EXPECT_NE(ranOn, caller);
+    EXPECT_GE(ticksSeenByWork, 3);
+    for (const std::thread::id& id : tickedOn)
+        EXPECT_EQ(id, caller);
+}
+
+TEST(RunInBackground, WhatTheWorkThrowsReachesTheCallerAndATickThatThrowsIsIgnored) {
+    for (const bool ticking : {false, true}) {
+        SCOPED_TRACE(ticking ? "ticking" : "here");
+        const std::function<void()> tick =
+            ticking ? std::function<void()>([] { throw std::logic_error("tick"); }) : std::function<void()>();
+        EXPECT_THROW(RunInBackground([] { throw std::runtime_error("work"); }, tick), std::runtime_error);
+        bool done = false;
+        RunInBackground(
+            [&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(30));
+                done = true;
+            },
+            tick);
+        EXPECT_TRUE(done);
+    }
 }

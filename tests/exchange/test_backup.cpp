@@ -14,6 +14,9 @@
 
 #include <csignal>
 #include <functional>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -310,19 +313,32 @@ TEST(Restore, RefusesWhatCannotServeAndChangesNothing) {
         {"the clerk cancels", good, "操作确认", "恢复数据将用所选文件", false},
     };
     const QByteArray before = p.liveDigest();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        p.notifier.clear();
-        p.notifier.answers = {c.answer};
-        EXPECT_EQ(RestoreDatabase(p.link(), c.path, QDateTime::currentDateTime(), p.notifier),
-                  ExchangeOutcome::Refused);
-        ASSERT_EQ(p.notifier.entries.size(), 1);
-        EXPECT_EQ(p.notifier.entries[0].title, c.title);
-        EXPECT_TRUE(p.notifier.entries[0].text.startsWith(c.textStart))
-            << p.notifier.entries[0].text.toStdString();
-        EXPECT_TRUE(p.live->isOpen());
-        EXPECT_EQ(p.liveDigest(), before);
-        EXPECT_TRUE(QDir(p.live.folder()).entryList({"恢复前*"}).isEmpty());
+    // Once as a bare call, once with a window's handler on the connection: the file check then
+    // runs on another thread, and must refuse the same files while the handler is only ever
+    // called on this one.
+    for (const bool drawn : {false, true}) {
+        std::vector<std::thread::id> handlerThreads;
+        if (drawn) p.live->setBusyHandler([&] { handlerThreads.push_back(std::this_thread::get_id()); });
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (drawn ? " (drawn)" : ""));
+            p.notifier.clear();
+            p.notifier.answers = {c.answer};
+            EXPECT_EQ(RestoreDatabase(p.link(), c.path, QDateTime::currentDateTime(), p.notifier),
+                      ExchangeOutcome::Refused);
+            ASSERT_EQ(p.notifier.entries.size(), 1);
+            EXPECT_EQ(p.notifier.entries[0].title, c.title);
+            EXPECT_TRUE(p.notifier.entries[0].text.startsWith(c.textStart))
+                << p.notifier.entries[0].text.toStdString();
+            EXPECT_TRUE(p.live->isOpen());
+            EXPECT_EQ(p.liveDigest(), before);
+            EXPECT_TRUE(QDir(p.live.folder()).entryList({"恢复前*"}).isEmpty());
+            // The copy made while the file was checked is gone with the refusal.
+            EXPECT_TRUE(
+                QDir(p.live.folder()).entryList({"*.copying*"}, QDir::Files | QDir::Hidden).isEmpty());
+        }
+        p.live->setBusyHandler({});
+        for (const std::thread::id& id : handlerThreads)
+            EXPECT_EQ(id, std::this_thread::get_id());
     }
 }
 

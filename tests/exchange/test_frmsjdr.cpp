@@ -3,6 +3,7 @@
 
 #include "FrmSjdr.h"
 #include "Schema.h"
+#include "TickWatch.h"
 #include "UiFixture.h"
 
 #include <QApplication>
@@ -10,8 +11,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -122,6 +125,62 @@ TEST_F(ExchangeWindow, BackupThenRestoreThroughThePages) {
     EXPECT_TRUE(f.state.RefreshFlag);
 }
 
+// Whether the page's progress words stood at every tick of the event loop while an operation ran.
+struct ProgressWordsSeen {
+    explicit ProgressWordsSeen(QLabel* label) {
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [this, label] {
+            ++ticks;
+            if (label->isHidden() || !label->text().startsWith("正在")) ++withoutProgress;
+        });
+        timer.start();
+    }
+    void stop() { timer.stop(); }
+    QTimer timer;
+    int ticks = 0, withoutProgress = 0;
+};
+
+TEST_F(ExchangeWindow, BackupAndRestoreOfALargeFileKeepTheWindowDrawn) {
+    // Enough salary rows that copying and checking the file take a while.
+    f.db().exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 400000) "
+                "insert into gzbd (序号, 执行年月, 变化原因, 合计) "
+                "select printf('%05d', i % 20000 + 1), '2010.01', '正常晋升', printf('%d.50', i) from n");
+    const int rows = f.db().scalar("select count(*) from gzbd").toInt();
+    FrmSjdr w(*f.ctx);
+    w.chooseBackupFile = [&] { return other("jbk.mdb"); };
+    w.browseBackup();
+    w.show();
+    TickWatch backup;
+    ProgressWordsSeen backupSeen(w.Label4);
+    w.startBackup();
+    backup.stop();
+    backupSeen.stop();
+    ASSERT_EQ(w.Label4->text(), "备份数据完毕。。。") << f.notifier.texts().join('|').toStdString();
+    EXPECT_GE(backup.ticks(), 3) << "over " << backup.elapsedMs() << " ms";
+    // Drawn every 50 ms; the bound leaves room for a busy machine.
+    EXPECT_LE(backup.longestGapMs(), 250);
+    EXPECT_GE(backupSeen.ticks, 3);
+    EXPECT_EQ(backup.ticksWithoutWaitCursor(), 0);
+    EXPECT_EQ(backupSeen.withoutProgress, 0);
+
+    w.chooseRestoreFile = [&] { return other("jbk.mdb"); };
+    w.browseRestore();
+    f.notifier.answers = {true};
+    TickWatch restore;
+    ProgressWordsSeen restoreSeen(w.Label2);
+    w.startRestore();
+    restore.stop();
+    restoreSeen.stop();
+    ASSERT_EQ(w.Label2->text(), "恢复数据完毕。。。") << f.notifier.texts().join('|').toStdString();
+    EXPECT_GE(restore.ticks(), 3) << "over " << restore.elapsedMs() << " ms";
+    EXPECT_LE(restore.longestGapMs(), 250);
+    EXPECT_GE(restoreSeen.ticks, 3);
+    EXPECT_EQ(restore.ticksWithoutWaitCursor(), 0);
+    EXPECT_EQ(restoreSeen.withoutProgress, 0);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(f.db().scalar("select count(*) from gzbd").toInt(), rows);
+}
+
 TEST_F(ExchangeWindow, ARefusedBackupHidesItsLabelAndKeepsTheConnection) {
     FrmSjdr w(*f.ctx);
     w.Text2->setText("jbk.mdb");
@@ -161,6 +220,45 @@ TEST_F(ExchangeWindow, MergesThroughTheHiddenPanel) {
     EXPECT_EQ(f.notifier.texts(), QStringList{"数据导入完毕，请注意数据验证标记！"});
     EXPECT_FALSE(w.Command4->isEnabled());
     EXPECT_EQ(f.db().scalar("select 任低一职 from dab where 姓名='上报的人'").toString(), "1");
+}
+
+TEST_F(ExchangeWindow, AMergeOfManyPersonsKeepsTheWindowDrawn) {
+    const int count = 4000;
+    const QString reported = other("jbk.mdb");
+    {
+        Db db;
+        db.create(reported, kTestKey);
+        db.execScript(SchemaScript());
+        AddUnit(db, "1", "教育局");
+        db.exec(
+            QString("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
+                    "insert into dab (序号, 单位编号, 所属单位, 姓名, 性别, 出生年月, 工作时间) "
+                    "select printf('%05d', i), '1', '教育局', '上报' || i, '男', '1970.01', '1990.07' from n")
+                .arg(count));
+        for (const char* sql :
+             {"insert into jlb (序号, 变化年月, 变化原因) select 序号, '1990.07', '新参加工作' from dab",
+              "insert into khb (序号, 考核年度, 考核结果) select 序号, '2005', '称职' from dab",
+              "insert into gzbd (序号, 执行年月, 变化原因, 合计) "
+              "select 序号, '2006.07', '套改', '1500' from dab"})
+            db.exec(sql);
+    }
+    FrmSjdr w(*f.ctx);
+    w.show();
+    w.chooseReportedFile = [&] { return reported; };
+    QList<int> values;
+    QObject::connect(w.pb2, &QProgressBar::valueChanged, [&](int v) { values << v; });
+    TickWatch watch;
+    w.mergeReported();
+    watch.stop();
+    ASSERT_EQ(f.notifier.texts(), QStringList{"数据导入完毕，请注意数据验证标记！"});
+    EXPECT_EQ(f.db().scalar("select count(*) from dab where 姓名 like '上报%'").toInt(), count);
+    EXPECT_GE(watch.ticks(), 3) << "over " << watch.elapsedMs() << " ms";
+    // Drawn every 50 ms; the bound leaves room for a busy machine.
+    EXPECT_LE(watch.longestGapMs(), 250) << "over " << watch.elapsedMs() << " ms";
+    EXPECT_EQ(watch.ticksWithoutWaitCursor(), 0);
+    ASSERT_FALSE(values.isEmpty());
+    EXPECT_EQ(values.last(), count);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(ExchangeWindow, TheMainWindowOpensItWhenRegistered) {

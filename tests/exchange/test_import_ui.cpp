@@ -5,9 +5,11 @@
 #include "FrmCydr.h"
 #include "ImportFixtures.h"
 #include "SheetImportPage.h"
+#include "TickWatch.h"
 #include "UiFixture.h"
 #include "UnitTree.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -143,6 +145,42 @@ TEST_F(ImportPageTest, NoUnitOrBlankBoxRefusesBeforeTheDialog) {
     }
 }
 
+// What a long import showed: the event loop's ticks (the wait cursor at each) and the bar's
+// values as they came.
+struct LongRun {
+    explicit LongRun(QProgressBar* bar) {
+        QObject::connect(bar, &QProgressBar::valueChanged, [this](int v) { values << v; });
+    }
+    void expectDrawn(const TickWatch& watch) const {
+        EXPECT_GE(watch.ticks(), 3) << "over " << watch.elapsedMs() << " ms";
+        // Drawn every 50 ms; the bound leaves room for a busy machine.
+        EXPECT_LE(watch.longestGapMs(), 250) << "over " << watch.elapsedMs() << " ms";
+        EXPECT_EQ(watch.ticksWithoutWaitCursor(), 0);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the wait ends with the run";
+    }
+    QList<int> values;
+};
+
+TEST_F(ImportPageTest, ALargeSheetKeepsThePageDrawnUnderTheWaitCursor) {
+    const int rows = 15000;
+    const QString sheet = ImportFixtures::large("bench", rows);
+    ASSERT_FALSE(sheet.isEmpty()) << ImportFixtures::log();
+    f.state.DialogValue = "5";
+    SheetImportPage page(*f.ctx, nullptr);
+    page.show();
+    page.chooseFile = [&] { return sheet; };
+    LongRun run(page.progressBar());
+    TickWatch watch;
+    page.openButton()->click();
+    watch.stop();
+    ASSERT_EQ(persons(), rows) << f.notifier.texts().join('|').toStdString();
+    run.expectDrawn(watch);
+    // The bar went through the sheet's rows (the first data row is the third).
+    ASSERT_FALSE(run.values.isEmpty());
+    EXPECT_EQ(run.values.last(), rows + 2);
+    EXPECT_GE(run.values.size(), 3);
+}
+
 class CydrTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -193,6 +231,26 @@ TEST_F(CydrTest, ChosenUnitReceivesTheWorkbook) {
     f.state.RefreshFlag = false;
     w.reject();
     EXPECT_TRUE(f.state.RefreshFlag);
+}
+
+TEST_F(CydrTest, ALargeWorkbookKeepsTheToolDrawnUnderTheWaitCursor) {
+    const int count = 300;
+    const QString book = ImportFixtures::large("four", count);
+    ASSERT_FALSE(book.isEmpty()) << ImportFixtures::log();
+    FrmCydr w(*f.ctx);
+    w.show();
+    w.clickNode(FindNodeByUnitCode(w.tree(), "3"));
+    w.chooseFile = [&] { return book; };
+    LongRun run(w.progressBar());
+    TickWatch watch;
+    w.openButton()->click();
+    watch.stop();
+    ASSERT_EQ(f.db().scalar("select count(*) from dab where 单位编号='3'").toInt(), count)
+        << f.notifier.texts().join('|').toStdString();
+    EXPECT_GT(f.db().scalar("select count(*) from gzbd").toInt(), count) << "every person computed";
+    run.expectDrawn(watch);
+    ASSERT_FALSE(run.values.isEmpty());
+    EXPECT_EQ(run.values.last(), count);
 }
 
 TEST_F(CydrTest, UnitsWindowChangesAreFollowed) {

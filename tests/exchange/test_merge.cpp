@@ -328,6 +328,22 @@ TEST(Merge, RefusesOrFailsWithoutChangingAnything) {
              return r.path;
          },
          "导入上报数据时出错，没有导入任何数据。", ""},
+        {"the disk full half-way",
+         [](Office& o, Reported& r) {
+             // No page beyond those the file has now: the first new one fails as on a full disk.
+             o.live->exec(QStringLiteral("pragma max_page_count=%1")
+                              .arg(o.live->scalar("pragma page_count").toLongLong()));
+             r.with([](Db& db) {
+                 for (int i = 10; i < 400; ++i)
+                     PersonBuilder(db, QString::number(i).rightJustified(5, '0'))
+                         .unit("8", "办公室")
+                         .name(QString("某人%1").arg(i))
+                         .save();
+             });
+             return r.path;
+         },
+         "导入上报数据时出错，没有导入任何数据。\n数据库出错：磁盘已满。请腾出磁盘空间后再试。\n（详细信息：",
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

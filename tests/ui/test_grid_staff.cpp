@@ -7,8 +7,6 @@
 #include <QAbstractItemView>
 #include <QSignalSpy>
 
-#include <sqlite3.h>
-
 #include <gtest/gtest.h>
 
 using namespace kav;
@@ -456,7 +454,7 @@ TEST_F(StaffGridTest, ListingAUnitWritesOnlyWhenAPlaceInTheOrderIsMissing) {
     other.open(t.path(), kTestKey);
     Transaction lock(other);
     other.exec("update dwmc set 层次=层次");
-    sqlite3_busy_timeout(t->handle(), 50);
+    t->exec("pragma busy_timeout=50");
     notifier.clear();
     EXPECT_TRUE(grid->loadUnit("1"));
     EXPECT_TRUE(notifier.texts().isEmpty());

@@ -9,6 +9,7 @@
 #include "Generator.h"
 #include "RecordGrid.h"
 #include "RetireeConversion.h"
+#include "Schema.h"
 #include "StaffGrid.h"
 #include "TickWatch.h"
 #include "UiFixture.h"
@@ -34,8 +35,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
-
-#include <sqlite3.h>
 
 using namespace kav;
 using namespace kav::test;
@@ -75,6 +74,27 @@ class MainWindow : public ::testing::Test {
     UiFixture f;
     std::unique_ptr<FrmMain> w;
 };
+
+// The first start after an older version reads every person table; the windows keep being drawn.
+TEST(MainWindowLoad, TheFullUpgradeKeepsTheWindowsDrawn) {
+    UiFixture f;
+    // An older installation's long keys, each with records, for the upgrade to repair.
+    f.db().exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 10000) "
+                "insert into dab (序号, 单位编号, 姓名) select printf('1%05d', i), '1', '某人' from n");
+    f.db().exec("insert into jlb (序号, 变化年月) select 序号, '2001.01' from dab");
+    f.db().exec("insert into gzbd (序号, 执行年月) select 序号, '2001.01' from dab");
+    MarkFullUpgradeNeeded(f.db());
+    // Building the window's widgets is not the upgrade: only the load is watched.
+    FrmMain main(*f.ctx);
+    TickWatch watch;
+    main.load();
+    watch.stop();
+    EXPECT_EQ(f.db().scalar("select count(*) from jlb where length(序号) = 5").toInt(), 10000);
+    EXPECT_FALSE(FullUpgradeNeeded(f.db()));
+    EXPECT_GE(watch.ticks(), 3) << "over " << watch.elapsedMs() << " ms";
+    // Drawn every 50 ms; the bound leaves room for a busy machine.
+    EXPECT_LE(watch.longestGapMs(), 250);
+}
 
 // Runs the check on the next modal window that opens, then closes it.
 void OnNextModal(std::function<void(QWidget*)> check) {
@@ -786,7 +806,7 @@ TEST_F(MainWindow, ALockedDatabaseIsReportedAndTheWindowStaysUsable) {
     other.open(f.t.path(), kTestKey);
     Transaction lock(other);
     other.exec("update dwmc set 层次=层次");
-    sqlite3_busy_timeout(f.db().handle(), 50);
+    f.db().exec("pragma busy_timeout=50");
 
     f.notifier.clear();
     EXPECT_NO_THROW(w->nodeClicked(FindNodeByUnitCode(w->unitTree(), "2")));
