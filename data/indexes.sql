@@ -11,6 +11,11 @@ CREATE INDEX IF NOT EXISTS idx_gzbd_key_month ON gzbd (序号, 执行年月);
 CREATE INDEX IF NOT EXISTS idx_jlb_key_month ON jlb (序号, 变化年月);
 CREATE INDEX IF NOT EXISTS idx_khb_key_year ON khb (序号, 考核年度);
 CREATE INDEX IF NOT EXISTS idx_xlb_key_month ON xlb (序号, 毕业年月);
+-- The rows of one change reason (a new hire's career row, a confirmation's salary row) of
+-- every person, as the service-year statistic asks for them: read from these, not from a scan
+-- of every row of the table.
+CREATE INDEX IF NOT EXISTS idx_gzbd_reason ON gzbd (trim(变化原因), 序号, 执行年月);
+CREATE INDEX IF NOT EXISTS idx_jlb_reason ON jlb (trim(变化原因), 序号, 变化年月);
 
 -- Staff by unit (the staff grid, unit-wide runs) and by key.
 CREATE INDEX IF NOT EXISTS idx_dab_unit ON dab (单位编号);

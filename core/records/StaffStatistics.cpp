@@ -122,31 +122,37 @@ std::vector<GradeStepGroup> StaffStatistics::gradeStepGroups(const StatisticScop
     return groups;
 }
 
-void StaffStatistics::eachWithServiceMonths(const StatisticScope& scope,
-                                            const std::function<void(const ServiceFacts&)>& visit) {
-    prepareScope(scope);
+QString StaffStatistics::ServiceMonthsStatement(const StatisticScope& scope) {
     // Each month is the smallest trimmed month of the rows that qualify: the first of them in the
     // order of the person's rows, which is by the trimmed month.
     const QString withMonth = u"trim(ifnull(%1, '')) <> ''"_s;
-    const QString sql =
-        u"select d.序号, d.姓名, d.职务类别, d.职务, d.级别, d.扣减年限, h.m, p.m, c.m from dab d "
-        u"left join (select 序号 as k, min(trim(变化年月)) as m from jlb where trim(变化原因) = ? and "_s +
-        withMonth.arg(u"变化年月"_s) + KeyInScope(scope) +
-        u" group by 序号) h on h.k = d.序号 "
-        u"left join (select j.序号 as k, min(trim(j.变化年月)) as m from jlb j join dab o on o.序号 = j.序号 "
-        u"where "_s +
-        InScope(scope, u"o"_s) +
-        u" and j.职务 = o.职务 and trim(ifnull(j.变化原因, '')) not in (?, ?) and "_s +
-        withMonth.arg(u"j.变化年月"_s) +
-        u" group by j.序号) p on p.k = d.序号 "
-        u"left join (select 序号 as k, min(trim(执行年月)) as m from gzbd where trim(变化原因) = ? and "_s +
-        withMonth.arg(u"执行年月"_s) + KeyInScope(scope) + u" group by 序号) c on c.k = d.序号 where "_s +
-        InScope(scope, u"d"_s) + kStaffOrder;
-    const QVariantList values = {vocab::ChangeReasonText(vocab::ChangeReason::NewHire),
-                                 vocab::ChangeReasonText(vocab::ChangeReason::Award),
-                                 vocab::ChangeReasonText(vocab::ChangeReason::FloatToFixed),
-                                 vocab::SalaryReasonText(vocab::SalaryReason::Confirmation)};
-    m_db.each(sql, values, [&](const Row& r) {
+    return u"select d.序号, d.姓名, d.职务类别, d.职务, d.级别, d.扣减年限, h.m, p.m, c.m from dab d "
+           u"left join (select 序号 as k, min(trim(变化年月)) as m from jlb where trim(变化原因) = ? and "_s +
+           withMonth.arg(u"变化年月"_s) + KeyInScope(scope) +
+           u" group by 序号) h on h.k = d.序号 "
+           u"left join (select j.序号 as k, min(trim(j.变化年月)) as m from jlb j join dab o on o.序号 = "
+           u"j.序号 "
+           u"where "_s +
+           InScope(scope, u"o"_s) +
+           u" and j.职务 = o.职务 and trim(ifnull(j.变化原因, '')) not in (?, ?) and "_s +
+           withMonth.arg(u"j.变化年月"_s) +
+           u" group by j.序号) p on p.k = d.序号 "
+           u"left join (select 序号 as k, min(trim(执行年月)) as m from gzbd where trim(变化原因) = ? and "_s +
+           withMonth.arg(u"执行年月"_s) + KeyInScope(scope) + u" group by 序号) c on c.k = d.序号 where "_s +
+           InScope(scope, u"d"_s) + kStaffOrder;
+}
+
+QVariantList StaffStatistics::ServiceMonthsValues() {
+    return {vocab::ChangeReasonText(vocab::ChangeReason::NewHire),
+            vocab::ChangeReasonText(vocab::ChangeReason::Award),
+            vocab::ChangeReasonText(vocab::ChangeReason::FloatToFixed),
+            vocab::SalaryReasonText(vocab::SalaryReason::Confirmation)};
+}
+
+void StaffStatistics::eachWithServiceMonths(const StatisticScope& scope,
+                                            const std::function<void(const ServiceFacts&)>& visit) {
+    prepareScope(scope);
+    m_db.each(ServiceMonthsStatement(scope), ServiceMonthsValues(), [&](const Row& r) {
         ServiceFacts f;
         f.key = r.at(0).toString();
         f.name = Text(r, 1);

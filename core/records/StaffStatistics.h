@@ -77,6 +77,10 @@ class StaffStatistics {
     // The persons of the scope in the order of 排序 (then as entered) with their service months.
     void eachWithServiceMonths(const StatisticScope& scope,
                                const std::function<void(const ServiceFacts&)>& visit);
+    // The statement behind eachWithServiceMonths() and the values it binds (the scope's units
+    // are bound by a table prepareScope() fills).
+    static QString ServiceMonthsStatement(const StatisticScope& scope);
+    static QVariantList ServiceMonthsValues();
     // The 学制 of every education row of the scope's persons that counts (套改学年 是), a person's
     // rows together in the order of graduation.
     void eachCountedSchooling(const StatisticScope& scope,

@@ -6,6 +6,7 @@
 #include "RetireeRecords.h"
 #include "SalaryRows.h"
 #include "StaffRecords.h"
+#include "StaffStatistics.h"
 #include "TestDb.h"
 
 #include <sqlite3.h>
@@ -359,6 +360,20 @@ TEST(StaffRecords, UnitListsAreReadInOrderWithoutASort) {
     for (const records::StaffListRow& p : records::StaffRecords(t.db()).listUnit("1"))
         keys << p.key;
     EXPECT_EQ(keys, QStringList({"00003", "00002", "00001", "00004"}));
+}
+
+// The service-year statistic picks the new hires' career rows and the confirmations' salary
+// rows of a whole province: from the reason indexes, not by reading every row of both tables.
+TEST(StaffStatistics, ServiceMonthsPickTheirReasonsFromAnIndex) {
+    TempDb t;
+    QStringList plan;
+    for (const Row& r :
+         t->query("explain query plan " + records::StaffStatistics::ServiceMonthsStatement({.all = true}),
+                  records::StaffStatistics::ServiceMonthsValues()))
+        plan << r.text("detail");
+    const QString text = plan.join(" / ");
+    EXPECT_TRUE(text.contains("idx_jlb_reason")) << text.toStdString();
+    EXPECT_TRUE(text.contains("idx_gzbd_reason")) << text.toStdString();
 }
 
 TEST(StaffRecords, KeysOfStaffRowsAndOfEveryPersonTable) {
