@@ -54,13 +54,15 @@ void FillUnitTree(Db& db, QTreeWidget* tree) {
     tree->setColumnCount(1);
     tree->setHeaderHidden(true);
     // The column is as wide as its widest name, so that no name is cut to "第1局…": a tree
-    // narrower than that scrolls sideways.
+    // narrower than that scrolls sideways. The width follows the names once they are all in
+    // and shown: measured while each node came in, it was measured again for every node.
     tree->header()->setStretchLastSection(false);
-    tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    tree->header()->setSectionResizeMode(0, QHeaderView::Interactive);
     tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     Builder b{records::UnitRecords(db), tree};
     b.addLevel(nullptr, 1, QString());
     tree->expandAll();
+    tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     tree->blockSignals(blocked);
 }
 
