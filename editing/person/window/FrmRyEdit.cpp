@@ -1,7 +1,6 @@
 #include "FrmRyEdit.h"
 
 #include "BoxFilters.h"
-#include "BusyScope.h"
 #include "EnterMovesFocus.h"
 #include "EscapeKeepsOpen.h"
 #include "RecordGrid.h"
@@ -774,12 +773,9 @@ void FrmRyEdit::saveSalary() {
 }
 
 void FrmRyEdit::compute(editing::PersonEditor::Compute what) {
-    {
-        // The wait cursor, the windows kept drawn and no second command while it computes; the
-        // computation's end box comes with the usual cursor.
-        BusyScope busy(&m_editor.db());
-        m_editor.compute(what);
-    }
+    // One person's computation takes milliseconds, even over a whole career: no wait to draw (a
+    // wait scope would only cost a redraw of every window before it starts).
+    m_editor.compute(what);
     fillList(SalaryListTab);
     m_revertingTab = true;
     m_tabs->setCurrentIndex(SalaryListTab);
