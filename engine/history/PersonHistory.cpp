@@ -213,6 +213,7 @@ void PersonHistory::flush(Db& db) {
     m_staff.reset();
     m_key.clear();
     m_syncedAt.reset();
+    m_lastChangeMonth.reset();
 }
 
 // --- staff row
@@ -301,12 +302,14 @@ std::optional<SalaryRow> PersonHistory::newestSalary() const {
 }
 
 QString PersonHistory::lastChangeMonth() const {
+    if (m_lastChangeMonth && m_lastChangeMonth->first == m_salaryVersion) return m_lastChangeMonth->second;
     const DbText* max = nullptr;
     for (const auto& e : m_salary) {
         if (e.row.month.isNull()) continue;
         if (!max || compareTrimmed(e.row.month, *max) > 0) max = &e.row.month;
     }
-    return max ? SqlTrimText(max->text()) : QString();
+    m_lastChangeMonth.emplace(m_salaryVersion, max ? SqlTrimText(max->text()) : QString());
+    return m_lastChangeMonth->second;
 }
 
 bool PersonHistory::hasSalaryRowAt(const QString& reason, const QString& month) const {

@@ -169,6 +169,8 @@ class PersonHistory {
     // at m_syncedAt, and nothing has written them since.
     qint64 m_salaryVersion = 0;
     std::optional<qint64> m_syncedAt;
+    // lastChangeMonth() as worked out at a version of the salary rows (asked every year).
+    mutable std::optional<std::pair<qint64, QString>> m_lastChangeMonth;
 };
 
 // SQL's trim(): blanks only, NULL stays NULL.

@@ -37,7 +37,7 @@ QString educationOrFirstSchool(const std::optional<EducationRow>& row) {
 }
 
 bool hasMonth(const records::DbText& month) {
-    return !month.trimmed().isEmpty();
+    return !QStringView(month.text()).trimmed().isEmpty();
 }
 
 bool isNewHire(const CareerEventRow& event) {

@@ -102,17 +102,19 @@ bool ScaleRoseByPostChange(EngineContext& ctx, PersonHistory& person, const QStr
     const QString from = JanuaryOf(year);
     const QString to = JanuaryOf(ShiftYear(year, 1));
     const records::SalaryRow* change = nullptr;
+    // Asked every year of every person: the months are compared as trimmed views, and only of
+    // the rows whose reason counts.
     for (const records::SalaryRow& r : rows) {
         const std::optional<vocab::SalaryReason> reason = vocab::ParseSalaryReason(r.reason.text());
-        const QString month = r.month.trimmed();
-        if ((reason == vocab::SalaryReason::Hired || reason == vocab::SalaryReason::PostChange) &&
-            month > from && month <= to)
-            change = &r;
+        if (reason != vocab::SalaryReason::Hired && reason != vocab::SalaryReason::PostChange) continue;
+        const QStringView month = QStringView(r.month.text()).trimmed();
+        if (month > from && month <= to) change = &r;
     }
     if (!change) return false;
     const records::SalaryRow* before = nullptr;
+    const QStringView changeMonth = QStringView(change->month.text()).trimmed();
     for (const records::SalaryRow& r : rows)
-        if (!r.month.isNull() && r.month.trimmed() < change->month.trimmed()) before = &r;
+        if (!r.month.isNull() && QStringView(r.month.text()).trimmed() < changeMonth) before = &r;
     if (!before) return false;
     return Val(before->gradeWage.toValue()) < Val(change->gradeWage.toValue()) &&
            before->category.text() == change->category.text();

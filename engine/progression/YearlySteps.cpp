@@ -31,6 +31,16 @@ QString JanuaryOf(const QString& year) {
 }
 
 int WholeOf(const QString& text) {
+    // Years, levels and steps are mostly a few plain digits, asked for every year of every
+    // person: read at once; anything else as val() reads it.
+    if (!text.isEmpty() && text.size() <= 9) {
+        int n = 0;
+        for (const QChar c : text) {
+            if (c < QLatin1Char('0') || c > QLatin1Char('9')) return int(Val(text).wholePart());
+            n = n * 10 + (c.unicode() - u'0');
+        }
+        return n;
+    }
     return int(Val(text).wholePart());
 }
 

@@ -5,6 +5,7 @@
 #include "GradePromotion.h"
 #include "StepRaise.h"
 #include "TestDb.h"
+#include "YearlySteps.h"
 
 #include <gtest/gtest.h>
 
@@ -246,4 +247,13 @@ TEST_F(ProgressionRules, ScaleRaiseSkipsAYearAfterAPostChangeRaisedIt) {
     EXPECT_TRUE(RunRule(ctx, u"00001"_s, ScaleRoseByPostChange, u"2010"_s));
     EXPECT_FALSE(RunRule(ctx, u"00001"_s, ScaleRoseByPostChange, u"2011"_s));
     EXPECT_EQ(stepYears(u"00001"_s, 2011, 2012, u"正常晋级"_s), (std::vector<int>{2012}));
+}
+
+// The whole number of a year, level or step reads plain digits at once and anything else as val()
+// reads it: both ways agree on every text.
+TEST(WholeNumbers, PlainDigitsReadAsValReadsThem) {
+    for (const QString& text :
+         {u"2010"_s, u"007"_s, u"0"_s, u""_s, u" 2010"_s, u"2010 "_s, u"2010.5"_s, u"2010.01"_s, u"abc"_s,
+          u"12abc"_s, u"-5"_s, u"+3"_s, u"123456789"_s, u"1234567890"_s, u"２０１０"_s, u"27"_s})
+        EXPECT_EQ(prog::WholeOf(text), int(Val(text).wholePart())) << text.toStdString();
 }
