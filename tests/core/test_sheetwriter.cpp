@@ -1,6 +1,7 @@
 // The .xlsx export, read back by openpyxl under Debian's own interpreter.
 
 #include "SheetWriter.h"
+#include "WorkbookReadBack.h"
 
 #include <gtest/gtest.h>
 
@@ -16,41 +17,9 @@
 #include <sys/resource.h>
 
 using namespace kav;
+using kav::test::ReadWorkbook;
 
 namespace {
-
-// Every cell of every sheet with its type, value and number format, the merged ranges, the
-// sheet the workbook opens on, and whether any cell holds a formula in the package itself.
-const char* const kDump = R"PY(
-import json, sys, zipfile
-import openpyxl
-path = sys.argv[1]
-wb = openpyxl.load_workbook(path)
-out = {"active": wb.active.title, "sheets": []}
-for ws in wb.worksheets:
-    cells = {}
-    for row in ws.iter_rows():
-        for c in row:
-            if c.value is not None:
-                cells[c.coordinate] = {"type": c.data_type, "value": c.value, "format": c.number_format}
-    out["sheets"].append({"title": ws.title, "maxRow": ws.max_row, "maxColumn": ws.max_column,
-                          "merged": sorted(str(r) for r in ws.merged_cells.ranges), "cells": cells})
-with zipfile.ZipFile(path) as z:
-    out["formulas"] = any("<f>" in z.read(n).decode("utf-8") or "<f " in z.read(n).decode("utf-8")
-                          for n in z.namelist() if n.startswith("xl/worksheets/"))
-print(json.dumps(out, ensure_ascii=False))
-)PY";
-
-QJsonObject readBack(const QString& path) {
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(kDump), path});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-        ADD_FAILURE() << "openpyxl could not read " << path.toStdString() << ": "
-                      << p.readAllStandardError().toStdString();
-        return {};
-    }
-    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
-}
 
 SheetTable statisticTable() {
     SheetTable t;
@@ -129,7 +98,7 @@ TEST(SheetWriter, WritesValuesTypedByColumnWithMergedHeader) {
     ASSERT_TRUE(w.write(path, statisticTable())) << w.errorString().toStdString();
     EXPECT_EQ(filesIn(dir.path()), QStringList{QStringLiteral("统计.xlsx")}); // no temporary file left
 
-    const QJsonObject book = readBack(path);
+    const QJsonObject book = ReadWorkbook(path);
     ASSERT_FALSE(book.isEmpty());
     EXPECT_FALSE(book[QStringLiteral("formulas")].toBool());
     const QJsonObject s = book[QStringLiteral("sheets")].toArray().at(0).toObject();
@@ -205,9 +174,9 @@ TEST(SheetWriter, RowsHandedOverOneAtATimeWriteTheSameSheet) {
     ASSERT_TRUE(w.write(a, whole)) << w.errorString().toStdString();
     ASSERT_TRUE(w.write(b, streamed)) << w.errorString().toStdString();
     EXPECT_EQ(asked, (QList<int>{0, 1, 2, 3})); // each row once, in order
-    const QJsonObject first = readBack(a);
+    const QJsonObject first = ReadWorkbook(a);
     ASSERT_FALSE(first.isEmpty());
-    EXPECT_EQ(first, readBack(b));
+    EXPECT_EQ(first, ReadWorkbook(b));
 }
 
 TEST(SheetWriter, HeaderOnlyAndSeveralSheets) {
@@ -221,7 +190,7 @@ TEST(SheetWriter, HeaderOnlyAndSeveralSheets) {
     second.rows = {{QStringLiteral("7")}};
     SheetWriter w;
     ASSERT_TRUE(w.write(path, {empty, second})) << w.errorString().toStdString();
-    const QJsonObject book = readBack(path);
+    const QJsonObject book = ReadWorkbook(path);
     const QJsonArray sheets = book[QStringLiteral("sheets")].toArray();
     ASSERT_EQ(sheets.size(), 2);
     EXPECT_EQ(book[QStringLiteral("active")].toString(), QStringLiteral("现职人员"));
@@ -247,7 +216,7 @@ TEST(SheetWriter, ReplacesAnOlderFileWhole) {
     ASSERT_TRUE(w.write(path, statisticTable())) << w.errorString().toStdString();
     EXPECT_TRUE(contents(path).startsWith("PK"));
     EXPECT_EQ(filesIn(dir.path()).size(), 1);
-    EXPECT_FALSE(readBack(path).isEmpty());
+    EXPECT_FALSE(ReadWorkbook(path).isEmpty());
 }
 
 TEST(SheetWriter, RefusesWhereItCannotWriteAndSaysWhy) {

@@ -5,6 +5,7 @@
 #include "RetireeSource.h"
 #include "RetirementReminder.h"
 #include "TestDb.h"
+#include "WorkbookReadBack.h"
 
 #include <gtest/gtest.h>
 
@@ -296,24 +297,17 @@ TEST_F(RetireeFixture, ExportTableKeepsKeysAndMonthsAsText) {
     EXPECT_EQ(t.rows.value(0).value(1), "00001");
 }
 
-// Each cell of the first sheet as "type:value", by its address, read back by openpyxl under
-// Debian's own interpreter.
+// Each cell of the first sheet as "type:value", by its address.
 QJsonObject ReadBack(const QString& path) {
-    const char* script = R"PY(
-import json, sys
-import openpyxl
-ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
-print(json.dumps({c.coordinate: "%s:%s" % (c.data_type, c.value) for row in ws.iter_rows() for c in row
-                  if c.value is not None}, ensure_ascii=False))
-)PY";
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(script), path});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-        ADD_FAILURE() << "openpyxl could not read " << path.toStdString() << ": "
-                      << p.readAllStandardError().toStdString();
-        return {};
+    QJsonObject shown;
+    const QJsonObject cells = ReadFirstSheet(path).value(QStringLiteral("cells")).toObject();
+    for (auto it = cells.begin(); it != cells.end(); ++it) {
+        const QJsonObject c = it.value().toObject();
+        const QJsonValue v = c.value(QStringLiteral("value"));
+        const QString value = v.isDouble() ? QString::number(v.toDouble(), 'g', 15) : v.toString();
+        shown.insert(it.key(), c.value(QStringLiteral("type")).toString() + QLatin1Char(':') + value);
     }
-    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    return shown;
 }
 
 TEST_F(RetireeFixture, BothExportsReadBackWithKeysAndMonthsAsText) {

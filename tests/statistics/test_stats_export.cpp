@@ -2,6 +2,7 @@
 
 #include "Statistics.h"
 #include "TestDb.h"
+#include "WorkbookReadBack.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,30 +16,6 @@ namespace {
 
 using namespace kav::test;
 
-const char* const kDump = R"PY(
-import json, sys
-import openpyxl
-ws = openpyxl.load_workbook(sys.argv[1]).active
-cells = {}
-for row in ws.iter_rows():
-    for c in row:
-        if c.value is not None:
-            cells[c.coordinate] = {"type": c.data_type, "value": c.value}
-print(json.dumps({"maxRow": ws.max_row, "maxColumn": ws.max_column,
-                  "merged": sorted(str(r) for r in ws.merged_cells.ranges), "cells": cells}, ensure_ascii=False))
-)PY";
-
-QJsonObject ReadBack(const QString& path) {
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(kDump), path});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-        ADD_FAILURE() << "openpyxl could not read " << path.toStdString() << ": "
-                      << p.readAllStandardError().toStdString();
-        return {};
-    }
-    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
-}
-
 class StatExportTest : public ::testing::Test {
   protected:
     TempDb tdb;
@@ -49,7 +26,7 @@ class StatExportTest : public ::testing::Test {
         const QString path = tdb.folder() + QStringLiteral("/统计.xlsx");
         SheetWriter writer;
         EXPECT_TRUE(writer.write(path, ToSheetTable(t, t.rows))) << writer.errorString().toStdString();
-        return ReadBack(path);
+        return ReadFirstSheet(path);
     }
 };
 
@@ -99,7 +76,7 @@ TEST_F(StatExportTest, AHeaderAloneIsAWorkbookToo) {
     const QString path = tdb.folder() + QStringLiteral("/header.xlsx");
     SheetWriter writer;
     ASSERT_TRUE(writer.write(path, ToSheetTable(header, {})));
-    const QJsonObject sheet = ReadBack(path);
+    const QJsonObject sheet = ReadFirstSheet(path);
     EXPECT_EQ(sheet["maxRow"].toInt(), 1);
     EXPECT_EQ(sheet["cells"].toObject()["M1"].toObject()["value"].toString(), "41以上");
 }
