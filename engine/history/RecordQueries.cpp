@@ -108,6 +108,18 @@ const records::StaffRow* staffOf(const std::optional<records::StaffRow>& row) {
     return row ? &*row : nullptr;
 }
 
+// The service years read from the tables, with the weak appraisal years before `year` taken off
+// when `credited` (counted only for a person whose start is known).
+QString serviceYearsFromTables(Db& db, const QString& personKey, const QString& year, bool credited) {
+    const auto start = startYear(RowsView<CareerEventRow>(records::CareerEvents(db).inOrder(personKey)));
+    if (!start) return QString();
+    const std::optional<records::StaffRow> staff = records::StaffRecords(db).find(personKey);
+    const int schooling = schoolingAdjustment(
+        staffOf(staff), RowsView<EducationRow>(records::EducationRecords(db).inOrder(personKey)));
+    const int weak = credited ? records::AppraisalRecords(db).countWeakBefore(personKey, year) : 0;
+    return serviceYears(start, schooling, year, weak);
+}
+
 } // namespace
 
 int EducationRung(const QString& education) {
@@ -169,14 +181,7 @@ QString GetServiceYears(const PersonHistory& person, const QString& year) {
 }
 
 QString GetServiceYears(Db& db, const QString& personKey, const QString& year) {
-    const auto start = startYear(RowsView<CareerEventRow>(records::CareerEvents(db).inOrder(personKey)));
-    if (!start) return QString();
-    const std::optional<records::StaffRow> staff = records::StaffRecords(db).find(personKey);
-    return serviceYears(
-        start,
-        schoolingAdjustment(staffOf(staff),
-                            RowsView<EducationRow>(records::EducationRecords(db).inOrder(personKey))),
-        year, 0);
+    return serviceYearsFromTables(db, personKey, year, false);
 }
 
 QString GetCreditedServiceYears(const PersonHistory& person, const QString& year) {
@@ -186,14 +191,7 @@ QString GetCreditedServiceYears(const PersonHistory& person, const QString& year
 }
 
 QString GetCreditedServiceYears(Db& db, const QString& personKey, const QString& year) {
-    const auto start = startYear(RowsView<CareerEventRow>(records::CareerEvents(db).inOrder(personKey)));
-    if (!start) return QString();
-    const std::optional<records::StaffRow> staff = records::StaffRecords(db).find(personKey);
-    return serviceYears(
-        start,
-        schoolingAdjustment(staffOf(staff),
-                            RowsView<EducationRow>(records::EducationRecords(db).inOrder(personKey))),
-        year, records::AppraisalRecords(db).countWeakBefore(personKey, year));
+    return serviceYearsFromTables(db, personKey, year, true);
 }
 
 std::optional<int> GetYearsInCurrentPost(const PersonHistory& person, const QString& year) {
