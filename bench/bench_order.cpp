@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
         t.commit();
     };
     auto bareList = [&] {
-        readAll(db, QStringLiteral("select %1 from dab where 单位编号=? order by 排序, 序号").arg(brief),
+        readAll(db, QStringLiteral("select 序号, 姓名 from dab where 单位编号=? order by 排序, 序号"),
                 {bigUnit});
     };
     ours = bestMs(rounds, [&] { records::StaffRecords(db).setOrder(unitKeys); });
@@ -139,10 +139,7 @@ int main(int argc, char** argv) {
     });
     report("transfer list of the unit", ours, bare, 3);
     ours = bestMs(rounds, [&] { staffOrder.load(bigUnit); });
-    bare = bestMs(rounds, [&] {
-        readAll(db, QStringLiteral("select %1 from dab where 单位编号=? order by 排序, 序号").arg(brief),
-                {bigUnit});
-    });
+    bare = bestMs(rounds, bareList);
     report("staff-order list of the unit", ours, bare, 3);
 
     // ---- an allowance-standard editor holding 50 standards ----

@@ -23,6 +23,9 @@ CREATE INDEX IF NOT EXISTS idx_dab_key ON dab (序号);
 -- A unit's staff list in its order (the staff grid, the transfer and staff-order lists): read
 -- straight from the index, with no sort of the whole unit.
 CREATE INDEX IF NOT EXISTS idx_dab_unit_order ON dab (单位编号, 排序, 序号);
+-- The staff-order list reads its key and name from this index alone, in its order: a big
+-- unit's rows lie side by side instead of one table look-up a person.
+CREATE INDEX IF NOT EXISTS idx_dab_unit_names ON dab (单位编号, 排序, 序号, 姓名);
 CREATE INDEX IF NOT EXISTS idx_txb_key ON txb (序号);
 
 -- Retirees by unit (the retiree list), pay sheets by key and by year and number (the next

@@ -288,10 +288,9 @@ std::vector<StaffListRow> StaffRecords::searchName(const QString& text) {
 }
 
 std::vector<StaffBrief> StaffRecords::briefs(const QString& sql, const QVariantList& values) {
+    // Streamed straight into the briefs: a big unit's rows are never held twice.
     std::vector<StaffBrief> out;
-    const RecordSet rs = m_db.query(sql, values);
-    out.reserve(size_t(rs.size()));
-    for (const Row& r : rs) {
+    m_db.each(sql, values, [&out](const Row& r) {
         StaffBrief b;
         b.storedKey = r.text(u"序号"_s);
         b.key = b.storedKey.trimmed();
@@ -302,7 +301,7 @@ std::vector<StaffBrief> StaffRecords::briefs(const QString& sql, const QVariantL
         b.born = r.text(u"出生年月"_s).trimmed();
         b.workStart = r.text(u"工作时间"_s).trimmed();
         out.push_back(std::move(b));
-    }
+    });
     return out;
 }
 
@@ -310,9 +309,22 @@ namespace {
 constexpr auto kBriefColumns = u"序号,姓名,性别,职务类别,职务,出生年月,工作时间";
 } // namespace
 
-std::vector<StaffBrief> StaffRecords::briefsByOrder(const QString& unitCode) {
-    return briefs(u"select %1 from dab where 单位编号=? order by 排序, 序号"_s.arg(kBriefColumns),
-                  {unitCode});
+QString StaffRecords::KeyNamesByOrderStatement() {
+    return u"select 序号, 姓名 from dab where 单位编号=? order by 排序, 序号"_s;
+}
+
+std::vector<StaffKeyName> StaffRecords::keyNamesByOrder(const QString& unitCode) {
+    // Only the two columns the list shows, streamed: a big unit costs the same a person as a
+    // small one (a wider row held twice made every person dearer the bigger the unit).
+    std::vector<StaffKeyName> out;
+    m_db.each(KeyNamesByOrderStatement(), {unitCode}, [&out](const Row& r) {
+        StaffKeyName p;
+        p.storedKey = r.at(0).toString();
+        p.key = p.storedKey.trimmed();
+        p.name = r.at(1).toString().trimmed();
+        out.push_back(std::move(p));
+    });
+    return out;
 }
 
 std::vector<StaffBrief> StaffRecords::briefsOfUnit(const QString& unitCode) {

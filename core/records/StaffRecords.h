@@ -77,6 +77,13 @@ struct StaffBrief {
     QString key, name, sex, category, post, born, workStart;
 };
 
+// A person by key and name alone, as the staff-order list shows them.
+struct StaffKeyName {
+    QString storedKey; // 序号 as stored
+    QString key;       // trimmed
+    QString name;      // trimmed
+};
+
 // A unit by code and name, as a person's records carry it.
 struct PersonUnit {
     QString code; // 单位编号
@@ -177,7 +184,9 @@ class StaffRecords {
     std::vector<StaffListRow> searchName(const QString& text);
 
     // The persons of a unit by 排序 and then key: the staff-order list.
-    std::vector<StaffBrief> briefsByOrder(const QString& unitCode);
+    std::vector<StaffKeyName> keyNamesByOrder(const QString& unitCode);
+    // Its statement (one value: the unit code), read from an index alone.
+    static QString KeyNamesByOrderStatement();
     // The persons of a unit by 排序 as stored (the staff list's own order).
     std::vector<StaffBrief> briefsOfUnit(const QString& unitCode);
     // The persons of a unit holding the post (trimmed, NULL read as empty), by key.

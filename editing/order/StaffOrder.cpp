@@ -8,8 +8,8 @@ bool StaffOrder::load(const QString& unitCode) {
     m_unitCode = unitCode;
     std::vector<Item> items;
     try {
-        for (const records::StaffBrief& b : records::StaffRecords(m_db).briefsByOrder(unitCode))
-            items.push_back({b.storedKey, b.key, b.name});
+        for (records::StaffKeyName& p : records::StaffRecords(m_db).keyNamesByOrder(unitCode))
+            items.push_back({std::move(p.storedKey), std::move(p.key), std::move(p.name)});
     } catch (const DbError& e) {
         ShowActionError(m_notifier, e);
         return false;

@@ -376,6 +376,17 @@ TEST(StaffStatistics, ServiceMonthsPickTheirReasonsFromAnIndex) {
     EXPECT_TRUE(text.contains("idx_gzbd_reason")) << text.toStdString();
 }
 
+TEST(StaffRecords, TheStaffOrderListReadsItsIndexAlone) {
+    TempDb t;
+    QStringList plan;
+    for (const Row& r : t->query("explain query plan " + StaffRecords::KeyNamesByOrderStatement(), {"001"}))
+        plan << r.text("detail");
+    const QString text = plan.join(" / ");
+    // Neither a look-up into the table a person nor a sort of the whole unit.
+    EXPECT_TRUE(text.contains("COVERING INDEX idx_dab_unit_names")) << text.toStdString();
+    EXPECT_FALSE(text.contains("TEMP B-TREE")) << text.toStdString();
+}
+
 TEST(StaffRecords, KeysOfStaffRowsAndOfEveryPersonTable) {
     TempDb t(false);
     StaffRecords staff(t.db());
