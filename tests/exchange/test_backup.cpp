@@ -36,6 +36,13 @@ QByteArray digest(const QString& path, qint64 from = 0) {
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
+// Writes a digest line beside a file, as a backup leaves it.
+void PutDigestBeside(const QString& file, const QByteArray& hex) {
+    QFile f(file + ".sha256");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(hex + "  " + QFileInfo(file).fileName().toUtf8() + "\n");
+}
+
 // A database file of this system with one person, in a folder of its own or at `path`.
 QString MakeDatabaseFile(const QString& path, const QString& key, const QString& personName,
                          const std::function<void(Db&)>& alter = {}) {
@@ -119,10 +126,15 @@ TEST(Backup, CopiesTheFileInRollbackJournalModeAndChecksIt) {
         EXPECT_EQ(PersonName(copy), "改过的人");
         EXPECT_EQ(copy.journalMode(), "delete") << "an exchange file must open where no -shm can be made";
         EXPECT_EQ(p.live->journalMode(), "wal");
+        // The checked file's digest beside it, as sha256sum writes it.
+        QFile beside(target + ".sha256");
+        ASSERT_TRUE(beside.open(QIODevice::ReadOnly));
+        EXPECT_EQ(beside.readAll(), digest(target).toHex() + "  jbk.mdb\n");
     }
     {
         SCOPED_TRACE("over an older backup with a log of its own beside it");
         const QString target = MakeDatabaseFile(p.elsewhere("old-jbk.mdb"), kTestKey, "旧备份的人");
+        PutDigestBeside(target, digest(target).toHex());
         QFile wal(target + "-wal");
         ASSERT_TRUE(wal.open(QIODevice::WriteOnly));
         wal.write(QByteArray(4096, 'x'));
@@ -135,6 +147,10 @@ TEST(Backup, CopiesTheFileInRollbackJournalModeAndChecksIt) {
         copy.openReadOnly(target, kTestKey);
         EXPECT_EQ(PersonName(copy), "改过的人");
         EXPECT_EQ(copy.journalMode(), "delete");
+        QFile beside(target + ".sha256");
+        ASSERT_TRUE(beside.open(QIODevice::ReadOnly));
+        EXPECT_EQ(beside.readAll(), digest(target).toHex() + "  old-jbk.mdb\n")
+            << "the older backup's digest is gone";
     }
 }
 
@@ -234,6 +250,8 @@ TEST(Restore, PutsACheckedFileInPlaceAndKeepsThePreviousOne) {
         const char* what;
         QString name;
         std::function<void(Db&)> alter;
+        // What lies beside the file: the digest its backup left, or none.
+        std::function<void(const QString& file)> beside = {};
     };
     const std::vector<Case> cases = {
         {"a backup of this version", "jbk.mdb", {}},
@@ -243,12 +261,25 @@ TEST(Restore, PutsACheckedFileInPlaceAndKeepsThePreviousOne) {
              DropColumn(db, "dab", "银行账号");
              DropColumn(db, "dab", "身份证号");
          }},
+        {"with the digest of its backup beside it",
+         "jbk.mdb",
+         {},
+         [](const QString& file) { PutDigestBeside(file, digest(file).toHex()); }},
+        {"with a digest of other bytes beside it",
+         "jbk.mdb",
+         {},
+         [](const QString& file) { PutDigestBeside(file, QByteArray(64, 'a')); }},
+        {"with something else beside it",
+         "jbk.mdb",
+         {},
+         [](const QString& file) { PutDigestBeside(file, "不是摘要"); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Program p;
         const QByteArray previous = p.liveDigest();
         const QString source = MakeDatabaseFile(p.elsewhere(c.name), kTestKey, "备份里的人", c.alter);
+        if (c.beside) c.beside(source);
         const QByteArray sourceBefore = digest(source);
         QString kept;
         const QDateTime now(QDate(2024, 3, 15), QTime(10, 15, 30));
@@ -292,6 +323,12 @@ TEST(Restore, RefusesWhatCannotServeAndChangesNothing) {
             PersonBuilder(db, QString::number(i).rightJustified(5, '0')).appraisal("2005", "称职").save();
         t.commit();
     });
+    // The same file damaged after its backup left its digest beside it: the copy's digest is not
+    // the one kept, so the file is checked whole.
+    const QString damagedSince = p.elsewhere("since-jbk.mdb");
+    QFile::copy(damaged, damagedSince);
+    PutDigestBeside(damagedSince, digest(damagedSince).toHex());
+    DamageInside(damagedSince, 3 * 1024);
     DamageInside(damaged, 3 * 1024);
     const QString withLog = MakeDatabaseFile(p.elsewhere("log-jbk.mdb"), kTestKey, "某人");
     QFile wal(withLog + "-wal");
@@ -309,6 +346,8 @@ TEST(Restore, RefusesWhatCannotServeAndChangesNothing) {
         {"junk", junk, "提示信息", "所选文件不能用来恢复数据。"},
         {"a missing table", noTable, "提示信息", "所选文件不能用来恢复数据。"},
         {"damaged inside", damaged, "提示信息", "所选文件不能用来恢复数据。文件 " + damaged + " 已损坏"},
+        {"damaged since its backup", damagedSince, "提示信息",
+         "所选文件不能用来恢复数据。文件 " + damagedSince + " 已损坏"},
         {"a log beside it", withLog, "提示信息", "所选文件旁边有尚未写入文件的日志"},
         {"the clerk cancels", good, "操作确认", "恢复数据将用所选文件", false},
     };
@@ -418,7 +457,9 @@ TEST(Restore, ReadsExchangeFilesFromAWriteProtectedFolder) {
             return 0;
         });
         EXPECT_EQ(found, 0);
-        EXPECT_EQ(QDir(stick).entryList(QDir::Files | QDir::Hidden), QStringList({"jbk.mdb", "waljbk.mdb"}));
+        // Nothing was made beside the files; the digest is the one the backup left.
+        EXPECT_EQ(QDir(stick).entryList(QDir::Files | QDir::Hidden),
+                  QStringList({"jbk.mdb", "jbk.mdb.sha256", "waljbk.mdb"}));
 
         p.live->exec("update dab set 姓名='现在的人' where 序号='00001'");
         p.notifier.clear();
