@@ -483,6 +483,10 @@ void Db::openImpl(const QString& path, const QString& key, Mode mode) {
             exec(QStringLiteral("pragma journal_mode=WAL"));
             // A committed action survives a power loss: the log is synced at every commit.
             exec(QStringLiteral("pragma synchronous=FULL"));
+            // The log is copied into the file once it holds 16 MB, not every megabyte (SQLite's
+            // default of 1,000 pages of 1 KB): a unit run rewrites the same pages many times, and
+            // every copy syncs the file. The close and the idle moments copy it in whole anyway.
+            exec(QStringLiteral("pragma wal_autocheckpoint=16384"));
         }
         // A province's file is a few hundred megabytes at most; keeping up to 64 MB of decrypted
         // pages spares re-reading and decrypting them during a unit run.
