@@ -1,5 +1,7 @@
 #include "Db.h"
 
+#include <QStringEncoder>
+
 #include "BackgroundWork.h"
 #include "Files.h"
 #include "Values.h"
@@ -9,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QStringEncoder>
 #include <QUrl>
 
 #include <cerrno>
@@ -621,15 +624,39 @@ const Db::Prepared& Db::prepare(const QString& sql) {
     return *m_cache.insert(sql, std::move(p));
 }
 
-void Db::bindAll(sqlite3_stmt* st, const QString& sql, const QVariantList& values) {
+void Db::bindAll(sqlite3_stmt* st, const QString& sql, const QVariantList& values, BoundTexts& texts) {
     const int expected = sqlite3_bind_parameter_count(st);
     if (expected != values.size())
         throw DbError(DbError::Kind::Other, QStringLiteral("参数个数不符：需要 %1 个，给了 %2 个 [%3]")
                                                 .arg(expected)
                                                 .arg(values.size())
                                                 .arg(sql));
-    for (int i = 0; i < values.size(); ++i)
-        if (!bindOne(st, i + 1, values[i])) fail(sql);
+    // Texts, nearly every value bound here, are encoded once into the buffer, sized first so that
+    // it never moves while they are bound: no allocation and no copy a value.
+    QStringEncoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    // A text with a surrogate (a character beyond the basic plane, or a broken one) goes the way
+    // of every other value: toUtf8 writes a broken one as '?', the encoder as U+FFFD.
+    auto textOf = [](const QVariant& v) -> const QString* {
+        if (!v.isValid() || v.typeId() != QMetaType::QString) return nullptr;
+        const QString* t = static_cast<const QString*>(v.constData());
+        for (const QChar c : *t)
+            if (c.isSurrogate()) return nullptr;
+        return t;
+    };
+    qsizetype space = 0;
+    for (const QVariant& v : values)
+        if (const QString* t = textOf(v)) space += utf8.requiredSpace(t->size());
+    texts.resize(space);
+    char* out = texts.data();
+    for (int i = 0; i < values.size(); ++i) {
+        if (const QString* t = textOf(values[i])) {
+            char* const end = utf8.appendToBuffer(out, *t);
+            if (sqlite3_bind_text(st, i + 1, out, int(end - out), SQLITE_STATIC) != SQLITE_OK) fail(sql);
+            out = end;
+        } else if (!bindOne(st, i + 1, values[i])) {
+            fail(sql);
+        }
+    }
 }
 
 bool Db::bindOne(sqlite3_stmt* st, int idx, const QVariant& v) {
@@ -666,7 +693,8 @@ bool Db::bindOne(sqlite3_stmt* st, int idx, const QVariant& v) {
 int Db::copyRows(Db& source, const QString& selectSql, const QVariantList& selectValues,
                  const QString& insertSql, const QVariantList& leading) {
     sqlite3_stmt* from = source.prepare(selectSql).stmt;
-    source.bindAll(from, selectSql, selectValues);
+    BoundTexts texts;
+    source.bindAll(from, selectSql, selectValues, texts);
     // The query is left reset however the copy ends; a failing step reads its codes first.
     struct ResetOnExit {
         sqlite3_stmt* st;
@@ -708,7 +736,8 @@ void Db::exec(const Statement& st) {
 
 void Db::exec(const QString& sql, const QVariantList& values) {
     sqlite3_stmt* st = prepare(sql).stmt;
-    bindAll(st, sql, values);
+    BoundTexts texts;
+    bindAll(st, sql, values, texts);
     ++m_statementCount;
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
@@ -767,7 +796,8 @@ std::vector<QVariant> ReadValues(sqlite3_stmt* st, int n) {
 RecordSet Db::query(const QString& sql, const QVariantList& values) {
     const Prepared& prepared = prepare(sql);
     sqlite3_stmt* st = prepared.stmt;
-    bindAll(st, sql, values);
+    BoundTexts texts;
+    bindAll(st, sql, values, texts);
     ++m_statementCount;
     RecordSet rs;
     const int n = int(prepared.names.size());
@@ -789,7 +819,8 @@ void Db::each(const QString& sql, const QVariantList& values, const std::functio
     sqlite3_stmt* const st = prepared.stmt;
     const std::shared_ptr<const QHash<QString, int>> shared = prepared.columns;
     const int n = int(prepared.names.size());
-    bindAll(st, sql, values);
+    BoundTexts texts;
+    bindAll(st, sql, values, texts);
     ++m_statementCount;
     // Reset however the walk ends, so that the statement holds no read of the file afterwards.
     struct Reset {

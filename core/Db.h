@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <QVariant>
 #include <QVariantList>
 
@@ -230,7 +231,10 @@ class Db {
         std::shared_ptr<const QHash<QString, int>> columns;
     };
     const Prepared& prepare(const QString& sql);
-    void bindAll(sqlite3_stmt* st, const QString& sql, const QVariantList& values);
+    // The UTF-8 texts of one statement's bound values, side by side. SQLite reads them where they
+    // are, without a copy of its own, so the caller keeps them until the statement is reset.
+    using BoundTexts = QVarLengthArray<char, 1024>;
+    void bindAll(sqlite3_stmt* st, const QString& sql, const QVariantList& values, BoundTexts& texts);
     // Binds one value to marker `idx` (from 1); false when SQLite refused it.
     static bool bindOne(sqlite3_stmt* st, int idx, const QVariant& v);
     [[noreturn]] void fail(const QString& context);

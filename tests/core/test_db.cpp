@@ -349,6 +349,46 @@ TEST(Db, CachedStatementsRebindEachRun) {
         EXPECT_EQ(t->query("select 编号 from dwmc where 编号=?", {QString::number(i)}).size(), 1);
 }
 
+TEST(Db, BoundTextsAreStoredAsTheirUtf8) {
+    // Every bound text is stored as QString::toUtf8 gives it: broken surrogates as the
+    // replacement character wherever they stand, characters beyond the basic plane whole; a null
+    // and an empty text both as the empty text. Several texts a statement, long and short, and a
+    // statement run again within a walk over another one's rows, which keeps its own texts.
+    TempDb t;
+    const QString longText = QString("工资").repeated(2000);
+    const std::vector<QString> texts = {
+        "",
+        QString(),
+        "00012",
+        " 科员 ",
+        "正常晋档\t",
+        QString::fromUcs4(U"\U00020BB7"),
+        longText,
+        QString(QChar(0xD800)),
+        QString("末") + QChar(0xD83D),
+        QString(QChar(0xDC00)) + "头",
+        QString::fromUtf8("a\0b", 3),
+    };
+    for (const QString& text : texts)
+        t->exec("insert into dwmc (编号, 单位名称, 上级单位) values (?, ?, ?)", {text, "单位" + text, 7});
+    std::vector<QByteArray> stored;
+    t->each("select cast(编号 as blob) as b, 单位名称 as n from dwmc order by rowid", {}, [&](const Row& r) {
+        stored.push_back(r.value("b").toByteArray());
+        // A statement of its own inside the walk binds texts while the walk's are in use.
+        EXPECT_EQ(t->scalar("select count(*) from dwmc where 单位名称 = ?", {r.text("n")}).toInt(),
+                  1 + (r.text("n") == "单位" ? 1 : 0));
+    });
+    ASSERT_EQ(stored.size(), texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(stored[i], texts[i].toUtf8());
+        EXPECT_EQ(t->scalar("select count(*) from dwmc where 编号 = ? and 单位名称 = ?",
+                            {texts[i], "单位" + texts[i]})
+                      .toInt(),
+                  texts[i].isEmpty() ? 2 : 1);
+    }
+}
+
 TEST(Db, ReadOnlyOpenWritesNothing) {
     TempDb t;
     t->exec("insert into dwmc (编号) values ('1')");
