@@ -236,6 +236,11 @@ class CopyFollower {
     }
     // The digest of every byte written; empty when the copy could not be read back.
     QByteArray follow(const QString& temp) {
+        // The copy exists once the copier has written to it or has ended (an empty file).
+        {
+            std::unique_lock lock(m_mutex);
+            m_moved.wait(lock, [&] { return m_written > 0 || m_done; });
+        }
         const int fd = ::open(native(temp).constData(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) return {};
         Sha256 sha;
