@@ -493,7 +493,7 @@ void Db::openImpl(const QString& path, const QString& key, Mode mode) {
         }
         // A province's file is a few hundred megabytes at most; keeping up to 64 MB of decrypted
         // pages spares re-reading and decrypting them during a unit run.
-        exec(QStringLiteral("pragma cache_size=-65536"));
+        setPageCacheMegabytes(kPageCacheMb);
     } catch (const DbError& e) {
         const int code = sqlite3_extended_errcode(m_db);
         finalizeAll();
@@ -935,6 +935,11 @@ DbError copyFailure(const QString& target, const QString& cause, const QString& 
 }
 
 } // namespace
+
+void Db::setPageCacheMegabytes(int megabytes) {
+    // A negative size counts kibibytes; a smaller one frees the pages above it.
+    exec(QStringLiteral("pragma cache_size=%1").arg(-qint64(megabytes) * 1024));
+}
 
 QString Db::journalMode() {
     return scalar(QStringLiteral("pragma journal_mode")).toString().toLower();

@@ -167,6 +167,10 @@ class Db {
     // and no transaction is open, so that the file alone holds every committed change. Meant
     // for the moments the program is idle; never throws. True when a checkpoint was made.
     bool checkpointIfChanged();
+    // The decrypted pages this connection keeps, in megabytes: kPageCacheMb from every open; a run
+    // over a whole province keeps more while it lasts.
+    static constexpr int kPageCacheMb = 64;
+    void setPageCacheMegabytes(int megabytes);
     bool isOpen() const { return m_db != nullptr; }
     QString path() const { return m_path; }
 

@@ -144,6 +144,20 @@ void ReplayAll(EngineContext& ctx, const QString& key) {
 }
 
 void ReplayEveryPerson(EngineContext& ctx, const std::vector<PersonInUnit>& persons) {
+    // Every person's rows and index entries are read, deleted and written again, spread over the
+    // whole file: the connection keeps up to 256 MB of its pages while the run lasts instead of
+    // reading and decrypting them again and again.
+    struct ProvinceCache {
+        Db& db;
+        explicit ProvinceCache(Db& d) : db(d) { db.setPageCacheMegabytes(256); }
+        ~ProvinceCache() {
+            try {
+                db.setPageCacheMegabytes(Db::kPageCacheMb);
+            } catch (const DbError&) {
+                // The larger cache stays until the connection closes: memory, not data.
+            }
+        }
+    } cache(ctx.db);
     const KeptStandards standards(ctx);
     RunReport report;
     report.persons = int(persons.size());

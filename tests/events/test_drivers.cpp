@@ -692,6 +692,8 @@ void RunOn(const QString& path, const RunSpec& run, ProgressSink* progress) {
         CalcUnitSalaries(ctx);
     else
         ReplayEveryPerson(ctx, run.persons);
+    // The whole-province run's larger page cache ends with it.
+    EXPECT_EQ(db.scalar("pragma cache_size").toLongLong(), -qint64(Db::kPageCacheMb) * 1024);
     db.close();
 }
 
