@@ -2,7 +2,9 @@
 
 #include <QAbstractItemView>
 #include <QEvent>
+#include <QFont>
 #include <QFontMetrics>
+#include <QHash>
 #include <QPainter>
 #include <QPointer>
 #include <QStyleOptionHeader>
@@ -83,6 +85,32 @@ int Widest(const QStringList& lines, const QFontMetrics& fm) {
     return w;
 }
 
+// The widths measured in one font on one screen, kept: a list filled again after each
+// computation measures mostly the texts and captions it measured the time before, and shaping a
+// text is the dearest part of sizing its columns.
+struct FontWidths {
+    QHash<QString, int> advances;
+    QHash<QString, int> captions;
+};
+
+FontWidths& WidthsIn(const QFont& font, int dpi) {
+    static QHash<QString, FontWidths> kept;
+    const QString key = font.key() + QLatin1Char('@') + QString::number(dpi);
+    if (kept.size() > 16 && !kept.contains(key)) kept.clear();
+    FontWidths& w = kept[key];
+    if (w.advances.size() > 20000) w.advances.clear();
+    if (w.captions.size() > 2000) w.captions.clear();
+    return w;
+}
+
+int Advance(FontWidths& widths, const QFontMetrics& fm, const QString& text) {
+    auto it = widths.advances.constFind(text);
+    if (it != widths.advances.constEnd()) return *it;
+    const int a = fm.horizontalAdvance(text);
+    widths.advances.insert(text, a);
+    return a;
+}
+
 QHeaderView* HeaderOf(const QAbstractItemView* view) {
     if (auto* t = qobject_cast<const QTableView*>(view)) return t->horizontalHeader();
     if (auto* t = qobject_cast<const QTreeView*>(view)) return t->header();
@@ -91,9 +119,15 @@ QHeaderView* HeaderOf(const QAbstractItemView* view) {
 
 // The width a header section needs for a caption, as the header draws it.
 int SectionWidth(const QHeaderView* header, const QString& caption, int lines, int contentWidth) {
-    if (auto* wrap = qobject_cast<const WrapHeader*>(header))
-        return CaptionWidth(caption, wrap->fontMetrics(), lines, contentWidth) + 2 * wrap->captionMargin() +
-               1;
+    if (auto* wrap = qobject_cast<const WrapHeader*>(header)) {
+        FontWidths& widths = WidthsIn(wrap->font(), wrap->logicalDpiX());
+        const QString key = caption + QLatin1Char('\n') + QString::number(lines) + QLatin1Char('\n') +
+                            QString::number(contentWidth);
+        auto it = widths.captions.constFind(key);
+        if (it == widths.captions.constEnd())
+            it = widths.captions.insert(key, CaptionWidth(caption, wrap->fontMetrics(), lines, contentWidth));
+        return *it + 2 * wrap->captionMargin() + 1;
+    }
     QStyleOptionHeader opt;
     opt.initFrom(header);
     opt.text = caption;
@@ -155,10 +189,11 @@ int ColumnNeed(const QAbstractItemView* view, const QString& caption, int captio
                const QStringList& texts, int extra, bool checkBox) {
     // The widest text by its advance, then its cell as the style draws it.
     const QFontMetrics fm = view->fontMetrics();
+    FontWidths& widths = WidthsIn(view->font(), view->logicalDpiX());
     QString widest;
     int widestAdvance = -1;
     for (const QString& t : texts) {
-        const int a = fm.horizontalAdvance(t);
+        const int a = Advance(widths, fm, t);
         if (a > widestAdvance) {
             widestAdvance = a;
             widest = t;
