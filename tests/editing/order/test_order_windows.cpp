@@ -9,7 +9,9 @@
 #include "UnitTree.h"
 #include "test_grid_support.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -17,6 +19,9 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 using namespace kav;
 using namespace kav::test;
@@ -104,6 +109,39 @@ TEST(FrmRylist, InsertByKeyThenSave) {
               "00001:1 00003:2 00002:3 00004:4 00005:5");
     EXPECT_TRUE(f.state.RefreshFlag);
     EXPECT_TRUE(f.notifier.entries.isEmpty());
+}
+
+TEST(FrmRylist, ABigUnitIsListedWholeInItsOrderWithTiesByKey) {
+    // 600 persons entered in a jumbled order, ten of them sharing their place with another: the
+    // list follows the place, then the key, with blanks and names as stored but trimmed. With
+    // KAVLOR_SHOTS set the window is saved as a picture to look at.
+    Office f;
+    Transaction t(f.db());
+    for (int i = 0; i < 600; ++i) {
+        const int key = (i * 7919) % 600 + 100;
+        const int place = key % 60 == 0 ? key + 1 : key;
+        f.person(QString::number(key).rightJustified(5, '0') + (key % 3 ? "" : " "),
+                 QStringLiteral(" 员工%1").arg(key), "3", "空单位", place, "科员");
+    }
+    t.commit();
+    f.state.CurrentUnitCode = "3";
+    FrmRylist w(*f.ctx);
+    const QStringList items = Items(w.list());
+    ASSERT_EQ(items.size(), 600);
+    QStringList expected;
+    std::vector<std::pair<int, int>> order;
+    for (int key = 100; key < 700; ++key)
+        order.push_back({key % 60 == 0 ? key + 1 : key, key});
+    std::sort(order.begin(), order.end());
+    for (const auto& [place, key] : order)
+        expected << QString::number(key).rightJustified(5, '0') + "----员工" + QString::number(key);
+    EXPECT_EQ(items, expected);
+    if (const QString shots = qEnvironmentVariable("KAVLOR_SHOTS"); !shots.isEmpty()) {
+        w.show();
+        w.list()->setCurrentRow(300);
+        QApplication::processEvents();
+        w.grab().save(QDir(shots).filePath("staff_order_600.png"));
+    }
 }
 
 TEST(FrmRylist, FindSelectsAndEnablesInsert) {
