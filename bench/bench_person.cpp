@@ -21,8 +21,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -231,8 +233,14 @@ int main(int argc, char** argv) {
             CalcPersonSalary(ectx, hire);
         },
         pending);
-    // The window as it stands after the click, drawn once more.
-    const double drawn = bestMs(rounds, [&] { w.repaint(); });
+    // The window as it stands after the click, drawn once more. A repaint of the window leaves the
+    // list's header as it was drawn, while the click redraws it (its sections follow the new rows):
+    // the one drawing includes it.
+    QHeaderView* header = w.list(FrmRyEdit::SalaryListTab)->view()->horizontalHeader();
+    const double drawn = bestMs(rounds, [&] {
+        w.repaint();
+        header->viewport()->repaint();
+    });
     std::printf("%-28s %10.3f %10.3f %7.2f   (the engine alone; the window drawn once: %.3f ms)\n",
                 "计算工资 to listed", listed, engine, listed / engine, drawn);
     std::printf("%-28s %10.3f %10.3f %7.2f   (target <= 1.3 against the engine and one drawing; %d rows "
