@@ -1,7 +1,5 @@
 #include "Db.h"
 
-#include <QStringEncoder>
-
 #include "BackgroundWork.h"
 #include "Files.h"
 #include "Values.h"
@@ -533,6 +531,16 @@ void Db::setBusyHandler(std::function<void()> handler) {
         sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
 }
 
+void Db::runAside(const std::function<void()>& call) {
+    if (!m_busy) {
+        call();
+        return;
+    }
+    sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+    RunInBackground(call, m_busy);
+    sqlite3_progress_handler(m_db, kBusySteps, busyStep, &m_busy);
+}
+
 void Db::registerFunctions() {
     sqlite3_create_function_v2(m_db, "val", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlVal, nullptr,
                                nullptr, nullptr);
@@ -556,14 +564,10 @@ void Db::close() {
         rollback();
     finalizeAll();
     if (!sqlite3_db_readonly(m_db, "main")) {
-        // Putting a long log into the file and syncing it is one call that runs no statement, so
-        // the progress handler is never called: it runs aside while the handler's windows are
-        // drawn, and the handler is taken off the connection that is going away.
-        sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+        // Putting a long log into the file and syncing it is one call that runs no statement.
         sqlite3* db = m_db;
-        RunInBackground(
-            [db] { sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr); },
-            m_busy);
+        runAside(
+            [db] { sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr); });
     }
     m_changeBase += sqlite3_total_changes(m_db);
     sqlite3_close_v2(m_db);
@@ -580,17 +584,12 @@ bool Db::checkpointIfChanged() {
     if (!m_dirty && total == m_checkpointedChanges) return false;
     if (sqlite3_db_readonly(m_db, "main") == 1) return false;
     // TRUNCATE also empties the log, so a hand copy of the file with or without it is whole.
-    // After a long run the log is long: with a handler set, it goes into the file aside while
-    // the handler's windows are drawn (the handler is off the connection meanwhile).
+    // After a long run the log is long.
     int rc = SQLITE_OK;
     sqlite3* db = m_db;
-    if (m_busy) sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
-    RunInBackground(
-        [db, &rc] {
-            rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-        },
-        m_busy);
-    setBusyHandler(std::move(m_busy));
+    runAside([db, &rc] {
+        rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    });
     if (rc != SQLITE_OK) return false; // tried again at the next idle moment
     m_dirty = false;
     m_checkpointedChanges = total;
@@ -878,16 +877,13 @@ void Db::commit() {
     // guard's rollback.
     if (m_depth == 1 && m_busy) {
         // Committing a long run writes its pages and syncs the log: one step that may wait on
-        // the disk, during which no progress handler is called. It runs aside while the
-        // handler's windows are drawn (the handler is off the connection meanwhile).
+        // the disk.
         const QString sql = QStringLiteral("commit");
         sqlite3_stmt* st = prepare(sql).stmt;
         ++m_statementCount;
         m_dirty = true;
-        sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
         int rc = SQLITE_OK;
-        RunInBackground([st, &rc] { rc = sqlite3_step(st); }, m_busy);
-        setBusyHandler(std::move(m_busy));
+        runAside([st, &rc] { rc = sqlite3_step(st); });
         if (rc != SQLITE_DONE) failStep(st, sql);
         sqlite3_reset(st);
     } else if (m_depth == 1)
@@ -1002,7 +998,7 @@ QString checkDatabaseFile(const QString& path, const QString& key) {
         // anywhere in the file is found here, not by a clerk's later query. Each page is read
         // once, so a small cache does: the program's large one only costs the check its memory
         // (more than twice the time on a province's file).
-        db.exec(QStringLiteral("pragma cache_size=-2000"));
+        db.setPageCacheMegabytes(2);
         const RecordSet check = db.query(QStringLiteral("pragma quick_check"));
         QStringList problems;
         for (const Row& r : check)

@@ -235,6 +235,10 @@ class Db {
         std::shared_ptr<const QHash<QString, int>> columns;
     };
     const Prepared& prepare(const QString& sql);
+    // A single long call that runs no statement (a checkpoint, the step of a commit) never reaches
+    // the progress handler: with a handler set, it runs on another thread while the handler keeps
+    // the windows drawn, the handler off the connection meanwhile. The call must not throw.
+    void runAside(const std::function<void()>& call);
     // The UTF-8 texts of one statement's bound values, side by side. SQLite reads them where they
     // are, without a copy of its own, so the caller keeps them until the statement is reset.
     using BoundTexts = QVarLengthArray<char, 1024>;

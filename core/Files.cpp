@@ -14,8 +14,6 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
-#include <system_error>
-#include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -294,19 +292,16 @@ QString CopyBytes(const QString& source, const QString& temp, const std::functio
             }
             // The digest is of the copy as written (what will be put in place), taken on another
             // thread while the copy goes on; read back afterwards where no thread can be had.
-            digest->clear();
             CopyFollower follower;
-            std::thread hasher;
-            try {
-                hasher = std::thread([&] { *digest = follower.follow(temp); });
-            } catch (const std::system_error&) {
-            }
-            failure = copyBytes(source, temp, [&](qint64 total) { follower.copied(total); });
-            follower.finish();
-            if (hasher.joinable())
-                hasher.join();
-            else if (failure.isEmpty())
-                *digest = FileDigest(temp);
+            RunTogether([&] { *digest = follower.follow(temp); },
+                        [&] {
+                            // However the copy ends, the follower hears of it and stops.
+                            struct Finish {
+                                CopyFollower& f;
+                                ~Finish() { f.finish(); }
+                            } finish{follower};
+                            failure = copyBytes(source, temp, [&](qint64 total) { follower.copied(total); });
+                        });
             if (!failure.isEmpty()) digest->clear();
         },
         tick);

@@ -15,8 +15,6 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
-#include <system_error>
-#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -130,14 +128,13 @@ ExchangeOutcome BackupDatabase(LiveDatabase live, const QString& typedPath, Noti
                             // The digest of the file that passes is kept beside it: a restore from
                             // these very bytes need not check them again. Taken while the check
                             // runs, from what the check reads.
-                            std::thread hasher;
-                            try {
-                                hasher = std::thread([&] { digest = FileDigest(temp); });
-                            } catch (const std::system_error&) {
-                                digest = FileDigest(temp);
-                            }
-                            const QString why = CheckDatabaseFile(temp, live.key, tick);
-                            if (hasher.joinable()) RunInBackground([&] { hasher.join(); }, tick);
+                            QString why;
+                            RunInBackground(
+                                [&] {
+                                    RunTogether([&] { digest = FileDigest(temp); },
+                                                [&] { why = CheckDatabaseFile(temp, live.key); });
+                                },
+                                tick);
                             return why.isEmpty() ? QString() : QStringLiteral("复制出的文件不能使用：") + why;
                         },
                         &error, tick);
@@ -237,14 +234,8 @@ ExchangeOutcome RestoreDatabase(LiveDatabase live, const QString& typedPath, con
             }
             RunInBackground(
                 [&] {
-                    std::thread copier;
-                    try {
-                        copier = std::thread([&] { copyFailure = CopyBytes(path, temp); });
-                    } catch (const std::system_error&) {
-                        copyFailure = CopyBytes(path, temp);
-                    }
-                    unsound = CheckDatabaseFile(path, live.key);
-                    if (copier.joinable()) copier.join();
+                    RunTogether([&] { copyFailure = CopyBytes(path, temp); },
+                                [&] { unsound = CheckDatabaseFile(path, live.key); });
                 },
                 tick);
             if (!unsound.isEmpty()) {

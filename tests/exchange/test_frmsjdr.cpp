@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace kav {
 namespace {
 
@@ -150,33 +152,36 @@ TEST_F(ExchangeWindow, BackupAndRestoreOfALargeFileKeepTheWindowDrawn) {
     w.chooseBackupFile = [&] { return other("jbk.mdb"); };
     w.browseBackup();
     w.show();
-    TickWatch backup;
-    ProgressWordsSeen backupSeen(w.Label4);
-    w.startBackup();
-    backup.stop();
-    backupSeen.stop();
-    ASSERT_EQ(w.Label4->text(), "备份数据完毕。。。") << f.notifier.texts().join('|').toStdString();
-    EXPECT_GE(backup.ticks(), 3) << "over " << backup.elapsedMs() << " ms";
-    // Drawn every 50 ms; the bound leaves room for a busy machine.
-    EXPECT_LE(backup.longestGapMs(), 250);
-    EXPECT_GE(backupSeen.ticks, 3);
-    EXPECT_EQ(backup.ticksWithoutWaitCursor(), 0);
-    EXPECT_EQ(backupSeen.withoutProgress, 0);
-
+    // Runs one of the two and checks the window was drawn throughout, with its wait cursor and
+    // its progress words.
+    auto drawnWhile = [&](QLabel* label, const std::function<void()>& start, const QString& done) {
+        TickWatch watch;
+        ProgressWordsSeen seen(label);
+        start();
+        watch.stop();
+        seen.stop();
+        ASSERT_EQ(label->text(), done) << f.notifier.texts().join('|').toStdString();
+        EXPECT_GE(watch.ticks(), 3) << "over " << watch.elapsedMs() << " ms";
+        // Drawn every 50 ms; the bound leaves room for a busy machine.
+        EXPECT_LE(watch.longestGapMs(), 250);
+        EXPECT_GE(seen.ticks, 3);
+        EXPECT_EQ(watch.ticksWithoutWaitCursor(), 0);
+        EXPECT_EQ(seen.withoutProgress, 0);
+    };
+    {
+        SCOPED_TRACE("backup");
+        drawnWhile(
+            w.Label4, [&] { w.startBackup(); }, "备份数据完毕。。。");
+    }
+    if (HasFatalFailure()) return;
     w.chooseRestoreFile = [&] { return other("jbk.mdb"); };
     w.browseRestore();
     f.notifier.answers = {true};
-    TickWatch restore;
-    ProgressWordsSeen restoreSeen(w.Label2);
-    w.startRestore();
-    restore.stop();
-    restoreSeen.stop();
-    ASSERT_EQ(w.Label2->text(), "恢复数据完毕。。。") << f.notifier.texts().join('|').toStdString();
-    EXPECT_GE(restore.ticks(), 3) << "over " << restore.elapsedMs() << " ms";
-    EXPECT_LE(restore.longestGapMs(), 250);
-    EXPECT_GE(restoreSeen.ticks, 3);
-    EXPECT_EQ(restore.ticksWithoutWaitCursor(), 0);
-    EXPECT_EQ(restoreSeen.withoutProgress, 0);
+    {
+        SCOPED_TRACE("restore");
+        drawnWhile(
+            w.Label2, [&] { w.startRestore(); }, "恢复数据完毕。。。");
+    }
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(f.db().scalar("select count(*) from gzbd").toInt(), rows);
 }
