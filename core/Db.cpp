@@ -407,6 +407,11 @@ void Db::openReadOnly(const QString& path, const QString& key) {
     openImpl(path, key, Mode::ReadOnly);
 }
 
+void Db::openReaderOf(const Db& other) {
+    if (!other.m_db) throw DbError(DbError::Kind::NotOpen, QStringLiteral("数据库没有打开"));
+    openImpl(other.m_path, other.m_key, Mode::ReaderBeside);
+}
+
 void Db::create(const QString& path, const QString& key) {
     openImpl(path, key, Mode::Create);
 }
@@ -432,9 +437,9 @@ void Db::openImpl(const QString& path, const QString& key, Mode mode) {
                     .arg(path));
     }
 
-    const int flags = create                   ? (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)
-                      : mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY
-                                               : SQLITE_OPEN_READWRITE;
+    const int flags = create ? (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)
+                      : mode == Mode::ReadOnly || mode == Mode::ReaderBeside ? SQLITE_OPEN_READONLY
+                                                                             : SQLITE_OPEN_READWRITE;
     // Deriving the key and reading the catalogue take a moment of their own; a window that is
     // being drawn (a handler is set) keeps being drawn meanwhile. The new connection is touched
     // by that other thread alone until it is handed over here.
@@ -477,6 +482,7 @@ void Db::openImpl(const QString& path, const QString& key, Mode mode) {
     }
     m_db = db;
     m_path = path;
+    m_key = key;
     // A file opened again may hold anything: the count moves on.
     ++m_changeBase;
     try {
@@ -498,6 +504,7 @@ void Db::openImpl(const QString& path, const QString& key, Mode mode) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
         m_path.clear();
+        m_key.clear();
         throw openFailure(path, code, e.text());
     }
     registerFunctions();
@@ -573,6 +580,7 @@ void Db::close() {
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_path.clear();
+    m_key.clear();
     m_dirty = false;
     // Released only after the connection is gone: the next program finds a complete file.
     m_lock.reset();

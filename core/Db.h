@@ -159,6 +159,10 @@ class Db {
     // the journal mode, is written to it. A file in write-ahead-log mode with no log beside it
     // is read where no -shm can be made beside it too (a write-protected stick, a CD).
     void openReadOnly(const QString& path, const QString& key);
+    // Opens the file `other` has open, with the same key, only to read it: a second connection
+    // that a helper thread reads through while `other` writes. It sees what `other` has
+    // committed.
+    void openReaderOf(const Db& other);
     // Creates a new encrypted file (used by the build and by tests); fails when it exists.
     void create(const QString& path, const QString& key);
     // Closes the connection after checkpointing the write-ahead log into the file.
@@ -212,6 +216,8 @@ class Db {
 
     // Counts every statement run (for the benchmarks).
     quint64 statementCount() const { return m_statementCount; }
+    // Counts statements that readers of this file ran for this connection's work as its own.
+    void addStatements(quint64 count) { m_statementCount += count; }
 
     int transactionDepth() const { return m_depth; }
     // The raw connection, for the tests and benchmarks that instrument or measure SQLite itself
@@ -249,7 +255,8 @@ class Db {
     // Raises the error of a statement that failed while stepping: its codes and text are read
     // before the statement is reset.
     [[noreturn]] void failStep(sqlite3_stmt* st, const QString& sql);
-    enum class Mode { ReadWrite, Create, ReadOnly };
+    // ReaderBeside: read-only beside a connection that writes, never as an unchangeable file.
+    enum class Mode { ReadWrite, Create, ReadOnly, ReaderBeside };
     void openImpl(const QString& path, const QString& key, Mode mode);
     void registerFunctions();
     void finalizeAll();
@@ -259,6 +266,8 @@ class Db {
 
     sqlite3* m_db = nullptr;
     QString m_path;
+    // Kept only while the file is open, for openReaderOf(); never written anywhere.
+    QString m_key;
     std::unique_ptr<QLockFile> m_lock;
     // Written since the last checkpoint: by a statement that is not read-only, or seen in the
     // connection's change count.

@@ -1,6 +1,7 @@
 #include "Replays.h"
 
 #include "CommitGroups.h"
+#include "ComputedAhead.h"
 #include "Drivers.h"
 #include "PersonHistory.h"
 #include "Progression.h"
@@ -75,7 +76,8 @@ void putEventsBack(EngineContext& ctx, PersonHistory& person,
 } // namespace
 
 ReplayMonthKind ClassifyReplayMonth(const QString& month) {
-    static const QRegularExpression number(QStringLiteral("^[0-9]+(\\.[0-9]+)?$"));
+    // One a thread: a long run classifies months on several.
+    static thread_local const QRegularExpression number(QStringLiteral("^[0-9]+(\\.[0-9]+)?$"));
     const QString t = month.trimmed();
     if (!number.match(t).hasMatch()) return ReplayMonthKind::NotANumber;
     // Read as a decimal number, exactly: 2006.1 (an unpadded October) is after 2006.07.
@@ -121,16 +123,36 @@ void ReplayAfterReform(EngineContext& ctx, const QString& key) {
 
 namespace {
 
+// One person's whole history computed again in memory: every event taken out and put back in
+// order, the salary rows rebuilt from nothing. Nothing is written yet.
+struct Replayed {
+    PersonHistory person;
+    std::vector<records::CareerEventRow> events;
+    RunReport report;
+};
+
+Replayed replayInMemory(EngineContext& ctx, const QString& key) {
+    Replayed r{PersonHistory::load(ctx.db, key), {}, {}};
+    r.events = r.person.takeEventsOut(QString());
+    r.person.deleteAllSalary();
+    r.person.refreshPromotionYears();
+    putEventsBack(ctx, r.person, r.events, r.report);
+    r.report.takeEmptyStandards(ctx.standards(), key);
+    return r;
+}
+
+// Writes a replayed person: the scratch copy of the events taken out, then the person's rows.
+// The caller holds the transaction.
+void writeReplayed(EngineContext& ctx, Replayed& r, RunReport& report) {
+    keepScratchCopy(ctx, r.events);
+    WriteBack(ctx, r.person);
+    report.add(r.report);
+}
+
 void replayAll(EngineContext& ctx, const QString& key, RunReport& report) {
     Transaction tx(ctx.db);
-    PersonHistory person = PersonHistory::load(ctx.db, key);
-    const std::vector<records::CareerEventRow> events = person.takeEventsOut(QString());
-    keepScratchCopy(ctx, events);
-    person.deleteAllSalary();
-    person.refreshPromotionYears();
-    putEventsBack(ctx, person, events, report);
-    report.takeEmptyStandards(ctx.standards(), key);
-    WriteBack(ctx, person);
+    Replayed r = replayInMemory(ctx, key);
+    writeReplayed(ctx, r, report);
     tx.commit();
 }
 
@@ -165,10 +187,19 @@ void ReplayEveryPerson(EngineContext& ctx, const std::vector<PersonInUnit>& pers
         ctx.progress->setRange(int(persons.size()));
         ctx.progress->setValue(0);
     }
+    // The persons are computed ahead on helper threads and written here in their order.
+    ComputedAhead<Replayed> ahead(ctx, int(persons.size()), [&persons](EngineContext& on, int i) {
+        const PersonInUnit& p = persons[std::size_t(i)];
+        on.CurrentUnitCode = p.unit;
+        return replayInMemory(on, p.key);
+    });
     InCommitGroups(ctx.db, int(persons.size()), [&](int i) {
         const PersonInUnit& p = persons[std::size_t(i)];
         ctx.CurrentUnitCode = p.unit;
-        replayAll(ctx, p.key, report);
+        Transaction tx(ctx.db);
+        Replayed r = ahead.take(i);
+        writeReplayed(ctx, r, report);
+        tx.commit();
         if (ctx.progress) ctx.progress->setValue(i + 1);
     });
     // Once for the whole run, after its last commit.

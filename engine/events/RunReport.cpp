@@ -96,6 +96,16 @@ void RunReport::takeEmptyStandards(Standards& standards, const QString& key) {
     }
 }
 
+void RunReport::add(const RunReport& later) {
+    for (const QString& key : later.waiting)
+        addWaiting(key);
+    for (const auto& [standard, keys] : later.emptyStandards) {
+        QStringList& here = emptyStandards[standard];
+        for (const QString& key : keys)
+            if (!here.contains(key)) here << key;
+    }
+}
+
 QString StandardTableCaption(const QString& table) {
     static const std::map<QString, QString> names = {
         {u"gwyzwgz"_s, u"公务员职务工资标准"_s},

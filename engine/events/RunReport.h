@@ -30,6 +30,8 @@ struct RunReport {
     void addWaiting(const QString& key);
     // The empty standards the look-ups noted since they were last taken, as met by the person.
     void takeEmptyStandards(Standards& standards, const QString& key);
+    // What another report met, as if met here after what this one met (its persons aside).
+    void add(const RunReport& later);
     bool hasNews() const { return !waiting.isEmpty() || !emptyStandards.empty(); }
 };
 

@@ -1,6 +1,7 @@
 // The engine drivers: which rows a pending career event throws away, which handler it reaches,
 // the marking of the event, the message, the progress bar, and what an error leaves behind.
 
+#include "ComputedAhead.h"
 #include "Drivers.h"
 #include "Generator.h"
 #include "Replays.h"
@@ -15,9 +16,11 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <csignal>
 #include <functional>
 #include <map>
+#include <thread>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -874,6 +877,169 @@ TEST_F(GroupCommitTest, RunsCommitAtLeastEveryQuarterSecondAndTellTheEndAfterThe
         EXPECT_EQ(notifier.insideTransaction, QList<bool>{false}) << "one box, after the last commit";
         db.close();
     }
+}
+
+// Every row of the tables a computation writes, with its rowid, in the order written.
+QStringList WrittenRows(const QString& path) {
+    Db db;
+    db.open(path, kGroupsKey);
+    QStringList out;
+    for (const char* table : {"dab", "jlb", "xlb", "khb", "gzbd", "tempjl"})
+        for (const Row& r : db.query(QStringLiteral("select rowid, * from %1 order by rowid").arg(table))) {
+            QStringList cells{QString::fromUtf8(table)};
+            for (int i = 0; i < r.size(); ++i)
+                cells << (r.at(i).isValid() ? r.at(i).toString() : QStringLiteral("<null>"));
+            out << cells.join(QLatin1Char('|'));
+        }
+    db.close();
+    return out;
+}
+
+// The whole-province run computes persons on helper threads and writes them on its own: the
+// file must end exactly as when every person is replayed alone, in the same order, rowids
+// included; a person that fails ends the run where a replay one at a time would stop.
+TEST_F(GroupCommitTest, TheWholeProvinceRunWritesWhatReplayingOnePersonAtATimeWrites) {
+    const QString failing = s_province.persons.at(100).key;
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "a person failing" : "every person computed");
+        const QString together = s_dir->path() + QStringLiteral("/together.mdb");
+        const QString alone = s_dir->path() + QStringLiteral("/alone.mdb");
+        for (const QString& path : {together, alone}) {
+            QFile::remove(path);
+            ASSERT_TRUE(QFile::copy(s_provinceBase, path));
+            if (fails) {
+                Db db;
+                db.open(path, kGroupsKey);
+                db.exec(QStringLiteral("create trigger boom before insert on gzbd when new.序号='%1' "
+                                       "begin select raise(abort,'boom'); end")
+                            .arg(failing));
+                db.close();
+            }
+        }
+        FixedClock clock(kGroupsToday);
+        RecordingNotifier notifier;
+        {
+            Db db;
+            db.open(together, kGroupsKey);
+            EngineContext ctx{db, clock, notifier, QString()};
+            if (fails) {
+                EXPECT_THROW(ReplayEveryPerson(ctx, s_province.persons), DbError);
+            } else {
+                EXPECT_NO_THROW(ReplayEveryPerson(ctx, s_province.persons));
+            }
+            db.close();
+        }
+        {
+            Db db;
+            db.open(alone, kGroupsKey);
+            EngineContext ctx{db, clock, notifier, QString()};
+            for (const PersonInUnit& p : s_province.persons) {
+                ctx.CurrentUnitCode = p.unit;
+                if (p.key == failing && fails) {
+                    EXPECT_THROW(ReplayAll(ctx, p.key), DbError);
+                    break;
+                }
+                ReplayAll(ctx, p.key);
+            }
+            db.close();
+        }
+        const QStringList expected = WrittenRows(alone);
+        const QStringList found = WrittenRows(together);
+        ASSERT_EQ(found.size(), expected.size());
+        for (qsizetype i = 0; i < found.size(); ++i)
+            ASSERT_EQ(found.at(i), expected.at(i)) << "row " << i;
+        EXPECT_NE(WrittenRows(s_provinceBase), expected) << "the replay must change the file";
+    }
+}
+
+// The whole-province run writes the same rows in the same order and tells the same end whether
+// helper threads compute persons ahead or the run's own thread computes every one.
+TEST_F(GroupCommitTest, TheWholeProvinceRunEndsTheSameWithHelpersAsWithout) {
+    const auto runWith = [&](const char* helpers) {
+        const QString path = s_dir->path() + QStringLiteral("/helpers-%1.mdb").arg(helpers);
+        QFile::remove(path);
+        EXPECT_TRUE(QFile::copy(s_provinceBase, path));
+        if (*helpers)
+            qputenv("KAVLOR_ENGINE_HELPERS", helpers);
+        else
+            qunsetenv("KAVLOR_ENGINE_HELPERS");
+        FixedClock clock(kGroupsToday);
+        RecordingNotifier notifier;
+        {
+            Db db;
+            db.open(path, kGroupsKey);
+            EngineContext ctx{db, clock, notifier, QString()};
+            ReplayEveryPerson(ctx, s_province.persons);
+            db.close();
+        }
+        qunsetenv("KAVLOR_ENGINE_HELPERS");
+        QStringList told;
+        for (const RecordingNotifier::Entry& e : notifier.entries)
+            told << e.title + QLatin1Char('\n') + e.text + QLatin1Char('\n') + e.details;
+        return std::pair{WrittenRows(path), told};
+    };
+    const auto [alone, toldAlone] = runWith("0");
+    const auto [helped, toldHelped] = runWith("");
+    ASSERT_EQ(helped.size(), alone.size());
+    for (qsizetype i = 0; i < helped.size(); ++i)
+        ASSERT_EQ(helped.at(i), alone.at(i)) << "row " << i;
+    EXPECT_EQ(toldHelped, toldAlone);
+    EXPECT_NE(alone, WrittenRows(s_provinceBase)) << "the run must change the file";
+}
+
+// Results computed ahead are taken in order whoever computed them, the helpers reading the file
+// through connections of their own; a failure is raised when its person is taken, not before.
+TEST_F(GroupCommitTest, PersonsComputedAheadAreTakenInOrder) {
+    Db db;
+    db.open(s_unitBase, kGroupsKey);
+    FixedClock clock(kGroupsToday);
+    RecordingNotifier notifier;
+    EngineContext ctx{db, clock, notifier, QString()};
+    const int persons = db.scalar(QStringLiteral("select count(*) from dab")).toInt();
+    const auto here = std::this_thread::get_id();
+    struct Computed {
+        int i;
+        int persons;
+        bool elsewhere;
+    };
+    constexpr int kCount = 300, kFailing = 217;
+    std::atomic<int> calls = 0;
+    std::atomic<bool> helped = false;
+    int elsewhere = 0;
+    const bool helpers = std::thread::hardware_concurrency() > 1;
+    const quint64 before = db.statementCount();
+    {
+        ComputedAhead<Computed> ahead(ctx, kCount, [&](EngineContext& on, int i) {
+            ++calls;
+            if (std::this_thread::get_id() != here) {
+                helped = true;
+            } else if (i == 0 && helpers) {
+                // The first person waits here until a helper has taken one of the next.
+                QElapsedTimer waited;
+                waited.start();
+                while (!helped && waited.elapsed() < 30000)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            if (i == kFailing) throw DbError(DbError::Kind::Other, QStringLiteral("boom"));
+            return Computed{i, on.db.scalar(QStringLiteral("select count(*) from dab")).toInt(),
+                            std::this_thread::get_id() != here};
+        });
+        for (int i = 0; i < kFailing; ++i) {
+            const Computed c = ahead.take(i);
+            ASSERT_EQ(c.i, i);
+            EXPECT_EQ(c.persons, persons);
+            elsewhere += c.elsewhere;
+        }
+        EXPECT_THROW(ahead.take(kFailing), DbError);
+        // Left with persons computed and not taken: the helpers stop and are waited for.
+    }
+    EXPECT_LE(calls.load(), kFailing + 1 + ComputedAhead<Computed>::kAhead);
+    if (helpers) {
+        EXPECT_GT(elsewhere, 0) << "with more than one processor the helpers compute persons";
+    }
+    // The helpers' statements count as the run's: one a person computed.
+    EXPECT_GE(db.statementCount() - before, quint64(calls.load() - 1));
+    db.close();
 }
 
 TEST(ChangeReasonTest, DispatchOrder) {
