@@ -412,6 +412,21 @@ void Db::openReaderOf(const Db& other) {
     openImpl(other.m_path, other.m_key, Mode::ReaderBeside);
 }
 
+void Db::openLogCopierOf(const Db& other) {
+    if (!other.m_db) throw DbError(DbError::Kind::NotOpen, QStringLiteral("数据库没有打开"));
+    openImpl(other.m_path, other.m_key, Mode::ReadWrite);
+    // It writes nothing of its own: no copy of the log at its commits, none at its close.
+    setLogCheckpointMegabytes(0);
+}
+
+qint64 Db::copyLogAside() {
+    if (!m_db) return 0;
+    int logFrames = 0, copied = 0;
+    if (sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied) != SQLITE_OK)
+        return 0;
+    return qint64(copied) * scalar(QStringLiteral("pragma page_size")).toLongLong();
+}
+
 void Db::create(const QString& path, const QString& key) {
     openImpl(path, key, Mode::Create);
 }
@@ -493,7 +508,7 @@ void Db::openImpl(const QString& path, const QString& key, Mode mode) {
             // The log is copied into the file once it holds 16 MB, not every megabyte (SQLite's
             // default of 1,000 pages of 1 KB): a unit run rewrites the same pages many times, and
             // every copy syncs the file. The close and the idle moments copy it in whole anyway.
-            exec(QStringLiteral("pragma wal_autocheckpoint=16384"));
+            setLogCheckpointMegabytes(kLogCheckpointMb);
         }
         // A province's file is a few hundred megabytes at most; keeping up to 64 MB of decrypted
         // pages spares re-reading and decrypting them during a unit run.
@@ -943,6 +958,14 @@ DbError copyFailure(const QString& target, const QString& cause, const QString& 
 void Db::setPageCacheMegabytes(int megabytes) {
     // A negative size counts kibibytes; a smaller one frees the pages above it.
     exec(QStringLiteral("pragma cache_size=%1").arg(-qint64(megabytes) * 1024));
+}
+
+void Db::setLogCheckpointMegabytes(int megabytes) {
+    // SQLite counts the log in pages.
+    const qint64 pageSize = scalar(QStringLiteral("pragma page_size")).toLongLong();
+    const qint64 pages = pageSize > 0 ? qint64(megabytes) * 1024 * 1024 / pageSize : 1000;
+    // None (0) leaves the copying to the close, the idle moments or another connection.
+    exec(QStringLiteral("pragma wal_autocheckpoint=%1").arg(megabytes <= 0 ? 0 : std::max<qint64>(1, pages)));
 }
 
 QString Db::journalMode() {

@@ -163,6 +163,12 @@ class Db {
     // that a helper thread reads through while `other` writes. It sees what `other` has
     // committed.
     void openReaderOf(const Db& other);
+    // Opens the file `other` has open, with the same key, as a second connection that only
+    // copies the log into the file (copyLogAside()) while `other` writes.
+    void openLogCopierOf(const Db& other);
+    // Copies what the log holds of committed writes into the file, as far as readers allow,
+    // without waiting for the writer or the readers. The bytes of log copied so far.
+    qint64 copyLogAside();
     // Creates a new encrypted file (used by the build and by tests); fails when it exists.
     void create(const QString& path, const QString& key);
     // Closes the connection after checkpointing the write-ahead log into the file.
@@ -175,6 +181,10 @@ class Db {
     // over a whole province keeps more while it lasts.
     static constexpr int kPageCacheMb = 64;
     void setPageCacheMegabytes(int megabytes);
+    // The log is copied into the file each time it holds this much: kLogCheckpointMb from every
+    // open of a file the program writes; a run over a whole province lets it grow further.
+    static constexpr int kLogCheckpointMb = 16;
+    void setLogCheckpointMegabytes(int megabytes);
     bool isOpen() const { return m_db != nullptr; }
     QString path() const { return m_path; }
 

@@ -3,6 +3,7 @@
 #include "CommitGroups.h"
 #include "ComputedAhead.h"
 #include "Drivers.h"
+#include "LogCopiedAside.h"
 #include "PersonHistory.h"
 #include "Progression.h"
 #include "ReformRebuild.h"
@@ -168,15 +169,23 @@ void ReplayAll(EngineContext& ctx, const QString& key) {
 void ReplayEveryPerson(EngineContext& ctx, const std::vector<PersonInUnit>& persons) {
     // Every person's rows and index entries are read, deleted and written again, spread over the
     // whole file: the connection keeps up to 256 MB of its pages while the run lasts instead of
-    // reading and decrypting them again and again.
+    // reading and decrypting them again and again. The log is copied into the file by another
+    // connection on a thread of its own (LogCopiedAside), so the run does not wait for that copy
+    // and the file's sync; the run's own copying waits until the log holds 256 MB, which it
+    // reaches only when that thread could not be had.
     struct ProvinceCache {
         Db& db;
-        explicit ProvinceCache(Db& d) : db(d) { db.setPageCacheMegabytes(256); }
+        explicit ProvinceCache(Db& d) : db(d) {
+            db.setPageCacheMegabytes(256);
+            db.setLogCheckpointMegabytes(64);
+        }
         ~ProvinceCache() {
             try {
                 db.setPageCacheMegabytes(Db::kPageCacheMb);
+                db.setLogCheckpointMegabytes(Db::kLogCheckpointMb);
             } catch (const DbError&) {
-                // The larger cache stays until the connection closes: memory, not data.
+                // The larger cache and log stay until the connection closes: memory and disk
+                // space, not data.
             }
         }
     } cache(ctx.db);
@@ -193,15 +202,18 @@ void ReplayEveryPerson(EngineContext& ctx, const std::vector<PersonInUnit>& pers
         on.CurrentUnitCode = p.unit;
         return replayInMemory(on, p.key);
     });
-    InCommitGroups(ctx.db, int(persons.size()), [&](int i) {
-        const PersonInUnit& p = persons[std::size_t(i)];
-        ctx.CurrentUnitCode = p.unit;
-        Transaction tx(ctx.db);
-        Replayed r = ahead.take(i);
-        writeReplayed(ctx, r, report);
-        tx.commit();
-        if (ctx.progress) ctx.progress->setValue(i + 1);
-    });
+    {
+        const LogCopiedAside copier(ctx.db);
+        InCommitGroups(ctx.db, int(persons.size()), [&](int i) {
+            const PersonInUnit& p = persons[std::size_t(i)];
+            ctx.CurrentUnitCode = p.unit;
+            Transaction tx(ctx.db);
+            Replayed r = ahead.take(i);
+            writeReplayed(ctx, r, report);
+            tx.commit();
+            if (ctx.progress) ctx.progress->setValue(i + 1);
+        });
+    }
     // Once for the whole run, after its last commit.
     TellRunEnd(ctx, report, RunKind::WholeHistory);
 }

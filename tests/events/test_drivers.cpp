@@ -4,6 +4,7 @@
 #include "ComputedAhead.h"
 #include "Drivers.h"
 #include "Generator.h"
+#include "LogCopiedAside.h"
 #include "Replays.h"
 
 #include "TestDb.h"
@@ -13,13 +14,16 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <functional>
 #include <map>
+#include <optional>
 #include <thread>
 
 #include <sys/wait.h>
@@ -695,8 +699,11 @@ void RunOn(const QString& path, const RunSpec& run, ProgressSink* progress) {
         CalcUnitSalaries(ctx);
     else
         ReplayEveryPerson(ctx, run.persons);
-    // The whole-province run's larger page cache ends with it.
+    // The whole-province run's larger page cache and log end with it.
     EXPECT_EQ(db.scalar("pragma cache_size").toLongLong(), -qint64(Db::kPageCacheMb) * 1024);
+    EXPECT_EQ(db.scalar("pragma wal_autocheckpoint").toLongLong() *
+                  db.scalar("pragma page_size").toLongLong(),
+              qint64(Db::kLogCheckpointMb) * 1024 * 1024);
     db.close();
 }
 
@@ -1040,6 +1047,38 @@ TEST_F(GroupCommitTest, PersonsComputedAheadAreTakenInOrder) {
     // The helpers' statements count as the run's: one a person computed.
     EXPECT_GE(db.statementCount() - before, quint64(calls.load() - 1));
     db.close();
+}
+
+// While a run writes, another connection copies the committed log into the file beside it: the
+// file grows though the writer never copies its log itself; without the copier it does not.
+TEST(LogCopiedAside, CopiesTheCommittedLogIntoTheFileWhileTheWriterGoesOn) {
+    for (const bool aside : {false, true}) {
+        SCOPED_TRACE(aside ? "copied aside" : "no copier");
+        TempDb t;
+        t->setLogCheckpointMegabytes(0);
+        const QString path = t.path();
+        const int before = t->scalar("select count(*) from dwmc").toInt();
+        const qint64 fileBefore = QFileInfo(path).size();
+        std::optional<LogCopiedAside> copier;
+        if (aside) copier.emplace(t.db());
+        {
+            Transaction tx(t.db());
+            for (int i = 0; i < 3000; ++i)
+                t->exec("insert into dwmc (编号, 单位名称) values (?, ?)",
+                        {QStringLiteral("c%1").arg(i), QString(200, QLatin1Char('x'))});
+            tx.commit();
+        }
+        QElapsedTimer waited;
+        waited.start();
+        while (QFileInfo(path).size() <= fileBefore && waited.elapsed() < (aside ? 10000 : 600))
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (aside)
+            EXPECT_GT(QFileInfo(path).size(), fileBefore);
+        else
+            EXPECT_EQ(QFileInfo(path).size(), fileBefore);
+        copier.reset();
+        EXPECT_EQ(t->scalar("select count(*) from dwmc").toInt(), before + 3000);
+    }
 }
 
 TEST(ChangeReasonTest, DispatchOrder) {
