@@ -171,8 +171,9 @@ void ReplayEveryPerson(EngineContext& ctx, const std::vector<PersonInUnit>& pers
     // whole file: the connection keeps up to 256 MB of its pages while the run lasts instead of
     // reading and decrypting them again and again. The log is copied into the file by another
     // connection on a thread of its own (LogCopiedAside), so the run does not wait for that copy
-    // and the file's sync; the run's own copying waits until the log holds 256 MB, which it
-    // reaches only when that thread could not be had.
+    // and the file's sync. The run's own copying waits until the log holds 64 MB: the readers
+    // computing ahead seldom leave a moment for the log to start again from its beginning, and
+    // a long log slows every read of a page.
     struct ProvinceCache {
         Db& db;
         explicit ProvinceCache(Db& d) : db(d) {
