@@ -419,12 +419,8 @@ void Db::openLogCopierOf(const Db& other) {
     setLogCheckpointMegabytes(0);
 }
 
-qint64 Db::copyLogAside() {
-    if (!m_db) return 0;
-    int logFrames = 0, copied = 0;
-    if (sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied) != SQLITE_OK)
-        return 0;
-    return qint64(copied) * scalar(QStringLiteral("pragma page_size")).toLongLong();
+void Db::copyLogAside() {
+    if (m_db) sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }
 
 void Db::create(const QString& path, const QString& key) {

@@ -167,8 +167,9 @@ class Db {
     // copies the log into the file (copyLogAside()) while `other` writes.
     void openLogCopierOf(const Db& other);
     // Copies what the log holds of committed writes into the file, as far as readers allow,
-    // without waiting for the writer or the readers. The bytes of log copied so far.
-    qint64 copyLogAside();
+    // without waiting for the writer or the readers. Never throws: what is not copied now is
+    // copied the next time.
+    void copyLogAside();
     // Creates a new encrypted file (used by the build and by tests); fails when it exists.
     void create(const QString& path, const QString& key);
     // Closes the connection after checkpointing the write-ahead log into the file.
@@ -276,7 +277,8 @@ class Db {
 
     sqlite3* m_db = nullptr;
     QString m_path;
-    // Kept only while the file is open, for openReaderOf(); never written anywhere.
+    // Kept only while the file is open, for the connections opened beside it (openReaderOf(),
+    // openLogCopierOf()); never written anywhere.
     QString m_key;
     std::unique_ptr<QLockFile> m_lock;
     // Written since the last checkpoint: by a statement that is not read-only, or seen in the
