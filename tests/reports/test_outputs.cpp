@@ -5,6 +5,7 @@
 #include "StandInPrinters.h"
 #include "TemplateLint.h"
 #include "TemplateLoader.h"
+#include "TickWatch.h"
 
 #include <QApplication>
 #include <QDir>
@@ -261,10 +262,12 @@ TEST(FormOutput, ProgramPrintsIntoOnePdfWithoutPaperPrinter) {
 
 // A sheet of hundreds of pages takes a while to paint: while it goes into the PDF file, into
 // the preview or onto paper, the windows keep being drawn (a timer of the event loop ticks) and
-// the wait cursor shows.
+// the wait cursor shows. The preview only records its pages, some five times faster than a PDF
+// file is written: it is given a sheet long enough to be a wait of its own.
 TEST(FormOutput, ALongSheetKeepsTheWindowsDrawnWhileItIsPainted) {
     QTemporaryDir dir;
-    const Form longList = LongList(3000); // 300 pages
+    const Form longList = LongList(3000);    // 300 pages
+    const Form longerList = LongList(20000); // 2,000 pages
     RecordingNotifier notifier;
     const std::function<void(StandInPrinters&)> outputs[] = {
         [&](StandInPrinters& printers) {
@@ -274,27 +277,24 @@ TEST(FormOutput, ALongSheetKeepsTheWindowsDrawnWhileItIsPainted) {
             EXPECT_TRUE(program.print(longList, &error)) << error.toStdString();
         },
         [&](StandInPrinters& printers) {
-            FormPreview preview(longList, notifier, nullptr, printers);
-            EXPECT_EQ(preview.pageCount(), 300);
+            FormPreview preview(longerList, notifier, nullptr, printers);
+            EXPECT_EQ(preview.pageCount(), 2000);
         },
         [&](StandInPrinters& printers) {
             FormPreview preview(longList, notifier, nullptr, printers);
             EXPECT_TRUE(preview.saveAsPdf(dir.filePath(QStringLiteral("saved.pdf"))));
         },
     };
+    int which = 0;
     for (const auto& output : outputs) {
+        SCOPED_TRACE(which++);
         StandInPrinters printers;
-        int waiting = 0;
-        QTimer observer;
-        observer.setInterval(10);
-        QObject::connect(&observer, &QTimer::timeout, [&] {
-            const QCursor* cursor = QApplication::overrideCursor();
-            if (cursor && cursor->shape() == Qt::WaitCursor) ++waiting;
-        });
-        observer.start();
+        TickWatch watch;
         output(printers);
-        observer.stop();
-        EXPECT_GE(waiting, 2);
+        watch.stop();
+        EXPECT_GE(watch.ticks(), 3) << "over " << watch.elapsedMs() << " ms";
+        EXPECT_LE(watch.longestGapMs(), 250) << "over " << watch.elapsedMs() << " ms";
+        EXPECT_EQ(watch.ticksWithoutWaitCursor(), 0);
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
     EXPECT_TRUE(notifier.entries.isEmpty());
