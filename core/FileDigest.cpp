@@ -6,15 +6,18 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kav {
 
 struct Sha256::State {
     EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+    QByteArray buffer; // for reading files, made at the first
     ~State() { EVP_MD_CTX_free(ctx); }
 };
 
@@ -35,23 +38,28 @@ QByteArray Sha256::hex() {
     return QByteArray(reinterpret_cast<const char*>(md), int(n)).toHex();
 }
 
+bool Sha256::addFile(int fd, qint64 from, qint64 to) {
+    QByteArray& buffer = m_state->buffer;
+    if (buffer.isEmpty()) buffer = QByteArray(4 << 20, Qt::Uninitialized);
+    while (from < to) {
+        const ssize_t n =
+            ::pread(fd, buffer.data(), size_t(std::min<qint64>(buffer.size(), to - from)), from);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        add(buffer.constData(), n);
+        from += n;
+    }
+    return true;
+}
+
 QByteArray FileDigest(const QString& path) {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return {};
+    struct stat st {};
     Sha256 digest;
-    QByteArray buffer(4 << 20, Qt::Uninitialized);
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer.data(), size_t(buffer.size()));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ::close(fd);
-            return {};
-        }
-        if (n == 0) break;
-        digest.add(buffer.constData(), n);
-    }
+    const bool read = ::fstat(fd, &st) == 0 && digest.addFile(fd, 0, st.st_size);
     ::close(fd);
-    return digest.hex();
+    return read ? digest.hex() : QByteArray();
 }
 
 QString DigestPathBeside(const QString& file) {

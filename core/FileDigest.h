@@ -19,6 +19,9 @@ class Sha256 {
     Sha256(const Sha256&) = delete;
     Sha256& operator=(const Sha256&) = delete;
     void add(const char* data, qsizetype size);
+    // Adds bytes `from` to `to` of the open file `fd` (read where they stand, the file's offset
+    // untouched). False when they could not all be read.
+    bool addFile(int fd, qint64 from, qint64 to);
     // The digest of everything added, as 64 lower-case hexadecimal digits; ends the digest.
     QByteArray hex();
 

@@ -242,7 +242,6 @@ class CopyFollower {
         const int fd = ::open(native(temp).constData(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) return {};
         Sha256 sha;
-        QByteArray buffer(4 << 20, Qt::Uninitialized);
         qint64 read = 0;
         bool sound = true;
         for (;;) {
@@ -254,18 +253,9 @@ class CopyFollower {
                 written = m_written;
                 done = m_done;
             }
-            while (sound && read < written) {
-                const ssize_t n =
-                    ::pread(fd, buffer.data(), size_t(std::min<qint64>(buffer.size(), written - read)), read);
-                if (n < 0 && errno == EINTR) continue;
-                if (n <= 0) {
-                    sound = false;
-                    break;
-                }
-                sha.add(buffer.constData(), n);
-                read += n;
-            }
-            if (!sound || (done && read >= written)) break;
+            sound = sha.addFile(fd, read, written);
+            read = written;
+            if (!sound || done) break;
         }
         ::close(fd);
         return sound ? sha.hex() : QByteArray();

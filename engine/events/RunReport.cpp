@@ -89,21 +89,22 @@ void RunReport::addWaiting(const QString& key) {
     if (!waiting.contains(key)) waiting << key;
 }
 
+void RunReport::addEmptyStandard(const EmptyStandard& standard, const QString& key) {
+    QStringList& keys = emptyStandards[standard];
+    if (!keys.contains(key)) keys << key;
+}
+
 void RunReport::takeEmptyStandards(Standards& standards, const QString& key) {
-    for (const EmptyStandard& s : standards.takeEmpty()) {
-        QStringList& keys = emptyStandards[s];
-        if (!keys.contains(key)) keys << key;
-    }
+    for (const EmptyStandard& s : standards.takeEmpty())
+        addEmptyStandard(s, key);
 }
 
 void RunReport::add(const RunReport& later) {
     for (const QString& key : later.waiting)
         addWaiting(key);
-    for (const auto& [standard, keys] : later.emptyStandards) {
-        QStringList& here = emptyStandards[standard];
+    for (const auto& [standard, keys] : later.emptyStandards)
         for (const QString& key : keys)
-            if (!here.contains(key)) here << key;
-    }
+            addEmptyStandard(standard, key);
 }
 
 QString StandardTableCaption(const QString& table) {

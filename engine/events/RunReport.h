@@ -28,6 +28,8 @@ struct RunReport {
     std::map<EmptyStandard, QStringList> emptyStandards;
 
     void addWaiting(const QString& key);
+    // A person met an empty standard; each person is named once under it.
+    void addEmptyStandard(const EmptyStandard& standard, const QString& key);
     // The empty standards the look-ups noted since they were last taken, as met by the person.
     void takeEmptyStandards(Standards& standards, const QString& key);
     // What another report met, as if met here after what this one met (its persons aside).
