@@ -26,8 +26,6 @@ namespace kav {
 
 namespace {
 
-const QString kReformMonth = QStringLiteral("2006.07");
-
 // The newest career event of a person, as the dispatch reads it.
 struct NewestEvent {
     bool exists = false;
