@@ -2,6 +2,7 @@
 
 #include "RetireeRecords.h"
 #include "StaffRecords.h"
+#include "Values.h"
 
 #include <QFile>
 #include <QHash>
@@ -186,7 +187,7 @@ void EnsureRemoteAllowanceDate(Db& db) {
         return;
     Transaction tx(db);
     db.exec(QStringLiteral("alter  table  byjt add  执行日期 text(10)"));
-    db.exec(QStringLiteral("update byjt set 执行日期='2006.07'"));
+    db.exec(QStringLiteral("update byjt set 执行日期=?"), {kReformMonth});
     tx.commit();
 }
 

@@ -109,6 +109,10 @@ QString TrimBlanks(const QString& text);
 // Turns a typed month into 'YYYY.MM', or the empty text when it is not a month.
 QString NormalizeYearMonth(const QString& text);
 
+// The month the 2006 salary reform took effect: the reform rows are dated in it, and events and
+// records are placed before or after the reform by it.
+inline const QString kReformMonth = QStringLiteral("2006.07");
+
 // Month arithmetic on 'YYYY.MM' texts. A month text that does not have that form gives the
 // empty text.
 bool IsMonthText(const QString& month);

@@ -6,6 +6,7 @@
 #include "ReformRebuild.h"
 #include "SheetCells.h"
 #include "SheetReader.h"
+#include "Values.h"
 #include "records/AppraisalRecords.h"
 #include "records/CareerEvents.h"
 #include "records/EducationRecords.h"
@@ -26,7 +27,6 @@ namespace {
 
 const QString kTitleNotice = QStringLiteral("提示信息");
 const QString kTitleSystem = QStringLiteral("系统提示");
-const QString kReformMonth = QStringLiteral("2006.07");
 constexpr int kFirstDataRow = 2; // row 1 the header, row 2 skipped
 
 // One data row of a sheet: its sheet row (from 1) and its cells as texts, by column.

@@ -28,7 +28,6 @@ namespace {
 
 const QString kTitleNotice = QStringLiteral("提示信息");
 const QString kTitleSystem = QStringLiteral("系统提示");
-const QString kReformMonth = QStringLiteral("2006.07");
 const QString kReformReason = QStringLiteral("2006套改");
 const QString kYes = QStringLiteral("是");
 const QString kNo = QStringLiteral("否");

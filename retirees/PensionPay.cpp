@@ -1,6 +1,7 @@
 #include "PensionPay.h"
 
 #include "PensionPayRecords.h"
+#include "SalarySums.h"
 #include "Values.h"
 
 namespace kav::retirees {
@@ -28,7 +29,7 @@ QString DiscountedPay(const QString& postPay, const QString& gradePay, const QSt
 QString PensionPayTotal(const QStringList& amounts) {
     Amount sum;
     for (const QString& a : amounts)
-        sum = (sum + Val(a)).rounded(2, Rounding::HalfUp);
+        sum = salarysums::AddRoundedCents(sum, Val(a));
     return PensionAmountText(sum);
 }
 

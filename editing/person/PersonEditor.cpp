@@ -36,16 +36,15 @@ QString CompleteAppraisalYear(const QString& typed) {
 }
 
 QString SalaryFormTotal(const SalaryForm& form) {
-    // The box rounds to cents after each addition, where a written row's total is added exactly.
-    const Amount total = salarysums::TotalRoundedEachAddition({.postWage = form[SalaryForm::PostWage],
-                                                               .gradeWage = form[SalaryForm::GradeWage],
-                                                               .teacherNurse = form[SalaryForm::TeacherNurse],
-                                                               .subsidy = form[SalaryForm::Allowance],
-                                                               .housing = form[SalaryForm::Housing],
-                                                               .special1 = form[SalaryForm::Special1],
-                                                               .special2 = form[SalaryForm::Special2],
-                                                               .special3 = form[SalaryForm::Special3],
-                                                               .remote = form[SalaryForm::Remote]});
+    const Amount total = salarysums::RowTotal({.postWage = form[SalaryForm::PostWage],
+                                               .gradeWage = form[SalaryForm::GradeWage],
+                                               .teacherNurse = form[SalaryForm::TeacherNurse],
+                                               .subsidy = form[SalaryForm::Allowance],
+                                               .housing = form[SalaryForm::Housing],
+                                               .special1 = form[SalaryForm::Special1],
+                                               .special2 = form[SalaryForm::Special2],
+                                               .special3 = form[SalaryForm::Special3],
+                                               .remote = form[SalaryForm::Remote]});
     return FormatAmount(total.toPlain());
 }
 

@@ -1,5 +1,6 @@
 #include "AllowanceEditing.h"
 
+#include "SalarySums.h"
 #include "Values.h"
 
 #include <QRegularExpression>
@@ -62,11 +63,11 @@ ChangeResult AllowanceEditor::saveOne(const std::optional<ChosenRecord>& chosen,
     Transaction t(m_db);
     // The three amounts not edited here are read with the record itself, so 合计 sums what is
     // stored now.
-    const std::optional<records::SalaryRow> row = gzbd.findById(chosen->personKey, chosen->id);
+    std::optional<records::SalaryRow> row = gzbd.findById(chosen->personKey, chosen->id);
     if (!row) return ChangeResult::refused(NoRecordChosenText(), true);
-    Amount total = Val(row->postWage.text()) + Val(row->gradeWage.text()) + Val(row->teacherNurse.text());
-    for (const QString& v : values)
-        total += Val(v);
+    for (int i = 0; i < kAllowanceColumnCount; ++i)
+        (*row).*records::SalaryRows::AllowanceMember(AllowanceColumn(i)) = values[i];
+    const Amount total = salarysums::RowTotal(salarysums::RowAmounts::of(*row));
     if (!gzbd.setAllowancesById(chosen->personKey, chosen->id, values, total.toFixed2()))
         return ChangeResult::refused(NoRecordChosenText(), true);
     gzbd.syncSalarySummary(chosen->personKey);

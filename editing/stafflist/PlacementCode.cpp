@@ -1,13 +1,14 @@
 #include "PlacementCode.h"
 
+#include "PlacementCodes.h"
+
 namespace kav::stafflist {
 
 PlacementTicks PlacementTicksOf(const QString& code) {
     PlacementTicks ticks{};
-    if (code.size() != kPlacementGroups) return ticks;
     for (int k = 0; k < kPlacementGroups; ++k) {
-        const QChar c = code.at(k);
-        const int d = (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ? c.unicode() - '0' : 0;
+        // Read as the engine reads it, so the boxes show the reasons it pays.
+        const int d = PlacementCodeDigit(code, k + 1);
         if (d >= 1 && d <= kPlacementGroupSizes[size_t(k)]) ticks[size_t(k)] = d;
     }
     return ticks;

@@ -16,8 +16,10 @@ inline constexpr std::array<int, kPlacementGroups> kPlacementGroupSizes{2, 4, 2,
 // The reason chosen in each group, 0 for none.
 using PlacementTicks = std::array<int, kPlacementGroups>;
 
-// The choices a code stands for. A code that is not exactly six characters long chooses
-// nothing; a digit beyond its group's size, or anything but a digit, chooses nothing in its group.
+// The choices a code stands for, its digits read by PlacementCodeDigit as the salary engine
+// reads them: a position the code lacks chooses nothing in its group ("1" is the first reason
+// of group 1), characters after the sixth mean nothing; a digit beyond its group's size, or
+// anything but a digit, chooses nothing in its group.
 PlacementTicks PlacementTicksOf(const QString& code);
 // The code of the choices: six digits, group 1 first; "000000" is the empty text.
 QString PlacementCodeOf(const PlacementTicks& ticks);

@@ -16,6 +16,7 @@
 #include "Vocabulary.h"
 #include "records/CareerEvents.h"
 #include "records/SalaryRows.h"
+#include "records/SalarySums.h"
 #include "records/StaffRecords.h"
 
 #include <array>
@@ -24,8 +25,6 @@
 namespace kav {
 
 namespace {
-
-const QString kReformMonth = QStringLiteral("2006.07");
 
 // The newest career event of a person, as the dispatch reads it.
 struct NewestEvent {
@@ -61,11 +60,10 @@ QVariant trimmedOrNull(const records::DbText& v) {
 void copyNewestRowWithSums(PersonHistory& person) {
     const std::optional<records::SalaryRow> r = person.newestSalary();
     if (!r) return;
-    const Amount pay = Val(r->postWage.toValue()) + Val(r->gradeWage.toValue());
-    Amount allowances;
-    for (const records::DbText* column :
-         {&r->teacherNurse, &r->housing, &r->allowance, &r->special1, &r->special2, &r->special3, &r->remote})
-        allowances += Val(column->toValue());
+    const salarysums::RowAmounts amounts = salarysums::RowAmounts::of(*r);
+    const Amount pay = salarysums::Pay(amounts);
+    // The seven allowances added exactly: the copy keeps the stored 合计 beside them.
+    const Amount allowances = salarysums::AllowanceSum(amounts);
     person.writeSalarySummary({.category = r->category.toValue(),
                                .post = r->post.toValue(),
                                .step = r->step.toValue(),

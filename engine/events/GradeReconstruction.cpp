@@ -232,17 +232,6 @@ QString ReadStartMonth(const PersonHistory& person) {
     return hire ? hire->month.trimmed() : QString();
 }
 
-int CountCivilServantPostsBetween(Standards& standards, const Amount& low, const Amount& high) {
-    const RecordSet rows = standards.query(QStringLiteral("select 职务, 领导 from gwyzwgz"), {});
-    int count = 0;
-    for (const Row& r : rows) {
-        if (r.text(QStringLiteral("职务")).contains(QStringLiteral("警"))) continue;
-        const Amount wage = Val(r.value(QStringLiteral("领导")));
-        if (wage > low && wage < high) ++count;
-    }
-    return count;
-}
-
 QString ReconstructGrade(EngineContext& ctx, PersonHistory& person) {
     const History h = readHistory(person);
     if (!h.event.exists || h.category == vocab::StaffCategory::Unknown) return {};

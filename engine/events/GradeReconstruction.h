@@ -36,10 +36,6 @@ QString ReconstructGrade(EngineContext& ctx, PersonHistory& person);
 // of 职务类别, or empty for a category outside the seven. Writes 任职时间 as ReconstructGrade.
 QString GradeForNewCategory(EngineContext& ctx, PersonHistory& person);
 
-// The number of 公务员 posts (gwyzwgz) whose 领导 wage lies strictly between the two amounts,
-// police ranks (职务 containing 警) left out: how many posts a move between two wages skips.
-int CountCivilServantPostsBetween(Standards& standards, const Amount& low, const Amount& high);
-
 // The 变化年月 of the person's earliest 新参加工作 career row, or empty without one.
 QString ReadStartMonth(const PersonHistory& person);
 

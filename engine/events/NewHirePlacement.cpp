@@ -19,7 +19,6 @@ namespace kav {
 
 namespace {
 
-const QString kReformMonth = QStringLiteral("2006.07");
 const QString kReformYear = QStringLiteral("2006");
 
 // When the person started, measured against the reform.

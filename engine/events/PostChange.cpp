@@ -175,18 +175,6 @@ PostChangeCase ApplyPostChangeOfOrganTechnician(EngineContext& ctx, PersonHistor
     return c;
 }
 
-// 1 + the number of non-police posts whose leading-post wage lies strictly between the two.
-int PostsGained(Standards& standards, const Amount& lower, const Amount& upper) {
-    int n = 1;
-    const RecordSet posts = standards.query(QStringLiteral("select 职务, 领导 from gwyzwgz"));
-    for (const Row& r : posts) {
-        if (r.text(QStringLiteral("职务")).contains(QStringLiteral("警"))) continue;
-        const Amount wage = Val(r.value(QStringLiteral("领导")));
-        if (wage > lower && wage < upper) ++n;
-    }
-    return n;
-}
-
 // 公务员: a promotion raises the 级别 by the posts gained (or to the new post's starting 级别)
 // and lowers the 档次 alike; police ranks move by one 级别 or keep their grade.
 PostChangeCase ApplyPostChangeOfCivilServant(EngineContext& ctx, PersonHistory& person,
@@ -248,7 +236,7 @@ PostChangeCase ApplyPostChangeOfCivilServant(EngineContext& ctx, PersonHistory& 
             Val(GetPostWage(ctx.standards(), category, QString(newPost), QStringLiteral("否"), QString("")));
         const Amount leadingPrev = Val(
             GetPostWage(ctx.standards(), category, QString(prev.post), QStringLiteral("否"), QString("")));
-        gained = PostsGained(ctx.standards(), leadingPrev, leadingNew);
+        gained = 1 + CountCivilServantPostsBetween(ctx.standards(), leadingPrev, leadingNew);
         level = QString::number(prevLevel - gained);
         step = LowerStep(prev.step, gained);
         if (prevLevel > newStart) placeAtStart();

@@ -24,7 +24,6 @@ namespace kav {
 
 namespace {
 
-const QString kReform = QStringLiteral("2006.07");
 const QString kReformYear = QStringLiteral("2006");
 const QString kJuniorWorker = QStringLiteral("初级工");
 
@@ -161,7 +160,7 @@ void RebuildReformPlacement(EngineContext& ctx, PersonHistory& person) {
     // the post held at the reform.
     std::vector<records::CareerEventRow> events;
     for (const records::CareerEventRow& r : person.careerRows())
-        if (!r.month.trimmed().isEmpty() && r.month.trimmed() < kReform) events.push_back(r);
+        if (!r.month.trimmed().isEmpty() && r.month.trimmed() < kReformMonth) events.push_back(r);
     // Nothing to place from: the history stays as it is rather than being thrown away.
     if (events.empty()) return;
 
@@ -170,7 +169,8 @@ void RebuildReformPlacement(EngineContext& ctx, PersonHistory& person) {
     const Amount formerPay = Val(staff->formerPay.toValue());
     QString preReformEducation;
     for (const records::EducationRow& r : person.educationInOrder())
-        if (!r.graduated.isNull() && r.graduated.trimmed() < kReform) preReformEducation = r.level.trimmed();
+        if (!r.graduated.isNull() && r.graduated.trimmed() < kReformMonth)
+            preReformEducation = r.level.trimmed();
 
     person.deleteAllSalary();
 
@@ -204,7 +204,7 @@ void RebuildReformPlacement(EngineContext& ctx, PersonHistory& person) {
             in.previousPost = P0;
         }
     }
-    QString confirmationMonth = kReform;
+    QString confirmationMonth = kReformMonth;
     QString educationAtReform;
     in.confirmation = GetConfirmationGrade(ctx.standards(), person, confirmationMonth, educationAtReform);
     in.post = P;
@@ -248,7 +248,7 @@ void RebuildReformPlacement(EngineContext& ctx, PersonHistory& person) {
     const QString teacherNurse = !civilServant && EarnsTeacherNurseAllowance(person)
                                      ? TeacherNurseAmount(Val(postWage), Val(gradeWage))
                                      : QString();
-    const QString remote = GetRemoteAreaAllowance(ctx.standards(), C, QString(postName), kReform);
+    const QString remote = GetRemoteAreaAllowance(ctx.standards(), C, QString(postName), kReformMonth);
     const Amount allowances = Val(teacherNurse) + Val(remote);
     const Amount sum = pay + allowances;
 
@@ -257,7 +257,7 @@ void RebuildReformPlacement(EngineContext& ctx, PersonHistory& person) {
     row.unitCode = ctx.CurrentUnitCode;
     row.unitName = unitName;
     row.reason = vocab::SalaryReasonText(vocab::SalaryReason::Reform);
-    row.month = kReform;
+    row.month = kReformMonth;
     row.category = storedCategory;
     row.post = postWritten;
     row.nonLeader = e1.nonLeader.text();

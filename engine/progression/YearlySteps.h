@@ -20,9 +20,6 @@ namespace kav {
 
 namespace prog {
 
-// The month the reform took effect; a probation ending then or before is covered by it.
-inline const QString kReformMonth = QStringLiteral("2006.07");
-
 // Whether the person has a post record: 职务变动, 聘用岗位, 岗位变动, 转正定级 or 2006套改.
 bool HasPostRecord(const PersonHistory& person);
 // The month of the earliest post record, or empty.

@@ -23,7 +23,9 @@ struct PlacementTenths {
     friend bool operator==(PlacementTenths a, PlacementTenths b) { return a.tenths == b.tenths; }
 };
 
-// The digit at a position 1 to 6 of a code; a missing position or a non-digit reads 0.
+// The digit at a position 1 to 6 of a code; a missing position or a non-digit reads 0, so a
+// short code counts the positions it has ("1" is digit 1 at 1). The one reading of a code: the
+// placement-reason dialog ticks its boxes by it too.
 int PlacementCodeDigit(const QString& code, int position);
 
 // The raise of a code for a category (the sum over digits 1 to 5), 0 to 1.9.

@@ -245,6 +245,17 @@ QString GetPostGradeCeiling(Standards& standards, const QString& post) {
     return v ? v->trimmed() : u"0"_s;
 }
 
+int CountCivilServantPostsBetween(Standards& standards, const Amount& low, const Amount& high) {
+    const RecordSet rows = standards.query(u"select 职务, 领导 from gwyzwgz"_s, {});
+    int count = 0;
+    for (const Row& r : rows) {
+        if (r.text(u"职务"_s).contains(u"警"_s)) continue;
+        const Amount wage = Val(r.value(u"领导"_s));
+        if (wage > low && wage < high) ++count;
+    }
+    return count;
+}
+
 QString GetPostLevel(const QString& category, const QString& post) {
     switch (vocab::ParseStaffCategory(category)) {
     case vocab::StaffCategory::InstitutionManagement: {

@@ -13,6 +13,7 @@
 #include "GradeKey.h"
 #include "PersonHistory.h"
 #include "Standards.h"
+#include "Values.h"
 
 #include <QString>
 
@@ -38,6 +39,10 @@ QString GetPostStartingGrade(Standards& standards, const QString& category, QStr
 
 // The highest 级别 a 公务员 post reaches (gwyqd.级别止), "0" when the post has no row.
 QString GetPostGradeCeiling(Standards& standards, const QString& post);
+
+// The number of 公务员 posts (gwyzwgz) whose 领导 wage lies strictly between the two amounts,
+// police ranks (职务 containing 警) left out: how many posts a move between two wages skips.
+int CountCivilServantPostsBetween(Standards& standards, const Amount& low, const Amount& high);
 
 // The post level of a post name or level number; empty for 公务员 and anything unknown.
 // Needs no table: the form without a database serves callers that have none at hand.

@@ -1,5 +1,7 @@
 #include "PaySums.h"
 
+#include "SalarySums.h"
+
 namespace kav {
 
 Amount AmountOf(const records::DbText& text) {
@@ -13,17 +15,14 @@ Amount AllowanceTotal(const records::SalaryRow& r, PageKind kind) {
     return a;
 }
 
-void AddTo(Amount& total, const Amount& amount) {
-    total = (total + amount).rounded(2, Rounding::HalfUp);
-}
-
 void PaySums::add(const records::SalaryRow& r, PageKind kind) {
-    AddTo(total, AmountOf(r.total));
-    AddTo(postWage, AmountOf(r.postWage));
-    AddTo(gradeWage, AmountOf(r.gradeWage));
-    AddTo(teacherNurse, AmountOf(r.teacherNurse));
-    AddTo(allowances, AllowanceTotal(r, kind));
-    AddTo(remote, AmountOf(r.remote));
+    using salarysums::AddRoundedCents;
+    total = AddRoundedCents(total, AmountOf(r.total));
+    postWage = AddRoundedCents(postWage, AmountOf(r.postWage));
+    gradeWage = AddRoundedCents(gradeWage, AmountOf(r.gradeWage));
+    teacherNurse = AddRoundedCents(teacherNurse, AmountOf(r.teacherNurse));
+    allowances = AddRoundedCents(allowances, AllowanceTotal(r, kind));
+    remote = AddRoundedCents(remote, AmountOf(r.remote));
 }
 
 } // namespace kav

@@ -13,7 +13,7 @@ const QStringList& PrintReasonTexts() {
 
 QString NormalizeFromMonth(const QString& typed) {
     const QString m = NormalizeYearMonth(typed.trimmed());
-    return m < u"2006.07"_s ? u"2006.07"_s : m;
+    return m < kReformMonth ? kReformMonth : m;
 }
 
 QString NormalizeToMonth(const QString& typed, const QDate& today) {

@@ -1,6 +1,7 @@
 #include "ReviewSheet.h"
 
 #include "PaySums.h"
+#include "SalarySums.h"
 #include "TemplateLoader.h"
 #include "Vocabulary.h"
 
@@ -93,7 +94,7 @@ struct RowSums {
     void add(const FormLine& line, PageKind kind) {
         ++count;
         after.add(line.record.row, kind);
-        AddTo(increase, AmountOf(line.record.row.increase));
+        increase = salarysums::AddRoundedCents(increase, AmountOf(line.record.row.increase));
         if (line.before) before.add(*line.before, kind);
     }
 };

@@ -2,6 +2,7 @@
 
 #include "BeforeRecord.h"
 #include "PaySums.h"
+#include "SalarySums.h"
 #include "TemplateLoader.h"
 #include "Values.h"
 
@@ -141,7 +142,7 @@ void UnitDetailList::fill(Form& sheet, const std::vector<FormLine>& lines, const
         const SalaryRow& r = line.record.row;
         const int row = kFirstLineRow + k;
         after.add(r, m_kind);
-        AddTo(increase, AmountOf(r.increase));
+        increase = salarysums::AddRoundedCents(increase, AmountOf(r.increase));
         // The totals take the before rows by the ordinary rule for every reason; the reform's
         // line shows the former pay instead.
         if (line.before) before.add(*line.before, m_kind);

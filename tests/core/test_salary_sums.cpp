@@ -27,11 +27,12 @@ TEST(SalarySums, EachRoundingWhereItsRuleRounds) {
         const char* what;
         RowAmounts row;
         unsigned allowances;
-        const char *pay, *exact, *cents, *eachAddition;
+        const char *pay, *exact, *cents, *rowTotal;
     } cases[] = {
-        // Nine amounts of half a cent: rounded once, at the end, or at every addition.
-        {"half cents", AllOf("0.005"), Allowance::All, "0.01", "0.035", "0.04", "0.09"},
-        {"the chosen allowances only", AllOf("0.005"), Allowance::Specials, "0.01", "0.015", "0.02", "0.09"},
+        // Nine amounts of half a cent: the allowances exact or rounded once, the row's nine
+        // amounts rounded once (at every addition they would give 0.09).
+        {"half cents", AllOf("0.005"), Allowance::All, "0.01", "0.035", "0.04", "0.05"},
+        {"the chosen allowances only", AllOf("0.005"), Allowance::Specials, "0.01", "0.015", "0.02", "0.05"},
         {"empty and blank texts count 0",
          {"", " ", "", "12.5", "", "", "x", "", ""},
          Allowance::All,
@@ -40,7 +41,7 @@ TEST(SalarySums, EachRoundingWhereItsRuleRounds) {
          "12.5",
          "12.5"},
         {"negative amounts round away from zero", AllOf("-0.005"),
-         Allowance::TeacherNurse | Allowance::Remote, "-0.01", "-0.01", "-0.01", "-0.09"},
+         Allowance::TeacherNurse | Allowance::Remote, "-0.01", "-0.01", "-0.01", "-0.05"},
         {"a pay row",
          {"1240.00", "690.00", "0.00", "1200.00", "316.00", "", "", "", "0.00"},
          Allowance::All,
@@ -54,7 +55,7 @@ TEST(SalarySums, EachRoundingWhereItsRuleRounds) {
         EXPECT_EQ(Plain(Pay(c.row)), c.pay);
         EXPECT_EQ(Plain(AllowanceSum(c.row, c.allowances)), c.exact);
         EXPECT_EQ(Plain(AllowanceSumCents(c.row, c.allowances)), c.cents);
-        EXPECT_EQ(Plain(TotalRoundedEachAddition(c.row)), c.eachAddition);
+        EXPECT_EQ(Plain(RowTotal(c.row)), c.rowTotal);
     }
 }
 
@@ -101,7 +102,7 @@ TEST(SalarySums, TwoDecimalRowsTotalTheSameEveryWay) {
         const RowAmounts row{amount(), amount(), amount(), amount(), amount(),
                              amount(), amount(), amount(), amount()};
         const Amount exact = Pay(row) + AllowanceSum(row);
-        ASSERT_EQ(TotalRoundedEachAddition(row), exact) << i;
+        ASSERT_EQ(RowTotal(row), exact) << i;
         ASSERT_EQ(Pay(row) + AllowanceSumCents(row), exact) << i;
     }
 }

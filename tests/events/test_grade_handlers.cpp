@@ -338,24 +338,6 @@ TEST(GradeRules, CivilServantDemotionAndRemovalBounds) {
     }
 }
 
-TEST(GradeRules, CountsPostsPricedStrictlyBetweenLeavingPoliceOut) {
-    TempDb t;
-    struct Case {
-        int low;
-        int high;
-        int count;
-    };
-    const Case cases[] = {{380, 830, 3}, {380, 640, 2}, {430, 430, 0}, {830, 380, 0}, {340, 2510, 8}};
-    for (const Case& c : cases)
-        EXPECT_EQ(AskStandards(t.db(),
-                               [&](Standards& standards) {
-                                   return CountCivilServantPostsBetween(standards, Amount::fromInt(c.low),
-                                                                        Amount::fromInt(c.high));
-                               }),
-                  c.count)
-            << c.low << ".." << c.high;
-}
-
 TEST(GradeRules, CutsAreBoundedAtOneOrAtTheStartingScale) {
     struct Case {
         const char* base;

@@ -238,6 +238,26 @@ TEST_F(LookupTest, GradeCeilingIsZeroWithoutARow) {
     EXPECT_EQ(GetPostGradeCeiling(standards, u""_s), u"0"_s);
 }
 
+// Leading post wages shipped: 科员 380, 副乡科级 430, 乡科级 510, 副县处级 640, 县处级 830;
+// police ranks are priced alike but never counted.
+TEST(GradeRules, CountsPostsPricedStrictlyBetweenLeavingPoliceOut) {
+    TempDb t;
+    struct Case {
+        int low;
+        int high;
+        int count;
+    };
+    const Case cases[] = {{380, 830, 3}, {380, 640, 2}, {430, 430, 0}, {830, 380, 0}, {340, 2510, 8}};
+    for (const Case& c : cases)
+        EXPECT_EQ(AskStandards(t.db(),
+                               [&](Standards& standards) {
+                                   return CountCivilServantPostsBetween(standards, Amount::fromInt(c.low),
+                                                                        Amount::fromInt(c.high));
+                               }),
+                  c.count)
+            << c.low << ".." << c.high;
+}
+
 TEST(PostLevelTest, NamesAndNumbersGiveTheLevel) {
     struct Case {
         QString category, post, level;

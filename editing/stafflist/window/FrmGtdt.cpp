@@ -84,7 +84,7 @@ FrmGtdt::FrmGtdt(UiContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) 
     v->addWidget(low);
     v->setSizeConstraint(QLayout::SetFixedSize);
 
-    // The code handed in chooses the boxes; one of another length or beyond its group chooses none.
+    // The code handed in chooses the boxes; a digit beyond its group chooses none.
     const stafflist::PlacementTicks ticks = stafflist::PlacementTicksOf(ctx.state.DialogValue.trimmed());
     for (int k = 0; k < stafflist::kPlacementGroups; ++k)
         if (const int d = ticks[size_t(k)]; d > 0) box(k + 1, d)->setChecked(true);

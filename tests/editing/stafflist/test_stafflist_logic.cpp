@@ -3,6 +3,7 @@
 
 #include "AllowanceEditing.h"
 #include "PlacementCode.h"
+#include "PlacementCodes.h"
 #include "StaffListing.h"
 #include "TestDb.h"
 #include "Values.h"
@@ -385,17 +386,47 @@ TEST(PlacementCode, CodesAndTicks) {
         {"100008", {1, 0, 0, 0, 0, 8}, "100008"},
         {"241327", {2, 4, 1, 3, 2, 7}, "241327"},
         {"000000", {0, 0, 0, 0, 0, 0}, ""},
-        {"300000", {0, 0, 0, 0, 0, 0}, ""},       // beyond group 1's two reasons
-        {"150409", {1, 0, 0, 0, 0, 0}, "100000"}, // 5 > 4, 4 > 3, 9 > 8
-        {"1a0001", {1, 0, 0, 0, 0, 1}, "100001"}, // a non-digit chooses nothing
-        {"10000", {0, 0, 0, 0, 0, 0}, ""},        // too short
-        {"1000008", {0, 0, 0, 0, 0, 0}, ""},      // too long
+        {"300000", {0, 0, 0, 0, 0, 0}, ""},        // beyond group 1's two reasons
+        {"150409", {1, 0, 0, 0, 0, 0}, "100000"},  // 5 > 4, 4 > 3, 9 > 8
+        {"1a0001", {1, 0, 0, 0, 0, 1}, "100001"},  // a non-digit chooses nothing
+        {"10000", {1, 0, 0, 0, 0, 0}, "100000"},   // a missing position chooses nothing
+        {"1000008", {1, 0, 0, 0, 0, 0}, "100000"}, // nor does a seventh character
     };
     for (const Case& c : cases) {
         EXPECT_EQ(PlacementTicksOf(c.code), c.ticks) << c.code;
         EXPECT_EQ(PlacementCodeOf(PlacementTicksOf(c.code)), c.back) << c.code;
     }
     EXPECT_TRUE(PlacementCodeOf({}).isEmpty());
+}
+
+// The dialog's boxes show what the salary engine pays: a code of any length read into ticks and
+// written back from them gives the engine the same raise and cut.
+TEST(PlacementCode, TheTicksShowWhatTheEnginePays) {
+    struct Case {
+        const char* code;
+        const char* category;
+        PlacementTicks ticks;
+        int raise, cut; // tenths
+    };
+    const Case cases[] = {
+        {"1", "公务员", {1, 0, 0, 0, 0, 0}, 1, 0},        {"02", "公务员", {0, 2, 0, 0, 0, 0}, 1, 0},
+        {"00001", "公务员", {0, 0, 0, 0, 1, 0}, 10, 0},   {"00001", "事业管理", {0, 0, 0, 0, 1, 0}, 1, 0},
+        {"0023", "事业专技", {0, 0, 2, 3, 0, 0}, 5, 0},   {"000004", "机关技工", {0, 0, 0, 0, 0, 4}, 0, 2},
+        {"0000067", "公务员", {0, 0, 0, 0, 0, 6}, 0, 11}, {"", "公务员", {0, 0, 0, 0, 0, 0}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        const QString code = QString::fromUtf8(c.code);
+        const QString category = QString::fromUtf8(c.category);
+        EXPECT_EQ(PlacementTicksOf(code), c.ticks);
+        EXPECT_EQ(HighPlacementRaiseOf(code, category).tenths, c.raise);
+        EXPECT_EQ(LowPlacementCutOf(code, category).tenths, c.cut);
+        const QString back = PlacementCodeOf(PlacementTicksOf(code));
+        EXPECT_EQ(HighPlacementRaiseOf(back, category).tenths, c.raise)
+            << "written back as " << back.toStdString();
+        EXPECT_EQ(LowPlacementCutOf(back, category).tenths, c.cut)
+            << "written back as " << back.toStdString();
+    }
 }
 
 } // namespace

@@ -323,7 +323,8 @@ TEST(PlacementDialog, TicksFromTheCodeAndTheCodeBack) {
         {"", {}, ""},
         {"100008", {{1, 1}, {6, 8}}, "100008"},
         {"300000", {}, ""},                             // beyond group 1: replaced
-        {"12345", {}, ""},                              // of another length: no ticks
+        {"1", {{1, 1}}, "100000"},                      // short: the missing positions 0
+        {"12345", {{1, 1}, {2, 2}}, "120000"},          // short, and 3, 4, 5 beyond their groups
         {"024137", {{2, 2}, {4, 1}, {6, 7}}, "020107"}, // 4 and 3 beyond their groups
     };
     const int sizes[] = {2, 4, 2, 3, 2, 8};

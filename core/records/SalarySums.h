@@ -1,10 +1,11 @@
 #pragma once
-// The sums of a salary-change row: its pay, its allowances and its total 合计. The rules that
-// add them differ only in where they round, so each rounding has a function of its own and a
-// caller names the one its rule takes.
+// The sums of a salary-change row: its pay, its allowances and its total 合计, and the running
+// sum of the printed forms and the statistics. The rules that add them differ only in where
+// they round, so each rounding has a function of its own and a caller names the one its rule
+// takes.
 
+#include "SalaryRows.h"
 #include "Values.h"
-#include "records/SalaryRows.h"
 
 #include <QString>
 
@@ -41,10 +42,12 @@ Amount Pay(const RowAmounts& row);
 Amount AllowanceSum(const RowAmounts& row, unsigned allowances = Allowance::All);
 // The chosen allowances added exactly and rounded once to cents, halves away from zero.
 Amount AllowanceSumCents(const RowAmounts& row, unsigned allowances = Allowance::All);
-// The pay and the seven allowances in the order of the boxes, rounded to cents (halves away
-// from zero) after each addition.
-Amount TotalRoundedEachAddition(const RowAmounts& row);
-// A running sum that is rounded to cents (halves away from zero) at each addition.
+// The 合计 of a row whose amounts a clerk edits: the pay and the seven allowances added exactly
+// and rounded once to cents, halves away from zero. The person editor's box and the staff
+// list's allowance editing both write it, so a row totals the same in either window.
+Amount RowTotal(const RowAmounts& row);
+// A running sum that is rounded to cents (halves away from zero) at each addition: the totals
+// of the printed forms, the statistics and a retiree's pay.
 Amount AddRoundedCents(const Amount& sum, const Amount& value);
 
 } // namespace kav::salarysums

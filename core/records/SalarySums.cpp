@@ -39,12 +39,8 @@ Amount AllowanceSumCents(const RowAmounts& row, unsigned allowances) {
     return rounding::HalfUpCents(AllowanceSum(row, allowances));
 }
 
-Amount TotalRoundedEachAddition(const RowAmounts& row) {
-    Amount sum;
-    for (const QString* amount : {&row.postWage, &row.gradeWage, &row.teacherNurse, &row.subsidy,
-                                  &row.housing, &row.special1, &row.special2, &row.special3, &row.remote})
-        sum = AddRoundedCents(sum, Val(*amount));
-    return sum;
+Amount RowTotal(const RowAmounts& row) {
+    return rounding::HalfUpCents(Pay(row) + AllowanceSum(row));
 }
 
 Amount AddRoundedCents(const Amount& sum, const Amount& value) {
