@@ -146,6 +146,10 @@ void removeLeftoverCopies(const QString& folder) {
 
 } // namespace
 
+QString FileErrorReason(int error) {
+    return reasonOf(error);
+}
+
 const QStringList& DatabaseCompanions() {
     static const QStringList c = {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")};
     return c;

@@ -63,6 +63,10 @@ QString CopyBytes(const QString& source, const QString& temp, const std::functio
 // Whether two paths name the same file: the same path, through links, or a hard link.
 bool SameFile(const QString& a, const QString& b);
 
+// Why a file could not be read or written, in a few Chinese words ("磁盘已满"), from the system's
+// error number; the system's own words where there are none of ours.
+QString FileErrorReason(int error);
+
 // The files SQLite keeps beside a database file, as suffixes of its name.
 const QStringList& DatabaseCompanions();
 
