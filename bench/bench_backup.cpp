@@ -3,7 +3,8 @@
 //      histories) merged into the empty top unit of another file, then the same file again,
 //      against the bare inserts of the same rows (read beforehand) in one transaction;
 //   2. the backup and the restore of a 100,000-person file against a plain copy of the file
-//      (read, written and synced to disk, as a backup must be);
+//      (read, written and synced to disk, as a backup must be) and against the whole-file check
+//      alone, which both run on every file they copy;
 //   3. what a start does with the database before the login window (open and start-up
 //      upgrade) on that file, once as the first start after it came from elsewhere (the full
 //      upgrade) and once as every later start, against the same on the shipped file.
@@ -12,6 +13,7 @@
 //        bench_backup FILE [KEY]   the large file is a copy of FILE (a generated province), opened
 //                                  with KEY (default: the program's database key)
 #include "DatabaseBackup.h"
+#include "Db.h"
 #include "Generator.h"
 #include "ReportMerge.h"
 #include "Schema.h"
@@ -227,13 +229,16 @@ void backupBench(const QString& folder, int persons, const QString& source, cons
     }
     const QString target = QDir(folder).filePath(QStringLiteral("backup-jbk.mdb"));
     const double copyMs = plainCopy(live, QDir(folder).filePath(QStringLiteral("plain.mdb")));
+    QElapsedTimer timer;
+    timer.start();
+    const QString unsound = CheckDatabaseFile(live, key);
+    const double checkMs = msSince(timer);
 
     Db db;
     db.openLocked(live, key);
     SilentNotifier notifier;
     exchange::LiveDatabase link{db, live, key};
-    QElapsedTimer timer;
-    timer.start();
+    timer.restart();
     const auto backup = exchange::BackupDatabase(link, target, notifier);
     const double backupMs = msSince(timer);
     timer.restart();
@@ -248,10 +253,14 @@ void backupBench(const QString& folder, int persons, const QString& source, cons
     std::printf("backup and restore of a %d-person file (%.1f MB)\n", persons,
                 double(QFileInfo(live).size()) / 1048576.0);
     std::printf("  plain copy              %9.1f ms\n", copyMs);
-    std::printf("  backup                  %9.1f ms  ratio %.2f%s\n", backupMs, backupMs / copyMs,
+    std::printf("  whole-file check alone  %9.1f ms%s\n", checkMs, unsound.isEmpty() ? "" : "  UNSOUND");
+    std::printf("  backup                  %9.1f ms  ratio %.2f, %.2f against the check%s\n", backupMs,
+                backupMs / copyMs, backupMs / checkMs,
                 backup == exchange::ExchangeOutcome::Done ? "" : "  FAILED");
-    std::printf("  restore                 %9.1f ms  ratio %.2f (target <= 2)%s\n", restoreMs,
-                restoreMs / copyMs, restore == exchange::ExchangeOutcome::Done ? "" : "  FAILED");
+    // A restore checks the whole file while it copies it: it costs what the check costs.
+    std::printf("  restore                 %9.1f ms  ratio %.2f, %.2f against the check%s\n", restoreMs,
+                restoreMs / copyMs, restoreMs / checkMs,
+                restore == exchange::ExchangeOutcome::Done ? "" : "  FAILED");
     std::printf("  of which the upgrade    %9.1f ms  (restore without it: ratio %.2f)\n", upgradeMs,
                 (restoreMs - upgradeMs) / copyMs);
     std::printf("start before the login window (open and start-up upgrade, best of three)\n");

@@ -76,7 +76,9 @@ QString DbError::CauseWords(Cause cause) {
     case Cause::Damaged:
         return QStringLiteral("文件已损坏");
     case Cause::NotOurs:
-        return QStringLiteral("密码错误或不是本系统的数据库文件");
+        // Every page carries a checksum under the key: a wrong key and a damaged first page read
+        // alike, and a file of another program as well.
+        return QStringLiteral("密码错误或文件已损坏（也可能不是本系统的数据库文件）");
     case Cause::CannotOpen:
         return QStringLiteral("文件或它的日志文件打不开（文件夹不能写入，或文件被占用）");
     case Cause::NoPermission:

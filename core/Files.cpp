@@ -1,7 +1,6 @@
 #include "Files.h"
 
 #include "BackgroundWork.h"
-#include "FileDigest.h"
 #include "Notifier.h"
 
 #include <QDir>
@@ -10,10 +9,8 @@
 #include <QStorageInfo>
 
 #include <cerrno>
-#include <condition_variable>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -149,6 +146,10 @@ void removeLeftoverCopies(const QString& folder) {
 
 } // namespace
 
+QString FileErrorReason(int error) {
+    return reasonOf(error);
+}
+
 const QStringList& DatabaseCompanions() {
     static const QStringList c = {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")};
     return c;
@@ -156,8 +157,7 @@ const QStringList& DatabaseCompanions() {
 
 namespace {
 
-// Copies the bytes; `copied`, when given, is told the bytes written so far after every stretch.
-QString copyBytes(const QString& source, const QString& temp, const std::function<void(qint64)>& copied) {
+QString copyBytes(const QString& source, const QString& temp) {
     const int in = ::open(native(source).constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return QStringLiteral("不能读取 %1：%2").arg(source, reasonOf(errno));
     struct stat st {};
@@ -172,18 +172,11 @@ QString copyBytes(const QString& source, const QString& temp, const std::functio
     // A copy made from a read-only medium is a file the clerk may write.
     ::fchmod(out, (st.st_mode & 0666) | S_IWUSR | S_IRUSR);
     QString failure;
-    qint64 total = 0;
     // In the kernel where it can (no trip through this process); read and write where it cannot.
-    // Someone following the copy gets it in stretches of 16 MB.
-    const size_t stretch = copied ? size_t(16) << 20 : size_t(1) << 30;
     bool inKernel = true;
     for (;;) {
-        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, stretch, 0);
-        if (n > 0) {
-            total += n;
-            if (copied) copied(total);
-            continue;
-        }
+        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(1) << 30, 0);
+        if (n > 0) continue;
         if (n == 0) break;
         if (errno == EINTR) continue;
         if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP) {
@@ -206,8 +199,6 @@ QString copyBytes(const QString& source, const QString& temp, const std::functio
             failure = QStringLiteral("写入 %1 时出错：%2").arg(temp, reasonOf(errno));
             break;
         }
-        total += n;
-        if (copied) copied(total);
     }
     if (::close(out) != 0 && failure.isEmpty())
         failure = QStringLiteral("写入 %1 时出错：%2").arg(temp, reasonOf(errno));
@@ -215,86 +206,12 @@ QString copyBytes(const QString& source, const QString& temp, const std::functio
     return failure;
 }
 
-// Digests the copy as it is written: reads `temp` behind the copier, up to what it has written.
-class CopyFollower {
-  public:
-    void copied(qint64 total) {
-        {
-            std::lock_guard lock(m_mutex);
-            m_written = total;
-        }
-        m_moved.notify_one();
-    }
-    void finish() {
-        {
-            std::lock_guard lock(m_mutex);
-            m_done = true;
-        }
-        m_moved.notify_one();
-    }
-    // The digest of every byte written; empty when the copy could not be read back.
-    QByteArray follow(const QString& temp) {
-        // The copy exists once the copier has written to it or has ended (an empty file).
-        {
-            std::unique_lock lock(m_mutex);
-            m_moved.wait(lock, [&] { return m_written > 0 || m_done; });
-        }
-        const int fd = ::open(native(temp).constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return {};
-        Sha256 sha;
-        qint64 read = 0;
-        bool sound = true;
-        for (;;) {
-            qint64 written = 0;
-            bool done = false;
-            {
-                std::unique_lock lock(m_mutex);
-                m_moved.wait(lock, [&] { return m_written > read || m_done; });
-                written = m_written;
-                done = m_done;
-            }
-            sound = sha.addFile(fd, read, written);
-            read = written;
-            if (!sound || done) break;
-        }
-        ::close(fd);
-        return sound ? sha.hex() : QByteArray();
-    }
-
-  private:
-    std::mutex m_mutex;
-    std::condition_variable m_moved;
-    qint64 m_written = 0;
-    bool m_done = false;
-};
-
 } // namespace
 
-QString CopyBytes(const QString& source, const QString& temp, const std::function<void()>& tick,
-                  QByteArray* digest) {
+QString CopyBytes(const QString& source, const QString& temp, const std::function<void()>& tick) {
     // Writing a few hundred megabytes may wait on the disk for seconds at a time.
     QString failure;
-    RunInBackground(
-        [&] {
-            if (!digest) {
-                failure = copyBytes(source, temp, {});
-                return;
-            }
-            // The digest is of the copy as written (what will be put in place), taken on another
-            // thread while the copy goes on; read back afterwards where no thread can be had.
-            CopyFollower follower;
-            RunTogether([&] { *digest = follower.follow(temp); },
-                        [&] {
-                            // However the copy ends, the follower hears of it and stops.
-                            struct Finish {
-                                CopyFollower& f;
-                                ~Finish() { f.finish(); }
-                            } finish{follower};
-                            failure = copyBytes(source, temp, [&](qint64 total) { follower.copied(total); });
-                        });
-            if (!failure.isEmpty()) digest->clear();
-        },
-        tick);
+    RunInBackground([&] { failure = copyBytes(source, temp); }, tick);
     return failure;
 }
 

@@ -2,7 +2,6 @@
 // Files and drives. A "drive" here is the mount that holds a path; its kind comes from the
 // block device and the file-system type behind it.
 
-#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -59,12 +58,14 @@ bool CopyFileWhole(const QString& source, const QString& target, const CheckFile
                    const std::function<void()>& tick = {});
 // The bytes of `source` into a new file `temp` (copied in the kernel where it can be); with a
 // `tick`, on another thread while `tick` is called on this one. Empty on success, else the reason.
-// With a `digest`, it receives the SHA-256 of the bytes written (hexadecimal, as FileDigest).
-QString CopyBytes(const QString& source, const QString& temp, const std::function<void()>& tick = {},
-                  QByteArray* digest = nullptr);
+QString CopyBytes(const QString& source, const QString& temp, const std::function<void()>& tick = {});
 
 // Whether two paths name the same file: the same path, through links, or a hard link.
 bool SameFile(const QString& a, const QString& b);
+
+// Why a file could not be read or written, in a few Chinese words ("磁盘已满"), from the system's
+// error number; the system's own words where there are none of ours.
+QString FileErrorReason(int error);
 
 // The files SQLite keeps beside a database file, as suffixes of its name.
 const QStringList& DatabaseCompanions();

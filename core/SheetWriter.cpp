@@ -1,5 +1,8 @@
 #include "SheetWriter.h"
 
+#include "Files.h"
+#include "Notifier.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -58,7 +61,7 @@ QString checkPackage(const QString& path) {
     if (f.error() != QFileDevice::NoError) return f.errorString();
     const auto* d = reinterpret_cast<const uchar*>(data.constData());
     const qsizetype n = data.size();
-    const QString cut = QStringLiteral("写出的文件不完整");
+    const QString cut = QStringLiteral("写出的文件不完整（磁盘已满或不能写入？）");
     qsizetype eocd = -1;
     for (qsizetype i = n - 22; i >= 0 && i >= n - 22 - 65535; --i)
         if (le32(d + i) == 0x06054b50u) {
@@ -210,17 +213,26 @@ bool SheetWriter::write(const QString& path, const QList<SheetTable>& tables) {
     // The workbook is written to a temporary file in the target's own folder, so the final
     // rename stays on one file system and replaces the older file in one step.
     QTemporaryFile temp(target.absoluteFilePath() + QStringLiteral(".XXXXXX.tmp"));
+    errno = 0;
     if (!temp.open()) {
+        const int e = errno;
         m_error = QStringLiteral("不能在文件夹 %1 中写入文件：%2")
-                      .arg(QDir::toNativeSeparators(target.absolutePath()), temp.errorString());
+                      .arg(QDir::toNativeSeparators(target.absolutePath()),
+                           e ? FileErrorReason(e) : temp.errorString());
+        if (e) m_error += QStringLiteral("\n（详细信息：%1）").arg(temp.errorString());
         return false;
     }
     const QString tempPath = temp.fileName();
     temp.close();
 
-    auto fail = [&](const QString& why) {
-        m_error = QStringLiteral("导出文件 %1 未能写入：%2").arg(QDir::toNativeSeparators(path), why);
+    // The cause for the clerk first; what the library or the system said only as the detail.
+    auto fail = [&](const QString& why, const QString& detail = {}) {
+        m_error = QStringLiteral("导出文件 %1 未能写入：%2。").arg(QDir::toNativeSeparators(path), why);
+        if (!detail.isEmpty()) m_error += QStringLiteral("\n（详细信息：%1）").arg(detail);
         return false;
+    };
+    auto failOfSystem = [&](int error) {
+        return fail(FileErrorReason(error), QString::fromLocal8Bit(strerror(error)));
     };
 
     Workbook wb;
@@ -271,8 +283,8 @@ bool SheetWriter::write(const QString& path, const QList<SheetTable>& tables) {
 
         auto check = [&](lxw_error rc, int row, int column) {
             if (rc == LXW_NO_ERROR) return true;
-            fail(QStringLiteral("单元格 %1：%2")
-                     .arg(cellName(row, column), QString::fromUtf8(lxw_strerror(rc))));
+            fail(QStringLiteral("单元格 %1 不能写入").arg(cellName(row, column)),
+                 QString::fromUtf8(lxw_strerror(rc)));
             return false;
         };
 
@@ -367,9 +379,12 @@ bool SheetWriter::write(const QString& path, const QList<SheetTable>& tables) {
     errno = 0;
     const lxw_error closed = wb.close();
     if (closed != LXW_NO_ERROR) {
-        const QString why = QString::fromUtf8(lxw_strerror(closed));
-        return fail(errno ? QStringLiteral("%1（%2）").arg(why, QString::fromLocal8Bit(strerror(errno)))
-                          : why);
+        // The library says what it was doing; the system's error number says why.
+        const int e = errno;
+        const QString library = QString::fromUtf8(lxw_strerror(closed));
+        if (!e) return fail(QStringLiteral("不能写成工作簿文件"), library);
+        return fail(FileErrorReason(e),
+                    QStringLiteral("%1 (%2)").arg(library, QString::fromLocal8Bit(strerror(e))));
     }
     const QString broken = checkPackage(tempPath);
     if (!broken.isEmpty()) return fail(broken);
@@ -386,14 +401,27 @@ bool SheetWriter::write(const QString& path, const QList<SheetTable>& tables) {
         mode = 0666 & ~mask;
     }
     const int fd = ::open(tempName.constData(), O_RDONLY);
-    if (fd < 0) return fail(QString::fromLocal8Bit(strerror(errno)));
+    if (fd < 0) return failOfSystem(errno);
     const bool synced = ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
     const int syncErrno = errno;
     ::close(fd);
-    if (!synced) return fail(QString::fromLocal8Bit(strerror(syncErrno)));
+    if (!synced) return failOfSystem(syncErrno);
     if (std::rename(tempName.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
-        return fail(QString::fromLocal8Bit(strerror(errno)));
+        return failOfSystem(errno);
     return true;
+}
+
+QString ExportWorkbookPath(const QString& chosen, Notifier& notifier) {
+    const QFileInfo file(chosen);
+    // No name, or a folder: the writer refuses it and says why.
+    if (file.fileName().isEmpty() || file.isDir()) return chosen;
+    if (file.fileName().endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)) return chosen;
+    const QString path = chosen + QStringLiteral(".xlsx");
+    if (QFileInfo::exists(path) &&
+        !notifier.confirm(
+            QStringLiteral("文件 %1 已经存在，要替换它吗？").arg(QDir::toNativeSeparators(path))))
+        return QString();
+    return path;
 }
 
 } // namespace kav

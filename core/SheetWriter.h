@@ -56,7 +56,9 @@ class SheetWriter {
   public:
     // Writes the tables, one worksheet each (the first is the one the workbook opens on), to a
     // file beside `path` and renames it over `path` once complete and checked. On failure
-    // nothing at `path` changes, no partial file stays behind, and errorString() says why.
+    // nothing at `path` changes, no partial file stays behind, and errorString() says why: the
+    // cause in Chinese first ("磁盘已满"), the library's or the system's own words after it as
+    // the detail.
     bool write(const QString& path, const QList<SheetTable>& tables);
     bool write(const QString& path, const SheetTable& table) { return write(path, QList<SheetTable>{table}); }
 
@@ -75,5 +77,13 @@ class SheetWriter {
     QString m_error;
     std::function<void()> m_tick;
 };
+
+class Notifier;
+
+// The path an export chosen in a file dialog is written to. A name that does not end in ".xlsx"
+// gets that ending: no spreadsheet program opens a workbook under another name. When a file of
+// the name so made stands there already (the dialog asked about the other name), the clerk is
+// asked whether to replace it; the empty text when the answer is no.
+QString ExportWorkbookPath(const QString& chosen, Notifier& notifier);
 
 } // namespace kav

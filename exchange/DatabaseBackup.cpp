@@ -1,7 +1,6 @@
 #include "DatabaseBackup.h"
 
 #include "BackgroundWork.h"
-#include "FileDigest.h"
 #include "Files.h"
 #include "Schema.h"
 
@@ -112,7 +111,6 @@ ExchangeOutcome BackupDatabase(LiveDatabase live, const QString& typedPath, Noti
     // file alone would miss them.
     const bool logLeft = QFileInfo(live.path + QStringLiteral("-wal")).size() > 0;
     if (logLeft) error = QStringLiteral("数据库的日志文件不能写入数据库文件（磁盘已满或不能写入？）");
-    QByteArray digest;
     // The exchange file keeps no log: it must open from a write-protected stick or a CD, where
     // no -shm can be made beside it.
     const bool copied =
@@ -125,24 +123,10 @@ ExchangeOutcome BackupDatabase(LiveDatabase live, const QString& typedPath, Noti
                             return MakeExchangeFile(temp, live.key, tick);
                         },
                         [&](const QString& temp) {
-                            // The digest of the file that passes is kept beside it: a restore from
-                            // these very bytes need not check them again. Taken while the check
-                            // runs, from what the check reads.
-                            QString why;
-                            RunInBackground(
-                                [&] {
-                                    RunTogether([&] { digest = FileDigest(temp); },
-                                                [&] { why = CheckDatabaseFile(temp, live.key); });
-                                },
-                                tick);
+                            const QString why = CheckDatabaseFile(temp, live.key, tick);
                             return why.isEmpty() ? QString() : QStringLiteral("复制出的文件不能使用：") + why;
                         },
                         &error, tick);
-    // Without its digest the backup is sound all the same; its restore only checks it whole.
-    if (copied && !digest.isEmpty())
-        WriteDigestBeside(path, digest);
-    else if (copied)
-        QFile::remove(DigestPathBeside(path));
     const QString reopenError = reopen(live);
     if (!copied) {
         QString text = QStringLiteral("备份没有完成，原有的文件没有改变。\n") + error;
@@ -200,19 +184,18 @@ ExchangeOutcome RestoreDatabase(LiveDatabase live, const QString& typedPath, con
                                      "请先关闭那个程序，再恢复数据。")
                           .arg(path + QStringLiteral("-wal")));
 
-    // The whole file is checked before anything changes (or found to be, byte for byte, a backup
-    // that passed the check when it was made): a damaged page anywhere would otherwise surface
-    // only in a clerk's later query. With no log beside it (refused above) the file alone
-    // holds all its data, so a copy of its bytes is the whole database, exactly as the
-    // installation that made it left it. The check (the processor's work: every page decrypted
-    // and looked at) and the copy beside the database file (the disk's) run at once; the copy
-    // replaces nothing until the file has passed and the clerk has agreed.
+    // The whole file is checked before anything changes, every time, whatever lies beside it:
+    // a damaged page anywhere would otherwise surface only in a clerk's later query. With no
+    // log beside it (refused above) the file alone holds all its data, so a copy of its bytes
+    // is the whole database, exactly as the installation that made it left it. The check (the
+    // processor's work: every page decrypted and looked at) and the copy beside the database
+    // file (the disk's) run at once; the copy replaces nothing until the file has passed and
+    // the clerk has agreed.
     // A window that runs the restore keeps being drawn through the connection's busy handler.
     const std::function<void()> tick = live.db.busyHandler();
     const QString folder = QFileInfo(live.path).absolutePath();
     const QString kept = freeKeptPath(folder, now);
     const qint64 expected = QFileInfo(path).size();
-    const QByteArray recorded = ReadDigestBeside(path);
     enum class Stop { Failed, Refused, Cancelled };
     Stop stop = Stop::Failed;
     QString error;
@@ -221,17 +204,6 @@ ExchangeOutcome RestoreDatabase(LiveDatabase live, const QString& typedPath, con
         live.path,
         [&](const QString& temp) {
             QString unsound, copyFailure;
-            // A file kept with the digest of its backup: the copy is digested as it is written.
-            // The same digest means the very bytes that passed the whole check when the backup
-            // was made; any other (a damaged stick, a file changed since) has the file checked whole.
-            if (!recorded.isEmpty()) {
-                QByteArray copied;
-                if (QString why = CopyBytes(path, temp, tick, &copied); !why.isEmpty()) return why;
-                if (copied == recorded) return QString();
-                unsound = CheckDatabaseFile(path, live.key, tick);
-                if (!unsound.isEmpty()) stop = Stop::Refused;
-                return unsound;
-            }
             RunInBackground(
                 [&] {
                     RunTogether([&] { copyFailure = CopyBytes(path, temp); },

@@ -6,7 +6,7 @@ set -euo pipefail
 # provides, such as libqt6svg6-dev of qt6-svg-dev) as installed, so one would send every run to apt.
 pkgs=(cmake ninja-build g++ pkg-config
       qt6-base-dev qt6-base-dev-tools qt6-svg-dev
-      libsqlcipher-dev libxlsxwriter-dev libgsf-1-dev zlib1g-dev libssl-dev
+      libsqlcipher-dev libxlsxwriter-dev libgsf-1-dev zlib1g-dev
       libgtest-dev googletest
       fonts-noto-cjk xvfb xauth python3-xlwt python3-openpyxl poppler-utils
       clang-format)

@@ -168,8 +168,8 @@ StatTable CurrentSalaryHeader() {
                  W(u"职务"_s, 80),
                  W(u"非领导"_s, 40, Count),
                  W(u"特殊岗位"_s, 70),
-                 W(u"级别"_s, 70),
-                 W(u"档次"_s, 60),
+                 W(u"级别"_s, 70, Count),
+                 W(u"档次"_s, 60, Count),
                  W(u"职务(岗位)工资"_s, 60, Money),
                  W(u"级别(薪级)工资"_s, 60, Money),
                  W(u"教护10%"_s, 60, Money),
@@ -198,8 +198,8 @@ StatTable SalaryChangeHeader() {
                  W(u"职务"_s, 80),
                  W(u"非领导"_s, 60, Count),
                  W(u"特殊岗位"_s, 40),
-                 W(u"级别"_s, 60),
-                 W(u"档次"_s, 70),
+                 W(u"级别"_s, 60, Count),
+                 W(u"档次"_s, 70, Count),
                  W(u"职务(岗位)工资"_s, 70, Money),
                  W(u"级别(薪级)工资"_s, 60, Money),
                  W(u"教护10%"_s, 60, Money),
@@ -228,7 +228,7 @@ StatTable PostSummaryHeader() {
 StatTable GradeStepHeader() {
     StatTable t;
     t.kind = StatKind::GradeSteps;
-    t.columns = {Col(u"职务类别"_s, 80),          Col(u"职务"_s, 80),        Col(u"级别"_s, 50),
+    t.columns = {Col(u"职务类别"_s, 80),          Col(u"职务"_s, 80),        Col(u"级别"_s, 50, Count),
                  Col(u"合计"_s, 60, Count),       Col(u"领导"_s, 60, Count), Col(u"非领导"_s, 70, Count),
                  Col(u"档次(薪级)1"_s, 90, Count)};
     for (int step = 2; step <= 65; ++step)

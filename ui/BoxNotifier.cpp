@@ -32,21 +32,61 @@ QWidget* owner() {
     return QApplication::activeWindow();
 }
 
+// A box grows with its text and has no scroll bar: a long text would push it, buttons and all,
+// past the bottom of the screen. It shows its first lines, cut at a line's end, at most these
+// many lines and characters; the whole text then stands first in its details, where every line
+// can be read and copied.
+constexpr int kShownLines = 10;
+constexpr int kShownCharacters = 400;
+
+struct BoxText {
+    QString shown;
+    QString details;
+};
+
+BoxText fitted(const QString& text, const QString& details) {
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    if (lines.size() <= kShownLines && text.size() <= kShownCharacters) return {text, details};
+    QStringList shown;
+    qsizetype used = 0;
+    for (const QString& line : lines) {
+        if (shown.size() == kShownLines || used + line.size() > kShownCharacters) break;
+        shown << line;
+        used += line.size() + 1;
+    }
+    // A first line too long of itself ends at its last full stop within the limit, if it has one.
+    if (shown.isEmpty()) {
+        const QString head = lines.first().left(kShownCharacters);
+        const qsizetype stop = head.lastIndexOf(QChar(u'。'));
+        shown << (stop > 0 ? head.left(stop + 1) : head);
+    }
+    while (!shown.isEmpty() && shown.last().trimmed().isEmpty())
+        shown.removeLast();
+    shown << QStringLiteral("……");
+    return {shown.join(QLatin1Char('\n')),
+            details.isEmpty() ? text : text + QStringLiteral("\n\n") + details};
+}
+
+int showBox(MsgIcon icon, const QString& title, const QString& text, const QString& details,
+            QMessageBox::StandardButtons buttons, QMessageBox::StandardButton preset) {
+    const BusyScope::Pause pause;
+    const BoxText fit = fitted(text, details);
+    QMessageBox box(toIcon(icon), title, fit.shown, buttons, owner());
+    // Behind the details button, in a read-only text the operator can select and copy.
+    if (!fit.details.isEmpty()) box.setDetailedText(fit.details);
+    box.setDefaultButton(preset);
+    return box.exec();
+}
+
 } // namespace
 
 void BoxNotifier::message(const QString& title, const QString& text, MsgIcon icon) {
-    const BusyScope::Pause pause;
-    QMessageBox box(toIcon(icon), title, text, QMessageBox::Ok, owner());
-    box.exec();
+    showBox(icon, title, text, {}, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 void BoxNotifier::detailedMessage(const QString& title, const QString& text, const QString& details,
                                   MsgIcon icon) {
-    const BusyScope::Pause pause;
-    QMessageBox box(toIcon(icon), title, text, QMessageBox::Ok, owner());
-    // Behind the details button, in a read-only text the operator can select and copy.
-    box.setDetailedText(details);
-    box.exec();
+    showBox(icon, title, text, details, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 bool BoxNotifier::ask(const QString& title, const QString& text, MsgButtons buttons, MsgIcon icon) {
@@ -60,10 +100,7 @@ bool BoxNotifier::ask(const QString& title, const QString& text, MsgButtons butt
     } else if (buttons == MsgButtons::Ok) {
         b = QMessageBox::Ok;
     }
-    const BusyScope::Pause pause;
-    QMessageBox box(toIcon(icon), title, text, b, owner());
-    box.setDefaultButton(preset);
-    return box.exec() == yes;
+    return showBox(icon, title, text, {}, b, preset) == yes;
 }
 
 } // namespace kav

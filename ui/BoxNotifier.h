@@ -1,5 +1,6 @@
 #pragma once
-// The program's notifier: real message boxes.
+// The program's notifier: real message boxes, each within the screen whatever its text (a long
+// text shows its first lines, and the whole of it behind the details button).
 
 #include "Notifier.h"
 

@@ -604,8 +604,14 @@ void FrmMain::openHelp() {
                                MsgIcon::Information);
         return;
     }
-    // The desktop's own viewer shows the page; the window does not wait for it.
-    m_ctx.launcher.openUrl(QUrl::fromLocalFile(page));
+    // The desktop's own viewer shows the page; the window does not wait for it. A desktop with
+    // no viewer at all opens nothing: the clerk can still open the page by hand.
+    if (!m_ctx.launcher.openUrl(QUrl::fromLocalFile(page)))
+        m_ctx.notifier.message(QStringLiteral("系统提示"),
+                               QStringLiteral("帮助页面不能打开：没有找到显示网页的程序（浏览器）。\n"
+                                              "帮助页面在 %1，可以用浏览器打开它。")
+                                   .arg(QDir::toNativeSeparators(page)),
+                               MsgIcon::Information);
 }
 
 void FrmMain::openSettings() {

@@ -201,7 +201,9 @@ void FrmLt::showPensionChanges(const QString& key) {
 
 void FrmLt::exportList() {
     if (!m_grid->savePending()) return;
-    const QString path = m_chooseFile(this, QStringLiteral("离退休人员.xlsx"));
+    const QString chosen = m_chooseFile(this, QStringLiteral("离退休人员.xlsx"));
+    if (chosen.isEmpty()) return;
+    const QString path = ExportWorkbookPath(chosen, m_ctx.notifier);
     if (path.isEmpty()) return;
     SheetWriter writer;
     if (!writer.write(path, retirees::RetireeSource::ExportTable(m_grid->shownRows()))) {

@@ -498,7 +498,9 @@ void FrmSjdc::fitColumns(const StatTable& table) {
 }
 
 void FrmSjdc::exportGrid() {
-    const QString path = chooseExportFile ? chooseExportFile() : QString();
+    const QString chosen = chooseExportFile ? chooseExportFile() : QString();
+    if (chosen.isEmpty()) return;
+    const QString path = ExportWorkbookPath(chosen, m_ctx.notifier);
     if (path.isEmpty()) return;
     SheetWriter writer;
     bool written = false;

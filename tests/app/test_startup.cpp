@@ -371,6 +371,6 @@ TEST(Migration, ARefusalSaysItsCauseOnceAndInChinese) {
     ASSERT_EQ(p.notifier.entries.size(), 1);
     const QString text = p.notifier.entries[0].text;
     EXPECT_TRUE(text.startsWith("所选文件不能迁移")) << text.toStdString();
-    EXPECT_EQ(text.count("密码错误或不是本系统的数据库文件"), 1) << text.toStdString();
+    EXPECT_EQ(text.count("密码错误或文件已损坏（也可能不是本系统的数据库文件）"), 1) << text.toStdString();
     EXPECT_EQ(text.count("不能迁移"), 1) << text.toStdString();
 }

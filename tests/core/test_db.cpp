@@ -330,6 +330,45 @@ TEST(Db, WrongKeyOrForeignFileFailsAndLeavesTheFileUntouched) {
     EXPECT_EQ(t->scalar("select count(*) from dwmc").toInt(), 1);
 }
 
+TEST(Db, AFileThatDoesNotOpenWithTheKeyIsSaidToBeOfAnotherKeyOrDamaged) {
+    // Each page carries its own checksum under the key: damage inside the first page reads as
+    // a wrong key, and the two cannot be told apart. The clerk is told both.
+    struct Case {
+        const char* what;
+        QString key;
+        std::function<void(TempDb&)> spoil;
+    };
+    const Case cases[] = {
+        {"another key", "别的密码", [](TempDb&) {}},
+        {"damage inside its first page", kTestKey,
+         [](TempDb& t) {
+             t->close();
+             QFile f(t.path());
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             f.seek(200);
+             f.write(QByteArray(300, '\x5a'));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDb t;
+        c.spoil(t);
+        if (t->isOpen()) t->close();
+        for (const QString& text : {CheckDatabaseFile(t.path(), c.key), [&] {
+                                        try {
+                                            Db db;
+                                            db.open(t.path(), c.key);
+                                        } catch (const DbError& e) {
+                                            return e.clerkText();
+                                        }
+                                        return QString();
+                                    }()}) {
+            EXPECT_TRUE(text.contains("密码错误")) << text.toStdString();
+            EXPECT_TRUE(text.contains("文件已损坏")) << text.toStdString();
+        }
+    }
+}
+
 TEST(Db, CloseAndReopenKeepsCommittedRows) {
     TempDb t;
     t->exec("insert into dwmc (编号) values ('7')");

@@ -1,9 +1,7 @@
 #include "BackgroundWork.h"
-#include "FileDigest.h"
 #include "Files.h"
 #include "Notifier.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -204,10 +202,9 @@ TEST(PlaceFile, ACopyKilledHalfWayIsClearedByTheNextOneButARunningCopyIsNot) {
     EXPECT_FALSE(QFile::exists(running));
 }
 
-TEST(CopyBytes, TheDigestIsOfEveryByteCopied) {
-    // Sizes around the 16 MB stretches the copy is followed in, from the same disk and (where
-    // there is one) from another file system, where the kernel cannot copy and the bytes pass
-    // through the program.
+TEST(CopyBytes, CopiesEveryByte) {
+    // Sizes around the kernel's stretches, from the same disk and (where there is one) from
+    // another file system, where the kernel cannot copy and the bytes pass through the program.
     QTemporaryDir dir;
     QTemporaryDir other(QStringLiteral("/dev/shm/kavlor-copy-XXXXXX"));
     const qint64 stretch = qint64(16) << 20;
@@ -223,52 +220,11 @@ TEST(CopyBytes, TheDigestIsOfEveryByteCopied) {
             const QByteArray bytes = data.left(size);
             writeFile(source, bytes);
             QFile::remove(temp);
-            QByteArray digest = "stale";
-            ASSERT_EQ(CopyBytes(source, temp, {}, &digest), QString());
+            ASSERT_EQ(CopyBytes(source, temp), QString());
             EXPECT_EQ(readFile(temp), bytes);
-            EXPECT_EQ(digest, QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
-            EXPECT_EQ(FileDigest(temp), digest);
         }
     }
-    QByteArray digest = "stale";
-    EXPECT_NE(CopyBytes(dir.filePath("none"), dir.filePath("copy2"), {}, &digest), QString());
-    EXPECT_TRUE(digest.isEmpty()) << "a failed copy has no digest";
-}
-
-TEST(FileDigest, KeptBesideAFileAsSha256sumWritesIt) {
-    QTemporaryDir dir;
-    const QString file = dir.filePath("备份jbk.mdb");
-    writeFile(file, "bytes");
-    const QByteArray hex = FileDigest(file);
-    ASSERT_EQ(hex, QCryptographicHash::hash("bytes", QCryptographicHash::Sha256).toHex());
-    ASSERT_TRUE(WriteDigestBeside(file, hex));
-    EXPECT_EQ(readFile(file + ".sha256"), hex + "  备份jbk.mdb\n");
-    EXPECT_EQ(ReadDigestBeside(file), hex);
-    // What is not one digest line reads as no digest.
-    const struct {
-        const char* what;
-        QByteArray text;
-        QByteArray read;
-    } cases[] = {
-        {"the digest alone", hex, hex},
-        {"in capitals", hex.toUpper() + "  x\n", hex},
-        {"too short", hex.left(63) + "  x\n", ""},
-        {"not hexadecimal", QByteArray(64, 'g'), ""},
-        {"run on into more digits", hex + "0  x\n", ""},
-        {"empty", "", ""},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        writeFile(file + ".sha256", c.text);
-        EXPECT_EQ(ReadDigestBeside(file), c.read);
-    }
-    EXPECT_TRUE(ReadDigestBeside(dir.filePath("none")).isEmpty());
-    EXPECT_TRUE(FileDigest(dir.filePath("none")).isEmpty());
-    // What is not a digest is not written, and the one that stood there goes: none is left to
-    // describe other bytes.
-    writeFile(file + ".sha256", hex);
-    EXPECT_FALSE(WriteDigestBeside(file, "短"));
-    EXPECT_FALSE(QFile::exists(file + ".sha256"));
+    EXPECT_NE(CopyBytes(dir.filePath("none"), dir.filePath("copy2")), QString());
 }
 
 TEST(Files, FolderHelpers) {

@@ -1,5 +1,6 @@
 // The .xlsx export, read back by openpyxl under Debian's own interpreter.
 
+#include "Notifier.h"
 #include "SheetWriter.h"
 #include "WorkbookReadBack.h"
 
@@ -12,7 +13,11 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace kav;
 using kav::test::ReadWorkbook;
@@ -267,4 +272,86 @@ TEST(SheetWriter, FullDiskKeepsTheOlderFile) {
         EXPECT_EQ(contents(path), QByteArray("the older export"));
         EXPECT_EQ(filesIn(dir.path()), QStringList{QStringLiteral("统计.xlsx")});
     }
+}
+
+// A disk that really fills up: a small file system of its own, mounted in a child process that
+// has a mount namespace of its own (so nothing outside sees it). The clerk reads the cause in
+// Chinese first; the library's words come only after it, as the detail.
+TEST(SheetWriter, AFullDiskIsSaidInChineseFirst) {
+    QTemporaryDir dir;
+    const QString disk = dir.filePath(QStringLiteral("disk"));
+    ASSERT_TRUE(QDir().mkdir(disk));
+    const QString said = dir.filePath(QStringLiteral("said.txt"));
+    SheetTable big = statisticTable();
+    big.rows.clear();
+    for (int i = 0; i < 20000; ++i)
+        big.rows.append({QStringLiteral("K%1").arg(i), QStringLiteral("姓名%1").arg(i),
+                         QStringLiteral("110101199003071234"), QStringLiteral("2006.07"),
+                         QStringLiteral("1990.10"), QStringLiteral("1"), QString()});
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // A process with one thread may take a user namespace; root needs none.
+        if (::unshare(CLONE_NEWNS | (::geteuid() == 0 ? 0 : CLONE_NEWUSER)) != 0) ::_exit(2);
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) ::_exit(2);
+        if (::mount("kavlor", QFile::encodeName(disk).constData(), "tmpfs", 0, "size=64k") != 0) ::_exit(2);
+        SheetWriter w;
+        const bool ok = w.write(disk + QStringLiteral("/统计.xlsx"), big);
+        QFile out(said);
+        if (!out.open(QIODevice::WriteOnly)) ::_exit(3);
+        out.write(w.errorString().toUtf8());
+        out.close();
+        ::_exit(ok ? 1 : 0);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "no mount namespace for a small file system here";
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "the export did not fail on a full disk";
+    const QString text = QString::fromUtf8(contents(said));
+    const QString first = text.section(QLatin1Char('\n'), 0, 0);
+    EXPECT_TRUE(first.startsWith(QStringLiteral("导出文件 "))) << text.toStdString();
+    EXPECT_TRUE(first.contains(QStringLiteral("磁盘已满"))) << text.toStdString();
+    for (const char* foreign : {"zip", "ZIP", "error", "No space"})
+        EXPECT_FALSE(first.contains(QLatin1String(foreign))) << text.toStdString();
+}
+
+TEST(ExportWorkbookPath, ANameWithoutTheWorkbookEndingGetsIt) {
+    QTemporaryDir dir;
+    struct Case {
+        const char* typed;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"headcount", "headcount.xlsx"},       {"统计.xlsx", "统计.xlsx"},    {"统计.XLSX", "统计.XLSX"},
+        {"工资 2024.12", "工资 2024.12.xlsx"}, {"旧表.xls", "旧表.xls.xlsx"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        RecordingNotifier notifier;
+        EXPECT_EQ(ExportWorkbookPath(dir.filePath(QString::fromUtf8(c.typed)), notifier),
+                  dir.filePath(QString::fromUtf8(c.written)));
+        EXPECT_TRUE(notifier.entries.isEmpty());
+    }
+    // The file the ending leads to is there already: the clerk chose another name, so replacing
+    // it is asked first.
+    {
+        QFile f(dir.filePath(QStringLiteral("headcount.xlsx")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    for (const bool answer : {true, false}) {
+        SCOPED_TRACE(answer);
+        RecordingNotifier notifier;
+        notifier.answers = {answer};
+        EXPECT_EQ(ExportWorkbookPath(dir.filePath(QStringLiteral("headcount")), notifier),
+                  answer ? dir.filePath(QStringLiteral("headcount.xlsx")) : QString());
+        ASSERT_EQ(notifier.entries.size(), 1);
+        EXPECT_TRUE(notifier.entries[0].question);
+        EXPECT_TRUE(notifier.entries[0].text.contains(dir.filePath(QStringLiteral("headcount.xlsx"))));
+    }
+    // The name chosen in the dialog was already confirmed there.
+    RecordingNotifier notifier;
+    EXPECT_EQ(ExportWorkbookPath(dir.filePath(QStringLiteral("headcount.xlsx")), notifier),
+              dir.filePath(QStringLiteral("headcount.xlsx")));
+    EXPECT_TRUE(notifier.entries.isEmpty());
 }

@@ -36,7 +36,7 @@ QByteArray digest(const QString& path, qint64 from = 0) {
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
-// Writes a digest line beside a file, as a backup leaves it.
+// Writes a digest line beside a file, as sha256sum (or an older backup) leaves it.
 void PutDigestBeside(const QString& file, const QByteArray& hex) {
     QFile f(file + ".sha256");
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -126,15 +126,12 @@ TEST(Backup, CopiesTheFileInRollbackJournalModeAndChecksIt) {
         EXPECT_EQ(PersonName(copy), "改过的人");
         EXPECT_EQ(copy.journalMode(), "delete") << "an exchange file must open where no -shm can be made";
         EXPECT_EQ(p.live->journalMode(), "wal");
-        // The checked file's digest beside it, as sha256sum writes it.
-        QFile beside(target + ".sha256");
-        ASSERT_TRUE(beside.open(QIODevice::ReadOnly));
-        EXPECT_EQ(beside.readAll(), digest(target).toHex() + "  jbk.mdb\n");
+        // The exchange file alone: nothing is written beside it.
+        EXPECT_EQ(QDir(p.other.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"jbk.mdb"});
     }
     {
         SCOPED_TRACE("over an older backup with a log of its own beside it");
         const QString target = MakeDatabaseFile(p.elsewhere("old-jbk.mdb"), kTestKey, "旧备份的人");
-        PutDigestBeside(target, digest(target).toHex());
         QFile wal(target + "-wal");
         ASSERT_TRUE(wal.open(QIODevice::WriteOnly));
         wal.write(QByteArray(4096, 'x'));
@@ -147,10 +144,6 @@ TEST(Backup, CopiesTheFileInRollbackJournalModeAndChecksIt) {
         copy.openReadOnly(target, kTestKey);
         EXPECT_EQ(PersonName(copy), "改过的人");
         EXPECT_EQ(copy.journalMode(), "delete");
-        QFile beside(target + ".sha256");
-        ASSERT_TRUE(beside.open(QIODevice::ReadOnly));
-        EXPECT_EQ(beside.readAll(), digest(target).toHex() + "  old-jbk.mdb\n")
-            << "the older backup's digest is gone";
     }
 }
 
@@ -250,7 +243,7 @@ TEST(Restore, PutsACheckedFileInPlaceAndKeepsThePreviousOne) {
         const char* what;
         QString name;
         std::function<void(Db&)> alter;
-        // What lies beside the file: the digest its backup left, or none.
+        // What lies beside the file, which has no say in the restore.
         std::function<void(const QString& file)> beside = {};
     };
     const std::vector<Case> cases = {
@@ -323,13 +316,17 @@ TEST(Restore, RefusesWhatCannotServeAndChangesNothing) {
             PersonBuilder(db, QString::number(i).rightJustified(5, '0')).appraisal("2005", "称职").save();
         t.commit();
     });
-    // The same file damaged after its backup left its digest beside it: the copy's digest is not
-    // the one kept, so the file is checked whole.
+    // The same file damaged after its backup had left its digest beside it.
     const QString damagedSince = p.elsewhere("since-jbk.mdb");
     QFile::copy(damaged, damagedSince);
     PutDigestBeside(damagedSince, digest(damagedSince).toHex());
     DamageInside(damagedSince, 3 * 1024);
     DamageInside(damaged, 3 * 1024);
+    // The damaged file with the digest of its damaged bytes beside it, as anyone makes one with
+    // sha256sum: what stands beside a file says nothing about whether it is sound.
+    const QString vouchedFor = p.elsewhere("vouched-jbk.mdb");
+    QFile::copy(damaged, vouchedFor);
+    PutDigestBeside(vouchedFor, digest(vouchedFor).toHex());
     const QString withLog = MakeDatabaseFile(p.elsewhere("log-jbk.mdb"), kTestKey, "某人");
     QFile wal(withLog + "-wal");
     wal.open(QIODevice::WriteOnly);
@@ -348,6 +345,8 @@ TEST(Restore, RefusesWhatCannotServeAndChangesNothing) {
         {"damaged inside", damaged, "提示信息", "所选文件不能用来恢复数据。文件 " + damaged + " 已损坏"},
         {"damaged since its backup", damagedSince, "提示信息",
          "所选文件不能用来恢复数据。文件 " + damagedSince + " 已损坏"},
+        {"damaged, its own digest beside it", vouchedFor, "提示信息",
+         "所选文件不能用来恢复数据。文件 " + vouchedFor + " 已损坏"},
         {"a log beside it", withLog, "提示信息", "所选文件旁边有尚未写入文件的日志"},
         {"the clerk cancels", good, "操作确认", "恢复数据将用所选文件", false},
     };
@@ -457,9 +456,8 @@ TEST(Restore, ReadsExchangeFilesFromAWriteProtectedFolder) {
             return 0;
         });
         EXPECT_EQ(found, 0);
-        // Nothing was made beside the files; the digest is the one the backup left.
-        EXPECT_EQ(QDir(stick).entryList(QDir::Files | QDir::Hidden),
-                  QStringList({"jbk.mdb", "jbk.mdb.sha256", "waljbk.mdb"}));
+        // Nothing was made beside the files.
+        EXPECT_EQ(QDir(stick).entryList(QDir::Files | QDir::Hidden), QStringList({"jbk.mdb", "waljbk.mdb"}));
 
         p.live->exec("update dab set 姓名='现在的人' where 序号='00001'");
         p.notifier.clear();

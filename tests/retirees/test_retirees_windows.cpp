@@ -158,6 +158,11 @@ TEST_F(RetireesWindow, ExportWritesTheListOrNothingWhenCancelled) {
     w->exportList();
     ASSERT_EQ(f.notifier.entries.size(), 2);
     EXPECT_EQ(f.notifier.entries.last().title, "系统提示");
+    // A name typed without the workbook's ending gets it.
+    answer = dir.filePath("名单");
+    w->exportList();
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("名单.xlsx")));
+    EXPECT_FALSE(QFileInfo::exists(answer));
 }
 
 TEST_F(RetireesWindow, TheListIsReadAgainAfterTheReminder) {
@@ -223,6 +228,15 @@ TEST_F(ReminderWindow, ConvertsTheActiveRowAnsweredBothWays) {
     const qsizetype before = f.notifier.entries.size();
     w->convertButton()->click();
     EXPECT_EQ(f.notifier.entries.size(), before);
+}
+
+TEST_F(ReminderWindow, ExportGivesABareNameTheWorkbookEnding) {
+    QTemporaryDir dir;
+    w->setSaveFileChooser([&](QWidget*, const QString&) { return dir.filePath("退休提醒"); });
+    w->exportList();
+    EXPECT_EQ(f.notifier.texts(), QStringList({"导出数据完毕！"}));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("退休提醒.xlsx")));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("退休提醒")));
 }
 
 } // namespace

@@ -276,6 +276,13 @@ TEST_F(StatsWindow, ExportWritesTheGridOrSaysWhyNot) {
     ASSERT_EQ(f.notifier.entries.size(), 1);
     EXPECT_EQ(f.notifier.entries[0].title, "系统提示");
     f.notifier.clear();
+    // A name typed without the workbook's ending gets it.
+    w->chooseExportFile = [&] { return f.t.folder() + "/headcount"; };
+    w->exportGrid();
+    EXPECT_EQ(f.notifier.texts(), QStringList({"导出数据完毕！"}));
+    EXPECT_TRUE(QFile::exists(f.t.folder() + "/headcount.xlsx"));
+    EXPECT_FALSE(QFile::exists(f.t.folder() + "/headcount"));
+    f.notifier.clear();
     w->chooseExportFile = [] { return QString(); }; // cancelled
     w->exportGrid();
     EXPECT_TRUE(f.notifier.entries.isEmpty());

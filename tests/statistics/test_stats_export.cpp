@@ -54,6 +54,32 @@ TEST_F(StatExportTest, CurrentSalariesKeepTextsAndNumbers) {
     EXPECT_EQ(sheet["maxRow"].toInt(), 3);
 }
 
+TEST_F(StatExportTest, LevelsAndStepsAreNumbers) {
+    PersonBuilder(db, "00001")
+        .category("公务员", "科员")
+        .salary("2020.01", "正常晋档", {{"合计", "1234.50"}, {"级别", "20"}, {"档次", "3"}})
+        .save();
+    struct Case {
+        StatKind kind;
+        QString year;
+        const char* level;
+        const char* step;
+    };
+    for (const Case& c :
+         {Case{StatKind::CurrentSalary, {}, "K3", "L3"}, Case{StatKind::SalaryChanges, "2020", "I3", "J3"}}) {
+        SCOPED_TRACE(int(c.kind));
+        const StatTable t = Statistics(db, clock).run(c.kind, StatScope{true, {}}, c.year);
+        const QString path = tdb.folder() + QStringLiteral("/统计.xlsx");
+        SheetWriter writer;
+        ASSERT_TRUE(writer.write(path, ToSheetTable(t, t.rows))) << writer.errorString().toStdString();
+        const QJsonObject cells = ReadFirstSheet(path)["cells"].toObject();
+        EXPECT_EQ(cells[c.level].toObject()["type"].toString(), "n");
+        EXPECT_DOUBLE_EQ(cells[c.level].toObject()["value"].toDouble(), 20);
+        EXPECT_EQ(cells[c.step].toObject()["type"].toString(), "n");
+        EXPECT_DOUBLE_EQ(cells[c.step].toObject()["value"].toDouble(), 3);
+    }
+}
+
 TEST_F(StatExportTest, GradeStepsKeepTheEmptyLastColumn) {
     PersonBuilder(db, "00001").category("公务员", "科员").staff({{"级别", "20"}, {"档次", "3"}}).save();
     const QJsonObject sheet = exportOf(StatKind::GradeSteps);

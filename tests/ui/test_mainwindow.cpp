@@ -439,6 +439,16 @@ TEST_F(MainWindow, HelpOpensOurPageBesideTheProgram) {
     EXPECT_TRUE(f.notifier.entries.isEmpty());
     ASSERT_EQ(f.launcher.urls.size(), 1);
     EXPECT_EQ(f.launcher.urls[0], QUrl::fromLocalFile(QDir(f.t.folder()).filePath("help/index.html")));
+
+    // Nothing on the desktop shows the page: the clerk is told so, and where the page is.
+    f.launcher.result = false;
+    w->runCommand(FrmMain::CmdHelp);
+    EXPECT_EQ(f.launcher.urls.size(), 2);
+    ASSERT_EQ(f.notifier.entries.size(), 1);
+    EXPECT_EQ(f.notifier.entries[0].title, "系统提示");
+    EXPECT_TRUE(f.notifier.entries[0].text.startsWith("帮助页面不能打开"))
+        << f.notifier.entries[0].text.toStdString();
+    EXPECT_TRUE(f.notifier.entries[0].text.contains(QDir(f.t.folder()).filePath("help/index.html")));
 }
 
 TEST_F(MainWindow, ActivationReloadsOnlyWhenAskedAndForgetsDialogValues) {

@@ -1,0 +1,91 @@
+// The program's message boxes: whatever the text, the box fits the screen, its first sentence
+// shown and every line of the text kept behind its details.
+#include "BoxNotifier.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace kav;
+
+namespace {
+
+struct SeenBox {
+    bool shown = false;
+    QSize size;
+    QString text;
+    QString details;
+};
+
+// Shows a box through the notifier and looks at it as it stands on the screen, then closes it.
+SeenBox Show(const std::function<void(BoxNotifier&)>& show) {
+    SeenBox seen;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        seen.shown = box->isVisible();
+        seen.size = box->frameGeometry().size().expandedTo(box->sizeHint());
+        seen.text = box->text();
+        seen.details = box->detailedText();
+        box->done(0);
+    });
+    BoxNotifier notifier;
+    show(notifier);
+    return seen;
+}
+
+} // namespace
+
+TEST(BoxNotifier, EveryBoxFitsTheScreenAndKeepsTheWholeTextInItsDetails) {
+    const QRect screen = QApplication::primaryScreen()->availableGeometry();
+    QStringList problems;
+    for (int page = 1; page <= 100; ++page)
+        problems << QStringLiteral("*** in database main ***\nPage %1: btreeInitPage() returns error code 11")
+                        .arg(page * 37);
+    const QString sentence =
+        QStringLiteral("所选文件不能用来恢复数据。文件 /media/u/jbk.mdb 已损坏（完整性检查没有通过）。");
+    const QString lines = sentence + QLatin1Char('\n') + problems.join(QLatin1Char('\n'));
+    // One line with no break in it, as a long list of names joined together.
+    const QString oneLine = sentence + QStringLiteral("张三、").repeated(800);
+
+    struct Case {
+        const char* what;
+        QString text;
+        std::function<void(BoxNotifier&, const QString&)> show;
+        QString extraDetails;
+    };
+    const std::vector<Case> cases = {
+        {"a hundred lines", lines,
+         [](BoxNotifier& n, const QString& t) { n.message("提示信息", t, MsgIcon::Warning); }},
+        {"one very long line", oneLine,
+         [](BoxNotifier& n, const QString& t) { n.message("提示信息", t, MsgIcon::Warning); }},
+        {"a question", lines, [](BoxNotifier& n, const QString& t) { n.confirm(t); }},
+        {"with details of its own", lines,
+         [](BoxNotifier& n, const QString& t) {
+             n.detailedMessage("提示信息", t, "另附的说明", MsgIcon::Warning);
+         },
+         "另附的说明"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SeenBox box = Show([&](BoxNotifier& n) { c.show(n, c.text); });
+        ASSERT_TRUE(box.shown);
+        EXPECT_LE(box.size.height(), screen.height());
+        EXPECT_LE(box.size.width(), screen.width());
+        EXPECT_TRUE(box.text.startsWith(sentence)) << box.text.toStdString();
+        EXPECT_TRUE(box.details.contains(c.text)) << "every line can still be read and copied";
+        if (!c.extraDetails.isEmpty()) EXPECT_TRUE(box.details.contains(c.extraDetails));
+    }
+
+    // A short text is shown whole, with no details.
+    const SeenBox shortBox = Show(
+        [&](BoxNotifier& n) { n.message("提示信息", QStringLiteral("导出数据完毕！"), MsgIcon::Warning); });
+    ASSERT_TRUE(shortBox.shown);
+    EXPECT_EQ(shortBox.text, QStringLiteral("导出数据完毕！"));
+    EXPECT_TRUE(shortBox.details.isEmpty());
+}
