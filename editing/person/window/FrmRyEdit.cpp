@@ -74,6 +74,16 @@ QComboBox* Combo(const QStringList& items, QWidget* parent) {
     return c;
 }
 
+// The buttons of a form in the order Enter and Tab reach them from its last field: 保存 first,
+// so that Enter at the end of a row stores it rather than 新增 emptying it.
+void FormButtonOrder(QWidget* lastField, const QList<QWidget*>& buttons) {
+    QWidget* before = lastField;
+    for (QWidget* b : buttons) {
+        QWidget::setTabOrder(before, b);
+        before = b;
+    }
+}
+
 void SetCombo(QComboBox* c, const QString& text) {
     c->setCurrentIndex(c->findText(text));
     c->setEditText(text);
@@ -221,6 +231,9 @@ QWidget* FrmRyEdit::buildDetails() {
     QPushButton* add = Button(u"新增人员"_s, u"新增人员"_s, page);
     QPushButton* save = Button(u"保存/下一步"_s, u"保存下一步"_s, page);
     save->setToolTip(u"保存基本信息"_s);
+    // Enter from the last field reaches the save, never 新增人员, which would empty the fields.
+    setTabOrder(m_boxes.value(u"银行账号"_s), save);
+    setTabOrder(save, add);
     connect(add, &QPushButton::clicked, this, &FrmRyEdit::startNewPerson);
     connect(save, &QPushButton::clicked, this, &FrmRyEdit::saveDetails);
     buttons->addStretch();
@@ -310,22 +323,17 @@ QWidget* FrmRyEdit::buildEducation() {
     QPushButton* add = Button(u"新增"_s, u"学历新增"_s, page);
     QPushButton* save = Button(u"保存"_s, u"学历保存"_s, page);
     QPushButton* del = Button(u"删除"_s, u"学历删除"_s, page);
+    FormButtonOrder(m_checks.value(u"套改学年"_s), {save, add, del});
     connect(add, &QPushButton::clicked, this, [this] {
         clearEducationForm();
         m_editor.education().begin();
-        m_boxes.value(u"毕业年月"_s)->setFocus();
+        focusForm(EducationTab);
     });
     connect(save, &QPushButton::clicked, this, [this] {
-        if (m_editor.education().save(typedEducation())) {
-            clearEducationForm();
-            fillList(EducationTab);
-        }
+        if (m_editor.education().save(typedEducation())) formDone(EducationTab);
     });
     connect(del, &QPushButton::clicked, this, [this] {
-        if (m_editor.education().remove()) {
-            clearEducationForm();
-            fillList(EducationTab);
-        }
+        if (m_editor.education().remove()) formDone(EducationTab);
     });
     auto enter = [this](int row) {
         if (auto f = m_editor.education().enter(row)) showEducationForm(*f);
@@ -353,20 +361,21 @@ QWidget* FrmRyEdit::buildAppraisals() {
     QPushButton* add = Button(u"新增"_s, u"考核新增"_s, page);
     QPushButton* save = Button(u"保存"_s, u"考核保存"_s, page);
     QPushButton* del = Button(u"删除"_s, u"考核删除"_s, page);
+    FormButtonOrder(m_combos.value(u"考核结果"_s), {save, add, del});
     connect(add, &QPushButton::clicked, this, [this] {
         clearAppraisalForm();
         m_editor.appraisals().begin();
-        m_boxes.value(u"考核年度"_s)->setFocus();
+        focusForm(AppraisalTab);
     });
     connect(save, &QPushButton::clicked, this, [this] {
-        if (m_editor.appraisals().save(typedAppraisal())) {
-            clearAppraisalForm();
-            fillList(AppraisalTab);
-        }
+        if (m_editor.appraisals().save(typedAppraisal())) formDone(AppraisalTab);
     });
     connect(del, &QPushButton::clicked, this, [this] {
-        if (m_editor.appraisals().remove()) clearAppraisalForm();
-        fillList(AppraisalTab);
+        // The list is read again whether or not the row went.
+        if (m_editor.appraisals().remove())
+            formDone(AppraisalTab);
+        else
+            fillList(AppraisalTab);
     });
     auto enter = [this](int row) {
         if (auto f = m_editor.appraisals().enter(row)) showAppraisalForm(*f);
@@ -419,22 +428,17 @@ QWidget* FrmRyEdit::buildCareer() {
     QPushButton* save = Button(u"保存"_s, u"简历保存"_s, page);
     QPushButton* del = Button(u"删除"_s, u"简历删除"_s, page);
     QPushButton* calc = Button(u"计算工资"_s, u"计算工资"_s, page);
+    FormButtonOrder(m_combos.value(u"特殊岗位"_s), {save, addButton, del, calc});
     connect(addButton, &QPushButton::clicked, this, [this] {
         clearCareerForm();
         m_editor.career().begin();
-        m_boxes.value(u"变化年月"_s)->setFocus();
+        focusForm(CareerTab);
     });
     connect(save, &QPushButton::clicked, this, [this] {
-        if (m_editor.career().save(typedCareer())) {
-            clearCareerForm();
-            fillList(CareerTab);
-        }
+        if (m_editor.career().save(typedCareer())) formDone(CareerTab);
     });
     connect(del, &QPushButton::clicked, this, [this] {
-        if (m_editor.career().remove()) {
-            clearCareerForm();
-            fillList(CareerTab);
-        }
+        if (m_editor.career().remove()) formDone(CareerTab);
     });
     connect(calc, &QPushButton::clicked, this, [this] { compute(editing::PersonEditor::Compute::Pending); });
     auto enter = [this](int r) {
@@ -648,6 +652,9 @@ void FrmRyEdit::tabChanged(int index) {
     if (index == EducationTab) m_editor.education().begin();
     if (index == AppraisalTab) m_editor.appraisals().begin();
     if (index == CareerTab) m_editor.career().begin();
+    // A new row is under way on the tab shown: its form takes the typing, whatever had the
+    // focus on the page the last time it was shown.
+    focusForm(Tab(index));
 }
 
 // ---- tabs 1 to 3 ----
@@ -675,6 +682,33 @@ void FrmRyEdit::fillList(Tab tab) {
 void FrmRyEdit::fillLists() {
     for (Tab t : {EducationTab, AppraisalTab, CareerTab, SalaryListTab})
         fillList(t);
+}
+
+void FrmRyEdit::focusForm(Tab tab) {
+    const char* first = tab == EducationTab   ? "毕业年月"
+                        : tab == AppraisalTab ? "考核年度"
+                        : tab == CareerTab    ? "变化年月"
+                                              : nullptr;
+    if (first) m_boxes.value(QString::fromUtf8(first))->setFocus(Qt::OtherFocusReason);
+}
+
+void FrmRyEdit::formDone(Tab tab) {
+    switch (tab) {
+    case EducationTab:
+        clearEducationForm();
+        break;
+    case AppraisalTab:
+        clearAppraisalForm();
+        break;
+    case CareerTab:
+        clearCareerForm();
+        break;
+    default:
+        return;
+    }
+    fillList(tab);
+    // The next row is typed into the emptied form, not onto the button just pressed.
+    focusForm(tab);
 }
 
 void FrmRyEdit::clearEducationForm() {

@@ -188,6 +188,88 @@ TEST_F(FrmRyEditTest, DigitsTypedOnTheChoiceGoToTheBirthMonth) {
     EXPECT_EQ(beeps, 1);
 }
 
+// The three list-and-form tabs typed row after row, for the first person of a session and for
+// the next one begun with 新增人员: each tab opens with the focus in its month or year box, each
+// 保存 brings it back there so the next row is typed into the form, and 保存 on an empty form
+// asks for the inputs and stores nothing.
+TEST_F(FrmRyEditTest, RowsAreTypedOneAfterAnotherAndAnEmptyFormIsRefused) {
+    struct Page {
+        FrmRyEdit::Tab tab;
+        const char* box;       // where the focus waits
+        const char* firstKeys; // two rows, typed into the focus
+        const char* secondKeys;
+        QList<std::pair<const char*, const char*>> combos; // the rest of each row
+        const char* save;
+        const char* table;
+        const char* askedFor;
+    };
+    const Page pages[] = {
+        {FrmRyEdit::EducationTab,
+         "毕业年月",
+         "2001.07",
+         "2004.07",
+         {{"学历", "本科"}},
+         "学历保存",
+         "xlb",
+         "请输入毕业年月和学历！"},
+        {FrmRyEdit::AppraisalTab,
+         "考核年度",
+         "2005",
+         "2006",
+         {{"考核结果", "优秀"}},
+         "考核保存",
+         "khb",
+         "请输入考核年度和考核结果！"},
+        {FrmRyEdit::CareerTab,
+         "变化年月",
+         "2010.07",
+         "2011.07",
+         {{"变化原因", "新参加工作"}, {"职务类别", "公务员"}},
+         "简历保存",
+         "jlb",
+         "请输入变化年月、变化原因和职务类别！"},
+    };
+    FrmRyEdit w(*f.ctx, "");
+    w.show();
+    QApplication::setActiveWindow(&w);
+    for (int person = 0; person < 2; ++person) {
+        SCOPED_TRACE(person == 0 ? "first person" : "second person");
+        if (person == 1) QTest::mouseClick(w.button("新增人员"), Qt::LeftButton);
+        const QString key = w.editor().personKey();
+        KeysToFocus(&w, "张三");
+        QTest::mouseClick(w.button("保存下一步"), Qt::LeftButton);
+        ASSERT_EQ(w.tabs()->currentIndex(), FrmRyEdit::EducationTab);
+        for (const Page& p : pages) {
+            SCOPED_TRACE(p.table);
+            w.tabs()->setCurrentIndex(p.tab);
+            QLineEdit* box = w.formBox(p.box);
+            auto stored = [&] {
+                return value(QStringLiteral("select count(*) from %1 where 序号='%2'").arg(p.table, key))
+                    .toInt();
+            };
+            for (const char* keys : {p.firstKeys, p.secondKeys}) {
+                ASSERT_EQ(QApplication::focusWidget(), box) << "the row would be typed elsewhere";
+                KeysToFocus(&w, QString::fromUtf8(keys));
+                EXPECT_EQ(box->text(), QString::fromUtf8(keys));
+                for (const auto& [combo, text] : p.combos)
+                    w.formCombo(combo)->setEditText(QString::fromUtf8(text));
+                QTest::mouseClick(w.button(p.save), Qt::LeftButton);
+            }
+            EXPECT_TRUE(f.notifier.entries.isEmpty()) << f.notifier.texts().join(',').toStdString();
+            EXPECT_EQ(stored(), 2);
+            EXPECT_EQ(w.list(p.tab)->rowCount(), 2);
+            // The form is empty now: 保存 asks for what is missing.
+            QTest::mouseClick(w.button(p.save), Qt::LeftButton);
+            EXPECT_EQ(f.notifier.texts(), QStringList{QString::fromUtf8(p.askedFor)});
+            EXPECT_EQ(stored(), 2);
+            f.notifier.clear();
+            // A click on the box again, as a clerk does after reading the message.
+            box->setFocus(Qt::MouseFocusReason);
+        }
+        w.tabs()->setCurrentIndex(FrmRyEdit::DetailsTab);
+    }
+}
+
 TEST_F(FrmRyEditTest, PlacementButtonHandsTheCodeBothWays) {
     {
         FrmRyEdit w(*f.ctx, "");
