@@ -270,6 +270,68 @@ TEST_F(FrmRyEditTest, RowsAreTypedOneAfterAnotherAndAnEmptyFormIsRefused) {
     }
 }
 
+// A row of each list-and-form tab typed from the keyboard alone: Enter from field to field
+// ends on 保存 (not 新增, which would empty the form), Enter there stores the row, and the
+// focus is back in the form for the next one. Tab 0 ends the same way on 保存/下一步.
+TEST_F(FrmRyEditTest, ARowIsTypedAndSavedFromTheKeyboardAlone) {
+    struct Page {
+        FrmRyEdit::Tab tab;
+        QList<std::pair<const char*, const char*>> fields; // in Enter order: the field, its keys
+        const char* save;
+        const char* stored; // the row as stored
+        const char* expected;
+    };
+    const Page pages[] = {
+        {FrmRyEdit::EducationTab,
+         {{"毕业年月", "2001.07"}, {"学历", "本科"}, {"学制", "4"}, {"套改学年", ""}},
+         "学历保存",
+         "select 毕业年月||'|'||学历||'|'||学制||'|'||套改学年 from xlb",
+         "2001.07|本科|4|否"},
+        {FrmRyEdit::AppraisalTab,
+         {{"考核年度", "2005"}, {"考核结果", "优秀"}},
+         "考核保存",
+         "select 考核年度||'|'||考核结果 from khb",
+         "2005|优秀"},
+        {FrmRyEdit::CareerTab,
+         {{"变化年月", "2010.07"},
+          {"变化原因", "新参加工作"},
+          {"职务类别", "公务员"},
+          {"职务", ""},
+          {"非领导", ""},
+          {"岗位等级", ""},
+          {"特殊岗位", ""}},
+         "简历保存",
+         "select 变化年月||'|'||变化原因||'|'||职务类别 from jlb",
+         "2010.07|新参加工作|公务员"},
+    };
+    FrmRyEdit w(*f.ctx, "");
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.detailBox("银行账号")->setFocus();
+    QTest::keyClick(w.focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(w.focusWidget(), w.button("保存下一步"));
+    w.detailBox("姓名")->setText("张三");
+    QTest::keyClick(w.focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(w.tabs()->currentIndex(), FrmRyEdit::EducationTab);
+    for (const Page& p : pages) {
+        SCOPED_TRACE(p.save);
+        w.tabs()->setCurrentIndex(p.tab);
+        for (const auto& [field, keys] : p.fields) {
+            QWidget* expected = w.formBox(field)     ? static_cast<QWidget*>(w.formBox(field))
+                                : w.formCombo(field) ? static_cast<QWidget*>(w.formCombo(field))
+                                                     : static_cast<QWidget*>(w.formCheck(field));
+            ASSERT_EQ(w.focusWidget(), expected) << "Enter should have reached " << field;
+            KeysToFocus(&w, QString::fromUtf8(keys));
+            QTest::keyClick(w.focusWidget(), Qt::Key_Return);
+        }
+        ASSERT_EQ(w.focusWidget(), w.button(p.save));
+        QTest::keyClick(w.focusWidget(), Qt::Key_Return);
+        EXPECT_TRUE(f.notifier.entries.isEmpty()) << f.notifier.texts().join(',').toStdString();
+        EXPECT_EQ(value(QString::fromUtf8(p.stored)).toString(), QString::fromUtf8(p.expected));
+        EXPECT_EQ(w.focusWidget(), w.formBox(p.fields.first().first));
+    }
+}
+
 TEST_F(FrmRyEditTest, PlacementButtonHandsTheCodeBothWays) {
     {
         FrmRyEdit w(*f.ctx, "");
