@@ -327,7 +327,7 @@ QWidget* FrmRyEdit::buildEducation() {
     connect(add, &QPushButton::clicked, this, [this] {
         clearEducationForm();
         m_editor.education().begin();
-        focusForm(EducationTab);
+        focusPage(EducationTab);
     });
     connect(save, &QPushButton::clicked, this, [this] {
         if (m_editor.education().save(typedEducation())) formDone(EducationTab);
@@ -365,7 +365,7 @@ QWidget* FrmRyEdit::buildAppraisals() {
     connect(add, &QPushButton::clicked, this, [this] {
         clearAppraisalForm();
         m_editor.appraisals().begin();
-        focusForm(AppraisalTab);
+        focusPage(AppraisalTab);
     });
     connect(save, &QPushButton::clicked, this, [this] {
         if (m_editor.appraisals().save(typedAppraisal())) formDone(AppraisalTab);
@@ -432,7 +432,7 @@ QWidget* FrmRyEdit::buildCareer() {
     connect(addButton, &QPushButton::clicked, this, [this] {
         clearCareerForm();
         m_editor.career().begin();
-        focusForm(CareerTab);
+        focusPage(CareerTab);
     });
     connect(save, &QPushButton::clicked, this, [this] {
         if (m_editor.career().save(typedCareer())) formDone(CareerTab);
@@ -652,31 +652,37 @@ void FrmRyEdit::tabChanged(int index) {
     if (index == EducationTab) m_editor.education().begin();
     if (index == AppraisalTab) m_editor.appraisals().begin();
     if (index == CareerTab) m_editor.career().begin();
-    // A new row is under way on the tab shown: its form takes the typing, whatever had the
-    // focus on the page the last time it was shown.
-    focusForm(Tab(index));
+    // The page's first field takes the typing (on tabs 1 to 3 a new row is under way), whatever
+    // had the focus on the page the last time it was shown.
+    focusPage(Tab(index));
 }
 
 // ---- tabs 1 to 3 ----
 
 void FrmRyEdit::fillList(Tab tab) {
+    QList<QStringList> rows;
     switch (tab) {
     case EducationTab:
-        list(tab)->setRows(GridRows(m_editor.education().rows()));
+        rows = m_editor.education().rows();
         break;
     case AppraisalTab:
-        list(tab)->setRows(GridRows(m_editor.appraisals().rows()));
+        rows = m_editor.appraisals().rows();
         break;
     case CareerTab:
-        list(tab)->setRows(GridRows(m_editor.career().rows()));
+        rows = m_editor.career().rows();
         break;
     case SalaryListTab:
-        list(tab)->setRows(GridRows(m_editor.salary().rows()));
+        rows = m_editor.salary().rows();
         m_salarySave->setEnabled(m_editor.salary().hasChoice());
         break;
     default:
-        break;
+        return;
     }
+    RecordGrid* shown = list(tab);
+    shown->setRows(GridRows(rows));
+    // The grid keeps one placeholder row when it has none, for typing a first record; these
+    // lists are typed into through their forms, so a person without records shows none.
+    shown->view()->setRowHidden(0, rows.isEmpty());
 }
 
 void FrmRyEdit::fillLists() {
@@ -684,12 +690,30 @@ void FrmRyEdit::fillLists() {
         fillList(t);
 }
 
-void FrmRyEdit::focusForm(Tab tab) {
-    const char* first = tab == EducationTab   ? "毕业年月"
-                        : tab == AppraisalTab ? "考核年度"
-                        : tab == CareerTab    ? "变化年月"
-                                              : nullptr;
-    if (first) m_boxes.value(QString::fromUtf8(first))->setFocus(Qt::OtherFocusReason);
+void FrmRyEdit::focusPage(Tab tab) {
+    QWidget* first = nullptr;
+    switch (tab) {
+    case DetailsTab:
+        first = m_boxes.value(u"姓名"_s);
+        break;
+    case EducationTab:
+        first = m_boxes.value(u"毕业年月"_s);
+        break;
+    case AppraisalTab:
+        first = m_boxes.value(u"考核年度"_s);
+        break;
+    case CareerTab:
+        first = m_boxes.value(u"变化年月"_s);
+        break;
+    case SalaryListTab:
+        // The list, not a compute button, so that a stray Enter computes nothing.
+        first = list(SalaryListTab)->view();
+        break;
+    case SalaryEditTab:
+        first = m_salaryBoxes[SalaryForm::Category];
+        break;
+    }
+    if (first) first->setFocus(Qt::OtherFocusReason);
 }
 
 void FrmRyEdit::formDone(Tab tab) {
@@ -708,7 +732,7 @@ void FrmRyEdit::formDone(Tab tab) {
     }
     fillList(tab);
     // The next row is typed into the emptied form, not onto the button just pressed.
-    focusForm(tab);
+    focusPage(tab);
 }
 
 void FrmRyEdit::clearEducationForm() {
@@ -815,6 +839,7 @@ void FrmRyEdit::compute(editing::PersonEditor::Compute what) {
     m_tabs->setCurrentIndex(SalaryListTab);
     m_revertingTab = false;
     m_shownTab = SalaryListTab;
+    focusPage(SalaryListTab);
 }
 
 } // namespace kav

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -329,6 +330,73 @@ TEST_F(FrmRyEditTest, ARowIsTypedAndSavedFromTheKeyboardAlone) {
         EXPECT_TRUE(f.notifier.entries.isEmpty()) << f.notifier.texts().join(',').toStdString();
         EXPECT_EQ(value(QString::fromUtf8(p.stored)).toString(), QString::fromUtf8(p.expected));
         EXPECT_EQ(w.focusWidget(), w.formBox(p.fields.first().first));
+    }
+}
+
+// A list with no rows shows none, not a blank row: for a stored person without rows, for a new
+// person, and once the last row is deleted.
+TEST_F(FrmRyEditTest, EmptyListsShowNoRow) {
+    const FrmRyEdit::Tab lists[] = {FrmRyEdit::EducationTab, FrmRyEdit::AppraisalTab, FrmRyEdit::CareerTab,
+                                    FrmRyEdit::SalaryListTab};
+    PersonBuilder(f.db(), "00001").name("王五").save();
+    for (const char* key : {"00001", ""}) {
+        SCOPED_TRACE(*key ? "stored person" : "new person");
+        FrmRyEdit w(*f.ctx, QString::fromLatin1(key));
+        w.show();
+        if (!*key) {
+            w.detailBox("姓名")->setText("张三");
+            w.button("保存下一步")->click();
+        }
+        for (FrmRyEdit::Tab tab : lists) {
+            SCOPED_TRACE(int(tab));
+            w.tabs()->setCurrentIndex(tab);
+            QApplication::processEvents();
+            EXPECT_EQ(w.list(tab)->view()->rowAt(0), -1) << "a row is shown at the top of the list";
+        }
+    }
+    // The last education row deleted.
+    FrmRyEdit w(*f.ctx, "00001");
+    w.show();
+    w.tabs()->setCurrentIndex(FrmRyEdit::EducationTab);
+    w.formBox("毕业年月")->setText("2001.07");
+    w.formCombo("学历")->setEditText("本科");
+    w.button("学历保存")->click();
+    QTableView* view = w.list(FrmRyEdit::EducationTab)->view();
+    QApplication::processEvents();
+    ASSERT_EQ(view->rowAt(0), 0);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(view->model()->index(0, 1)).center());
+    w.button("学历删除")->click();
+    EXPECT_EQ(value("select count(*) from xlb").toInt(), 0);
+    QApplication::processEvents();
+    EXPECT_EQ(view->rowAt(0), -1);
+}
+
+// Reaching the salary list, by 计算工资 or by its tab, puts the focus on the list, so a stray
+// Enter presses no compute button there: the hand-entered row stays as it is.
+TEST_F(FrmRyEditTest, AStrayEnterOnTheSalaryListComputesNothing) {
+    PersonBuilder(f.db(), "00001")
+        .name("王五")
+        .salary("2008.01", "正常晋档", {{"岗位工资", "1000"}, {"薪级工资", "1680.50"}, {"合计", "2680.50"}})
+        .save();
+    const QString rows = "select group_concat(执行年月||'|'||变化原因||'|'||合计, ' ') from gzbd";
+    const QString before = value(rows).toString();
+    for (const bool byCompute : {true, false}) {
+        SCOPED_TRACE(byCompute ? "after 计算工资" : "tab chosen");
+        FrmRyEdit w(*f.ctx, "00001");
+        w.show();
+        QApplication::setActiveWindow(&w);
+        w.tabs()->setCurrentIndex(FrmRyEdit::CareerTab);
+        QTest::mouseClick(w.button("计算工资"), Qt::LeftButton);
+        if (!byCompute) {
+            w.tabs()->setCurrentIndex(FrmRyEdit::CareerTab);
+            w.button("简历删除")->setFocus(Qt::MouseFocusReason);
+            w.tabs()->setCurrentIndex(FrmRyEdit::SalaryListTab);
+        }
+        ASSERT_EQ(w.tabs()->currentIndex(), FrmRyEdit::SalaryListTab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(value(rows).toString(), before);
+        EXPECT_EQ(w.tabs()->currentIndex(), FrmRyEdit::SalaryListTab);
     }
 }
 
