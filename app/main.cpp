@@ -1,5 +1,6 @@
 // The program: the application object, then the start-up road (splash, migration, login,
 // main window) until the main window closes.
+#include "KeyboardHabits.h"
 #include "StartUp.h"
 
 #include <QApplication>
@@ -7,5 +8,6 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kavlor"));
+    kav::InstallKeyboardHabits(app);
     return kav::RunProgram(app);
 }

@@ -93,22 +93,17 @@ template <class Form> void RecordTab<Form>::finish() {
 
 template <class Form> bool RecordTab<Form>::save(const Form& typed) {
     if (m_editor.personKey().isEmpty()) return false;
-    InputMode mode = m_mode;
-    if (mode == InputMode::Idle) {
-        // Nothing under way: an empty form has nothing to store, but a filled one is what the
-        // clerk typed and goes in as a new row.
-        if (isBlank(typed)) {
-            finish();
-            return true;
-        }
-        mode = InputMode::New;
-    }
+    // The required inputs come first, in every mode: an empty form is asked for, never
+    // passed over in silence.
     const Form form = tidy(typed);
     const QString need = missing(form);
     if (!need.isEmpty()) {
         m_editor.notifier().notice(need);
         return false;
     }
+    // A filled form with nothing under way (typed after the last save) is what the clerk
+    // typed: it goes in as a new row.
+    const InputMode mode = m_mode == InputMode::Idle ? InputMode::New : m_mode;
     const QString key = keyOf(form);
     try {
         if ((mode == InputMode::New || key != m_selected) && taken(key)) {
@@ -173,11 +168,6 @@ EducationForm EducationTab::tidy(const EducationForm& t) {
     return {TypedMonth(t.month), t.level.trimmed(), t.years.trimmed(), t.counts};
 }
 
-bool EducationTab::isBlank(const EducationForm& t) {
-    return t.month.trimmed().isEmpty() && t.level.trimmed().isEmpty() && t.years.trimmed().isEmpty() &&
-           !t.counts;
-}
-
 QString EducationTab::missing(const EducationForm& f) {
     return f.month.isEmpty() || f.level.isEmpty() ? u"请输入毕业年月和学历！"_s : QString();
 }
@@ -230,10 +220,6 @@ AppraisalForm AppraisalTab::tidy(const AppraisalForm& t) {
     // An empty year stays empty, so that the clerk is asked for one rather than given 2000.
     const QString year = t.year.trimmed();
     return {year.isEmpty() ? QString() : CompleteAppraisalYear(year), t.result.trimmed()};
-}
-
-bool AppraisalTab::isBlank(const AppraisalForm& t) {
-    return t.year.trimmed().isEmpty() && t.result.trimmed().isEmpty();
 }
 
 QString AppraisalTab::missing(const AppraisalForm& f) {
@@ -298,12 +284,6 @@ std::optional<CareerForm> CareerTab::read(const QString& key) {
 CareerForm CareerTab::tidy(const CareerForm& t) {
     return {TypedMonth(t.month), t.reason.trimmed(),    t.category.trimmed(),   t.post.trimmed(),
             t.nonLeader,         t.postGrade.trimmed(), t.specialPost.trimmed()};
-}
-
-bool CareerTab::isBlank(const CareerForm& t) {
-    return t.month.trimmed().isEmpty() && t.reason.trimmed().isEmpty() && t.category.trimmed().isEmpty() &&
-           t.post.trimmed().isEmpty() && !t.nonLeader && t.postGrade.trimmed().isEmpty() &&
-           t.specialPost.trimmed().isEmpty();
 }
 
 QString CareerTab::missing(const CareerForm& f) {

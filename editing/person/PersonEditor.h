@@ -107,9 +107,9 @@ template <class Form> class RecordTab {
     // Entering a list row (0-based; anything out of range is the header). The form to show, or
     // nothing when the form stays as it is.
     std::optional<Form> enter(int row);
-    // 保存: true when the form is done with (stored, or empty with nothing under way): the
-    // window then empties it; the list has been reloaded. False after a message: the form,
-    // mode and chosen row stay for the clerk to correct.
+    // 保存: true when the form was stored: the window then empties it; the list has been
+    // reloaded. False after a message (an empty form included): the form, mode and chosen row
+    // stay for the clerk to correct.
     bool save(const Form& typed);
     // 删除: true when the row was deleted (form emptied, list reloaded).
     bool remove();
@@ -120,7 +120,6 @@ template <class Form> class RecordTab {
     virtual std::optional<Form> read(const QString& key) = 0;
     // The form as it is stored: months and years in form, texts trimmed.
     virtual Form tidy(const Form& typed) = 0;
-    virtual bool isBlank(const Form& typed) = 0;
     // The message for a missing required input, or empty.
     virtual QString missing(const Form& form) = 0;
     virtual QString keyOf(const Form& form) = 0;
@@ -147,7 +146,6 @@ class EducationTab : public RecordTab<EducationForm> {
     QList<QStringList> load() override;
     std::optional<EducationForm> read(const QString& key) override;
     EducationForm tidy(const EducationForm& typed) override;
-    bool isBlank(const EducationForm& typed) override;
     QString missing(const EducationForm& form) override;
     QString keyOf(const EducationForm& form) override { return form.month; }
     bool taken(const QString& key) override;
@@ -166,7 +164,6 @@ class AppraisalTab : public RecordTab<AppraisalForm> {
     QList<QStringList> load() override;
     std::optional<AppraisalForm> read(const QString& key) override;
     AppraisalForm tidy(const AppraisalForm& typed) override;
-    bool isBlank(const AppraisalForm& typed) override;
     QString missing(const AppraisalForm& form) override;
     QString keyOf(const AppraisalForm& form) override { return form.year; }
     bool taken(const QString& key) override;
@@ -185,7 +182,6 @@ class CareerTab : public RecordTab<CareerForm> {
     QList<QStringList> load() override;
     std::optional<CareerForm> read(const QString& key) override;
     CareerForm tidy(const CareerForm& typed) override;
-    bool isBlank(const CareerForm& typed) override;
     QString missing(const CareerForm& form) override;
     QString keyOf(const CareerForm& form) override { return form.month; }
     bool taken(const QString& key) override;

@@ -1,4 +1,7 @@
-// The window tests need one application object for the whole run; they run headless.
+// The window tests need one application object for the whole run; they run headless, with the
+// program's keyboard habits.
+#include "KeyboardHabits.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -7,5 +10,6 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
+    kav::InstallKeyboardHabits(app);
     return RUN_ALL_TESTS();
 }

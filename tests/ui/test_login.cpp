@@ -3,6 +3,7 @@
 #include "FrmChangePWD.h"
 #include "FrmLogin.h"
 #include "FrmMain.h"
+#include "OperatorRecords.h"
 #include "Passwords.h"
 #include "UiFixture.h"
 
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QPasswordDigestor>
 #include <QPushButton>
+#include <QTest>
 
 using namespace kav;
 using namespace kav::test;
@@ -368,6 +370,31 @@ TEST_F(PasswordChange, EnterMovesToTheNextBox) {
     QApplication::sendEvent(w.txtNewPWD, &enter);
     EXPECT_EQ(w.focusWidget(), w.txtNewPWD2);
     EXPECT_TRUE(f.notifier.entries.isEmpty()) << "Enter pressed the save button";
+}
+
+// The whole change from the keyboard: each password and Enter, then Enter on the save button
+// that the last Enter reached.
+TEST_F(PasswordChange, EnterThroughTheBoxesAndOnSaveChangesThePassword) {
+    FrmChangePWD w(*f.ctx);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.txtOldPWD->setFocus();
+    for (const char* typed : {"old", "Kv2026", "Kv2026"}) {
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(typed));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+    ASSERT_EQ(QApplication::focusWidget(), w.cmdok);
+    EXPECT_TRUE(f.notifier.entries.isEmpty()) << "saved before the button was reached";
+    QTest::keyClick(w.cmdok, Qt::Key_Return);
+    EXPECT_EQ(f.notifier.texts(), QStringList{"口令已更改，请用新口令登录！"});
+    records::OperatorRecords operators(f.db());
+    EXPECT_TRUE(operators.matchingHash("管理员", "Kv2026").has_value());
+    EXPECT_FALSE(operators.matchingHash("管理员", "old").has_value());
+    // Enter on 退出 closes the window as its click does.
+    w.CmdCancel->setFocus();
+    QTest::keyClick(w.CmdCancel, Qt::Key_Return);
+    EXPECT_EQ(w.result(), QDialog::Rejected);
+    EXPECT_FALSE(w.isVisible());
 }
 
 // The core's derivation gives what Qt's own PBKDF2 gives.

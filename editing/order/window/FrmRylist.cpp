@@ -68,9 +68,15 @@ FrmRylist::FrmRylist(UiContext& ctx, QWidget* parent)
     m_name->installEventFilter(enter);
     m_key->installEventFilter(enter);
 
-    connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0) clickItem(row);
+    // A person is chosen by selecting an item (a click, the arrow keys), never by the current
+    // item alone: the list makes its first item current when it takes the focus, and that
+    // chooses nobody.
+    connect(m_list, &QListWidget::itemSelectionChanged, this, [this] {
+        const QList<QListWidgetItem*> chosen = m_list->selectedItems();
+        if (!chosen.isEmpty()) clickItem(m_list->row(chosen.first()));
     });
+    connect(m_list, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { clickItem(m_list->row(item)); });
     connect(m_find, &QPushButton::clicked, this, &FrmRylist::find);
     connect(m_insert, &QPushButton::clicked, this, &FrmRylist::insert);
     connect(m_up, &QPushButton::clicked, this, &FrmRylist::moveUp);

@@ -74,6 +74,16 @@ QComboBox* Combo(const QStringList& items, QWidget* parent) {
     return c;
 }
 
+// The buttons of a form in the order Enter and Tab reach them from its last field: 保存 first,
+// so that Enter at the end of a row stores it rather than 新增 emptying it.
+void FormButtonOrder(QWidget* lastField, const QList<QWidget*>& buttons) {
+    QWidget* before = lastField;
+    for (QWidget* b : buttons) {
+        QWidget::setTabOrder(before, b);
+        before = b;
+    }
+}
+
 void SetCombo(QComboBox* c, const QString& text) {
     c->setCurrentIndex(c->findText(text));
     c->setEditText(text);
@@ -221,6 +231,9 @@ QWidget* FrmRyEdit::buildDetails() {
     QPushButton* add = Button(u"新增人员"_s, u"新增人员"_s, page);
     QPushButton* save = Button(u"保存/下一步"_s, u"保存下一步"_s, page);
     save->setToolTip(u"保存基本信息"_s);
+    // Enter from the last field reaches the save, never 新增人员, which would empty the fields.
+    setTabOrder(m_boxes.value(u"银行账号"_s), save);
+    setTabOrder(save, add);
     connect(add, &QPushButton::clicked, this, &FrmRyEdit::startNewPerson);
     connect(save, &QPushButton::clicked, this, &FrmRyEdit::saveDetails);
     buttons->addStretch();
@@ -310,22 +323,17 @@ QWidget* FrmRyEdit::buildEducation() {
     QPushButton* add = Button(u"新增"_s, u"学历新增"_s, page);
     QPushButton* save = Button(u"保存"_s, u"学历保存"_s, page);
     QPushButton* del = Button(u"删除"_s, u"学历删除"_s, page);
+    FormButtonOrder(m_checks.value(u"套改学年"_s), {save, add, del});
     connect(add, &QPushButton::clicked, this, [this] {
         clearEducationForm();
         m_editor.education().begin();
-        m_boxes.value(u"毕业年月"_s)->setFocus();
+        focusPage(EducationTab);
     });
     connect(save, &QPushButton::clicked, this, [this] {
-        if (m_editor.education().save(typedEducation())) {
-            clearEducationForm();
-            fillList(EducationTab);
-        }
+        if (m_editor.education().save(typedEducation())) formDone(EducationTab);
     });
     connect(del, &QPushButton::clicked, this, [this] {
-        if (m_editor.education().remove()) {
-            clearEducationForm();
-            fillList(EducationTab);
-        }
+        if (m_editor.education().remove()) formDone(EducationTab);
     });
     auto enter = [this](int row) {
         if (auto f = m_editor.education().enter(row)) showEducationForm(*f);
@@ -353,20 +361,21 @@ QWidget* FrmRyEdit::buildAppraisals() {
     QPushButton* add = Button(u"新增"_s, u"考核新增"_s, page);
     QPushButton* save = Button(u"保存"_s, u"考核保存"_s, page);
     QPushButton* del = Button(u"删除"_s, u"考核删除"_s, page);
+    FormButtonOrder(m_combos.value(u"考核结果"_s), {save, add, del});
     connect(add, &QPushButton::clicked, this, [this] {
         clearAppraisalForm();
         m_editor.appraisals().begin();
-        m_boxes.value(u"考核年度"_s)->setFocus();
+        focusPage(AppraisalTab);
     });
     connect(save, &QPushButton::clicked, this, [this] {
-        if (m_editor.appraisals().save(typedAppraisal())) {
-            clearAppraisalForm();
-            fillList(AppraisalTab);
-        }
+        if (m_editor.appraisals().save(typedAppraisal())) formDone(AppraisalTab);
     });
     connect(del, &QPushButton::clicked, this, [this] {
-        if (m_editor.appraisals().remove()) clearAppraisalForm();
-        fillList(AppraisalTab);
+        // The list is read again whether or not the row went.
+        if (m_editor.appraisals().remove())
+            formDone(AppraisalTab);
+        else
+            fillList(AppraisalTab);
     });
     auto enter = [this](int row) {
         if (auto f = m_editor.appraisals().enter(row)) showAppraisalForm(*f);
@@ -419,22 +428,17 @@ QWidget* FrmRyEdit::buildCareer() {
     QPushButton* save = Button(u"保存"_s, u"简历保存"_s, page);
     QPushButton* del = Button(u"删除"_s, u"简历删除"_s, page);
     QPushButton* calc = Button(u"计算工资"_s, u"计算工资"_s, page);
+    FormButtonOrder(m_combos.value(u"特殊岗位"_s), {save, addButton, del, calc});
     connect(addButton, &QPushButton::clicked, this, [this] {
         clearCareerForm();
         m_editor.career().begin();
-        m_boxes.value(u"变化年月"_s)->setFocus();
+        focusPage(CareerTab);
     });
     connect(save, &QPushButton::clicked, this, [this] {
-        if (m_editor.career().save(typedCareer())) {
-            clearCareerForm();
-            fillList(CareerTab);
-        }
+        if (m_editor.career().save(typedCareer())) formDone(CareerTab);
     });
     connect(del, &QPushButton::clicked, this, [this] {
-        if (m_editor.career().remove()) {
-            clearCareerForm();
-            fillList(CareerTab);
-        }
+        if (m_editor.career().remove()) formDone(CareerTab);
     });
     connect(calc, &QPushButton::clicked, this, [this] { compute(editing::PersonEditor::Compute::Pending); });
     auto enter = [this](int r) {
@@ -648,33 +652,87 @@ void FrmRyEdit::tabChanged(int index) {
     if (index == EducationTab) m_editor.education().begin();
     if (index == AppraisalTab) m_editor.appraisals().begin();
     if (index == CareerTab) m_editor.career().begin();
+    // The page's first field takes the typing (on tabs 1 to 3 a new row is under way), whatever
+    // had the focus on the page the last time it was shown.
+    focusPage(Tab(index));
 }
 
 // ---- tabs 1 to 3 ----
 
 void FrmRyEdit::fillList(Tab tab) {
+    QList<QStringList> rows;
     switch (tab) {
     case EducationTab:
-        list(tab)->setRows(GridRows(m_editor.education().rows()));
+        rows = m_editor.education().rows();
         break;
     case AppraisalTab:
-        list(tab)->setRows(GridRows(m_editor.appraisals().rows()));
+        rows = m_editor.appraisals().rows();
         break;
     case CareerTab:
-        list(tab)->setRows(GridRows(m_editor.career().rows()));
+        rows = m_editor.career().rows();
         break;
     case SalaryListTab:
-        list(tab)->setRows(GridRows(m_editor.salary().rows()));
+        rows = m_editor.salary().rows();
         m_salarySave->setEnabled(m_editor.salary().hasChoice());
         break;
     default:
-        break;
+        return;
     }
+    RecordGrid* shown = list(tab);
+    shown->setRows(GridRows(rows));
+    // The grid keeps one placeholder row when it has none, for typing a first record; these
+    // lists are typed into through their forms, so a person without records shows none.
+    shown->view()->setRowHidden(0, rows.isEmpty());
 }
 
 void FrmRyEdit::fillLists() {
     for (Tab t : {EducationTab, AppraisalTab, CareerTab, SalaryListTab})
         fillList(t);
+}
+
+void FrmRyEdit::focusPage(Tab tab) {
+    QWidget* first = nullptr;
+    switch (tab) {
+    case DetailsTab:
+        first = m_boxes.value(u"姓名"_s);
+        break;
+    case EducationTab:
+        first = m_boxes.value(u"毕业年月"_s);
+        break;
+    case AppraisalTab:
+        first = m_boxes.value(u"考核年度"_s);
+        break;
+    case CareerTab:
+        first = m_boxes.value(u"变化年月"_s);
+        break;
+    case SalaryListTab:
+        // The list, not a compute button, so that a stray Enter computes nothing.
+        first = list(SalaryListTab)->view();
+        break;
+    case SalaryEditTab:
+        first = m_salaryBoxes[SalaryForm::Category];
+        break;
+    }
+    if (first) first->setFocus(Qt::OtherFocusReason);
+}
+
+void FrmRyEdit::formDone(Tab tab) {
+    switch (tab) {
+    case EducationTab:
+        clearEducationForm();
+        break;
+    case AppraisalTab:
+        clearAppraisalForm();
+        break;
+    case CareerTab:
+        clearCareerForm();
+        break;
+    default:
+        return;
+    }
+    fillList(tab);
+    // The next row is typed into the emptied form, not onto the button just pressed.
+    focusPage(tab);
 }
 
 void FrmRyEdit::clearEducationForm() {
@@ -781,6 +839,7 @@ void FrmRyEdit::compute(editing::PersonEditor::Compute what) {
     m_tabs->setCurrentIndex(SalaryListTab);
     m_revertingTab = false;
     m_shownTab = SalaryListTab;
+    focusPage(SalaryListTab);
 }
 
 } // namespace kav

@@ -66,6 +66,11 @@ class FrmRyEdit : public QDialog {
 
     void fillList(Tab tab);
     void fillLists();
+    // The focus into a page's first field: the month or year box on tabs 1 to 3.
+    void focusPage(Tab tab);
+    // After a save or delete of tab 1, 2 or 3: the form emptied, the list read again and the
+    // focus back in the form.
+    void formDone(Tab tab);
     void clearEducationForm();
     void clearAppraisalForm();
     void clearCareerForm();

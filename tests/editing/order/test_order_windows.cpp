@@ -83,6 +83,34 @@ TEST(FrmRylist, OpensWithTheCurrentUnit) {
     EXPECT_FALSE(empty.saveButton()->isEnabled());
 }
 
+// The window opens with the list in the focus and nobody chosen: 插入 is off, ∧ and ∨ move
+// nobody, until a person is clicked.
+TEST(FrmRylist, OpensWithNobodyChosen) {
+    Office f;
+    FrmRylist w(*f.ctx);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), w.list());
+    const QString listed = Items(w.list()).join(' ');
+    EXPECT_TRUE(w.list()->selectedItems().isEmpty());
+    EXPECT_EQ(w.nameBox()->text(), "");
+    EXPECT_FALSE(w.insertButton()->isEnabled());
+    for (QPushButton* move : {w.downButton(), w.upButton(), w.downButton()}) {
+        QTest::mouseClick(move, Qt::LeftButton);
+        EXPECT_EQ(Items(w.list()).join(' '), listed);
+        EXPECT_TRUE(w.list()->selectedItems().isEmpty());
+    }
+    EXPECT_FALSE(w.insertButton()->isEnabled());
+    // A click on the first person chooses that person; ∨ then moves them.
+    QListWidget* list = w.list();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    EXPECT_EQ(w.nameBox()->text(), "甲");
+    EXPECT_TRUE(w.insertButton()->isEnabled());
+    QTest::mouseClick(w.downButton(), Qt::LeftButton);
+    EXPECT_EQ(Items(w.list()).mid(0, 2).join(' '), "00002----乙 00001----甲");
+}
+
 TEST(FrmRylist, InsertByKeyThenSave) {
     Office f;
     FrmRylist w(*f.ctx);

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -186,6 +187,217 @@ TEST_F(FrmRyEditTest, DigitsTypedOnTheChoiceGoToTheBirthMonth) {
     KeysToFocus(&w, "x");
     EXPECT_EQ(w.detailBox("出生年月")->text(), "");
     EXPECT_EQ(beeps, 1);
+}
+
+// The three list-and-form tabs typed row after row, for the first person of a session and for
+// the next one begun with 新增人员: each tab opens with the focus in its month or year box, each
+// 保存 brings it back there so the next row is typed into the form, and 保存 on an empty form
+// asks for the inputs and stores nothing.
+TEST_F(FrmRyEditTest, RowsAreTypedOneAfterAnotherAndAnEmptyFormIsRefused) {
+    struct Page {
+        FrmRyEdit::Tab tab;
+        const char* box;       // where the focus waits
+        const char* firstKeys; // two rows, typed into the focus
+        const char* secondKeys;
+        QList<std::pair<const char*, const char*>> combos; // the rest of each row
+        const char* save;
+        const char* table;
+        const char* askedFor;
+    };
+    const Page pages[] = {
+        {FrmRyEdit::EducationTab,
+         "毕业年月",
+         "2001.07",
+         "2004.07",
+         {{"学历", "本科"}},
+         "学历保存",
+         "xlb",
+         "请输入毕业年月和学历！"},
+        {FrmRyEdit::AppraisalTab,
+         "考核年度",
+         "2005",
+         "2006",
+         {{"考核结果", "优秀"}},
+         "考核保存",
+         "khb",
+         "请输入考核年度和考核结果！"},
+        {FrmRyEdit::CareerTab,
+         "变化年月",
+         "2010.07",
+         "2011.07",
+         {{"变化原因", "新参加工作"}, {"职务类别", "公务员"}},
+         "简历保存",
+         "jlb",
+         "请输入变化年月、变化原因和职务类别！"},
+    };
+    FrmRyEdit w(*f.ctx, "");
+    w.show();
+    QApplication::setActiveWindow(&w);
+    for (int person = 0; person < 2; ++person) {
+        SCOPED_TRACE(person == 0 ? "first person" : "second person");
+        if (person == 1) QTest::mouseClick(w.button("新增人员"), Qt::LeftButton);
+        const QString key = w.editor().personKey();
+        KeysToFocus(&w, "张三");
+        QTest::mouseClick(w.button("保存下一步"), Qt::LeftButton);
+        ASSERT_EQ(w.tabs()->currentIndex(), FrmRyEdit::EducationTab);
+        for (const Page& p : pages) {
+            SCOPED_TRACE(p.table);
+            w.tabs()->setCurrentIndex(p.tab);
+            QLineEdit* box = w.formBox(p.box);
+            auto stored = [&] {
+                return value(QStringLiteral("select count(*) from %1 where 序号='%2'").arg(p.table, key))
+                    .toInt();
+            };
+            for (const char* keys : {p.firstKeys, p.secondKeys}) {
+                ASSERT_EQ(QApplication::focusWidget(), box) << "the row would be typed elsewhere";
+                KeysToFocus(&w, QString::fromUtf8(keys));
+                EXPECT_EQ(box->text(), QString::fromUtf8(keys));
+                for (const auto& [combo, text] : p.combos)
+                    w.formCombo(combo)->setEditText(QString::fromUtf8(text));
+                QTest::mouseClick(w.button(p.save), Qt::LeftButton);
+            }
+            EXPECT_TRUE(f.notifier.entries.isEmpty()) << f.notifier.texts().join(',').toStdString();
+            EXPECT_EQ(stored(), 2);
+            EXPECT_EQ(w.list(p.tab)->rowCount(), 2);
+            // The form is empty now: 保存 asks for what is missing.
+            QTest::mouseClick(w.button(p.save), Qt::LeftButton);
+            EXPECT_EQ(f.notifier.texts(), QStringList{QString::fromUtf8(p.askedFor)});
+            EXPECT_EQ(stored(), 2);
+            f.notifier.clear();
+            // A click on the box again, as a clerk does after reading the message.
+            box->setFocus(Qt::MouseFocusReason);
+        }
+        w.tabs()->setCurrentIndex(FrmRyEdit::DetailsTab);
+    }
+}
+
+// A row of each list-and-form tab typed from the keyboard alone: Enter from field to field
+// ends on 保存 (not 新增, which would empty the form), Enter there stores the row, and the
+// focus is back in the form for the next one. Tab 0 ends the same way on 保存/下一步.
+TEST_F(FrmRyEditTest, ARowIsTypedAndSavedFromTheKeyboardAlone) {
+    struct Page {
+        FrmRyEdit::Tab tab;
+        QList<std::pair<const char*, const char*>> fields; // in Enter order: the field, its keys
+        const char* save;
+        const char* stored; // the row as stored
+        const char* expected;
+    };
+    const Page pages[] = {
+        {FrmRyEdit::EducationTab,
+         {{"毕业年月", "2001.07"}, {"学历", "本科"}, {"学制", "4"}, {"套改学年", ""}},
+         "学历保存",
+         "select 毕业年月||'|'||学历||'|'||学制||'|'||套改学年 from xlb",
+         "2001.07|本科|4|否"},
+        {FrmRyEdit::AppraisalTab,
+         {{"考核年度", "2005"}, {"考核结果", "优秀"}},
+         "考核保存",
+         "select 考核年度||'|'||考核结果 from khb",
+         "2005|优秀"},
+        {FrmRyEdit::CareerTab,
+         {{"变化年月", "2010.07"},
+          {"变化原因", "新参加工作"},
+          {"职务类别", "公务员"},
+          {"职务", ""},
+          {"非领导", ""},
+          {"岗位等级", ""},
+          {"特殊岗位", ""}},
+         "简历保存",
+         "select 变化年月||'|'||变化原因||'|'||职务类别 from jlb",
+         "2010.07|新参加工作|公务员"},
+    };
+    FrmRyEdit w(*f.ctx, "");
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.detailBox("银行账号")->setFocus();
+    QTest::keyClick(w.focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(w.focusWidget(), w.button("保存下一步"));
+    w.detailBox("姓名")->setText("张三");
+    QTest::keyClick(w.focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(w.tabs()->currentIndex(), FrmRyEdit::EducationTab);
+    for (const Page& p : pages) {
+        SCOPED_TRACE(p.save);
+        w.tabs()->setCurrentIndex(p.tab);
+        for (const auto& [field, keys] : p.fields) {
+            QWidget* expected = w.formBox(field)     ? static_cast<QWidget*>(w.formBox(field))
+                                : w.formCombo(field) ? static_cast<QWidget*>(w.formCombo(field))
+                                                     : static_cast<QWidget*>(w.formCheck(field));
+            ASSERT_EQ(w.focusWidget(), expected) << "Enter should have reached " << field;
+            KeysToFocus(&w, QString::fromUtf8(keys));
+            QTest::keyClick(w.focusWidget(), Qt::Key_Return);
+        }
+        ASSERT_EQ(w.focusWidget(), w.button(p.save));
+        QTest::keyClick(w.focusWidget(), Qt::Key_Return);
+        EXPECT_TRUE(f.notifier.entries.isEmpty()) << f.notifier.texts().join(',').toStdString();
+        EXPECT_EQ(value(QString::fromUtf8(p.stored)).toString(), QString::fromUtf8(p.expected));
+        EXPECT_EQ(w.focusWidget(), w.formBox(p.fields.first().first));
+    }
+}
+
+// A list with no rows shows none, not a blank row: for a stored person without rows, for a new
+// person, and once the last row is deleted.
+TEST_F(FrmRyEditTest, EmptyListsShowNoRow) {
+    const FrmRyEdit::Tab lists[] = {FrmRyEdit::EducationTab, FrmRyEdit::AppraisalTab, FrmRyEdit::CareerTab,
+                                    FrmRyEdit::SalaryListTab};
+    PersonBuilder(f.db(), "00001").name("王五").save();
+    for (const char* key : {"00001", ""}) {
+        SCOPED_TRACE(*key ? "stored person" : "new person");
+        FrmRyEdit w(*f.ctx, QString::fromLatin1(key));
+        w.show();
+        if (!*key) {
+            w.detailBox("姓名")->setText("张三");
+            w.button("保存下一步")->click();
+        }
+        for (FrmRyEdit::Tab tab : lists) {
+            SCOPED_TRACE(int(tab));
+            w.tabs()->setCurrentIndex(tab);
+            QApplication::processEvents();
+            EXPECT_EQ(w.list(tab)->view()->rowAt(0), -1) << "a row is shown at the top of the list";
+        }
+    }
+    // The last education row deleted.
+    FrmRyEdit w(*f.ctx, "00001");
+    w.show();
+    w.tabs()->setCurrentIndex(FrmRyEdit::EducationTab);
+    w.formBox("毕业年月")->setText("2001.07");
+    w.formCombo("学历")->setEditText("本科");
+    w.button("学历保存")->click();
+    QTableView* view = w.list(FrmRyEdit::EducationTab)->view();
+    QApplication::processEvents();
+    ASSERT_EQ(view->rowAt(0), 0);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(view->model()->index(0, 1)).center());
+    w.button("学历删除")->click();
+    EXPECT_EQ(value("select count(*) from xlb").toInt(), 0);
+    QApplication::processEvents();
+    EXPECT_EQ(view->rowAt(0), -1);
+}
+
+// Reaching the salary list, by 计算工资 or by its tab, puts the focus on the list, so a stray
+// Enter presses no compute button there: the hand-entered row stays as it is.
+TEST_F(FrmRyEditTest, AStrayEnterOnTheSalaryListComputesNothing) {
+    PersonBuilder(f.db(), "00001")
+        .name("王五")
+        .salary("2008.01", "正常晋档", {{"岗位工资", "1000"}, {"薪级工资", "1680.50"}, {"合计", "2680.50"}})
+        .save();
+    const QString rows = "select group_concat(执行年月||'|'||变化原因||'|'||合计, ' ') from gzbd";
+    const QString before = value(rows).toString();
+    for (const bool byCompute : {true, false}) {
+        SCOPED_TRACE(byCompute ? "after 计算工资" : "tab chosen");
+        FrmRyEdit w(*f.ctx, "00001");
+        w.show();
+        QApplication::setActiveWindow(&w);
+        w.tabs()->setCurrentIndex(FrmRyEdit::CareerTab);
+        QTest::mouseClick(w.button("计算工资"), Qt::LeftButton);
+        if (!byCompute) {
+            w.tabs()->setCurrentIndex(FrmRyEdit::CareerTab);
+            w.button("简历删除")->setFocus(Qt::MouseFocusReason);
+            w.tabs()->setCurrentIndex(FrmRyEdit::SalaryListTab);
+        }
+        ASSERT_EQ(w.tabs()->currentIndex(), FrmRyEdit::SalaryListTab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(value(rows).toString(), before);
+        EXPECT_EQ(w.tabs()->currentIndex(), FrmRyEdit::SalaryListTab);
+    }
 }
 
 TEST_F(FrmRyEditTest, PlacementButtonHandsTheCodeBothWays) {

@@ -127,10 +127,19 @@ TEST_F(RecordsTest, RequiredInputsAreAskedForAndNothingIsWritten) {
     EXPECT_FALSE(state.RefreshFlag);
 }
 
-TEST_F(RecordsTest, EmptyFormWithNothingUnderWayWritesNothing) {
-    EXPECT_TRUE(ed.career().save({}));
-    EXPECT_TRUE(notifier.entries.isEmpty());
-    EXPECT_EQ(count("jlb"), 0);
+// After a save nothing is under way; 保存 on the emptied form is still asked about.
+TEST_F(RecordsTest, EmptyFormWithNothingUnderWayIsAskedFor) {
+    ASSERT_TRUE(ed.education().save({"2001.07", "本科", "4", false}));
+    ASSERT_TRUE(ed.appraisals().save({"2005", "优秀"}));
+    ASSERT_TRUE(ed.career().save({"2010.07", "新参加工作", "公务员", "", false, "", ""}));
+    for (InputMode m : {ed.education().mode(), ed.appraisals().mode(), ed.career().mode()})
+        ASSERT_EQ(m, InputMode::Idle);
+    EXPECT_FALSE(ed.education().save({}));
+    EXPECT_FALSE(ed.appraisals().save({}));
+    EXPECT_FALSE(ed.career().save({}));
+    EXPECT_EQ(notifier.texts(), (QStringList{"请输入毕业年月和学历！", "请输入考核年度和考核结果！",
+                                             "请输入变化年月、变化原因和职务类别！"}));
+    EXPECT_EQ(count("xlb") + count("khb") + count("jlb"), 3);
 }
 
 TEST_F(RecordsTest, AppraisalYearsAreCompletedAndRowsKeepThePersonsUnit) {

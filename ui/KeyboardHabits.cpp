@@ -1,0 +1,114 @@
+#include "KeyboardHabits.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QStyleOption>
+
+namespace kav {
+
+namespace {
+
+// Enter on a focused push button clicks it. Qt does so only for a dialog's default buttons,
+// and the windows turn that off so that Enter in a field never presses a button from afar.
+class EnterPressesButton : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress) return false;
+        auto* key = static_cast<QKeyEvent*>(e);
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+        if (key->modifiers() & ~Qt::KeypadModifier) return false;
+        auto* button = qobject_cast<QPushButton*>(watched);
+        if (!button || !button->hasFocus()) return false;
+        // A held key saves once, not once per repeat.
+        if (!key->isAutoRepeat() && button->isEnabled()) button->click();
+        return true;
+    }
+};
+
+class FocusMarkStyle : public QProxyStyle {
+  public:
+    using QProxyStyle::QProxyStyle;
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        switch (element) {
+        case CE_PushButton:
+            // Inside the button's own border, clear of its caption.
+            if (hasFocus(option)) drawMark(painter, option->rect.adjusted(2, 2, -2, -2), option->palette);
+            break;
+        case CE_CheckBox:
+        case CE_RadioButton:
+            // Around the caption, where the styles put their focus rectangle, a little wider,
+            // clear of the box or the circle.
+            if (hasFocus(option)) {
+                const QRect caption = subElementRect(
+                    element == CE_CheckBox ? SE_CheckBoxFocusRect : SE_RadioButtonFocusRect, option, widget);
+                drawMark(painter, caption.adjusted(-2, -2, 2, 2).intersected(option->rect), option->palette);
+            }
+            break;
+        default:
+            break;
+        }
+    }
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        // The styles' own focus rectangle shows only after a Tab key; the mark above replaces
+        // it on buttons and choices.
+        if (element == PE_FrameFocusRect && widget &&
+            (qobject_cast<const QAbstractButton*>(widget) != nullptr))
+            return;
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        // A framed text box (a box inside a drop-down box or a grid cell has no frame of its own).
+        if (element == PE_PanelLineEdit && hasFocus(option))
+            if (const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
+                frame && frame->lineWidth > 0)
+                drawMark(painter, option->rect, option->palette);
+    }
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        if ((control == CC_ComboBox || control == CC_SpinBox) && hasFocus(option))
+            drawMark(painter, option->rect, option->palette);
+    }
+
+  private:
+    static bool hasFocus(const QStyleOption* option) {
+        return (option->state & State_HasFocus) && (option->state & State_Enabled);
+    }
+    static void drawMark(QPainter* painter, const QRect& rect, const QPalette& palette) {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        QPen pen(palette.color(QPalette::Active, QPalette::Highlight), 2);
+        pen.setJoinStyle(Qt::MiterJoin);
+        painter->setPen(pen);
+        painter->setBrush(Qt::NoBrush);
+        // A 2-pixel line drawn on the rectangle's inner edge.
+        painter->drawRect(QRectF(rect).adjusted(1, 1, -1, -1));
+        painter->restore();
+    }
+};
+
+} // namespace
+
+QStyle* NewFocusMarkStyle() {
+    return new FocusMarkStyle;
+}
+
+void InstallKeyboardHabits(QApplication& app) {
+    static const char* const kInstalled = "kavKeyboardHabits";
+    if (app.property(kInstalled).toBool()) return;
+    app.setProperty(kInstalled, true);
+    app.installEventFilter(new EnterPressesButton(&app));
+    QApplication::setStyle(NewFocusMarkStyle());
+}
+
+} // namespace kav
