@@ -291,6 +291,9 @@ QString YesText() {
 QString NoText() {
     return u"否"_s;
 }
+bool IsPendingMark(const QString& processed) {
+    return processed.trimmed() == NoText();
+}
 QString RetiredText() {
     return u"退休"_s;
 }

@@ -125,6 +125,9 @@ const QStringList& SpecialPostTexts();
 // The yes/no texts of the check-box columns (套改学年, 非领导) and the pending mark of 处理.
 QString YesText();
 QString NoText();
+// Whether a career event's 处理 says it waits to be computed: only the word 否 (blanks aside);
+// anything else, an empty or missing mark included, reads as computed.
+bool IsPendingMark(const QString& processed);
 // 离退类别 of a person moved into the retired staff.
 QString RetiredText();
 

@@ -715,7 +715,8 @@ void FrmMain::replaySelectedPerson() {
     BusyScope busy(&m_ctx.db);
     try {
         EngineContext ectx{m_ctx.db, m_ctx.clock, m_ctx.notifier, personUnitCode(key), nullptr};
-        ReplayAfterReform(ectx, key);
+        // Refused, with its box, when events up to the reform were never computed.
+        if (!ReplayAfterReform(ectx, key)) return;
     } catch (const DbError& e) {
         // The replay is one transaction: the person's records are as they were.
         showEngineError(e);

@@ -568,7 +568,8 @@ bool PersonEditor::compute(Compute what) {
             CalcPersonSalary(ctx, m_personKey);
             break;
         case Compute::AfterReform:
-            ReplayAfterReform(ctx, m_personKey);
+            // Refused, with its box, when events up to the reform were never computed.
+            ran = ReplayAfterReform(ctx, m_personKey);
             break;
         case Compute::Everything:
             ReplayAll(ctx, m_personKey);

@@ -45,8 +45,7 @@ NewestEvent readNewestEvent(const PersonHistory& person) {
     e.reason = r->reason.trimmed();
     e.category = r->category.trimmed();
     e.post = r->post.trimmed();
-    // Only the word 否 waits; anything else, an empty or missing flag included, is processed.
-    e.pending = r->processed.trimmed() == vocab::NoText();
+    e.pending = vocab::IsPendingMark(r->processed.text());
     return e;
 }
 
@@ -87,8 +86,9 @@ void CopyNewestSalaryRowToSummary(PersonHistory& person) {
 
 namespace {
 
-// Whether the event was computed, or has to wait until the person has a salary history.
-enum class Outcome { Computed, NoSalaryHistory };
+// Whether the event was computed (by itself, or as the last event before the reform together
+// with those before it), or has to wait until the person has a salary history.
+enum class Outcome { Computed, ReformPlaced, NoSalaryHistory };
 
 Outcome postChangeBranch(EngineContext& ctx, PersonHistory& person, const NewestEvent& event) {
     // The later rows were deleted before the dispatch and nothing has written one since, so
@@ -96,7 +96,7 @@ Outcome postChangeBranch(EngineContext& ctx, PersonHistory& person, const Newest
     copyNewestRowWithSums(person);
     if (event.month < kReformMonth) {
         RebuildReformPlacement(ctx, person);
-        return Outcome::Computed;
+        return Outcome::ReformPlaced;
     }
     // Nothing to price the change from. The message waits until no transaction is open (a box
     // shown inside one would hold the write lock for as long as it stays open).
@@ -161,6 +161,19 @@ void markProcessed(PersonHistory& person, const QString& month) {
     person.markProcessed(month);
 }
 
+// The reform placement is settled from the career before the reform as a whole, so the events
+// up to the one computed (all dated before 2006.07) were computed with it, as the replay of
+// every event takes them. Events without a month play no part in the placement and keep their
+// mark.
+void markPlacedFrom(PersonHistory& person, const QString& month) {
+    QStringList months;
+    for (const records::CareerEventRow& e : person.pendingEvents())
+        if (const QString m = e.month.trimmed(); !m.isEmpty() && m <= month && !months.contains(m))
+            months << m;
+    for (const QString& m : months)
+        person.markProcessed(m);
+}
+
 enum class SummaryRefresh { Full, FiveColumns };
 
 // Steps shared by both drivers: delete the later rows, refresh the summary, dispatch, mark.
@@ -176,11 +189,19 @@ void computeEvent(EngineContext& ctx, PersonHistory& person, const NewestEvent& 
         CopyNewestSalaryRowToSummary(person);
     }
     person.refreshPromotionYears();
-    if (dispatch(ctx, person, event) == Outcome::NoSalaryHistory) {
+    const Outcome outcome = dispatch(ctx, person, event);
+    if (outcome == Outcome::NoSalaryHistory) {
         report.addWaiting(person.key());
         return;
     }
     markProcessed(person, event.month);
+    if (outcome == Outcome::ReformPlaced) markPlacedFrom(person, event.month);
+}
+
+// A person counts as computed only when none of his events is left waiting: the drivers compute
+// the newest event alone, so an older event typed before it stays pending for good.
+void noteOlderPending(const PersonHistory& person, RunReport& report) {
+    if (person.hasStaffRow() && !person.pendingEvents().empty()) report.addOlderPending(person.key());
 }
 
 } // namespace
@@ -196,8 +217,10 @@ void ComputePersonSalary(EngineContext& ctx, PersonHistory& person, RunReport& r
 
 void CalcPersonSalary(EngineContext& ctx, const QString& personKey) {
     RunReport report;
-    ComputeOnHistory(ctx, personKey,
-                     [&](PersonHistory& person) { ComputePersonSalary(ctx, person, report); });
+    ComputeOnHistory(ctx, personKey, [&](PersonHistory& person) {
+        ComputePersonSalary(ctx, person, report);
+        noteOlderPending(person, report);
+    });
     TellRunEnd(ctx, report, RunKind::OnePerson);
 }
 
@@ -226,6 +249,7 @@ void CalcUnitSalaries(EngineContext& ctx) {
             if (event.exists && event.pending)
                 computeEvent(ctx, person, event, SummaryRefresh::FiveColumns, report);
             ProgressUnitMember(ctx, person, row, currentMonth);
+            noteOlderPending(person, report);
             report.takeEmptyStandards(ctx.standards(), key);
             WriteBack(ctx, person);
             tx.commit();

@@ -4,10 +4,13 @@
 // Only a person's newest career event is ever computed, and only while its 处理 flag reads 否.
 // Computing it first throws away every salary-change row dated after the event's month, so
 // the handler builds on the salary the person had in that month; the event is then marked 是
-// and the yearly progression is regenerated up to the current year. A post change of a person
-// without any salary-change row has nothing to be priced from: it stays 否, and the persons
-// concerned are told once no transaction is open (a box never waits inside one). Older events are taken in
-// by the replays (Replays.h), which put a person's events back one at a time.
+// (a post change before 2006.07 places the reform from the whole career before it, so the
+// events up to it are marked with it) and the yearly progression is regenerated up to the
+// current year. A post change of a person without any salary-change row has nothing to be
+// priced from: it stays 否, and the persons concerned are told once no transaction is open (a
+// box never waits inside one). Older events are taken in by the replays (Replays.h), which put
+// a person's events back one at a time; a person counts as computed only when none of his
+// events is left pending.
 //
 // Each person's computation loads the person's history once, computes on it and writes it back
 // once, in one transaction: an error rolls that person back and passes on as DbError. A unit run

@@ -18,6 +18,8 @@
 
 namespace kav {
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QString kReform = QStringLiteral("2006.07");
@@ -98,28 +100,61 @@ bool IsReplayedAsPending(const QString& month, const QString& reason) {
     return false;
 }
 
-void ReplayAfterReform(EngineContext& ctx, const QString& key) {
+namespace {
+
+// The box of a replay after the reform refused: the events up to the reform that were never
+// computed, which the replay would leave out of the history.
+void tellNeverComputedUpToReform(EngineContext& ctx, const QString& key, const QString& name,
+                                 const std::vector<records::CareerEventRow>& events) {
+    QStringList lines;
+    for (const records::CareerEventRow& e : events)
+        lines << (e.month.trimmed().isEmpty() ? u"（无年月）"_s : e.month.trimmed()) + u" "_s +
+                     e.reason.trimmed();
+    ctx.notifier.message(
+        u"提示信息"_s,
+        u"“%1”（%2）有2006.07及以前的简历还没有计算过（处理为“否”）：\n%3\n\n"
+        u"重新核算只重算2006.07以后的简历，不会计算这些简历和2006套改工资，本次没有做任何修改。\n请%4，"
+        u"按全部简历计算其工资历史。"_s.arg(name, key, lines.join(QLatin1Char('\n')), kWholeHistoryCommand),
+        MsgIcon::Warning);
+}
+
+} // namespace
+
+bool ReplayAfterReform(EngineContext& ctx, const QString& key) {
     const KeptStandards standards(ctx);
     RunReport report;
+    std::vector<records::CareerEventRow> neverComputed;
+    QString name;
     {
         Transaction tx(ctx.db);
         PersonHistory person = PersonHistory::load(ctx.db, key);
-        // Taken out in the order they go back: by the stored month, then as entered.
-        const std::vector<records::CareerEventRow> events = person.takeEventsOut(kReform);
-        keepScratchCopy(ctx, events);
-        person.deleteSalaryAfter(kReform);
-        person.refreshPromotionYears();
-        if (person.hasAnySalary()) {
-            CopyNewestSalaryRowToSummary(person);
-            // The yearly rows from 2007 on, as if nothing had happened after the reform.
-            RunPersonProgression(ctx, person);
+        neverComputed = person.pendingEventsKeptBy(kReform);
+        if (!neverComputed.empty()) {
+            name = person.name();
+        } else {
+            // Taken out in the order they go back: by the stored month, then as entered.
+            const std::vector<records::CareerEventRow> events = person.takeEventsOut(kReform);
+            keepScratchCopy(ctx, events);
+            person.deleteSalaryAfter(kReform);
+            person.refreshPromotionYears();
+            if (person.hasAnySalary()) {
+                CopyNewestSalaryRowToSummary(person);
+                // The yearly rows from 2007 on, as if nothing had happened after the reform.
+                RunPersonProgression(ctx, person);
+            }
+            putEventsBack(ctx, person, events, report);
+            report.takeEmptyStandards(ctx.standards(), key);
+            WriteBack(ctx, person);
+            tx.commit();
         }
-        putEventsBack(ctx, person, events, report);
-        report.takeEmptyStandards(ctx.standards(), key);
-        WriteBack(ctx, person);
-        tx.commit();
+    }
+    // Told once the transaction is over: a box never waits inside one.
+    if (!neverComputed.empty()) {
+        tellNeverComputedUpToReform(ctx, key, name, neverComputed);
+        return false;
     }
     TellRunEnd(ctx, report, RunKind::WholeHistory);
+    return true;
 }
 
 namespace {

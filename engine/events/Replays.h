@@ -21,7 +21,10 @@ namespace kav {
 // Recomputes the history after the 2006 reform and keeps the history up to it: the events
 // dated after 2006.07 are taken out, the salary rows after 2006.07 deleted, the yearly
 // progression regenerated from what remains, and the events put back and computed in order.
-void ReplayAfterReform(EngineContext& ctx, const QString& personKey);
+// The history up to the reform is taken as it stands, so a person with an event on or before
+// 2006.07 that was never computed (处理 reads 否) is refused: a box names the events and the
+// replay of every event, nothing is changed, and the result is false.
+bool ReplayAfterReform(EngineContext& ctx, const QString& personKey);
 
 // Recomputes the whole history, the 2006 reform placement included: every event and every
 // salary row of the person is taken out; events up to the reform go back as processed, and the

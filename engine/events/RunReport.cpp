@@ -12,17 +12,24 @@ using namespace Qt::StringLiterals;
 const QString kNoSalaryHistoryMessage =
     u"请输入参加工作信息计算一次,如果是套改前参加工作请输入套改前信息,计算后再添加简历!"_s;
 const QString kUnitRunDoneMessage = u"已计算完毕！"_s;
+const QString kWholeHistoryCommand =
+    u"在人员编辑窗口（工具栏“人员维护”中打开该人员）的“工资记录”页中点“重新核算全部工资”"_s;
 
 namespace {
 
 const QString kTitle = u"提示信息"_s;
 
 // The advice for a person whose career was typed in full before any computation: the drivers
-// compute the newest event only, the replays every event after the reform or all of them.
+// compute the newest event only, and only the replay of every event places the reform.
 const QString kWholeHistoryAdvice =
-    u"这些人员的最新简历需要依据已有的工资记录计算。如果已录入其参加工作以来的全部简历，"
-    u"在主窗口人员列表的右键菜单中选“重新核算”，或在人员编辑窗口中点“重新核算全部工资”，"
-    u"即按全部简历计算其工资历史；如果还没有录入参加工作的简历，请先录入后再计算。"_s;
+    u"这些人员的最新简历需要依据已有的工资记录计算。如果已录入其参加工作以来的全部简历，请"_s +
+    kWholeHistoryCommand +
+    u"，即按全部简历计算其工资历史（含2006套改）；如果还没有录入参加工作的简历，请先录入后再计算。"_s;
+
+// The advice for a person whose newest event was computed while older ones still wait.
+const QString kOlderPendingAdvice =
+    u"工资计算只计算每人最新的一条简历，这些人员较早的简历（处理为“否”）没有计算，工资历史不完整。请"_s +
+    kWholeHistoryCommand + u"，按全部简历重新计算其工资历史。"_s;
 
 // More standards than this are named in the details only.
 constexpr int kStandardsInText = 8;
@@ -86,7 +93,12 @@ void describeEmptyStandards(Db& db, const RunReport& report, QString& text, QStr
 } // namespace
 
 void RunReport::addWaiting(const QString& key) {
+    olderPending.removeAll(key);
     if (!waiting.contains(key)) waiting << key;
+}
+
+void RunReport::addOlderPending(const QString& key) {
+    if (!waiting.contains(key) && !olderPending.contains(key)) olderPending << key;
 }
 
 void RunReport::addEmptyStandard(const EmptyStandard& standard, const QString& key) {
@@ -102,6 +114,8 @@ void RunReport::takeEmptyStandards(Standards& standards, const QString& key) {
 void RunReport::add(const RunReport& later) {
     for (const QString& key : later.waiting)
         addWaiting(key);
+    for (const QString& key : later.olderPending)
+        addOlderPending(key);
     for (const auto& [standard, keys] : later.emptyStandards)
         for (const QString& key : keys)
             addEmptyStandard(standard, key);
@@ -124,31 +138,53 @@ QString StandardTableCaption(const QString& table) {
     return it == names.end() ? table : it->second + u"（"_s + table + u"）"_s;
 }
 
+namespace {
+
+// The persons of one list, one line a person, key and name apart by a tab, so the list pastes
+// into a sheet; after the advice on them when there is one.
+QString personList(Db& db, const QString& advice, const QStringList& keys) {
+    QStringList lines;
+    for (const QString& key : keys)
+        lines << personLine(db, key);
+    return (advice.isEmpty() ? QString() : advice + u"\n\n"_s) + lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
 void TellRunEnd(EngineContext& ctx, const RunReport& report, RunKind kind) {
     Db& db = ctx.db;
     QString text, details;
-    if (!report.waiting.isEmpty()) {
-        if (report.waiting.size() == 1 && kind != RunKind::UnitRun) {
-            const QString& key = report.waiting.first();
-            text =
-                u"“%1”（%2）："_s.arg(records::StaffRecords(db).nameOf(key), key) + kNoSalaryHistoryMessage;
-            if (kind == RunKind::OnePerson) details = kWholeHistoryAdvice;
+    const QStringList uncomputed = report.uncomputed();
+    const bool advise = kind != RunKind::WholeHistory;
+    if (uncomputed.size() == 1 && kind != RunKind::UnitRun) {
+        const QString& key = uncomputed.first();
+        const QString person = u"“%1”（%2）："_s.arg(records::StaffRecords(db).nameOf(key), key);
+        if (!report.waiting.isEmpty()) {
+            text = person + kNoSalaryHistoryMessage;
+            if (advise) details = kWholeHistoryAdvice;
         } else {
-            text = kNoSalaryHistoryMessage + u"\n\n"_s;
-            if (kind == RunKind::UnitRun)
-                text += u"本单位共%1人：已计算%2人，%3人的最新简历未能计算，人员名单见详细信息。"_s
-                            .arg(report.persons)
-                            .arg(report.persons - report.waiting.size())
-                            .arg(report.waiting.size());
-            else
-                text += u"共%1人的最新简历未能计算，人员名单见详细信息。"_s.arg(report.waiting.size());
-            // One line a person, key and name apart by a tab, so the list pastes into a sheet.
-            QStringList lines;
-            for (const QString& key : report.waiting)
-                lines << personLine(db, key);
-            details = kind == RunKind::WholeHistory ? QString() : kWholeHistoryAdvice + u"\n\n"_s;
-            details += lines.join(QLatin1Char('\n'));
+            text =
+                person + u"较早的简历（处理为“否”）没有计算，本次只计算了最新的一条简历，工资历史不完整。"_s;
+            if (advise) text += u"请"_s + kWholeHistoryCommand + u"，按全部简历重新计算其工资历史。"_s;
         }
+    } else if (!uncomputed.isEmpty()) {
+        if (!report.waiting.isEmpty()) text = kNoSalaryHistoryMessage + u"\n\n"_s;
+        QStringList counts;
+        if (!report.waiting.isEmpty()) counts << u"%1人的最新简历未能计算"_s.arg(report.waiting.size());
+        if (!report.olderPending.isEmpty())
+            counts << u"%1人有较早的简历未计算"_s.arg(report.olderPending.size());
+        if (kind == RunKind::UnitRun)
+            text +=
+                u"本单位共%1人：已计算%2人，"_s.arg(report.persons).arg(report.persons - uncomputed.size());
+        else
+            text += u"共"_s;
+        text += counts.join(u"，"_s) + u"，人员名单见详细信息。"_s;
+        QStringList lists;
+        if (!report.waiting.isEmpty())
+            lists << personList(db, advise ? kWholeHistoryAdvice : QString(), report.waiting);
+        if (!report.olderPending.isEmpty())
+            lists << personList(db, advise ? kOlderPendingAdvice : QString(), report.olderPending);
+        details = lists.join(u"\n\n"_s);
     } else if (kind == RunKind::UnitRun) {
         text = kUnitRunDoneMessage;
     }

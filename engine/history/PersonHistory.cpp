@@ -465,15 +465,22 @@ void PersonHistory::insertEvent(const CareerEventRow& row) {
     m_career.insert(std::upper_bound(m_career.begin(), m_career.end(), e, careerBefore), std::move(e));
 }
 
+namespace {
+
+// Whether takeEventsOut(afterMonth) takes the event: every event without a month given, else
+// those whose stored month is greater as text.
+bool takenOutAfter(const CareerEventRow& r, const QString& afterMonth) {
+    return afterMonth.isEmpty() || (!r.month.isNull() && CompareStored(r.month.text(), afterMonth) > 0);
+}
+
+} // namespace
+
 std::vector<CareerEventRow> PersonHistory::takeEventsOut(const QString& afterMonth) {
     std::vector<Entry<CareerEventRow>> taken;
     for (const auto& e : m_career)
-        if (afterMonth.isEmpty() ||
-            (!e.row.month.isNull() && CompareStored(e.row.month.text(), afterMonth) > 0))
-            taken.push_back(e);
-    eraseRows(m_career, m_deletedCareer, m_firstNewId, [&](const CareerEventRow& r) {
-        return afterMonth.isEmpty() || (!r.month.isNull() && CompareStored(r.month.text(), afterMonth) > 0);
-    });
+        if (takenOutAfter(e.row, afterMonth)) taken.push_back(e);
+    eraseRows(m_career, m_deletedCareer, m_firstNewId,
+              [&](const CareerEventRow& r) { return takenOutAfter(r, afterMonth); });
     // By the stored month as it is (NULL first), then as entered.
     std::stable_sort(taken.begin(), taken.end(), [](const auto& a, const auto& b) {
         if (a.row.month.isNull() != b.row.month.isNull()) return a.row.month.isNull();
@@ -485,6 +492,21 @@ std::vector<CareerEventRow> PersonHistory::takeEventsOut(const QString& afterMon
     rows.reserve(taken.size());
     for (auto& e : taken)
         rows.push_back(std::move(e.row));
+    return rows;
+}
+
+std::vector<CareerEventRow> PersonHistory::pendingEvents() const {
+    std::vector<CareerEventRow> rows;
+    for (const auto& e : m_career)
+        if (vocab::IsPendingMark(e.row.processed.text())) rows.push_back(e.row);
+    return rows;
+}
+
+std::vector<CareerEventRow> PersonHistory::pendingEventsKeptBy(const QString& afterMonth) const {
+    std::vector<CareerEventRow> rows;
+    for (const auto& e : m_career)
+        if (!takenOutAfter(e.row, afterMonth) && vocab::IsPendingMark(e.row.processed.text()))
+            rows.push_back(e.row);
     return rows;
 }
 

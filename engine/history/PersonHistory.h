@@ -100,6 +100,10 @@ class PersonHistory {
     // Takes the events out (with a month, only those whose stored month is greater as text) and
     // gives them in the order a replay puts them back: by the stored month, then as entered.
     std::vector<records::CareerEventRow> takeEventsOut(const QString& afterMonth);
+    // The events still waiting to be computed (处理 reads 否), in order: all of them, or those
+    // that takeEventsOut(afterMonth) would leave in place.
+    std::vector<records::CareerEventRow> pendingEvents() const;
+    std::vector<records::CareerEventRow> pendingEventsKeptBy(const QString& afterMonth) const;
 
     // --- education (xlb), in the order of EducationRecords::inOrder
     const std::vector<records::EducationRow>& educationInOrder() const { return m_education; }

@@ -269,8 +269,9 @@ TEST_F(DriverTest, UnitRunTellsTheMissingHistoriesOnceAtTheEndOutsideAnyTransact
     // How many of the unit were computed and how many not; no "已计算完毕！" beside it.
     EXPECT_TRUE(e.text.contains("本单位共4人：已计算2人，2人的最新简历未能计算")) << e.text.toStdString();
     EXPECT_FALSE(e.text.contains(kUnitRunDoneMessage));
-    // The details say how such a person's whole history is computed, then list them.
-    EXPECT_TRUE(e.details.contains("“重新核算”")) << e.details.toStdString();
+    // The details say how such a person's whole history is computed, then list them. The main
+    // window's 重新核算 replays only the events after the reform: it is not named.
+    EXPECT_FALSE(e.details.contains("“重新核算”")) << e.details.toStdString();
     EXPECT_TRUE(e.details.contains("“重新核算全部工资”")) << e.details.toStdString();
     EXPECT_TRUE(e.details.endsWith("\n\n00002\t李四\n00004\t王五")) << e.details.toStdString();
     EXPECT_EQ(watching.insideTransaction, QList<bool>{false});
@@ -330,7 +331,7 @@ TEST_F(DriverTest, UnitRunEndsWithOneBoxWhateverItLeft) {
 TEST_F(DriverTest, WholeCareerTypedFirstIsComputedByTheReplayTheMessageNames) {
     // The clerk types a career from the paper file, start of work included, before computing:
     // the unit run computes the newest event only and leaves the person waiting; the replay the
-    // message names prices the whole career.
+    // message names prices the whole career, and the replay after the reform refuses it.
     PersonBuilder p(t.db(), "00001");
     p.name("张三")
         .category("公务员", "")
@@ -342,11 +343,21 @@ TEST_F(DriverTest, WholeCareerTypedFirstIsComputedByTheReplayTheMessageNames) {
     p.save();
     CalcUnitSalaries(ctx);
     ASSERT_EQ(notifier.entries.size(), 1);
-    EXPECT_TRUE(notifier.entries[0].details.contains("“重新核算”"));
+    EXPECT_TRUE(notifier.entries[0].details.contains("“重新核算全部工资”"));
+    EXPECT_FALSE(notifier.entries[0].details.contains("“重新核算”"));
     EXPECT_EQ(Count(t.db(), "select count(*) from gzbd"), 0);
     notifier.clear();
-    ReplayAfterReform(ctx, "00001");
+    const QStringList typed = FullState(t.db(), "00001");
+    EXPECT_FALSE(ReplayAfterReform(ctx, "00001"));
+    ASSERT_EQ(notifier.entries.size(), 1);
+    EXPECT_TRUE(notifier.entries[0].text.contains("1995.07 新参加工作"))
+        << notifier.entries[0].text.toStdString();
+    EXPECT_TRUE(notifier.entries[0].text.contains("“重新核算全部工资”"));
+    EXPECT_EQ(FullState(t.db(), "00001"), typed);
+    notifier.clear();
+    ReplayAll(ctx, "00001");
     EXPECT_TRUE(notifier.entries.isEmpty());
+    EXPECT_EQ(Flag("00001", "1995.07"), "是");
     EXPECT_EQ(Flag("00001", "2009.03"), "是");
     EXPECT_EQ(Count(t.db(), "select count(*) from gzbd where 变化原因='2006套改'"), 1);
     EXPECT_EQ(Count(t.db(), "select count(*) from gzbd where 变化原因='职务变动' and 执行年月='2009.04'"), 1);
@@ -354,6 +365,110 @@ TEST_F(DriverTest, WholeCareerTypedFirstIsComputedByTheReplayTheMessageNames) {
     CalcUnitSalaries(ctx);
     ASSERT_EQ(notifier.entries.size(), 1);
     EXPECT_EQ(notifier.entries[0].text, kUnitRunDoneMessage);
+}
+
+TEST_F(DriverTest, PersonWithOlderEventsLeftPendingIsNotCountedAsComputed) {
+    clock.set(QDate(2015, 6, 15));
+    // A career typed whole: the run computes the 转正定级 alone, the start of work stays pending.
+    PersonBuilder a(t.db(), "00001");
+    a.name("张三")
+        .category("公务员", "")
+        .education("2013.08", "本科")
+        .career("2013.08", "新参加工作", "公务员", "")
+        .career("2014.08", "转正定级", "公务员", "科员");
+    a.appraisal("2013", "称职").appraisal("2014", "称职").save();
+    // A computed person to whom an older post change is added afterwards.
+    AddComputedCivilServant("00002");
+    PersonBuilder(t.db(), "00002").career("2009.03", "职务变动", "公务员", "副乡科级");
+    CalcPersonSalary(ctx, "00002");
+    PersonBuilder(t.db(), "00002").career("2003.07", "职务变动", "公务员", "科员");
+    t->exec("update dab set 姓名='李四' where 序号='00002'");
+    // A person computed whole.
+    AddComputedCivilServant("00003");
+    notifier.clear();
+
+    CalcUnitSalaries(ctx);
+    ASSERT_EQ(notifier.entries.size(), 1);
+    const RecordingNotifier::Entry& e = notifier.entries[0];
+    EXPECT_EQ(e.icon, MsgIcon::Warning);
+    EXPECT_TRUE(e.text.startsWith("本单位共3人：已计算1人，2人有较早的简历未计算")) << e.text.toStdString();
+    EXPECT_FALSE(e.text.contains(kUnitRunDoneMessage));
+    EXPECT_TRUE(e.details.contains("“重新核算全部工资”")) << e.details.toStdString();
+    EXPECT_FALSE(e.details.contains("“重新核算”")) << e.details.toStdString();
+    EXPECT_TRUE(e.details.endsWith("\n\n00001\t张三\n00002\t李四")) << e.details.toStdString();
+    // The engine still computes the newest event only.
+    EXPECT_EQ(Flag("00001", "2013.08"), "否");
+    EXPECT_EQ(Flag("00001", "2014.08"), "是");
+    EXPECT_EQ(Flag("00002", "2003.07"), "否");
+
+    // Computing one of them from a window says so of him.
+    notifier.clear();
+    CalcPersonSalary(ctx, "00001");
+    ASSERT_EQ(notifier.entries.size(), 1);
+    EXPECT_TRUE(notifier.entries[0].text.startsWith("“张三”（00001）：较早的简历"))
+        << notifier.entries[0].text.toStdString();
+    EXPECT_TRUE(notifier.entries[0].text.contains("“重新核算全部工资”"));
+
+    // The replay the box names computes every event; the unit is then computed.
+    for (const char* key : {"00001", "00002"})
+        ReplayAll(ctx, key);
+    EXPECT_EQ(Count(t.db(), "select count(*) from jlb where 处理='否'"), 0);
+    EXPECT_EQ(Timeline(t.db(), "00001").first().left(13), "2013.08 新参加工作");
+    notifier.clear();
+    CalcUnitSalaries(ctx);
+    ASSERT_EQ(notifier.entries.size(), 1);
+    EXPECT_EQ(notifier.entries[0].text, kUnitRunDoneMessage);
+}
+
+TEST_F(DriverTest, EventsBeforeTheReformArePlacedTogether) {
+    // A career before the reform typed whole and computed once: a post change last is placed
+    // with the events before it, so none of them is left pending; a confirmation last is priced
+    // alone and the start of work before it waits.
+    struct Case {
+        const char* what;
+        QList<QStringList> events; // month, reason, post
+        QStringList pendingAfter;  // months still 否
+        bool placed;               // a 2006套改 row
+        bool told;
+    };
+    const std::vector<Case> cases = {
+        {"post change last",
+         {{"1995.07", "新参加工作", ""},
+          {"1998.07", "转正定级", "科员"},
+          {"2003.07", "职务变动", "副乡科级"}},
+         {},
+         true,
+         false},
+        {"confirmation last",
+         {{"1995.07", "新参加工作", ""}, {"1996.07", "转正定级", "科员"}},
+         {"1995.07"},
+         false,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDb db;
+        AddUnit(db.db(), "1", "测试单位");
+        RecordingNotifier told;
+        EngineContext local{db.db(), clock, told, QStringLiteral("1"), nullptr};
+        PersonBuilder p(db.db(), "00001");
+        p.name("张三").category("公务员", "").education("1995.07", "本科");
+        for (const QStringList& e : c.events)
+            p.career(e[0], e[1], "公务员", e[2]);
+        for (int y = 1995; y < 2012; ++y)
+            p.appraisal(QString::number(y), "称职");
+        p.save();
+        CalcPersonSalary(local, "00001");
+        QStringList pending;
+        for (const Row& r : db->query("select 变化年月 from jlb where 处理='否' order by 变化年月"))
+            pending << r.text("变化年月");
+        EXPECT_EQ(pending, c.pendingAfter);
+        EXPECT_EQ(Count(db.db(), "select count(*) from gzbd where 变化原因='2006套改'"), c.placed ? 1 : 0);
+        EXPECT_EQ(told.entries.size(), c.told ? 1 : 0) << told.texts().join(" / ").toStdString();
+        // Placed together, the history up to the reform stands: the replay after it may run.
+        told.clear();
+        EXPECT_EQ(ReplayAfterReform(local, "00001"), c.placed);
+    }
 }
 
 // Organ technicians are priced from wage standards that ship without amounts: every computation
@@ -400,7 +515,15 @@ TEST_F(EmptyStandardTest, ComputationsNameTheEmptyStandardsAndTheirPersons) {
     };
     const std::vector<Case> cases = {
         {"one person", [&] { ReplayAll(ctx, "00001"); }, {"00001\t技工甲"}, {"00002", "00003"}},
-        {"a replay", [&] { ReplayAfterReform(ctx, "00002"); }, {"00002\t技工乙"}, {"00001", "00003"}},
+        {"a replay",
+         [&] {
+             // On a computed history: the replay after the reform keeps the reform row.
+             CalcPersonSalary(ctx, "00002");
+             notifier.clear();
+             ReplayAfterReform(ctx, "00002");
+         },
+         {"00002\t技工乙"},
+         {"00001", "00003"}},
         {"the unit",
          [&] {
              t->exec("update jlb set 处理='否'");

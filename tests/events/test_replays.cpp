@@ -8,6 +8,8 @@
 #include "TestDb.h"
 #include "Values.h"
 
+#include <functional>
+
 using namespace kav;
 using namespace kav::test;
 
@@ -335,6 +337,79 @@ TEST_F(ReplayTest, CareerRowsPutBackInPlaceOrWrittenAgain) {
     ReplayAll(ctx, "00001");
     EXPECT_EQ(Count(t.db(), "select count(*) from jlb where 备注 is not null"), 0);
     EXPECT_EQ(rowsAsEntered(t.db()).size(), before.size());
+}
+
+TEST_F(ReplayTest, ReplayAfterTheReformRefusesEventsUpToItNeverComputed) {
+    // The replay after the reform keeps the history up to 2006.07 as it stands: an event up to
+    // then that was never computed would be left out of it. It refuses, changing nothing, and
+    // names the replay of every event, which computes it.
+    struct Case {
+        const char* what;
+        std::function<void(Db&, EngineContext&)> enter;
+        QStringList named; // the events the box names; none: the replay runs
+    };
+    const auto typedWhole = [](Db& db, EngineContext&) {
+        PersonBuilder p(db, "00001");
+        p.name("张三")
+            .category("公务员", "")
+            .education("1997.08", "本科")
+            .career("1997.08", "新参加工作", "公务员", "")
+            .career("1998.08", "转正定级", "公务员", "科员")
+            .career("2008.03", "职务变动", "公务员", "副乡科级");
+        for (int y = 1997; y < 2013; ++y)
+            p.appraisal(QString::number(y), "称职");
+        p.save();
+    };
+    const auto computedThen = [](QStringList added) {
+        return [added](Db& db, EngineContext& c) {
+            Enter(db, c, {{"2009.03", "职务变动", "副乡科级"}});
+            PersonBuilder(db, "00001").career(added[0], added[1], "公务员", added[2]);
+        };
+    };
+    const std::vector<Case> cases = {
+        {"typed whole, never computed", typedWhole, {"1997.08 新参加工作", "1998.08 转正定级"}},
+        {"an older post change added", computedThen({"2003.07", "职务变动", "科员"}), {"2003.07 职务变动"}},
+        {"a post change in the reform month added",
+         computedThen({"2006.07", "职务变动", "科员"}),
+         {"2006.07 职务变动"}},
+        {"an award after the reform added", computedThen({"2011.03", "奖励", "副乡科级"}), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDb db;
+        AddUnit(db.db(), "1", "测试单位");
+        RecordingNotifier told;
+        EngineContext local{db.db(), clock, told, QStringLiteral("1"), nullptr};
+        c.enter(db.db(), local);
+        // tempjl holds an earlier replay's rows: a refusal leaves them too.
+        db->exec("insert into tempjl (序号, 变化年月) values ('00009', '2010.01')");
+        told.clear();
+        const std::string before = FullState(db.db(), "00001");
+        const bool ran = ReplayAfterReform(local, "00001");
+        if (c.named.isEmpty()) {
+            EXPECT_TRUE(ran);
+            EXPECT_TRUE(told.entries.isEmpty()) << told.texts().join(" / ").toStdString();
+            EXPECT_EQ(Count(db.db(), "select count(*) from jlb where 处理='否'"), 0);
+            continue;
+        }
+        EXPECT_FALSE(ran);
+        ASSERT_EQ(told.entries.size(), 1);
+        const RecordingNotifier::Entry& e = told.entries[0];
+        EXPECT_EQ(e.icon, MsgIcon::Warning);
+        for (const QString& event : c.named)
+            EXPECT_TRUE(e.text.contains("\n" + event + "\n")) << e.text.toStdString();
+        EXPECT_TRUE(e.text.contains("“重新核算全部工资”")) << e.text.toStdString();
+        EXPECT_EQ(FullState(db.db(), "00001"), before);
+        EXPECT_EQ(Count(db.db(), "select count(*) from tempjl where 序号='00009'"), 1);
+
+        // The replay it names computes every event, the reform placement first.
+        told.clear();
+        ReplayAll(local, "00001");
+        EXPECT_EQ(Count(db.db(), "select count(*) from jlb where 处理='否'"), 0);
+        EXPECT_EQ(db->scalar("select 变化原因 from gzbd order by 执行年月, val(合计) limit 1").toString(),
+                  "2006套改");
+        EXPECT_TRUE(ReplayAfterReform(local, "00001"));
+    }
 }
 
 TEST_F(ReplayTest, PersonWithoutEvents) {

@@ -107,18 +107,49 @@ TEST_F(ComputeCommands, UnitRunThatLeavesAPersonUncomputedSaysSoInItsOneBox) {
     EXPECT_TRUE(e.text.startsWith("请输入参加工作信息计算一次")) << e.text.toStdString();
     EXPECT_TRUE(e.text.contains("本单位共3人：已计算2人，1人")) << e.text.toStdString();
     EXPECT_FALSE(e.text.contains("已计算完毕"));
-    EXPECT_TRUE(e.details.contains("“重新核算”"));
+    // The details name the person editor's replay of every event, not the window's 重新核算,
+    // which replays the events after the reform only.
+    EXPECT_TRUE(e.details.contains("“重新核算全部工资”"));
+    EXPECT_FALSE(e.details.contains("“重新核算”"));
     EXPECT_TRUE(e.details.endsWith("00004\t赵六"));
     EXPECT_FALSE(w->progressPanel()->isVisible());
-    // The command the details name computes the person's whole history.
-    f.notifier.clear();
+}
+
+TEST_F(ComputeCommands, ReplayRefusesAHistoryNeverComputedUpToTheReform) {
+    // Hired in 1997, the career typed whole and never computed: replaying the events after the
+    // reform would build on a start that was never computed.
+    PersonBuilder p(f.db(), "00004");
+    p.unit("1", "财政局")
+        .name("赵六")
+        .started("1997.08")
+        .category("公务员", "")
+        .education("1997.08", "本科")
+        .career("1997.08", "新参加工作", "公务员", "")
+        .career("1998.08", "转正定级", "公务员", "科员")
+        .career("2010.03", "职务变动", "公务员", "副乡科级");
+    for (int y = 1997; y < 2012; ++y)
+        p.appraisal(QString::number(y), "称职");
+    p.save();
+    const auto flags = [&] {
+        QStringList out;
+        for (const Row& r :
+             f.db().query("select 变化年月, 处理 from jlb where 序号='00004' order by 变化年月"))
+            out << r.text("变化年月") + r.text("处理");
+        return out;
+    };
+    const QStringList typed = flags();
     w->selectPerson("00004", "赵六");
     w->popupAction("重新核算")->trigger();
-    EXPECT_TRUE(f.notifier.entries.isEmpty());
-    EXPECT_EQ(f.db().scalar("select count(*) from gzbd where 序号='00004' and 变化原因='职务变动'").toInt(),
-              1);
-    EXPECT_EQ(f.db().scalar("select 处理 from jlb where 序号='00004' and 变化年月='2010.03'").toString(),
-              "是");
+    ASSERT_EQ(f.notifier.entries.size(), 1) << f.notifier.texts().join(" / ").toStdString();
+    const RecordingNotifier::Entry& e = f.notifier.entries[0];
+    EXPECT_EQ(e.title, "提示信息");
+    EXPECT_EQ(e.icon, MsgIcon::Warning);
+    EXPECT_TRUE(e.text.startsWith("“赵六”（00004）")) << e.text.toStdString();
+    EXPECT_TRUE(e.text.contains("1997.08 新参加工作")) << e.text.toStdString();
+    EXPECT_TRUE(e.text.contains("“重新核算全部工资”")) << e.text.toStdString();
+    // Nothing changed: no salary row, the events as typed.
+    EXPECT_EQ(rows("00004"), 0);
+    EXPECT_EQ(flags(), typed);
 }
 
 TEST_F(ComputeCommands, OnePersonWritesWithThePersonsOwnUnit) {

@@ -186,6 +186,37 @@ TEST_F(ComputeTest, ReplaysRebuildTheHistoryInThePersonsUnit) {
     }
 }
 
+TEST_F(ComputeTest, ReplayAfterTheReformRefusesAStartNeverComputed) {
+    // Hired in 1997, the career typed whole: only the replay of every event places the reform.
+    PersonBuilder p(db(), "00002");
+    p.unit("2", "教育局")
+        .name("赵六")
+        .category("公务员", "")
+        .education("1997.08", "本科")
+        .career("1997.08", "新参加工作", "公务员", "")
+        .career("1998.08", "转正定级", "公务员", "科员")
+        .career("2010.03", "职务变动", "公务员", "副乡科级");
+    for (int y = 1997; y < 2012; ++y)
+        p.appraisal(QString::number(y), "称职");
+    p.save();
+    ed.open("00002");
+    EXPECT_FALSE(ed.compute(PersonEditor::Compute::AfterReform));
+    ASSERT_EQ(notifier.entries.size(), 1);
+    EXPECT_TRUE(notifier.entries[0].text.contains("“重新核算全部工资”"))
+        << notifier.entries[0].text.toStdString();
+    EXPECT_EQ(value("select count(*) from gzbd where 序号='00002'").toInt(), 0);
+    EXPECT_EQ(value("select count(*) from jlb where 序号='00002' and 处理='否'").toInt(), 3);
+    EXPECT_FALSE(state.RefreshFlag);
+    notifier.clear();
+    ASSERT_TRUE(ed.compute(PersonEditor::Compute::Everything));
+    EXPECT_TRUE(notifier.entries.isEmpty()) << notifier.texts().join(" / ").toStdString();
+    EXPECT_EQ(
+        value("select 变化原因 from gzbd where 序号='00002' order by 执行年月, val(合计) limit 1").toString(),
+        "2006套改");
+    EXPECT_EQ(value("select count(*) from jlb where 序号='00002' and 处理='否'").toInt(), 0);
+    EXPECT_EQ(ed.salary().rows().size(), value("select count(*) from gzbd where 序号='00002'").toInt());
+}
+
 TEST_F(ComputeTest, FailureIsShownAndNothingChanges) {
     db().exec("create trigger boom before insert on gzbd begin select raise(abort, 'boom'); end");
     EXPECT_FALSE(ed.compute(PersonEditor::Compute::Pending));
