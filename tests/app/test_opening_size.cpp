@@ -36,6 +36,9 @@ namespace {
 
 const QString kProtection = QStringLiteral("省林业科学研究院森林保护研究所");
 const QString kCultivation = QStringLiteral("省林业科学研究院森林培育研究所");
+// Longer than any window gives its tree room for.
+const QString kLaboratory =
+    QStringLiteral("省林业科学研究院国家林业和草原局森林生态环境与自然保护重点实验室");
 
 // A province's forestry branch as a clerk has it: a bureau, its academy and the academy's
 // institutes, named in full; a person and a retiree in the first institute.
@@ -46,7 +49,7 @@ struct Forestry : UiFixture {
                 QStringLiteral("省林业厅"));
         const QStringList institutes = {kProtection, kCultivation,
                                         QStringLiteral("省林业科学研究院经济林研究所"),
-                                        QStringLiteral("省林业科学研究院林产化学工业研究所")};
+                                        QStringLiteral("省林业科学研究院林产化学工业研究所"), kLaboratory};
         for (int i = 0; i < institutes.size(); ++i)
             AddUnit(db(), QString::number(3 + i), institutes[i], QStringLiteral("三"),
                     QStringLiteral("省林业科学研究院"));
@@ -125,8 +128,13 @@ TEST_P(UnitTreeAtOpeningSize, SiblingNamesReadWhole) {
         }
         EXPECT_EQ(joined, name);
     }
-    // The window keeps most of its width for its lists.
-    EXPECT_LE(tree->width(), window->width() / 2);
+    // The window keeps most of its width for its lists: the longest name is reached by the
+    // tree's scroll bar and told by its tooltip.
+    EXPECT_LE(tree->width(), window->width() * kUnitTreeShare);
+    QTreeWidgetItem* longest = FindNodeByText(tree, kLaboratory);
+    ASSERT_TRUE(longest);
+    EXPECT_GT(tree->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(longest->toolTip(0), kLaboratory);
 }
 
 template <class W> std::unique_ptr<QWidget> Own(W* w) {
