@@ -1,16 +1,20 @@
 #include "ColumnLayout.h"
 
 #include <QAbstractItemView>
+#include <QComboBox>
 #include <QEvent>
 #include <QFont>
 #include <QFontMetrics>
 #include <QHash>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionHeader>
 #include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
 
 #include <algorithm>
@@ -207,6 +211,29 @@ int ColumnNeed(const QAbstractItemView* view, const QString& caption, int captio
     return std::max(content, header);
 }
 
+int ComboBoxWidth(const QComboBox* box) {
+    const QFontMetrics fm = box->fontMetrics();
+    int text = 0;
+    for (int i = 0; i < box->count(); ++i)
+        text = std::max(text, fm.horizontalAdvance(box->itemText(i)));
+    if (const QLineEdit* edit = box->lineEdit()) {
+        // The line edit's smallest size is one widest character and everything it keeps beside
+        // its text; the difference is that room. A clear button counts there only while shown,
+        // and it shows exactly when there is a text to read: its room is kept for it always,
+        // an icon with the button's frame around it and the margin beside it.
+        text += std::max(0, edit->minimumSizeHint().width() - edit->fontMetrics().maxWidth());
+        const int icon = edit->style()->pixelMetric(QStyle::PM_LineEditIconSize, nullptr, edit);
+        const int margin = edit->style()->pixelMetric(QStyle::PM_LineEditIconMargin, nullptr, edit);
+        for (const QToolButton* button : edit->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
+            if (!button->isVisible()) text += icon + 6 + margin;
+    }
+    QStyleOptionComboBox opt;
+    opt.initFrom(box);
+    opt.editable = box->isEditable();
+    opt.frame = box->hasFrame();
+    return box->style()->sizeFromContents(QStyle::CT_ComboBox, &opt, QSize(text, fm.height()), box).width();
+}
+
 QList<int> FitWidths(const QList<int>& designed, const QList<int>& needs) {
     const int n = int(designed.size());
     QList<int> out(n);
@@ -300,6 +327,57 @@ void WrapHeader::paintSection(QPainter* painter, const QRect& rect, int logicalI
     painter->restore();
 }
 
+QList<int> WidenColumnsToTexts(QTableView* view, const QList<int>& designed) {
+    QAbstractItemModel* model = view->model();
+    if (!model) return {};
+    const int columns = model->columnCount();
+    const int rows = model->rowCount();
+    QList<int> widths(columns, 0);
+    for (int c = 0; c < columns; ++c)
+        if (!view->isColumnHidden(c)) widths[c] = designed.value(c, view->columnWidth(c));
+    // Without a width given, the style measures a text on one line.
+    QStyleOptionViewItem opt;
+    opt.initFrom(view);
+    opt.font = view->font();
+    opt.fontMetrics = view->fontMetrics();
+    opt.rect = QRect();
+    const int grid = view->showGrid() ? 1 : 0;
+    struct Wide {
+        int column, columns, need;
+    };
+    QList<Wide> spans;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+            if (view->isColumnHidden(c)) continue;
+            const QModelIndex index = model->index(r, c);
+            const int cs = view->columnSpan(r, c);
+            // A cell covered by a span that starts elsewhere draws nothing of its own: its span's
+            // box does not start at it.
+            if (view->rowSpan(r, c) > 1 || cs > 1) {
+                const QRect box = view->visualRect(index);
+                if (box.left() != view->columnViewportPosition(c) ||
+                    box.top() != view->rowViewportPosition(r))
+                    continue;
+            }
+            if (index.data(Qt::DisplayRole).toString().isEmpty()) continue;
+            const int need = view->itemDelegateForIndex(index)->sizeHint(opt, index).width() + grid;
+            if (cs <= 1)
+                widths[c] = std::max(widths[c], need);
+            else
+                spans.append({c, cs, need});
+        }
+    for (const Wide& s : spans) {
+        int have = 0;
+        for (int c = s.column; c < s.column + s.columns && c < columns; ++c)
+            have += widths[c];
+        const int last = std::min(columns, s.column + s.columns) - 1;
+        if (have < s.need) widths[last] += s.need - have;
+    }
+    for (int c = 0; c < columns; ++c)
+        if (!view->isColumnHidden(c)) view->setColumnWidth(c, widths[c]);
+    return widths;
+}
+
 WrapHeader* InstallWrapHeader(QTableView* view, int lines) {
     auto* header = new WrapHeader(view);
     view->setHorizontalHeader(header);
@@ -307,17 +385,17 @@ WrapHeader* InstallWrapHeader(QTableView* view, int lines) {
     return header;
 }
 
-void FitTableColumns(QTableView* view, const QList<int>& designed,
-                     const QHash<int, QStringList>& samplesByColumn) {
+void FitColumns(QAbstractItemView* view, const QList<int>& designed,
+                const QHash<int, QStringList>& samplesByColumn) {
     QAbstractItemModel* model = view->model();
-    if (!model) return;
-    QHeaderView* header = view->horizontalHeader();
+    QHeaderView* header = HeaderOf(view);
+    if (!model || !header) return;
     const int lines = qobject_cast<WrapHeader*>(header) ? static_cast<WrapHeader*>(header)->lines() : 1;
     const int columns = model->columnCount();
     const int rows = std::min(model->rowCount(), kSampledRows);
     QList<int> want(columns), needs(columns);
     for (int c = 0; c < columns; ++c) {
-        if (view->isColumnHidden(c)) continue;
+        if (header->isSectionHidden(c)) continue;
         want[c] = designed.value(c, header->sectionSize(c));
         QStringList texts = samplesByColumn.value(c);
         bool check = false;
@@ -330,7 +408,7 @@ void FitTableColumns(QTableView* view, const QList<int>& designed,
     }
     const QList<int> widths = FitWidths(want, needs);
     for (int c = 0; c < columns; ++c)
-        if (!view->isColumnHidden(c)) view->setColumnWidth(c, widths[c]);
+        if (!header->isSectionHidden(c)) header->resizeSection(c, widths[c]);
 }
 
 namespace {
@@ -338,7 +416,7 @@ namespace {
 // Refits its view's columns when the view is resized or its model changes.
 class ColumnFitter : public QObject {
   public:
-    ColumnFitter(QTableView* view, DesignedWidths designed, QHash<int, QStringList> samples)
+    ColumnFitter(QAbstractItemView* view, DesignedWidths designed, QHash<int, QStringList> samples)
         : QObject(view), m_view(view), m_designed(std::move(designed)), m_samples(std::move(samples)) {
         view->viewport()->installEventFilter(this);
         watch(view->model());
@@ -349,17 +427,18 @@ class ColumnFitter : public QObject {
         if (model != m_model) watch(model);
         const int columns = model->columnCount();
         const int width = m_view->viewport()->width();
+        const QHeaderView* header = HeaderOf(m_view);
         QList<int> designed;
         if (m_designed) {
             designed = m_designed(width, columns);
         } else {
             int shown = 0;
             for (int c = 0; c < columns; ++c)
-                if (!m_view->isColumnHidden(c)) ++shown;
+                if (!header->isSectionHidden(c)) ++shown;
             for (int c = 0; c < columns; ++c)
-                designed << (m_view->isColumnHidden(c) ? 0 : width / std::max(1, shown));
+                designed << (header->isSectionHidden(c) ? 0 : width / std::max(1, shown));
         }
-        FitTableColumns(m_view, designed, m_samples);
+        FitColumns(m_view, designed, m_samples);
     }
 
   protected:
@@ -390,7 +469,7 @@ class ColumnFitter : public QObject {
         });
     }
 
-    QTableView* m_view;
+    QAbstractItemView* m_view;
     QPointer<QAbstractItemModel> m_model;
     DesignedWidths m_designed;
     QHash<int, QStringList> m_samples;
@@ -399,10 +478,26 @@ class ColumnFitter : public QObject {
 
 } // namespace
 
-void KeepColumnsFitted(QTableView* view, DesignedWidths designed,
+void KeepColumnsFitted(QAbstractItemView* view, DesignedWidths designed,
                        const QHash<int, QStringList>& samplesByColumn) {
-    view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    QHeaderView* header = HeaderOf(view);
+    if (!header) return;
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    // A stretched last section would be narrowed below its need when the others take the room.
+    header->setStretchLastSection(false);
     (new ColumnFitter(view, std::move(designed), samplesByColumn))->fit();
+}
+
+DesignedWidths ProportionalWidths(const QList<int>& proportions) {
+    return [proportions](int viewportWidth, int columns) {
+        long long sum = 0;
+        for (int p : proportions)
+            sum += p;
+        QList<int> out;
+        for (int c = 0; c < columns; ++c)
+            out << (sum > 0 ? int(viewportWidth * (long long)proportions.value(c) / sum) : 0);
+        return out;
+    };
 }
 
 } // namespace kav

@@ -17,6 +17,7 @@
 #include <functional>
 
 class QAbstractItemView;
+class QComboBox;
 class QFontMetrics;
 class QTableView;
 
@@ -54,6 +55,10 @@ int CellWidth(const QAbstractItemView* view, const QString& text, bool checkBox 
 int ColumnNeed(const QAbstractItemView* view, const QString& caption, int captionLines,
                const QStringList& texts, int extra = 0, bool checkBox = false);
 
+// The width a combo box needs to show its longest item whole: in its line edit, when it takes
+// typing, beside what the line edit keeps for itself (its margins and a clear button).
+int ComboBoxWidth(const QComboBox* box);
+
 // The widths the columns get: the designed widths where the texts fit in them; otherwise the
 // columns that need more take it and the others shrink evenly, never below their own need.
 QList<int> FitWidths(const QList<int>& designed, const QList<int>& needs);
@@ -78,20 +83,32 @@ class WrapHeader : public QHeaderView {
     int m_lines = 1;
 };
 
+// Widens the columns of a sheet-like table view, whose cells (spans included) each show their
+// text on one line: every column at least as wide as designed and as its own cells need, and
+// the columns of a span together as wide as its text needs, the room it lacks given to its last
+// column. Measured as the view's delegate draws each cell, its own font included. Gives the
+// widths set, one per column (0 for a hidden one).
+QList<int> WidenColumnsToTexts(QTableView* view, const QList<int>& designed);
+
 // Gives a table view a WrapHeader of the given lines.
 WrapHeader* InstallWrapHeader(QTableView* view, int lines);
 
-// Sizes the columns of a table view over any model: each column's need from its caption and the
-// texts of the first rows (and the given samples, by column), then FitWidths over the designed
-// widths. A hidden column is left alone; designed holds one width per column of the model.
-void FitTableColumns(QTableView* view, const QList<int>& designed,
-                     const QHash<int, QStringList>& samplesByColumn = {});
+// Sizes the columns of a table view, or of a list drawn by a tree view, over any model: each
+// column's need from its caption and the texts of the first rows (and the given samples, by
+// column), then FitWidths over the designed widths. A hidden column is left alone; designed
+// holds one width per column of the model.
+void FitColumns(QAbstractItemView* view, const QList<int>& designed,
+                const QHash<int, QStringList>& samplesByColumn = {});
 
-// Keeps a table view's columns fitted as FitTableColumns does, again after every reset of its
-// model and every resize of the view; the designed widths are asked for the viewport's width
-// each time (by default equal shares of it, as a stretched header gives).
+// Keeps a view's columns fitted as FitColumns does, again after every reset of its model and
+// every resize of the view; the designed widths are asked for the viewport's width each time
+// (by default equal shares of it, as a stretched header gives).
 using DesignedWidths = std::function<QList<int>(int viewportWidth, int columns)>;
-void KeepColumnsFitted(QTableView* view, DesignedWidths designed = {},
+void KeepColumnsFitted(QAbstractItemView* view, DesignedWidths designed = {},
                        const QHash<int, QStringList>& samplesByColumn = {});
+
+// Designed widths in proportion to the given ones (a window's design, in any unit), scaled to
+// the viewport's width.
+DesignedWidths ProportionalWidths(const QList<int>& proportions);
 
 } // namespace kav

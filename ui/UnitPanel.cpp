@@ -1,6 +1,7 @@
 #include "UnitPanel.h"
 
 #include "EnterMovesFocus.h"
+#include "UnitTree.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -34,6 +35,8 @@ UnitPanel::UnitPanel(UnitPanelSetup setup, QWidget* parent) : QFrame(parent), m_
     m_tree->setFrameShape(QFrame::NoFrame);
     v->addWidget(m_tree, 1);
     if (s.belowTree) v->addWidget(s.belowTree);
+    // Sibling units often differ only at the end of their names: the panel widens for them.
+    if (s.width > 0) KeepUnitTreeWide(m_tree, this, s.width);
 
     auto* postRow = new QHBoxLayout;
     postRow->setContentsMargins(4, 0, 4, 0);

@@ -19,7 +19,9 @@ class QTreeWidgetItem;
 namespace kav {
 
 struct UnitPanelSetup {
-    int width = 0; // fixed width in pixels; 0 leaves it to the layout
+    // The designed width in pixels, widened for the tree's names (KeepUnitTreeWide); 0 leaves
+    // it to the layout.
+    int width = 0;
     bool whiteBackground = true;
     QMargins margins; // around the panel's contents
     // Object names of the parts, as the window's callers look them up (empty: none).

@@ -3,9 +3,18 @@
 #include "Icons.h"
 #include "UnitRecords.h"
 
+#include <QEvent>
+#include <QFrame>
 #include <QHeaderView>
+#include <QLayout>
+#include <QPointer>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+
+#include <algorithm>
 
 namespace kav {
 
@@ -64,6 +73,92 @@ void FillUnitTree(Db& db, QTreeWidget* tree) {
     tree->expandAll();
     tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     tree->blockSignals(blocked);
+}
+
+int UnitTreeWidth(const QTreeWidget* tree) {
+    // The view's own measure of its column: the deepest indentation with each node's icon,
+    // check box and text, as its delegate draws them.
+    const int names = std::max(0, static_cast<const QAbstractItemView*>(tree)->sizeHintForColumn(0));
+    const int bar =
+        tree->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tree->verticalScrollBar());
+    return names + bar + 2 * tree->frameWidth();
+}
+
+namespace {
+
+// Sets its pane's width from its tree's names whenever the tree is filled again or the window
+// changes size.
+class TreeWidthKeeper : public QObject {
+  public:
+    TreeWidthKeeper(QTreeWidget* tree, QWidget* pane, int designed)
+        : QObject(pane), m_tree(tree), m_pane(pane), m_designed(designed) {
+        QAbstractItemModel* model = tree->model();
+        // FillUnitTree quiets the tree's own signals, never its model's.
+        connect(model, &QAbstractItemModel::rowsInserted, this, &TreeWidthKeeper::later);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, &TreeWidthKeeper::later);
+        connect(model, &QAbstractItemModel::modelReset, this, &TreeWidthKeeper::later);
+        connect(model, &QAbstractItemModel::dataChanged, this, &TreeWidthKeeper::later);
+        pane->installEventFilter(this);
+        watchWindow();
+        fit();
+    }
+
+    void fit() {
+        if (!m_tree) return;
+        int margins = 0;
+        if (const QLayout* l = m_pane->layout())
+            margins = l->contentsMargins().left() + l->contentsMargins().right();
+        if (const auto* frame = qobject_cast<const QFrame*>(m_pane)) margins += 2 * frame->frameWidth();
+        const int need = UnitTreeWidth(m_tree) + margins;
+        const int most = int(m_pane->window()->width() * kUnitTreeShare);
+        const int width = std::max(m_designed, std::min(need, most));
+        if (m_pane->minimumWidth() != width || m_pane->maximumWidth() != width) m_pane->setFixedWidth(width);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_pane) {
+            // A pane built before it was put in its window learns its window when shown.
+            if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show) {
+                watchWindow();
+                fit();
+            }
+        } else if (watched == m_window && event->type() == QEvent::Resize) {
+            fit();
+        }
+        return false;
+    }
+
+  private:
+    void watchWindow() {
+        QWidget* window = m_pane->window();
+        if (window == m_window) return;
+        if (m_window) m_window->removeEventFilter(this);
+        m_window = window;
+        if (window != m_pane) window->installEventFilter(this);
+    }
+
+    void later() {
+        if (m_later) return;
+        m_later = true;
+        // Measured once the filling is done: a tree filled node by node is measured once.
+        QTimer::singleShot(0, this, [this] {
+            m_later = false;
+            fit();
+        });
+    }
+
+    QPointer<QTreeWidget> m_tree;
+    QWidget* m_pane;
+    QPointer<QWidget> m_window;
+    int m_designed;
+    bool m_later = false;
+};
+
+} // namespace
+
+void KeepUnitTreeWide(QTreeWidget* tree, QWidget* pane, int designedWidth) {
+    new TreeWidthKeeper(tree, pane, designedWidth);
 }
 
 QString NodeKey(const QTreeWidgetItem* node) {

@@ -11,6 +11,7 @@
 
 class QTreeWidget;
 class QTreeWidgetItem;
+class QWidget;
 
 namespace kav {
 
@@ -19,6 +20,22 @@ namespace kav {
 // Units of another level, and units whose parent is not in the tree, get no node. Each node
 // shows its whole name (the tree scrolls sideways when narrower) and has it as its tooltip.
 void FillUnitTree(Db& db, QTreeWidget* tree);
+
+// The largest share of its window a unit tree's pane takes to show its names whole: a clerk's
+// list still needs the rest of the window.
+inline constexpr double kUnitTreeShare = 0.4;
+
+// The width a tree needs to show every node's name whole, indentation, icon and check box
+// included, beside its vertical scroll bar.
+int UnitTreeWidth(const QTreeWidget* tree);
+
+// Keeps the pane that holds a unit tree (the tree standing in the pane's own layout) as wide as
+// the tree's longest name needs, so that units whose names differ only at their ends, as
+// sibling institutes' do, read apart at the window's opening size. The pane is never narrower
+// than designed nor, for a name, wider than kUnitTreeShare of its window: a longer name is
+// reached by the tree's horizontal scroll bar and told by its tooltip. The width follows each
+// filling of the tree and each resize of the window.
+void KeepUnitTreeWide(QTreeWidget* tree, QWidget* pane, int designedWidth);
 
 QString NodeKey(const QTreeWidgetItem* node);
 // The unit code of a node: its key without the level letter.

@@ -184,9 +184,14 @@ QRectF TextRoom(const QRectF& cell) {
     return cell.adjusted(pad, 1, -pad, -1);
 }
 
+// Below this printed size a text is hard to read on paper: 6 pt, the size of a form's fine print.
+constexpr double kReadablePoints = 6.0;
+
 // Draws texts so that each stands whole inside its box: a text too wide (or, wrapped, too
 // tall) for its box is drawn in a smaller size of its font until it fits, as a spreadsheet's
-// shrink-to-fit does. A form never shows a value cut to a different number.
+// shrink-to-fit does. A one-line text that would have to shrink below a readable size takes
+// further lines inside its box first, and shrinks further only when it must even so. A form
+// never shows a value cut to a different number.
 class FittingText {
   public:
     explicit FittingText(QPainter& painter) : m_painter(painter) {}
@@ -209,11 +214,31 @@ class FittingText {
             m_painter.drawText(box, flags, text);
             return;
         }
+        QFont font = Shrunk(box, flags, text);
+        if (!(flags & Qt::TextWordWrap) && printedPoints(font) < kReadablePoints) {
+            // Wrapped, the text breaks where a line may break (between Chinese characters, at
+            // blanks), never inside a number; kept only when it is larger so.
+            const int wrapping = flags | Qt::TextWordWrap;
+            const QFont wrapped = Shrunk(box, wrapping, text);
+            if (wrapped.pointSizeF() > font.pointSizeF()) {
+                font = wrapped;
+                flags = wrapping;
+            }
+        }
+        m_painter.setFont(font);
+        m_shrunk = true;
+        // Fitted: nothing of the text may be cut by rounding at the box's edge.
+        m_painter.drawText(box, flags | Qt::TextDontClip, text);
+    }
+
+  private:
+    // The current font, made smaller until the text fits the box laid out by the flags. Each
+    // step takes the size the overflow asks for, a little under it, since a smaller size can
+    // wrap or round differently; a few steps always reach it.
+    QFont Shrunk(const QRectF& box, int flags, const QString& text) const {
         QFont font = m_font;
         QFontMetricsF fm = *m_metrics;
-        // Each step takes the size the overflow asks for, a little under it, since a smaller
-        // size can wrap or round differently; a few steps always reach it.
-        for (int step = 0; step < 12 && !Fits(fm, font, box, flags, text); ++step) {
+        for (int step = 0; step < 24 && !Fits(fm, font, box, flags, text); ++step) {
             const QRectF need = fm.boundingRect(box, flags, text);
             double ratio = 0.95;
             if (need.width() > box.width()) ratio = std::min(ratio, box.width() / need.width());
@@ -223,13 +248,25 @@ class FittingText {
             font.setPointSizeF(font.pointSizeF() * std::max(ratio * 0.98, 0.2));
             fm = QFontMetricsF(font, m_painter.device());
         }
-        m_painter.setFont(font);
-        m_shrunk = true;
-        // Fitted: nothing of the text may be cut by rounding at the box's edge.
-        m_painter.drawText(box, flags | Qt::TextDontClip, text);
+        if (!(flags & Qt::TextWordWrap) || !Fits(fm, font, box, flags, text)) return font;
+        // Wrapped, a smaller size holds more on a line and needs fewer lines: the steps above
+        // overshoot. The largest size between the one found and the font's own is sought.
+        double fits = font.pointSizeF(), fails = m_font.pointSizeF();
+        for (int step = 0; step < 10 && fails - fits > 0.05; ++step) {
+            QFont trial = m_font;
+            trial.setPointSizeF((fits + fails) / 2);
+            (Fits(QFontMetricsF(trial, m_painter.device()), trial, box, flags, text) ? fits : fails) =
+                trial.pointSizeF();
+        }
+        font.setPointSizeF(fits);
+        return font;
     }
 
-  private:
+    // The size a font prints at on paper: the painter scales the sheet to the device.
+    double printedPoints(const QFont& font) const {
+        return font.pointSizeF() * m_painter.worldTransform().m11();
+    }
+
     // The line box of a Chinese face stands well above and below its glyphs; a line needs the
     // glyphs' em, not the whole box.
     static double Spare(const QFontMetricsF& fm, const QFont& font) {

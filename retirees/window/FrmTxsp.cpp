@@ -1,6 +1,7 @@
 #include "FrmTxsp.h"
 
 #include "BoxFilters.h"
+#include "ColumnLayout.h"
 #include "Form.h"
 #include "PayForms.h"
 #include "TemplateLoader.h"
@@ -153,16 +154,13 @@ FrmTxsp::FrmTxsp(UiContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) 
     m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_view->setColumnHidden(0, true);
-    int width = 2;
-    for (int c = 1; c < M::Columns; ++c) {
-        m_view->setColumnWidth(c, int(kWidths[c] * kWiden));
-        width += int(kWidths[c] * kWiden);
-    }
+    // A cell's text stays on its line: a caption or a unit's name broken inside its word reads
+    // as two words. The columns widen for the texts instead (fitSheet).
+    m_view->setWordWrap(false);
     for (int r = 0; r < M::Rows; ++r)
         m_view->setRowHeight(r, kRowHeight);
     for (const M::Span& s : M::Spans())
         m_view->setSpan(s.row, s.column, s.rows, s.columns);
-    m_view->setFixedSize(width, kRowHeight * M::Rows + 2);
 
     auto* pl = new QVBoxLayout(page);
     pl->addLayout(bar);
@@ -177,7 +175,6 @@ FrmTxsp::FrmTxsp(UiContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) 
 
     auto* top = new QVBoxLayout(this);
     top->addWidget(m_tabs);
-    setFixedSize(sizeHint());
 
     connect(m_year, &QLineEdit::textEdited, this, [this](const QString& t) { m_model->setYear(t); });
     connect(m_number, &QLineEdit::textEdited, this, [this](const QString& t) { m_model->setNumber(t); });
@@ -185,6 +182,8 @@ FrmTxsp::FrmTxsp(UiContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) 
     connect(m_notice, &QPushButton::clicked, this, &FrmTxsp::PrintNotice);
     connect(m_approval, &QPushButton::clicked, this, &FrmTxsp::PrintApproval);
     connect(m_model, &M::stateChanged, this, &FrmTxsp::showState);
+    // A longer text typed in widens its column as one read from the file does.
+    connect(m_model, &M::dataChanged, this, &FrmTxsp::fitSheet);
 
     try {
         m_model->open(m_ctx.db, m_ctx.state.DialogValue2.trimmed(),
@@ -196,7 +195,21 @@ FrmTxsp::FrmTxsp(UiContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) 
     // A proposed number beyond 9999 is shown whole.
     m_number->setMaxLength(std::max<int>(4, int(m_model->number().size())));
     m_number->setText(m_model->number());
+    fitSheet();
     showState();
+}
+
+void FrmTxsp::fitSheet() {
+    QList<int> designed;
+    for (int c = 0; c < M::Columns; ++c)
+        designed << int(kWidths[c] * kWiden);
+    const QList<int> widths = WidenColumnsToTexts(m_view, designed);
+    int width = 2;
+    for (int c = 1; c < M::Columns; ++c)
+        width += widths.value(c);
+    m_view->setFixedSize(width, kRowHeight * M::Rows + 2);
+    // The window is as large as the sheet it shows, no larger.
+    setFixedSize(sizeHint());
 }
 
 void FrmTxsp::reject() {

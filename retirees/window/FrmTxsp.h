@@ -37,6 +37,8 @@ class FrmTxsp : public QDialog {
 
   private:
     void showState();
+    // Widens the sheet's columns (and the window) until every text reads whole on its line.
+    void fitSheet();
     bool mayPrint();
     void printForm(bool notice);
 

@@ -213,6 +213,7 @@ FrmSjdc::FrmSjdc(UiContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) 
     deleteAll->setObjectName(u"Command2_1"_s);
     lv->addWidget(deleteUnit);
     lv->addWidget(deleteAll);
+    KeepUnitTreeWide(m_tree, left, Tw(3450));
     root->addWidget(left);
 
     // Right: the choices above the grid.
@@ -263,6 +264,8 @@ FrmSjdc::FrmSjdc(UiContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) 
     m_reason->addItems(vocab::SalaryRowReasonTexts());
     m_reason->setCurrentIndex(-1);
     m_reason->clearEditText();
+    // A chosen reason reads whole beside the clear button.
+    m_reason->setMinimumWidth(ComboBoxWidth(m_reason));
     f2->addWidget(m_reason);
     row1->addWidget(frame2);
     row1->addStretch();
@@ -494,7 +497,7 @@ void FrmSjdc::fitColumns(const StatTable& table) {
         designed << width;
         if (col.kind == SheetColumnKind::Amount) widest.insert(c + 1, {samples::Amount});
     }
-    FitTableColumns(m_grid, designed, widest);
+    FitColumns(m_grid, designed, widest);
 }
 
 void FrmSjdc::exportGrid() {

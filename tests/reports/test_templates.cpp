@@ -10,10 +10,13 @@
 
 #include <QDir>
 #include <QFontDatabase>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace kav;
 using namespace kav::test;
@@ -219,6 +222,65 @@ TEST(Templates, EveryDrawnTextStandsWholeInItsCell) {
                         << problems.mid(0, 5).join(QLatin1Char('\n')).toStdString();
                 }
             }
+}
+
+// A text too wide for its cell: shrunk on its line while it stays readable (6 pt or more on
+// paper), then laid over further lines inside the cell, and smaller still only where even that
+// cannot hold it; whole and inside its cell in every case. With KAVLOR_FORMS_PDF_DIR set, each
+// case stays there as a PDF to be looked at.
+TEST(FormPainter, AnUnreadablyShrunkTextTakesFurtherLinesFirst) {
+    const QString institute = QStringLiteral("省林业科学研究院森林保护研究所");
+    const struct {
+        const char* what;
+        int width, height;
+        QString text;
+        int minLines, maxLines; // the lines it is drawn on
+        double minPoints;       // its smallest size on paper
+    } cases[] = {
+        {"fits: one line at its own size", 240, 30, institute, 1, 1, 10.9},
+        {"a little too wide: shrunk on its line", 180, 30, institute, 1, 1, 6},
+        {"far too wide in a tall cell: further lines, readable", 60, 40, institute, 2, 8, 6},
+        {"far too wide in a two-line cell: a second line, readable", 110, 26, institute, 2, 2, 6},
+        {"a number is never broken: shrunk on its line", 24, 40, QStringLiteral("3140692.01"), 1, 1, 0},
+        {"no room for two lines: smaller, still whole", 60, 9, institute, 1, 8, 0},
+    };
+    const QString keep = qEnvironmentVariable("KAVLOR_FORMS_PDF_DIR");
+    int n = 0;
+    for (const auto& c : cases) {
+        Form s = ParseTemplate(QStringLiteral("form 1\ngrid 2 2\nfont 宋体 11\nwidth 1 %1\nheight 1 %2\n"
+                                              "cell 1 1 border=all align=center\n")
+                                   .arg(c.width)
+                                   .arg(c.height),
+                               QStringLiteral("t.cel"));
+        s.setText(1, 1, c.text);
+        if (!keep.isEmpty())
+            WriteFormPdf(s, QDir(keep).filePath(QStringLiteral("fit-%1.pdf").arg(++n)), nullptr);
+        const PagePlan plan = PlanPages(s);
+        ASSERT_EQ(plan.pages.size(), 1);
+        ASSERT_DOUBLE_EQ(plan.scale, 1.0);
+        for (int dpi : {600, 96}) {
+            SCOPED_TRACE(QStringLiteral("%1, %2 dpi").arg(QString::fromUtf8(c.what)).arg(dpi).toStdString());
+            DrawnTextDevice device(dpi);
+            QPainter painter(&device);
+            PaintFormPage(painter, s, plan, 0, dpi);
+            painter.end();
+            ASSERT_FALSE(device.runs.isEmpty());
+            const QStringList problems = FitProblems(device.runs, PageTexts(s, plan, 0));
+            EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+            QList<double> baselines;
+            double smallest = 1e9;
+            for (const DrawnRun& run : device.runs) {
+                if (std::none_of(baselines.begin(), baselines.end(),
+                                 [&](double b) { return qAbs(b - run.baseline.y()) < 0.5; }))
+                    baselines << run.baseline.y();
+                // The em in sheet pixels, 96 to the inch: its size on paper in points.
+                smallest = std::min(smallest, run.em * 72.0 / 96.0);
+            }
+            EXPECT_GE(baselines.size(), c.minLines);
+            EXPECT_LE(baselines.size(), c.maxLines);
+            EXPECT_GE(smallest, c.minPoints);
+        }
+    }
 }
 
 // Every form saved as PDF carries in its text layer the characters drawn, not the radicals and

@@ -1,5 +1,6 @@
 #include "FrmRydd.h"
 
+#include "ColumnLayout.h"
 #include "UnitPanel.h"
 #include "UnitTree.h"
 
@@ -48,9 +49,13 @@ FrmRydd::FrmRydd(UiContext& ctx, UnitChooser chooseUnit, QWidget* parent)
     m_staff->setHeaderLabels({QStringLiteral("序号"), QStringLiteral("姓名"), QStringLiteral("性别"),
                               QStringLiteral("职务类别"), QStringLiteral("职务"), QStringLiteral("出生年月"),
                               QStringLiteral("工作时间")});
-    const int widths[] = {1100, 1400, 800, 1500, 1500, 1300, 1400};
-    for (int c = 0; c < 7; ++c)
-        m_staff->setColumnWidth(c, Tw(widths[c]));
+    // The designed proportions hold where the texts fit; every column stays in view at the
+    // window's size, none hidden past the list's right edge.
+    KeepColumnsFitted(m_staff, ProportionalWidths({1100, 1400, 800, 1500, 1500, 1300, 1400}),
+                      {{NameColumn, {samples::Name}},
+                       {PostColumn, {samples::Post}},
+                       {BornColumn, {samples::Month}},
+                       {WorkColumn, {samples::Month}}});
     m_staff->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_staff->setSelectionMode(QAbstractItemView::SingleSelection);
 
