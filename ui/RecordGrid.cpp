@@ -519,14 +519,16 @@ bool RecordGrid::handleKey(int key) {
 }
 
 void RecordGrid::keyDown() {
-    if (!mayAddRow()) return;
-    int row = currentRow();
+    const int row = currentRow();
     const int col = qMax(1, currentColumn());
     if (row < 0) return;
+    // Above the last row Down moves to the next row as any move does (the row left is stored);
+    // the grid's precondition is that of a new row, asked only where one would be added.
     if (row != rowCount() - 1) {
         moveTo(row + 1, col);
         return;
     }
+    if (!mayAddRow()) return;
     int newRow = row;
     if (!isKeyEmpty(row)) {
         // The row being left is checked and saved before the new one appears, so that a
