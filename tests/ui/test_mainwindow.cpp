@@ -27,6 +27,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -35,6 +36,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QWheelEvent>
 
 using namespace kav;
 using namespace kav::test;
@@ -772,6 +774,86 @@ TEST_F(MainWindow, ACommandThatNeedsTheGridsSaysWhyARowWaitsAndMayGiveItUp) {
     EXPECT_EQ(w->selectedPersonKey(), "00003");
     EXPECT_EQ(career->personKey(), "00003");
     EXPECT_EQ(f.db().scalar("select 职务类别 from jlb where 序号='00001'").toString(), "公务员");
+}
+
+namespace {
+
+// One notch of the wheel over the middle of a widget; negative steps turn it towards the clerk.
+void Wheel(QWidget* target, int steps) {
+    const QPoint at = target->rect().center();
+    QWheelEvent e(QPointF(at), QPointF(target->mapToGlobal(at)), QPoint(), QPoint(0, 120 * steps),
+                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &e);
+    QApplication::processEvents();
+}
+
+} // namespace
+
+// The wheel over a drop-down cell whose list is not shown open changes nothing, so nothing is
+// stored when the row is left; with the list shown open the wheel scrolls the list.
+TEST_F(MainWindow, TheWheelChangesADropDownCellOnlyThroughItsOpenList) {
+    f.db().exec("update dab set 性别='男' where 序号='00001'");
+    w->resize(1200, 800);
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->LoadUnitTree();
+    auto* staff = qobject_cast<StaffGrid*>(w->staffGrid());
+    CareerGrid* career = CareerOf(*w);
+    ASSERT_TRUE(staff && career);
+    w->recordTabs()->setCurrentWidget(career);
+    struct Case {
+        const char* name;
+        RecordGrid* grid;
+        int column;
+        QString sql;
+        QString value;
+    };
+    const Case cases[] = {
+        {"career 变化原因", career, 2, "select 变化原因 from jlb where 序号='00001'", "新参加工作"},
+        {"staff 性别", staff, 4, "select 性别 from dab where 序号='00001'", "男"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.notifier.clear();
+        ASSERT_EQ(c.grid->text(0, c.column), c.value);
+        c.grid->view()->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(c.grid->moveTo(0, c.column));
+        QTest::keyClick(c.grid->view(), Qt::Key_F2);
+        auto* combo = qobject_cast<QComboBox*>(QApplication::focusWidget());
+        ASSERT_NE(combo, nullptr);
+        for (int steps : {-1, -1, 1, -1}) {
+            Wheel(combo, steps);
+            EXPECT_EQ(combo->currentText(), c.value);
+        }
+        // Leaving the row stores nothing: the cell was never changed.
+        w->nameBox()->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        EXPECT_EQ(c.grid->text(0, c.column), c.value);
+        EXPECT_EQ(c.grid->mark(0), RowMark::Loaded);
+        EXPECT_EQ(f.db().scalar(c.sql).toString(), c.value);
+        EXPECT_TRUE(f.notifier.entries.isEmpty()) << f.notifier.texts().join('|').toStdString();
+    }
+
+    // Shown open, a list longer than it shows scrolls under the wheel, and nothing is chosen by
+    // that.
+    career->view()->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(career->moveTo(0, 2));
+    QTest::keyClick(career->view(), Qt::Key_F2);
+    auto* combo = qobject_cast<QComboBox*>(QApplication::focusWidget());
+    ASSERT_NE(combo, nullptr);
+    // A list longer than it shows (the style would show these eleven items whole).
+    combo->setStyleSheet("QComboBox { combobox-popup: 0; }");
+    combo->setMaxVisibleItems(4);
+    combo->showPopup();
+    QApplication::processEvents();
+    ASSERT_TRUE(combo->view()->isVisible());
+    QScrollBar* bar = combo->view()->verticalScrollBar();
+    const int top = bar->value();
+    Wheel(combo->view()->viewport(), -1);
+    EXPECT_GT(bar->value(), top);
+    EXPECT_EQ(combo->currentText(), "新参加工作");
+    combo->hidePopup();
 }
 
 TEST_F(MainWindow, PopupDeleteOfANewPersonRowThatWasNeverSavedDropsIt) {
