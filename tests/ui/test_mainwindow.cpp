@@ -856,6 +856,55 @@ TEST_F(MainWindow, TheWheelChangesADropDownCellOnlyThroughItsOpenList) {
     combo->hidePopup();
 }
 
+// A click on another unit while a row waits: after 否 the tree's highlight returns to the unit
+// the grids still show.
+TEST_F(MainWindow, AfterNoTheTreeHighlightsTheUnitTheGridsShow) {
+    w->resize(1200, 800);
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->LoadUnitTree();
+    QTreeWidget* tree = w->unitTree();
+    tree->expandAll();
+    QTreeWidgetItem* unit1 = FindNodeByUnitCode(tree, "1");
+    QTreeWidgetItem* unit2 = FindNodeByUnitCode(tree, "2");
+    ASSERT_TRUE(unit1 && unit2);
+    ASSERT_EQ(tree->currentItem(), unit1);
+    CareerGrid* career = CareerOf(*w);
+    struct Case {
+        const char* name;
+        std::function<void()> choose;
+    };
+    const Case cases[] = {
+        {"click",
+         [&] {
+             QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(unit2).center());
+         }},
+        {"keys",
+         [&] {
+             tree->setFocus(Qt::MouseFocusReason);
+             QTest::keyClick(tree, tree->indexOfTopLevelItem(unit2) > tree->indexOfTopLevelItem(unit1)
+                                       ? Qt::Key_Down
+                                       : Qt::Key_Up);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        career->editText(0, 3, "");
+        QApplication::processEvents();
+        f.notifier.clear();
+        f.notifier.answers = {false};
+        c.choose();
+        QApplication::processEvents();
+        EXPECT_EQ(f.notifier.texts(), QStringList({kCategoryMissing, kGiveUpCareer}))
+            << f.notifier.texts().join('|').toStdString();
+        EXPECT_EQ(f.state.CurrentUnitCode, "1");
+        EXPECT_EQ(tree->currentItem(), unit1);
+        EXPECT_EQ(tree->selectedItems(), QList<QTreeWidgetItem*>({unit1}));
+        career->discardPending();
+    }
+}
+
 TEST_F(MainWindow, PopupDeleteOfANewPersonRowThatWasNeverSavedDropsIt) {
     w->resize(1200, 800);
     w->show();
