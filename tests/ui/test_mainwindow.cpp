@@ -11,8 +11,10 @@
 #include "RetireeConversion.h"
 #include "Schema.h"
 #include "StaffGrid.h"
+#include "StaffRecords.h"
 #include "TickWatch.h"
 #include "UiFixture.h"
+#include "UnitRecords.h"
 #include "UnitTree.h"
 #include "test_grid_support.h"
 
@@ -903,6 +905,74 @@ TEST_F(MainWindow, AfterNoTheTreeHighlightsTheUnitTheGridsShow) {
         EXPECT_EQ(tree->selectedItems(), QList<QTreeWidgetItem*>({unit1}));
         career->discardPending();
     }
+}
+
+// 系统设置 stores what waits in the grids before the hub opens, as every command that opens a
+// window does: a row that cannot be stored is given up or keeps the hub shut. What the hub's unit
+// window deleted is gone from the lists when the hub closes.
+TEST_F(MainWindow, SettingsStoreWhatWaitsFirstAndTheListsFollowTheHub) {
+    CareerGrid* career = CareerOf(*w);
+    auto* staff = qobject_cast<StaffGrid*>(w->staffGrid());
+    ASSERT_TRUE(career && staff);
+    QStringList storedWhenOpened;
+    f.ctx->windows.units = [&](QWidget*) {
+        storedWhenOpened << f.db().scalar("select 职务 from jlb where 序号='00001'").toString();
+        // The unit window deletes unit 1 with its staff, as its 删除 does.
+        Transaction t(f.db());
+        records::UnitRecords(f.db()).deleteUnit("1");
+        records::StaffRecords(f.db()).deleteServingStaffOf("1");
+        t.commit();
+        f.state.RefreshFlag = true;
+        f.state.CurrentUnitCode.clear();
+    };
+    int hubs = 0;
+    const auto settings = [&](bool deleteUnit) {
+        OnNextModal([&hubs, deleteUnit](QWidget* modal) {
+            if (auto* hub = qobject_cast<FrmSystem*>(modal)) {
+                ++hubs;
+                if (deleteUnit) hub->pictureClicked(0);
+            }
+        });
+        w->runCommand(FrmMain::CmdSettings);
+        QApplication::processEvents();
+    };
+
+    // A row that cannot be stored: 否 keeps the typing and the hub shut.
+    career->editText(0, 3, "");
+    QApplication::processEvents();
+    f.notifier.clear();
+    f.notifier.answers = {false};
+    settings(false);
+    EXPECT_EQ(hubs, 0);
+    EXPECT_EQ(f.notifier.texts(), QStringList({kCategoryMissing, kGiveUpCareer}));
+    EXPECT_EQ(career->mark(0), RowMark::Edited);
+
+    // 是 gives it up, and the hub opens.
+    f.notifier.clear();
+    f.notifier.answers = {true};
+    settings(false);
+    EXPECT_EQ(hubs, 1);
+    EXPECT_EQ(career->mark(0), RowMark::Loaded);
+    EXPECT_EQ(career->text(0, 3), "公务员");
+
+    // A row that can be stored is stored before the hub opens.
+    career->editText(0, 4, "办事员");
+    QApplication::processEvents();
+    f.notifier.clear();
+    settings(true);
+    EXPECT_EQ(hubs, 2);
+    EXPECT_EQ(storedWhenOpened, QStringList({"办事员"}));
+    EXPECT_TRUE(f.notifier.entries.isEmpty()) << f.notifier.texts().join('|').toStdString();
+
+    // The deleted unit and its staff are listed no more, and nothing of them waits.
+    EXPECT_EQ(FindNodeByUnitCode(w->unitTree(), "1"), nullptr);
+    EXPECT_EQ(f.state.CurrentUnitCode, "2");
+    EXPECT_EQ(NodeUnitCode(w->unitTree()->currentItem()), "2");
+    ASSERT_EQ(staff->rowCount(), 1);
+    EXPECT_TRUE(staff->isKeyEmpty(0));
+    EXPECT_EQ(w->selectedPersonKey(), "");
+    EXPECT_EQ(career->personKey(), "");
+    EXPECT_EQ(Count("jlb", "00001"), 0);
 }
 
 TEST_F(MainWindow, PopupDeleteOfANewPersonRowThatWasNeverSavedDropsIt) {
