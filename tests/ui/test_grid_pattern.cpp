@@ -30,9 +30,10 @@ class ProbeSource : public gridlogic::GridSource {
         if (row.text(2) != QStringLiteral("坏")) return gridlogic::Verdict::pass();
         return gridlogic::Verdict::warning(QString());
     }
-    void store(const gridlogic::RowTexts& row) override {
+    gridlogic::Verdict store(const gridlogic::RowTexts& row) override {
         if (m_log.failSave) throw DbError(DbError::Kind::Other, QStringLiteral("disk I/O error"), 10, 4874);
         m_log.stored << RowMarkText(row.mark) + ":" + row.text(1) + ":" + row.text(2);
+        return gridlogic::Verdict::pass();
     }
     void remove(const gridlogic::RowTexts& row) override { m_log.deleted << row.storedText(1); }
 

@@ -45,23 +45,28 @@ using namespace kav::test;
 
 namespace {
 
+// Two units; 张三 with a record of each kind and 李四 with a degree, both in unit 1.
+void AddTwoPersons(Db& db) {
+    AddUnit(db, "1", "财政局");
+    AddUnit(db, "2", "教育局");
+    PersonBuilder(db, "00001")
+        .unit("1", "财政局")
+        .name("张三")
+        .started("1990.07")
+        .category("公务员", "科员")
+        .staff({{"工资", "1200"}})
+        .education("1990.07", "本科")
+        .appraisal("2020", "称职")
+        .career("1990.07", "新参加工作", "公务员", "科员")
+        .salary("2006.07", "2006套改", {{"合计", "1200"}})
+        .save();
+    PersonBuilder(db, "00002").unit("1", "财政局").name("李四").education("1995.07", "专科").save();
+}
+
 class MainWindow : public ::testing::Test {
   protected:
     void SetUp() override {
-        AddUnit(f.db(), "1", "财政局");
-        AddUnit(f.db(), "2", "教育局");
-        PersonBuilder(f.db(), "00001")
-            .unit("1", "财政局")
-            .name("张三")
-            .started("1990.07")
-            .category("公务员", "科员")
-            .staff({{"工资", "1200"}})
-            .education("1990.07", "本科")
-            .appraisal("2020", "称职")
-            .career("1990.07", "新参加工作", "公务员", "科员")
-            .salary("2006.07", "2006套改", {{"合计", "1200"}})
-            .save();
-        PersonBuilder(f.db(), "00002").unit("1", "财政局").name("李四").education("1995.07", "专科").save();
+        AddTwoPersons(f.db());
         w = std::make_unique<FrmMain>(*f.ctx);
         w->load();
         w->LoadUnitTree();
@@ -973,6 +978,94 @@ TEST_F(MainWindow, SettingsStoreWhatWaitsFirstAndTheListsFollowTheHub) {
     EXPECT_EQ(w->selectedPersonKey(), "");
     EXPECT_EQ(career->personKey(), "");
     EXPECT_EQ(Count("jlb", "00001"), 0);
+}
+
+// The person of the grids was deleted meanwhile (with a unit, or by another window): what waits
+// for that person is refused aloud and stays for the clerk to give up; nothing is stored, and no
+// row shows as stored. So is the edit of a record deleted meanwhile.
+TEST(MainWindowDeletedMeanwhile, ARowOfAPersonOrRecordDeletedMeanwhileIsRefusedAndNothingIsStored) {
+    const QString personGone = QStringLiteral("该人员已被删除，未能保存！");
+    const QString recordGone = QStringLiteral("该记录已被删除，未能保存！");
+    struct Case {
+        const char* name;
+        int tab;                              // the record grid's tab; -1 for the staff grid
+        std::function<int(RecordGrid&)> edit; // returns the row edited
+        const char* deleted;                  // what another window deleted meanwhile
+        const char* stored;                   // what the tables hold afterwards
+        QString expected;
+        QString refusal;
+        QString where;
+        RowMark mark;
+    };
+    const auto editCell = [](int column, const QString& text) {
+        return [column, text](RecordGrid& g) {
+            g.editText(0, column, text);
+            return 0;
+        };
+    };
+    const char* personDeleted = "delete from dab where 序号='00001'";
+    const Case cases[] = {
+        {"staff 出生年月", -1, editCell(5, "1971.05"), personDeleted,
+         "select count(*) from dab where 序号='00001'", "0", personGone, "人员", RowMark::Edited},
+        {"education 学历", 0, editCell(2, "硕士"), personDeleted,
+         "select group_concat(学历) from xlb where 序号='00001'", "本科", personGone, "学历",
+         RowMark::Edited},
+        {"appraisal 考核结果", 1, editCell(2, "优秀"), personDeleted,
+         "select group_concat(考核结果) from khb where 序号='00001'", "称职", personGone, "年度考核",
+         RowMark::Edited},
+        {"new career event", 2,
+         [](RecordGrid& g) {
+             g.view()->setFocus(Qt::MouseFocusReason);
+             g.moveTo(g.rowCount() - 1, 1);
+             QTest::keyClick(g.view(), Qt::Key_Down);
+             const int row = g.currentRow();
+             g.editText(row, 1, "2010.01");
+             g.editText(row, 3, "公务员");
+             return row;
+         },
+         personDeleted, "select count(*) from jlb where 序号='00001'", "1", personGone, "简历", RowMark::New},
+        {"appraisal deleted meanwhile", 1, editCell(2, "优秀"), "delete from khb where 序号='00001'",
+         "select count(*) from khb where 序号='00001'", "0", recordGone, "年度考核", RowMark::Edited},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UiFixture f;
+        AddTwoPersons(f.db());
+        FrmMain w(*f.ctx);
+        w.load();
+        w.resize(1200, 800);
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        w.LoadUnitTree();
+        ASSERT_EQ(w.selectedPersonKey(), "00001");
+        auto* grid = qobject_cast<RecordGrid*>(c.tab < 0 ? w.staffGrid() : w.recordTabs()->widget(c.tab));
+        ASSERT_NE(grid, nullptr);
+        if (c.tab >= 0) w.recordTabs()->setCurrentIndex(c.tab);
+        const int row = c.edit(*grid);
+        ASSERT_GE(row, 0);
+        ASSERT_EQ(grid->mark(row), c.mark);
+        f.db().exec(c.deleted);
+        f.notifier.clear();
+        // The clerk leaves the grid.
+        grid->view()->setFocus(Qt::MouseFocusReason);
+        w.nameBox()->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        EXPECT_EQ(f.notifier.texts(), QStringList({c.refusal}));
+        EXPECT_EQ(grid->mark(row), c.mark);
+        EXPECT_EQ(grid->pendingRow(), row);
+        EXPECT_EQ(f.db().scalar(c.stored).toString(), c.expected);
+        // The next command asks whether to give the row up; 是 gives it up.
+        f.notifier.clear();
+        f.notifier.answers = {true};
+        w.nodeClicked(FindNodeByUnitCode(w.unitTree(), "2"));
+        EXPECT_EQ(f.notifier.texts(),
+                  QStringList({c.refusal,
+                               QStringLiteral("“%1”中修改的记录未能保存。\n是否放弃修改？").arg(c.where)}));
+        EXPECT_FALSE(grid->hasPendingEdit());
+        EXPECT_EQ(f.state.CurrentUnitCode, "2");
+        EXPECT_EQ(f.db().scalar(c.stored).toString(), c.expected);
+    }
 }
 
 TEST_F(MainWindow, PopupDeleteOfANewPersonRowThatWasNeverSavedDropsIt) {
