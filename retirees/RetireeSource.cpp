@@ -85,18 +85,19 @@ records::RetireeRow RowOf(const RowTexts& row) {
 
 } // namespace
 
-void RetireeSource::store(const RowTexts& row) {
+Verdict RetireeSource::store(const RowTexts& row) {
     records::RetireeRecords txb(m_db);
     if (row.mark == RowMark::Edited) {
         txb.updateEdited(row.storedText(Key), RowOf(row));
-        return;
+        return Verdict::pass();
     }
-    if (row.mark != RowMark::New) return;
+    if (row.mark != RowMark::New) return Verdict::pass();
     if (m_unitCode.isEmpty()) throw DbError(DbError::Kind::Other, u"请先添加单位！"_s);
     records::RetireeRow r = RowOf(row);
     r.unitCode = m_unitCode;
     r.unitName = unitName();
     txb.insert(r);
+    return Verdict::pass();
 }
 
 void RetireeSource::remove(const RowTexts& row) {

@@ -48,7 +48,7 @@ class RetireeSource : public gridlogic::GridSource {
     gridlogic::Verdict check(const gridlogic::RowTexts& row) override;
     // An edited row updates the retiree it was loaded as, whatever its key cell shows; a new row
     // goes into the listed unit.
-    void store(const gridlogic::RowTexts& row) override;
+    gridlogic::Verdict store(const gridlogic::RowTexts& row) override;
     // The retiree with pay sheets and pension changes, as one transaction.
     void remove(const gridlogic::RowTexts& row) override;
     // The key a new row starts with: the next one that no serving or retired person holds.

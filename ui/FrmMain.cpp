@@ -615,6 +615,9 @@ void FrmMain::openHelp() {
 }
 
 void FrmMain::openSettings() {
+    // The hub's unit window deletes units with their staff: nothing edited here may be written
+    // after that, so the grids store first, and the hub opens only when nothing waits.
+    if (!savePendingEdits()) return;
     FrmSystem hub(m_ctx, this);
     hub.exec();
     // The hub's unit window may have changed the units.

@@ -402,14 +402,21 @@ bool RecordGrid::saveRow() {
     }
     const RowMark m = mark(row);
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    gridlogic::Verdict refused;
     try {
-        m_model->storePending();
+        refused = m_model->storePending();
     } catch (const DbError& e) {
         QApplication::restoreOverrideCursor();
         showError(e);
         return false;
     }
     QApplication::restoreOverrideCursor();
+    // Nothing was written (the person or the record is gone): the row keeps its mark and waits,
+    // to be mended or given up.
+    if (!refused.passed()) {
+        sayRefusal(row, refused);
+        return false;
+    }
     rowStored(row, m);
     return true;
 }
@@ -425,6 +432,11 @@ bool RecordGrid::checkRow(int row) {
         return false;
     }
     if (verdict.passed()) return true;
+    sayRefusal(row, verdict);
+    return false;
+}
+
+void RecordGrid::sayRefusal(int row, const gridlogic::Verdict& verdict) {
     // A refusal without a text has been explained already.
     if (verdict.text.isEmpty()) {
     } else if (verdict.kind == gridlogic::Verdict::Kind::Warning) {
@@ -433,7 +445,6 @@ bool RecordGrid::checkRow(int row) {
         m_notifier.notice(verdict.text);
     }
     if (verdict.clearColumn > 0) setText(row, verdict.clearColumn, QString());
-    return false;
 }
 
 QString DbErrorTitle(const DbError& error) {
@@ -519,14 +530,16 @@ bool RecordGrid::handleKey(int key) {
 }
 
 void RecordGrid::keyDown() {
-    if (!mayAddRow()) return;
-    int row = currentRow();
+    const int row = currentRow();
     const int col = qMax(1, currentColumn());
     if (row < 0) return;
+    // Above the last row Down moves to the next row as any move does (the row left is stored);
+    // the grid's precondition is that of a new row, asked only where one would be added.
     if (row != rowCount() - 1) {
         moveTo(row + 1, col);
         return;
     }
+    if (!mayAddRow()) return;
     int newRow = row;
     if (!isKeyEmpty(row)) {
         // The row being left is checked and saved before the new one appears, so that a

@@ -163,6 +163,8 @@ class RecordGrid : public QWidget {
 
     // The source's check of a row, its refusal shown; false when refused or unreadable.
     bool checkRow(int row);
+    // Tells the clerk why a row was refused (its check, or a store that wrote nothing).
+    void sayRefusal(int row, const gridlogic::Verdict& verdict);
     // Called by the selection model before the active cell moves; false refuses the move.
     bool beforeMove(int fromRow, int fromColumn, int toRow, int toColumn);
     void afterMove(int fromRow, int toRow);

@@ -236,12 +236,16 @@ bool RecordGridModel::pendingIsDroppedWhenSaved() const {
     return mark(m_pendingRow) == RowMark::New && m_dropsEmptyNewRow && isKeyEmpty(m_pendingRow);
 }
 
-void RecordGridModel::storePending() {
+gridlogic::Verdict RecordGridModel::storePending() {
     const int row = m_pendingRow;
-    if (!isDirty(row)) return;
-    if (m_source) m_source->store(rowTexts(row));
+    if (!isDirty(row)) return gridlogic::Verdict::pass();
+    if (m_source) {
+        const gridlogic::Verdict refused = m_source->store(rowTexts(row));
+        if (!refused.passed()) return refused;
+    }
     m_rows[row].stored = m_rows.at(row).cells;
     setMark(row, RowMark::Loaded);
+    return gridlogic::Verdict::pass();
 }
 
 void RecordGridModel::restoreStored(int row) {

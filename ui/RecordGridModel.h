@@ -118,8 +118,9 @@ class RecordGridModel : public QAbstractTableModel {
     // says so) instead of storing.
     bool pendingIsDroppedWhenSaved() const;
     // Stores the pending row when it is edited or new through the source; the row's texts become
-    // its stored texts under the mark "U". Throws DbError, the row kept as it was.
-    void storePending();
+    // its stored texts under the mark "U". The source's refusal when it wrote nothing, and throws
+    // DbError; either way the row is kept as it was.
+    gridlogic::Verdict storePending();
     // An edited row shows its stored texts again, marked "U".
     void restoreStored(int row);
 

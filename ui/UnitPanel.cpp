@@ -5,13 +5,45 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace kav {
+
+namespace {
+
+// A press or a key makes a node current, which chooses its unit, and then selects the node. When
+// the window refused the choice and put the current node back, the highlight stays with that node
+// too, so the tree never shows a unit the lists do not.
+class ChooserTree : public QTreeWidget {
+  public:
+    using QTreeWidget::QTreeWidget;
+
+  protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        QTreeWidget::mousePressEvent(event);
+        highlightCurrent();
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        QTreeWidget::keyPressEvent(event);
+        highlightCurrent();
+    }
+
+  private:
+    void highlightCurrent() {
+        const QModelIndex current = currentIndex();
+        if (current.isValid() && !selectionModel()->isSelected(current))
+            selectionModel()->select(current,
+                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+};
+
+} // namespace
 
 UnitPanel::UnitPanel(UnitPanelSetup setup, QWidget* parent) : QFrame(parent), m_setup(std::move(setup)) {
     const UnitPanelSetup& s = m_setup;
@@ -28,7 +60,7 @@ UnitPanel::UnitPanel(UnitPanelSetup setup, QWidget* parent) : QFrame(parent), m_
     v->setSpacing(4);
 
     if (s.aboveTree) v->addWidget(s.aboveTree);
-    m_tree = new QTreeWidget(this);
+    m_tree = new ChooserTree(this);
     if (!s.treeObjectName.isEmpty()) m_tree->setObjectName(s.treeObjectName);
     m_tree->setHeaderHidden(true);
     m_tree->setIconSize(QSize(16, 16));
@@ -72,7 +104,9 @@ UnitPanel::UnitPanel(UnitPanelSetup setup, QWidget* parent) : QFrame(parent), m_
                 [this](QTreeWidgetItem* node, QTreeWidgetItem*) {
                     if (m_selecting || !node || !m_setup.chooseUnit) return;
                     m_pressChose = node;
+                    m_choosing = true;
                     m_setup.chooseUnit(node);
+                    m_choosing = false;
                 });
     }
     connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node, int) {
@@ -111,7 +145,9 @@ void UnitPanel::selectQuietly(QTreeWidgetItem* node) {
     m_tree->setCurrentItem(node);
     if (node) m_tree->scrollToItem(node);
     m_selecting = false;
-    m_pressChose = nullptr;
+    // A window that refuses the choice a press made puts the node back; the click that ends the
+    // same press is still that choice and must not ask again.
+    if (!m_choosing) m_pressChose = nullptr;
 }
 
 void UnitPanel::setPosts(const QStringList& posts) {

@@ -75,6 +75,8 @@ class UnitPanel : public QFrame {
     QLineEdit* m_name = nullptr;
     QPushButton* m_search = nullptr;
     bool m_selecting = false;
+    // A unit is being chosen (the window's callback runs).
+    bool m_choosing = false;
     // The node the last press made current and chose; its click that follows is the same choice.
     QTreeWidgetItem* m_pressChose = nullptr;
 };

@@ -4,6 +4,7 @@
 // widget, so every rule about what may be stored is tested without a window.
 
 #include "Db.h"
+#include "RecordTable.h"
 
 #include <QStringList>
 
@@ -42,6 +43,19 @@ struct Verdict {
     }
 };
 
+// The refusal of a store that wrote nothing, as the clerk is told it; a pass when it was stored.
+inline Verdict StoreVerdict(records::Written written) {
+    switch (written) {
+    case records::Written::Stored:
+        break;
+    case records::Written::NoPerson:
+        return Verdict::notice(QStringLiteral("该人员已被删除，未能保存！"));
+    case records::Written::NoRecord:
+        return Verdict::notice(QStringLiteral("该记录已被删除，未能保存！"));
+    }
+    return Verdict::pass();
+}
+
 // One row a load hands over: the texts of columns 1 onward, and the data-check mark of the
 // record (the view colours rows by it; empty for none).
 struct LoadedRow {
@@ -56,8 +70,9 @@ class GridSource {
     virtual std::vector<LoadedRow> load() = 0;
     // The check run when a row is left. Throws DbError when the records cannot be read.
     virtual Verdict check(const RowTexts&) { return Verdict::pass(); }
-    // Stores the row: an update for Edited, an insert for New. Throws DbError.
-    virtual void store(const RowTexts&) {}
+    // Stores the row: an update for Edited, an insert for New. A refusal when nothing could be
+    // written (the row keeps waiting, and the clerk is told why). Throws DbError.
+    virtual Verdict store(const RowTexts&) { return Verdict::pass(); }
     // Deletes the record of the row; a row that holds none deletes nothing. Throws DbError.
     virtual void remove(const RowTexts&) {}
 };

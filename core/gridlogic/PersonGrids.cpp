@@ -51,16 +51,15 @@ Verdict EducationSource::check(const RowTexts& row) {
     return keyIsFree(row, Month, taken);
 }
 
-void EducationSource::store(const RowTexts& row) {
+Verdict EducationSource::store(const RowTexts& row) {
     records::EducationRecords xlb(db());
     const QString counts = YesNo(row.text(Counts));
-    if (row.mark == RowMark::Edited) {
-        xlb.update(personKey(), row.storedText(Month), row.text(Month), row.text(Level), row.text(Years),
-                   counts);
-        return;
-    }
+    if (row.mark == RowMark::Edited)
+        return StoreVerdict(xlb.update(personKey(), row.storedText(Month), row.text(Month), row.text(Level),
+                                       row.text(Years), counts));
     const records::PersonUnit unit = personUnit();
-    xlb.add(personKey(), row.text(Month), row.text(Level), row.text(Years), counts, unit.code, unit.name);
+    return StoreVerdict(xlb.add(personKey(), row.text(Month), row.text(Level), row.text(Years), counts,
+                                unit.code, unit.name));
 }
 
 void EducationSource::remove(const RowTexts& row) {
@@ -84,15 +83,13 @@ Verdict AppraisalSource::check(const RowTexts& row) {
     return keyIsFree(row, Year, taken);
 }
 
-void AppraisalSource::store(const RowTexts& row) {
+Verdict AppraisalSource::store(const RowTexts& row) {
     records::AppraisalRecords khb(db());
-    if (row.mark == RowMark::Edited) {
-        // The year of a stored appraisal is its name and is not rewritten.
-        khb.updateResult(personKey(), row.storedText(Year), row.text(Result));
-        return;
-    }
+    // The year of a stored appraisal is its name and is not rewritten.
+    if (row.mark == RowMark::Edited)
+        return StoreVerdict(khb.updateResult(personKey(), row.storedText(Year), row.text(Result)));
     const records::PersonUnit unit = personUnit();
-    khb.add(personKey(), row.text(Year), row.text(Result), unit.code, unit.name);
+    return StoreVerdict(khb.add(personKey(), row.text(Year), row.text(Result), unit.code, unit.name));
 }
 
 void AppraisalSource::remove(const RowTexts& row) {
@@ -130,17 +127,15 @@ Verdict CareerSource::check(const RowTexts& row) {
     return keyIsFree(row, Month, taken);
 }
 
-void CareerSource::store(const RowTexts& row) {
+Verdict CareerSource::store(const RowTexts& row) {
     const records::CareerEventInput in{row.text(Month),  row.text(Reason), row.text(Category),
                                        row.text(Post),   row.text(Level),  YesNo(row.text(NonLeading)),
                                        row.text(Special)};
     records::CareerEvents jlb(db());
-    if (row.mark == RowMark::Edited) {
-        jlb.updateEvent(personKey(), row.storedText(Month), in);
-        return;
-    }
+    if (row.mark == RowMark::Edited)
+        return StoreVerdict(jlb.updateEvent(personKey(), row.storedText(Month), in));
     const records::PersonUnit unit = personUnit();
-    jlb.addEvent(personKey(), in, unit.code, unit.name);
+    return StoreVerdict(jlb.addEvent(personKey(), in, unit.code, unit.name));
 }
 
 void CareerSource::remove(const RowTexts& row) {

@@ -26,7 +26,7 @@ class PersonGridSource : public GridSource {
     virtual std::vector<LoadedRow> loadPerson() = 0;
     Db& db() const { return m_db; }
     // The person's own unit, so that a record added while another unit is selected (after a name
-    // search) still belongs to it; the current unit when the staff row is missing.
+    // search) still belongs to it. (Without a staff row no record is stored at all.)
     records::PersonUnit personUnit();
     // The check of a new row's key: a key the person already has is refused with
     // "无效的数据请检查！" and the cell is emptied.
@@ -43,7 +43,7 @@ class EducationSource : public PersonGridSource {
     enum Col { Month = 1, Level = 2, Years = 3, Counts = 4 };
     using PersonGridSource::PersonGridSource;
     Verdict check(const RowTexts& row) override;
-    void store(const RowTexts& row) override;
+    Verdict store(const RowTexts& row) override;
     void remove(const RowTexts& row) override;
 
   protected:
@@ -55,7 +55,7 @@ class AppraisalSource : public PersonGridSource {
     enum Col { Year = 1, Result = 2 };
     using PersonGridSource::PersonGridSource;
     Verdict check(const RowTexts& row) override;
-    void store(const RowTexts& row) override;
+    Verdict store(const RowTexts& row) override;
     void remove(const RowTexts& row) override;
 
   protected:
@@ -78,7 +78,7 @@ class CareerSource : public PersonGridSource {
     using PersonGridSource::PersonGridSource;
     Verdict check(const RowTexts& row) override;
     // Saving an event also keeps the person's 工作时间 and 职务类别 in the staff row in step.
-    void store(const RowTexts& row) override;
+    Verdict store(const RowTexts& row) override;
     void remove(const RowTexts& row) override;
 
   protected:

@@ -69,11 +69,12 @@ QString StaffSource::unitName() {
     return records::UnitRecords(m_db).nameOf(m_unitCode).value_or(m_state.CurrentUnitName);
 }
 
-void StaffSource::store(const RowTexts& row) {
+Verdict StaffSource::store(const RowTexts& row) {
     records::StaffRecords dab(m_db);
     if (row.mark == RowMark::Edited) {
-        dab.updateFromList(row.storedText(Key), row.text(Sex), row.text(Birth), row.text(Placement));
-        return;
+        const bool stored =
+            dab.updateFromList(row.storedText(Key), row.text(Sex), row.text(Birth), row.text(Placement));
+        return StoreVerdict(stored ? records::Written::Stored : records::Written::NoPerson);
     }
     records::StaffListRow p;
     p.key = row.text(Key);
@@ -85,6 +86,7 @@ void StaffSource::store(const RowTexts& row) {
     p.allowance = row.text(Allowance);
     p.total = row.text(Total);
     dab.addFromList(p, {m_unitCode, unitName()});
+    return Verdict::pass();
 }
 
 void StaffSource::remove(const RowTexts& row) {

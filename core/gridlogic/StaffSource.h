@@ -46,7 +46,7 @@ class StaffSource : public GridSource {
     Verdict check(const RowTexts& row) override;
     // A new person goes into the listed unit; of a stored person only what the clerk may edit
     // in the list is written (the salary columns belong to the engine).
-    void store(const RowTexts& row) override;
+    Verdict store(const RowTexts& row) override;
     // Deletes the person with every record held under the key, as one transaction.
     void remove(const RowTexts& row) override;
 

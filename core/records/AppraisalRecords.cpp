@@ -1,6 +1,7 @@
 #include "AppraisalRecords.h"
 
 #include "SqlBuild.h"
+#include "StaffRecords.h"
 #include "Vocabulary.h"
 
 #include <algorithm>
@@ -96,21 +97,35 @@ bool AppraisalRecords::hasYear(const QString& key, const QString& year) {
     return m_db.scalar(u"select 1 from khb where 序号=? and trim(考核年度)=? limit 1"_s, {key, y}).isValid();
 }
 
-void AppraisalRecords::add(const QString& key, const QString& year, const QString& result,
-                           const QString& unitCode, const QString& unitName) {
+Written AppraisalRecords::add(const QString& key, const QString& year, const QString& result,
+                              const QString& unitCode, const QString& unitName) {
+    Transaction t(m_db);
+    if (!StaffRecords(m_db).exists(key)) return Written::NoPerson;
     m_db.exec(
         BuildInsertSql(u"khb"_s, ColumnList(), {key, year.trimmed(), result.trimmed(), unitName, unitCode}));
+    t.commit();
+    return Written::Stored;
 }
 
-void AppraisalRecords::updateResult(const QString& key, const QString& storedYear, const QString& result) {
+Written AppraisalRecords::updateResult(const QString& key, const QString& storedYear, const QString& result) {
+    Transaction t(m_db);
+    if (!StaffRecords(m_db).exists(key)) return Written::NoPerson;
     m_db.exec(u"update khb set 考核结果=? where trim(考核年度)=? and 序号=?"_s,
               {result.trimmed(), storedYear.trimmed(), key});
+    if (m_db.changes() == 0) return Written::NoRecord;
+    t.commit();
+    return Written::Stored;
 }
 
-void AppraisalRecords::update(const QString& key, const QString& storedYear, const QString& year,
-                              const QString& result) {
+Written AppraisalRecords::update(const QString& key, const QString& storedYear, const QString& year,
+                                 const QString& result) {
+    Transaction t(m_db);
+    if (!StaffRecords(m_db).exists(key)) return Written::NoPerson;
     m_db.exec(BuildUpdateSql(u"khb"_s, u"trim(考核年度)=? and 序号=?"_s, {storedYear.trimmed(), key},
                              u"考核年度,考核结果"_s, {year, result.trimmed()}));
+    if (m_db.changes() == 0) return Written::NoRecord;
+    t.commit();
+    return Written::Stored;
 }
 
 void AppraisalRecords::remove(const QString& key, const QString& storedYear) {

@@ -43,13 +43,13 @@ class AppraisalRecords {
     bool hasYear(const QString& key, const QString& year);
 
     // Stores a new appraisal under the person's unit, the texts trimmed.
-    void add(const QString& key, const QString& year, const QString& result, const QString& unitCode,
-             const QString& unitName);
+    Written add(const QString& key, const QString& year, const QString& result, const QString& unitCode,
+                const QString& unitName);
     // Rewrites the result of the appraisal stored under the year; the year is its name and stays.
-    void updateResult(const QString& key, const QString& storedYear, const QString& result);
+    Written updateResult(const QString& key, const QString& storedYear, const QString& result);
     // Rewrites the appraisal stored under the year, its year included (as given: the editor
     // has already completed it).
-    void update(const QString& key, const QString& storedYear, const QString& year, const QString& result);
+    Written update(const QString& key, const QString& storedYear, const QString& year, const QString& result);
     void remove(const QString& key, const QString& storedYear);
     // Deletes the 不定等次 of the year: an unfinished first year does not count against a person.
     void removeUndeterminedOfYear(const QString& key, const QString& year);

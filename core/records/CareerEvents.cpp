@@ -1,6 +1,7 @@
 #include "CareerEvents.h"
 
 #include "SqlBuild.h"
+#include "StaffRecords.h"
 #include "Values.h"
 #include "Vocabulary.h"
 
@@ -92,12 +93,13 @@ bool CareerEvents::hasMonth(const QString& key, const QString& month) {
     return m_db.scalar(u"select 1 from jlb where 序号=? and trim(变化年月)=? limit 1"_s, {key, m}).isValid();
 }
 
-void CareerEvents::addEvent(const QString& key, const CareerEventInput& in, const QString& unitCode,
-                            const QString& unitName) {
+Written CareerEvents::addEvent(const QString& key, const CareerEventInput& in, const QString& unitCode,
+                               const QString& unitName) {
     const QString month = in.month.trimmed();
     const QString reason = in.reason.trimmed();
     const QString category = in.category.trimmed();
     Transaction t(m_db);
+    if (!StaffRecords(m_db).exists(key)) return Written::NoPerson;
     m_db.exec(BuildInsertSql(u"jlb"_s, ColumnList(),
                              {key, month, reason, category, in.post.trimmed(), in.postGrade.trimmed(),
                               in.nonLeader.trimmed(), in.specialPost.trimmed(), unitCode, unitName,
@@ -106,28 +108,37 @@ void CareerEvents::addEvent(const QString& key, const CareerEventInput& in, cons
         m_db.exec(u"update dab set 工作时间=? where 序号=?"_s, {month, key});
     followCategory(key, category);
     t.commit();
+    return Written::Stored;
 }
 
-void CareerEvents::updateEvent(const QString& key, const QString& storedMonth, const CareerEventInput& in) {
+Written CareerEvents::updateEvent(const QString& key, const QString& storedMonth,
+                                  const CareerEventInput& in) {
     const QString category = in.category.trimmed();
     Transaction t(m_db);
+    if (!StaffRecords(m_db).exists(key)) return Written::NoPerson;
     m_db.exec(BuildUpdateSql(u"jlb"_s, u"trim(变化年月)=? and 序号=?"_s, {storedMonth.trimmed(), key},
                              u"变化原因,职务类别,职务,岗位等级,非领导,特殊岗位"_s,
                              {in.reason.trimmed(), category, in.post.trimmed(), in.postGrade.trimmed(),
                               in.nonLeader.trimmed(), in.specialPost.trimmed()}));
+    if (m_db.changes() == 0) return Written::NoRecord;
     followCategory(key, category);
     t.commit();
+    return Written::Stored;
 }
 
-void CareerEvents::rewriteEvent(const QString& key, const QString& storedMonth, const CareerEventInput& in) {
+Written CareerEvents::rewriteEvent(const QString& key, const QString& storedMonth,
+                                   const CareerEventInput& in) {
     const QString category = in.category.trimmed();
     Transaction t(m_db);
+    if (!StaffRecords(m_db).exists(key)) return Written::NoPerson;
     m_db.exec(BuildUpdateSql(u"jlb"_s, u"trim(变化年月)=? and 序号=?"_s, {storedMonth.trimmed(), key},
                              u"变化年月,变化原因,职务类别,职务,非领导,岗位等级,特殊岗位"_s,
                              {in.month.trimmed(), in.reason.trimmed(), category, in.post.trimmed(),
                               in.nonLeader.trimmed(), in.postGrade.trimmed(), in.specialPost.trimmed()}));
+    if (m_db.changes() == 0) return Written::NoRecord;
     followCategory(key, category);
     t.commit();
+    return Written::Stored;
 }
 
 void CareerEvents::followCategory(const QString& key, const QString& category) {

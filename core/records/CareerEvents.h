@@ -62,14 +62,14 @@ class CareerEvents {
 
     // Stores a new event of a person with its unit, waiting to be priced (处理 否). A new hire
     // also sets the staff row's 工作时间, and every event its 职务类别; one transaction.
-    void addEvent(const QString& key, const CareerEventInput& in, const QString& unitCode,
-                  const QString& unitName);
+    Written addEvent(const QString& key, const CareerEventInput& in, const QString& unitCode,
+                     const QString& unitName);
     // Rewrites the event stored under the month: everything but the month and 处理, so editing an
     // event does not queue it again; the staff row's 职务类别 follows. One transaction.
-    void updateEvent(const QString& key, const QString& storedMonth, const CareerEventInput& in);
+    Written updateEvent(const QString& key, const QString& storedMonth, const CareerEventInput& in);
     // The same with the month rewritten too, for an editor that names the event apart from its
     // month; 处理 stays, and the staff row's 职务类别 follows. One transaction.
-    void rewriteEvent(const QString& key, const QString& storedMonth, const CareerEventInput& in);
+    Written rewriteEvent(const QString& key, const QString& storedMonth, const CareerEventInput& in);
     // Deletes the event stored under the month. The wait for the next step cannot start after
     // the person's last event: a 考核年起 later than the newest remaining event's year (or any,
     // without events) is emptied. One transaction.

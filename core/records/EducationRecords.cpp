@@ -1,6 +1,7 @@
 #include "EducationRecords.h"
 
 #include "SqlBuild.h"
+#include "StaffRecords.h"
 
 #include <array>
 
@@ -71,19 +72,28 @@ bool EducationRecords::hasMonth(const QString& key, const QString& month) {
     return m_db.scalar(u"select 1 from xlb where 序号=? and trim(毕业年月)=? limit 1"_s, {key, m}).isValid();
 }
 
-void EducationRecords::add(const QString& key, const QString& graduated, const QString& level,
-                           const QString& years, const QString& counts, const QString& unitCode,
-                           const QString& unitName) {
+Written EducationRecords::add(const QString& key, const QString& graduated, const QString& level,
+                              const QString& years, const QString& counts, const QString& unitCode,
+                              const QString& unitName) {
+    Transaction t(m_db);
+    if (!StaffRecords(m_db).exists(key)) return Written::NoPerson;
     m_db.exec(BuildInsertSql(
         u"xlb"_s, ColumnList(),
         {key, graduated.trimmed(), level.trimmed(), years.trimmed(), counts.trimmed(), unitName, unitCode}));
+    t.commit();
+    return Written::Stored;
 }
 
-void EducationRecords::update(const QString& key, const QString& storedMonth, const QString& graduated,
-                              const QString& level, const QString& years, const QString& counts) {
+Written EducationRecords::update(const QString& key, const QString& storedMonth, const QString& graduated,
+                                 const QString& level, const QString& years, const QString& counts) {
+    Transaction t(m_db);
+    if (!StaffRecords(m_db).exists(key)) return Written::NoPerson;
     m_db.exec(BuildUpdateSql(u"xlb"_s, u"trim(毕业年月)=? and 序号=?"_s, {storedMonth.trimmed(), key},
                              u"毕业年月,学历,学制,套改学年"_s,
                              {graduated.trimmed(), level.trimmed(), years.trimmed(), counts.trimmed()}));
+    if (m_db.changes() == 0) return Written::NoRecord;
+    t.commit();
+    return Written::Stored;
 }
 
 void EducationRecords::remove(const QString& key, const QString& storedMonth) {

@@ -40,11 +40,11 @@ class EducationRecords {
     bool hasMonth(const QString& key, const QString& month);
 
     // Stores a new degree under the person's unit; the texts trimmed, 套改学年 as given (是/否).
-    void add(const QString& key, const QString& graduated, const QString& level, const QString& years,
-             const QString& counts, const QString& unitCode, const QString& unitName);
+    Written add(const QString& key, const QString& graduated, const QString& level, const QString& years,
+                const QString& counts, const QString& unitCode, const QString& unitName);
     // Rewrites the degree stored under the month, its month included.
-    void update(const QString& key, const QString& storedMonth, const QString& graduated,
-                const QString& level, const QString& years, const QString& counts);
+    Written update(const QString& key, const QString& storedMonth, const QString& graduated,
+                   const QString& level, const QString& years, const QString& counts);
     void remove(const QString& key, const QString& storedMonth);
 
     void insert(const EducationRow& row);

@@ -85,6 +85,15 @@ template <class RowT> QVariantList RowValues(const RowT& row, std::span<const Co
 // The tables that hold a serving person's records under the person key, the staff row first.
 const QStringList& PersonTables();
 
+// What a clerk's write of one of a person's records came to. A record is written only under a
+// person the staff table still holds, and an edit only where its row is still stored; otherwise
+// nothing is written, and the caller tells the clerk why.
+enum class Written {
+    Stored,
+    NoPerson, // no staff row holds the key: the person was deleted meanwhile
+    NoRecord, // the person holds no row under the stored name: the record was deleted meanwhile
+};
+
 // Copies a person's rows of one table from another database file (a reported file) into `db`
 // under the key and unit given: the columns as the other file stores them, value for value, in
 // the order of `orderColumn` as stored and then as entered. `condition`, when given, is a further

@@ -2,6 +2,7 @@
 
 #include "SalarySums.h"
 #include "SqlBuild.h"
+#include "StaffRecords.h"
 #include "Values.h"
 #include "Vocabulary.h"
 
@@ -184,6 +185,8 @@ bool SalaryRows::updateChosen(const QString& key, qint64 rowId, const QStringLis
     for (const QString& v : values)
         bound << v.trimmed();
     Transaction t(m_db);
+    // A row of a person deleted meanwhile is not written: the person's summary could not follow.
+    if (!StaffRecords(m_db).exists(key)) return false;
     m_db.exec(BuildUpdateSql(u"gzbd"_s, u"序号=? and rowid=?"_s, {key, rowId}, HandEditedColumns().join(u','),
                              bound));
     if (m_db.changes() == 0) return false;

@@ -109,7 +109,7 @@ class SalaryRows {
     static const QStringList& HandEditedColumns();
     // Writes the corrected columns into the one row named by its identity (never into another
     // row of the same month and reason) and copies the person's current salary into the staff
-    // row, as one transaction. False, with nothing written, when the row is gone.
+    // row, as one transaction. False, with nothing written, when the row or the person is gone.
     bool updateChosen(const QString& key, qint64 rowId, const QStringList& values);
     // Deletes the row a clerk chose (named by its trimmed month and reason) and brings the staff
     // row's copy and promotion years up to date, as one transaction.

@@ -412,10 +412,11 @@ bool StaffRecords::updateDetails(const QString& key, const PersonDetailsInput& i
     return m_db.changes() > 0;
 }
 
-void StaffRecords::updateFromList(const QString& storedKey, const QString& sex, const QString& born,
+bool StaffRecords::updateFromList(const QString& storedKey, const QString& sex, const QString& born,
                                   const QString& placement) {
     m_db.exec(BuildUpdateSql(u"dab"_s, u"序号=?"_s, {storedKey.trimmed()}, u"性别,出生年月,高套低套原因"_s,
                              {sex.trimmed(), born.trimmed(), placement.trimmed()}));
+    return m_db.changes() > 0;
 }
 
 void StaffRecords::deletePerson(const QString& key) {

@@ -218,8 +218,9 @@ class StaffRecords {
     // now). False when the person has no staff row any more.
     bool updateDetails(const QString& key, const PersonDetailsInput& in);
     // Writes what a clerk may change of a stored person in the list: 性别, 出生年月, 高套低套原因.
-    // The salary columns belong to the engine.
-    void updateFromList(const QString& storedKey, const QString& sex, const QString& born,
+    // The salary columns belong to the engine. False when no staff row holds the key (the person
+    // was deleted meanwhile): nothing was written.
+    bool updateFromList(const QString& storedKey, const QString& sex, const QString& born,
                         const QString& placement);
 
     // Deletes the person and every record held under the key, as one transaction.

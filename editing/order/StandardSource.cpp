@@ -20,12 +20,14 @@ gridlogic::Verdict StandardSource::check(const gridlogic::RowTexts& row) {
     return gridlogic::Verdict::pass();
 }
 
-void StandardSource::store(const gridlogic::RowTexts& row) {
+gridlogic::Verdict StandardSource::store(const gridlogic::RowTexts& row) {
     // The key as loaded: the locked columns cannot change, and the placeholder row has none.
     const StandardRow key{row.storedText(Month).trimmed(), row.storedText(Category).trimmed(),
                           row.storedText(Post).trimmed(), row.text(Amount).trimmed()};
-    if (key.month.isEmpty() || key.category.isEmpty() || key.post.isEmpty()) return;
+    if (key.month.isEmpty() || key.category.isEmpty() || key.post.isEmpty())
+        return gridlogic::Verdict::pass();
     StandardAmounts(m_db, m_kind).setAmount(key);
+    return gridlogic::Verdict::pass();
 }
 
 } // namespace kav::order

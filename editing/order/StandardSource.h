@@ -21,7 +21,7 @@ class StandardSource : public gridlogic::GridSource {
 
     std::vector<gridlogic::LoadedRow> load() override;
     gridlogic::Verdict check(const gridlogic::RowTexts& row) override;
-    void store(const gridlogic::RowTexts& row) override;
+    gridlogic::Verdict store(const gridlogic::RowTexts& row) override;
 
   private:
     Db& m_db;

@@ -225,11 +225,16 @@ TEST_F(PersonSources, NewRecordsBelongToThePersonsOwnUnitAndEditsKeepTheirKey) {
     // The staff row follows the event: a new hire's start, and the category.
     EXPECT_EQ(Rows(t.db(), "select 工作时间,职务类别 from dab"), QStringList({"2012.03|事业管理"}));
 
-    // Without a staff row the record goes to the unit chosen in the tree.
+    // Without a staff row (the person deleted meanwhile) no record is stored, new or edited, and
+    // the clerk is told why.
     t->exec("delete from dab");
-    khb.store(Line(RowMark::New, {"2020", "称职"}));
-    EXPECT_EQ(Rows(t.db(), "select 单位编号,所属单位 from khb where 考核年度='2020'"),
-              QStringList({"1|测试单位"}));
+    const QStringList before = Rows(t.db(), "select 序号||考核年度||考核结果 from khb order by rowid");
+    for (const Verdict& v : {khb.store(Line(RowMark::New, {"2020", "称职"})),
+                             khb.store(Line(RowMark::Edited, {"2019", "称职"}, {"2019", "优秀"}))}) {
+        EXPECT_EQ(v.kind, Verdict::Kind::Notice);
+        EXPECT_EQ(v.text, "该人员已被删除，未能保存！");
+    }
+    EXPECT_EQ(Rows(t.db(), "select 序号||考核年度||考核结果 from khb order by rowid"), before);
 }
 
 TEST_F(PersonSources, AnEventWithoutAMonthIsDeletedByItsRowNumber) {

@@ -300,6 +300,87 @@ TEST(CareerEvents, ClerksEventsKeepTheStaffRowInStep) {
     EXPECT_TRUE(events.inOrder("00001").empty());
 }
 
+// A clerk's write of a person's record goes only under a person the staff table holds, and an
+// edit only into a row still stored; otherwise nothing is written and the caller is told why.
+TEST(PersonRecords, AWriteForADeletedPersonOrRecordWritesNothingAndSaysWhy) {
+    TempDb t(false);
+    // 00001 is served; 00009 was deleted from the staff table, its records left behind.
+    InsertRow(t.db(), "dab", {{"序号", "00001"}, {"职务类别", "公务员"}});
+    for (const char* key : {"00001", "00009"}) {
+        InsertRow(t.db(), "xlb", {{"序号", key}, {"毕业年月", "1990.07"}, {"学历", "本科"}});
+        InsertRow(t.db(), "khb", {{"序号", key}, {"考核年度", "2020"}, {"考核结果", "称职"}});
+        InsertRow(t.db(), "jlb", {{"序号", key}, {"变化年月", "1990.07"}, {"职务类别", "公务员"}});
+    }
+    // Everything a write could touch, to compare before and after.
+    const auto tables = [&t] {
+        QStringList all;
+        for (const char* sql :
+             {"select 序号||'/'||毕业年月||'/'||学历 from xlb order by rowid",
+              "select 序号||'/'||考核年度||'/'||考核结果 from khb order by rowid",
+              "select 序号||'/'||变化年月||'/'||ifnull(变化原因,'')||'/'||职务类别 from jlb order by rowid",
+              "select 序号||'/'||ifnull(职务类别,'')||'/'||ifnull(工作时间,'') from dab order by rowid"})
+            for (const Row& r : t.db().query(QString::fromUtf8(sql)))
+                all << r.at(0).toString();
+        return all;
+    };
+    const CareerEventInput event{"2011.01", "新参加工作", "事业管理", "科员", "", "否", "否"};
+    EducationRecords xlb(t.db());
+    AppraisalRecords khb(t.db());
+    CareerEvents jlb(t.db());
+    struct Case {
+        const char* name;
+        std::function<Written()> write;
+        Written expected;
+    };
+    const Case cases[] = {
+        {"degree added", [&] { return xlb.add("00009", "1995.07", "硕士", "3", "否", "1", "一"); },
+         Written::NoPerson},
+        {"degree edited", [&] { return xlb.update("00009", "1990.07", "1990.07", "硕士", "3", "否"); },
+         Written::NoPerson},
+        {"appraisal added", [&] { return khb.add("00009", "2021", "优秀", "1", "一"); }, Written::NoPerson},
+        {"appraisal result", [&] { return khb.updateResult("00009", "2020", "优秀"); }, Written::NoPerson},
+        {"appraisal edited", [&] { return khb.update("00009", "2020", "2020", "优秀"); }, Written::NoPerson},
+        {"event added", [&] { return jlb.addEvent("00009", event, "1", "一"); }, Written::NoPerson},
+        {"event edited", [&] { return jlb.updateEvent("00009", "1990.07", event); }, Written::NoPerson},
+        {"event rewritten", [&] { return jlb.rewriteEvent("00009", "1990.07", event); }, Written::NoPerson},
+        {"degree gone", [&] { return xlb.update("00001", "1991.07", "1991.07", "硕士", "3", "否"); },
+         Written::NoRecord},
+        {"appraisal result gone", [&] { return khb.updateResult("00001", "2019", "优秀"); },
+         Written::NoRecord},
+        {"appraisal gone", [&] { return khb.update("00001", "2019", "2019", "优秀"); }, Written::NoRecord},
+        {"event gone", [&] { return jlb.updateEvent("00001", "1991.07", event); }, Written::NoRecord},
+        {"event to rewrite gone", [&] { return jlb.rewriteEvent("00001", "1991.07", event); },
+         Written::NoRecord},
+    };
+    const QStringList before = tables();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.write(), c.expected);
+        EXPECT_EQ(tables(), before);
+    }
+    // A hand-edited salary row and the staff list's edit of a person deleted meanwhile.
+    InsertRow(t.db(), "gzbd", {{"序号", "00009"}, {"执行年月", "2020.01"}, {"合计", "100"}});
+    const qint64 salaryRow = t.db().lastInsertRowId();
+    QStringList values;
+    for (int i = 0; i < SalaryRows::HandEditedColumns().size(); ++i)
+        values << "9";
+    EXPECT_FALSE(SalaryRows(t.db()).updateChosen("00009", salaryRow, values));
+    EXPECT_EQ(t.db().scalar("select 合计 from gzbd where 序号='00009'").toString(), "100");
+    EXPECT_FALSE(StaffRecords(t.db()).updateFromList("00009", "女", "1970.01", ""));
+    EXPECT_EQ(t.db().scalar("select count(*) from dab").toInt(), 1);
+
+    // Where both are stored, each write is.
+    EXPECT_EQ(xlb.update("00001", "1990.07", "1990.07", "硕士", "3", "否"), Written::Stored);
+    EXPECT_EQ(khb.updateResult("00001", "2020", "优秀"), Written::Stored);
+    EXPECT_EQ(jlb.updateEvent("00001", "1990.07", event), Written::Stored);
+    EXPECT_EQ(jlb.addEvent("00001", event, "1", "一"), Written::Stored);
+    EXPECT_TRUE(StaffRecords(t.db()).updateFromList("00001", "女", "1970.01", ""));
+    EXPECT_EQ(t.db().scalar("select 学历 from xlb where 序号='00001'").toString(), "硕士");
+    EXPECT_EQ(t.db().scalar("select 考核结果 from khb where 序号='00001'").toString(), "优秀");
+    EXPECT_EQ(t.db().scalar("select count(*) from jlb where 序号='00001'").toInt(), 2);
+    EXPECT_EQ(t.db().scalar("select 职务类别||'/'||性别 from dab").toString(), "事业管理/女");
+}
+
 TEST(RetireeRecords, AConversionThatFindsNoStaffRowChangesNothing) {
     TempDb t(false);
     FixedClock clock(QDate(2024, 3, 15));

@@ -17,6 +17,9 @@ struct ProbeLog {
     QStringList stored;
     QStringList deleted;
     bool failSave = false;
+    // The grid's precondition of a new row; how often Down asked it.
+    bool mayAdd = true;
+    int addAsked = 0;
 };
 
 class ProbeSource : public gridlogic::GridSource {
@@ -27,9 +30,10 @@ class ProbeSource : public gridlogic::GridSource {
         if (row.text(2) != QStringLiteral("坏")) return gridlogic::Verdict::pass();
         return gridlogic::Verdict::warning(QString());
     }
-    void store(const gridlogic::RowTexts& row) override {
+    gridlogic::Verdict store(const gridlogic::RowTexts& row) override {
         if (m_log.failSave) throw DbError(DbError::Kind::Other, QStringLiteral("disk I/O error"), 10, 4874);
         m_log.stored << RowMarkText(row.mark) + ":" + row.text(1) + ":" + row.text(2);
+        return gridlogic::Verdict::pass();
     }
     void remove(const gridlogic::RowTexts& row) override { m_log.deleted << row.storedText(1); }
 
@@ -62,6 +66,10 @@ class ProbeGrid : public ProbeLog, public RecordGrid {
     int reloads = 0;
 
   protected:
+    bool mayAddRow() override {
+        ++addAsked;
+        return mayAdd;
+    }
     QString deleteQuestion(int) const override { return QStringLiteral("删吗?"); }
     void reloadAfterDelete() override { ++reloads; }
 };
@@ -144,6 +152,29 @@ TEST_F(GridPattern, TheKeyOfAStoredRowAndALockedColumnCannotBeTyped) {
     EXPECT_EQ(grid->text(0, 1), "2001.01");
     EXPECT_EQ(grid->text(0, 5), "x");
     EXPECT_EQ(grid->mark(0), RowMark::Loaded);
+}
+
+TEST_F(GridPattern, WhereNoRowMayBeAddedDownStillMovesToTheNextRowAndStoresTheEdit) {
+    grid->mayAdd = false;
+    Type(*grid, 0, 2, "九百");
+    Press(*grid, Qt::Key_Down);
+    EXPECT_EQ(grid->currentRow(), 1);
+    EXPECT_EQ(grid->currentColumn(), 2);
+    EXPECT_EQ(grid->stored, QStringList({"E:2001.01:九百"}));
+    // What is typed next belongs to the row Down went to, not to the one left.
+    SendText(*grid, "八百");
+    host.leaveGrid();
+    EXPECT_EQ(grid->text(0, 2), "九百");
+    EXPECT_EQ(grid->stored, QStringList({"E:2001.01:九百", "E:2002.02:八百"}));
+    // Down between rows asks nothing of the precondition; on the last row it is asked and
+    // refuses, and the row stays where it is.
+    EXPECT_EQ(grid->addAsked, 0);
+    grid->view()->setFocus();
+    grid->moveTo(2, 2);
+    Press(*grid, Qt::Key_Down);
+    EXPECT_EQ(grid->addAsked, 1);
+    EXPECT_EQ(grid->rowCount(), 3);
+    EXPECT_EQ(grid->currentRow(), 2);
 }
 
 TEST_F(GridPattern, DownOnThePlaceholderOfAnEmptyListMakesItTheNewRow) {

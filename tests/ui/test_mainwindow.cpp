@@ -11,8 +11,10 @@
 #include "RetireeConversion.h"
 #include "Schema.h"
 #include "StaffGrid.h"
+#include "StaffRecords.h"
 #include "TickWatch.h"
 #include "UiFixture.h"
+#include "UnitRecords.h"
 #include "UnitTree.h"
 #include "test_grid_support.h"
 
@@ -27,6 +29,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -35,29 +38,35 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QWheelEvent>
 
 using namespace kav;
 using namespace kav::test;
 
 namespace {
 
+// Two units; 张三 with a record of each kind and 李四 with a degree, both in unit 1.
+void AddTwoPersons(Db& db) {
+    AddUnit(db, "1", "财政局");
+    AddUnit(db, "2", "教育局");
+    PersonBuilder(db, "00001")
+        .unit("1", "财政局")
+        .name("张三")
+        .started("1990.07")
+        .category("公务员", "科员")
+        .staff({{"工资", "1200"}})
+        .education("1990.07", "本科")
+        .appraisal("2020", "称职")
+        .career("1990.07", "新参加工作", "公务员", "科员")
+        .salary("2006.07", "2006套改", {{"合计", "1200"}})
+        .save();
+    PersonBuilder(db, "00002").unit("1", "财政局").name("李四").education("1995.07", "专科").save();
+}
+
 class MainWindow : public ::testing::Test {
   protected:
     void SetUp() override {
-        AddUnit(f.db(), "1", "财政局");
-        AddUnit(f.db(), "2", "教育局");
-        PersonBuilder(f.db(), "00001")
-            .unit("1", "财政局")
-            .name("张三")
-            .started("1990.07")
-            .category("公务员", "科员")
-            .staff({{"工资", "1200"}})
-            .education("1990.07", "本科")
-            .appraisal("2020", "称职")
-            .career("1990.07", "新参加工作", "公务员", "科员")
-            .salary("2006.07", "2006套改", {{"合计", "1200"}})
-            .save();
-        PersonBuilder(f.db(), "00002").unit("1", "财政局").name("李四").education("1995.07", "专科").save();
+        AddTwoPersons(f.db());
         w = std::make_unique<FrmMain>(*f.ctx);
         w->load();
         w->LoadUnitTree();
@@ -782,6 +791,291 @@ TEST_F(MainWindow, ACommandThatNeedsTheGridsSaysWhyARowWaitsAndMayGiveItUp) {
     EXPECT_EQ(w->selectedPersonKey(), "00003");
     EXPECT_EQ(career->personKey(), "00003");
     EXPECT_EQ(f.db().scalar("select 职务类别 from jlb where 序号='00001'").toString(), "公务员");
+}
+
+namespace {
+
+// One notch of the wheel over the middle of a widget; negative steps turn it towards the clerk.
+void Wheel(QWidget* target, int steps) {
+    const QPoint at = target->rect().center();
+    QWheelEvent e(QPointF(at), QPointF(target->mapToGlobal(at)), QPoint(), QPoint(0, 120 * steps),
+                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &e);
+    QApplication::processEvents();
+}
+
+} // namespace
+
+// The wheel over a drop-down cell whose list is not shown open changes nothing, so nothing is
+// stored when the row is left; with the list shown open the wheel scrolls the list.
+TEST_F(MainWindow, TheWheelChangesADropDownCellOnlyThroughItsOpenList) {
+    f.db().exec("update dab set 性别='男' where 序号='00001'");
+    w->resize(1200, 800);
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->LoadUnitTree();
+    auto* staff = qobject_cast<StaffGrid*>(w->staffGrid());
+    CareerGrid* career = CareerOf(*w);
+    ASSERT_TRUE(staff && career);
+    w->recordTabs()->setCurrentWidget(career);
+    struct Case {
+        const char* name;
+        RecordGrid* grid;
+        int column;
+        QString sql;
+        QString value;
+    };
+    const Case cases[] = {
+        {"career 变化原因", career, 2, "select 变化原因 from jlb where 序号='00001'", "新参加工作"},
+        {"staff 性别", staff, 4, "select 性别 from dab where 序号='00001'", "男"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.notifier.clear();
+        ASSERT_EQ(c.grid->text(0, c.column), c.value);
+        c.grid->view()->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(c.grid->moveTo(0, c.column));
+        QTest::keyClick(c.grid->view(), Qt::Key_F2);
+        auto* combo = qobject_cast<QComboBox*>(QApplication::focusWidget());
+        ASSERT_NE(combo, nullptr);
+        for (int steps : {-1, -1, 1, -1}) {
+            Wheel(combo, steps);
+            EXPECT_EQ(combo->currentText(), c.value);
+        }
+        // Leaving the row stores nothing: the cell was never changed.
+        w->nameBox()->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        EXPECT_EQ(c.grid->text(0, c.column), c.value);
+        EXPECT_EQ(c.grid->mark(0), RowMark::Loaded);
+        EXPECT_EQ(f.db().scalar(c.sql).toString(), c.value);
+        EXPECT_TRUE(f.notifier.entries.isEmpty()) << f.notifier.texts().join('|').toStdString();
+    }
+
+    // Shown open, a list longer than it shows scrolls under the wheel, and nothing is chosen by
+    // that.
+    career->view()->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(career->moveTo(0, 2));
+    QTest::keyClick(career->view(), Qt::Key_F2);
+    auto* combo = qobject_cast<QComboBox*>(QApplication::focusWidget());
+    ASSERT_NE(combo, nullptr);
+    // A list longer than it shows (the style would show these eleven items whole).
+    combo->setStyleSheet("QComboBox { combobox-popup: 0; }");
+    combo->setMaxVisibleItems(4);
+    combo->showPopup();
+    QApplication::processEvents();
+    ASSERT_TRUE(combo->view()->isVisible());
+    QScrollBar* bar = combo->view()->verticalScrollBar();
+    const int top = bar->value();
+    Wheel(combo->view()->viewport(), -1);
+    EXPECT_GT(bar->value(), top);
+    EXPECT_EQ(combo->currentText(), "新参加工作");
+    combo->hidePopup();
+}
+
+// A click on another unit while a row waits: after 否 the tree's highlight returns to the unit
+// the grids still show.
+TEST_F(MainWindow, AfterNoTheTreeHighlightsTheUnitTheGridsShow) {
+    w->resize(1200, 800);
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->LoadUnitTree();
+    QTreeWidget* tree = w->unitTree();
+    tree->expandAll();
+    QTreeWidgetItem* unit1 = FindNodeByUnitCode(tree, "1");
+    QTreeWidgetItem* unit2 = FindNodeByUnitCode(tree, "2");
+    ASSERT_TRUE(unit1 && unit2);
+    ASSERT_EQ(tree->currentItem(), unit1);
+    CareerGrid* career = CareerOf(*w);
+    struct Case {
+        const char* name;
+        std::function<void()> choose;
+    };
+    const Case cases[] = {
+        {"click",
+         [&] {
+             QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(unit2).center());
+         }},
+        {"keys",
+         [&] {
+             tree->setFocus(Qt::MouseFocusReason);
+             QTest::keyClick(tree, tree->indexOfTopLevelItem(unit2) > tree->indexOfTopLevelItem(unit1)
+                                       ? Qt::Key_Down
+                                       : Qt::Key_Up);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        career->editText(0, 3, "");
+        QApplication::processEvents();
+        f.notifier.clear();
+        f.notifier.answers = {false};
+        c.choose();
+        QApplication::processEvents();
+        EXPECT_EQ(f.notifier.texts(), QStringList({kCategoryMissing, kGiveUpCareer}))
+            << f.notifier.texts().join('|').toStdString();
+        EXPECT_EQ(f.state.CurrentUnitCode, "1");
+        EXPECT_EQ(tree->currentItem(), unit1);
+        EXPECT_EQ(tree->selectedItems(), QList<QTreeWidgetItem*>({unit1}));
+        career->discardPending();
+    }
+}
+
+// 系统设置 stores what waits in the grids before the hub opens, as every command that opens a
+// window does: a row that cannot be stored is given up or keeps the hub shut. What the hub's unit
+// window deleted is gone from the lists when the hub closes.
+TEST_F(MainWindow, SettingsStoreWhatWaitsFirstAndTheListsFollowTheHub) {
+    CareerGrid* career = CareerOf(*w);
+    auto* staff = qobject_cast<StaffGrid*>(w->staffGrid());
+    ASSERT_TRUE(career && staff);
+    QStringList storedWhenOpened;
+    f.ctx->windows.units = [&](QWidget*) {
+        storedWhenOpened << f.db().scalar("select 职务 from jlb where 序号='00001'").toString();
+        // The unit window deletes unit 1 with its staff, as its 删除 does.
+        Transaction t(f.db());
+        records::UnitRecords(f.db()).deleteUnit("1");
+        records::StaffRecords(f.db()).deleteServingStaffOf("1");
+        t.commit();
+        f.state.RefreshFlag = true;
+        f.state.CurrentUnitCode.clear();
+    };
+    int hubs = 0;
+    const auto settings = [&](bool deleteUnit) {
+        OnNextModal([&hubs, deleteUnit](QWidget* modal) {
+            if (auto* hub = qobject_cast<FrmSystem*>(modal)) {
+                ++hubs;
+                if (deleteUnit) hub->pictureClicked(0);
+            }
+        });
+        w->runCommand(FrmMain::CmdSettings);
+        QApplication::processEvents();
+    };
+
+    // A row that cannot be stored: 否 keeps the typing and the hub shut.
+    career->editText(0, 3, "");
+    QApplication::processEvents();
+    f.notifier.clear();
+    f.notifier.answers = {false};
+    settings(false);
+    EXPECT_EQ(hubs, 0);
+    EXPECT_EQ(f.notifier.texts(), QStringList({kCategoryMissing, kGiveUpCareer}));
+    EXPECT_EQ(career->mark(0), RowMark::Edited);
+
+    // 是 gives it up, and the hub opens.
+    f.notifier.clear();
+    f.notifier.answers = {true};
+    settings(false);
+    EXPECT_EQ(hubs, 1);
+    EXPECT_EQ(career->mark(0), RowMark::Loaded);
+    EXPECT_EQ(career->text(0, 3), "公务员");
+
+    // A row that can be stored is stored before the hub opens.
+    career->editText(0, 4, "办事员");
+    QApplication::processEvents();
+    f.notifier.clear();
+    settings(true);
+    EXPECT_EQ(hubs, 2);
+    EXPECT_EQ(storedWhenOpened, QStringList({"办事员"}));
+    EXPECT_TRUE(f.notifier.entries.isEmpty()) << f.notifier.texts().join('|').toStdString();
+
+    // The deleted unit and its staff are listed no more, and nothing of them waits.
+    EXPECT_EQ(FindNodeByUnitCode(w->unitTree(), "1"), nullptr);
+    EXPECT_EQ(f.state.CurrentUnitCode, "2");
+    EXPECT_EQ(NodeUnitCode(w->unitTree()->currentItem()), "2");
+    ASSERT_EQ(staff->rowCount(), 1);
+    EXPECT_TRUE(staff->isKeyEmpty(0));
+    EXPECT_EQ(w->selectedPersonKey(), "");
+    EXPECT_EQ(career->personKey(), "");
+    EXPECT_EQ(Count("jlb", "00001"), 0);
+}
+
+// The person of the grids was deleted meanwhile (with a unit, or by another window): what waits
+// for that person is refused aloud and stays for the clerk to give up; nothing is stored, and no
+// row shows as stored. So is the edit of a record deleted meanwhile.
+TEST(MainWindowDeletedMeanwhile, ARowOfAPersonOrRecordDeletedMeanwhileIsRefusedAndNothingIsStored) {
+    const QString personGone = QStringLiteral("该人员已被删除，未能保存！");
+    const QString recordGone = QStringLiteral("该记录已被删除，未能保存！");
+    struct Case {
+        const char* name;
+        int tab;                              // the record grid's tab; -1 for the staff grid
+        std::function<int(RecordGrid&)> edit; // returns the row edited
+        const char* deleted;                  // what another window deleted meanwhile
+        const char* stored;                   // what the tables hold afterwards
+        QString expected;
+        QString refusal;
+        QString where;
+        RowMark mark;
+    };
+    const auto editCell = [](int column, const QString& text) {
+        return [column, text](RecordGrid& g) {
+            g.editText(0, column, text);
+            return 0;
+        };
+    };
+    const char* personDeleted = "delete from dab where 序号='00001'";
+    const Case cases[] = {
+        {"staff 出生年月", -1, editCell(5, "1971.05"), personDeleted,
+         "select count(*) from dab where 序号='00001'", "0", personGone, "人员", RowMark::Edited},
+        {"education 学历", 0, editCell(2, "硕士"), personDeleted,
+         "select group_concat(学历) from xlb where 序号='00001'", "本科", personGone, "学历",
+         RowMark::Edited},
+        {"appraisal 考核结果", 1, editCell(2, "优秀"), personDeleted,
+         "select group_concat(考核结果) from khb where 序号='00001'", "称职", personGone, "年度考核",
+         RowMark::Edited},
+        {"new career event", 2,
+         [](RecordGrid& g) {
+             g.view()->setFocus(Qt::MouseFocusReason);
+             g.moveTo(g.rowCount() - 1, 1);
+             QTest::keyClick(g.view(), Qt::Key_Down);
+             const int row = g.currentRow();
+             g.editText(row, 1, "2010.01");
+             g.editText(row, 3, "公务员");
+             return row;
+         },
+         personDeleted, "select count(*) from jlb where 序号='00001'", "1", personGone, "简历", RowMark::New},
+        {"appraisal deleted meanwhile", 1, editCell(2, "优秀"), "delete from khb where 序号='00001'",
+         "select count(*) from khb where 序号='00001'", "0", recordGone, "年度考核", RowMark::Edited},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UiFixture f;
+        AddTwoPersons(f.db());
+        FrmMain w(*f.ctx);
+        w.load();
+        w.resize(1200, 800);
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        w.LoadUnitTree();
+        ASSERT_EQ(w.selectedPersonKey(), "00001");
+        auto* grid = qobject_cast<RecordGrid*>(c.tab < 0 ? w.staffGrid() : w.recordTabs()->widget(c.tab));
+        ASSERT_NE(grid, nullptr);
+        if (c.tab >= 0) w.recordTabs()->setCurrentIndex(c.tab);
+        const int row = c.edit(*grid);
+        ASSERT_GE(row, 0);
+        ASSERT_EQ(grid->mark(row), c.mark);
+        f.db().exec(c.deleted);
+        f.notifier.clear();
+        // The clerk leaves the grid.
+        grid->view()->setFocus(Qt::MouseFocusReason);
+        w.nameBox()->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        EXPECT_EQ(f.notifier.texts(), QStringList({c.refusal}));
+        EXPECT_EQ(grid->mark(row), c.mark);
+        EXPECT_EQ(grid->pendingRow(), row);
+        EXPECT_EQ(f.db().scalar(c.stored).toString(), c.expected);
+        // The next command asks whether to give the row up; 是 gives it up.
+        f.notifier.clear();
+        f.notifier.answers = {true};
+        w.nodeClicked(FindNodeByUnitCode(w.unitTree(), "2"));
+        EXPECT_EQ(f.notifier.texts(),
+                  QStringList({c.refusal,
+                               QStringLiteral("“%1”中修改的记录未能保存。\n是否放弃修改？").arg(c.where)}));
+        EXPECT_FALSE(grid->hasPendingEdit());
+        EXPECT_EQ(f.state.CurrentUnitCode, "2");
+        EXPECT_EQ(f.db().scalar(c.stored).toString(), c.expected);
+    }
 }
 
 TEST_F(MainWindow, PopupDeleteOfANewPersonRowThatWasNeverSavedDropsIt) {

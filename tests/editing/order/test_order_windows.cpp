@@ -441,3 +441,57 @@ TEST(FrmJt, RemoteAreaKind) {
     EXPECT_EQ(Amounts(f.db(), "byjt", "执行日期", "金额"), "2011.07/副乡科级/300");
     EXPECT_EQ(Rows(f.db(), "select 职务类别 from byjt where 金额<>''"), QStringList({"事业管理"}));
 }
+
+TEST(FrmJt, DownGoesToTheNextPostAndWhatIsTypedThereIsItsOwnAmount) {
+    // The clerk types an amount, presses Down and types the next post's amount: each post keeps
+    // its own, and no row is added to the standard.
+    struct Case {
+        const order::StandardKind& kind;
+        const char* table;
+        const char* monthColumn;
+        const char* amountColumn;
+        const char* category;
+        const char* post;
+        const char* nextPost;
+        const char* first;
+        const char* second;
+    };
+    const Case cases[] = {
+        {order::StandardKind::Allowance(), "jtbt", "执行年月", "津贴金额", "公务员", "办事员", "试用期",
+         "900", "800"},
+        {order::StandardKind::RemoteArea(), "byjt", "执行日期", "金额", "公务员", "厅局级", "副厅局级", "50",
+         "60"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        Office f;
+        EditorHost h(f, c.kind);
+        h.w.monthBox()->setText("2011.07");
+        if (h.w.documentList()) h.w.documentList()->setEditText("文1");
+        h.w.addButton()->click();
+        ASSERT_TRUE(f.notifier.entries.isEmpty()) << f.notifier.texts().join('|').toStdString();
+        const int rows = h.grid().rowCount();
+        const int row = h.rowOf("2011.07", c.category, c.post);
+        ASSERT_GE(row, 0);
+        ASSERT_EQ(h.rowOf("2011.07", c.category, c.nextPost), row + 1);
+        Type(h.grid(), row, 4, c.first);
+        Press(h.grid(), Qt::Key_Down);
+        EXPECT_EQ(h.grid().currentRow(), row + 1);
+        EXPECT_EQ(h.grid().currentColumn(), 4);
+        EXPECT_EQ(h.grid().rowCount(), rows);
+        // The amount left behind is stored as the row is left.
+        EXPECT_EQ(Amounts(f.db(), c.table, c.monthColumn, c.amountColumn),
+                  QStringLiteral("2011.07/%1/%2").arg(c.post, c.first));
+        SendText(h.grid(), c.second);
+        // With KAVLOR_SHOTS set the window is saved as a picture to look at.
+        if (const QString shots = qEnvironmentVariable("KAVLOR_SHOTS"); !shots.isEmpty())
+            h.w.grab().save(QDir(shots).filePath(QStringLiteral("down_%1.png").arg(c.table)));
+        h.leaveGrid();
+        QStringList expected = {QStringLiteral("2011.07/%1/%2").arg(c.post, c.first),
+                                QStringLiteral("2011.07/%1/%2").arg(c.nextPost, c.second)};
+        expected.sort();
+        EXPECT_EQ(Amounts(f.db(), c.table, c.monthColumn, c.amountColumn), expected.join(' '));
+        EXPECT_EQ(h.grid().rowCount(), rows);
+        EXPECT_TRUE(f.notifier.entries.isEmpty()) << f.notifier.texts().join('|').toStdString();
+    }
+}
