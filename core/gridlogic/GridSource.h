@@ -45,15 +45,8 @@ struct Verdict {
 
 // The refusal of a store that wrote nothing, as the clerk is told it; a pass when it was stored.
 inline Verdict StoreVerdict(records::Written written) {
-    switch (written) {
-    case records::Written::Stored:
-        break;
-    case records::Written::NoPerson:
-        return Verdict::notice(QStringLiteral("该人员已被删除，未能保存！"));
-    case records::Written::NoRecord:
-        return Verdict::notice(QStringLiteral("该记录已被删除，未能保存！"));
-    }
-    return Verdict::pass();
+    if (written == records::Written::Stored) return Verdict::pass();
+    return Verdict::notice(records::RefusalText(written));
 }
 
 // One row a load hands over: the texts of columns 1 onward, and the data-check mark of the

@@ -8,6 +8,18 @@ const QStringList& PersonTables() {
     return tables;
 }
 
+QString RefusalText(Written written) {
+    switch (written) {
+    case Written::Stored:
+        break;
+    case Written::NoPerson:
+        return QStringLiteral("该人员已被删除，未能保存！");
+    case Written::NoRecord:
+        return QStringLiteral("该记录已被删除，未能保存！");
+    }
+    return QString();
+}
+
 void CopyPersonRows(Db& db, Db& source, const QString& table, const QStringList& columns,
                     const QString& orderColumn, const QString& sourceKey, const QString& key,
                     const QString& unitCode, const QString& condition, const QVariantList& conditionValues) {

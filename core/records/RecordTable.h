@@ -94,6 +94,9 @@ enum class Written {
     NoRecord, // the person holds no row under the stored name: the record was deleted meanwhile
 };
 
+// What the clerk is told of a write that stored nothing; empty for a stored one.
+QString RefusalText(Written written);
+
 // Copies a person's rows of one table from another database file (a reported file) into `db`
 // under the key and unit given: the columns as the other file stores them, value for value, in
 // the order of `orderColumn` as stored and then as entered. `condition`, when given, is a further

@@ -110,10 +110,12 @@ template <class Form> bool RecordTab<Form>::save(const Form& typed) {
             m_editor.notifier().notice(duplicateMessage());
             return false;
         }
-        if (mode == InputMode::New)
-            insert(form);
-        else
-            update(m_selected, form);
+        const records::Written written = mode == InputMode::New ? insert(form) : update(m_selected, form);
+        if (written != records::Written::Stored) {
+            // Deleted meanwhile (another window): nothing was stored, and the clerk is told so.
+            m_editor.notifier().notice(records::RefusalText(written));
+            return false;
+        }
     } catch (const DbError& e) {
         m_editor.showError(e);
         return false;
@@ -180,14 +182,14 @@ QString EducationTab::duplicateMessage() {
     return u"毕业年月重复！"_s;
 }
 
-void EducationTab::insert(const EducationForm& f) {
-    records::EducationRecords(editor().db())
+records::Written EducationTab::insert(const EducationForm& f) {
+    return records::EducationRecords(editor().db())
         .add(editor().personKey(), f.month, f.level, f.years, YesNoOf(f.counts), editor().unitCode(),
              editor().unitName());
 }
 
-void EducationTab::update(const QString& storedKey, const EducationForm& f) {
-    records::EducationRecords(editor().db())
+records::Written EducationTab::update(const QString& storedKey, const EducationForm& f) {
+    return records::EducationRecords(editor().db())
         .update(editor().personKey(), storedKey, f.month, f.level, f.years, YesNoOf(f.counts));
 }
 
@@ -234,13 +236,13 @@ QString AppraisalTab::duplicateMessage() {
     return u"考核年度重复！"_s;
 }
 
-void AppraisalTab::insert(const AppraisalForm& f) {
-    records::AppraisalRecords(editor().db())
+records::Written AppraisalTab::insert(const AppraisalForm& f) {
+    return records::AppraisalRecords(editor().db())
         .add(editor().personKey(), f.year, f.result, editor().unitCode(), editor().unitName());
 }
 
-void AppraisalTab::update(const QString& storedKey, const AppraisalForm& f) {
-    records::AppraisalRecords(editor().db()).update(editor().personKey(), storedKey, f.year, f.result);
+records::Written AppraisalTab::update(const QString& storedKey, const AppraisalForm& f) {
+    return records::AppraisalRecords(editor().db()).update(editor().personKey(), storedKey, f.year, f.result);
 }
 
 QString AppraisalTab::deleteQuestion() {
@@ -309,13 +311,13 @@ records::CareerEventInput InputOf(const CareerForm& f) {
 }
 } // namespace
 
-void CareerTab::insert(const CareerForm& f) {
-    records::CareerEvents(editor().db())
+records::Written CareerTab::insert(const CareerForm& f) {
+    return records::CareerEvents(editor().db())
         .addEvent(editor().personKey(), InputOf(f), editor().unitCode(), editor().unitName());
 }
 
-void CareerTab::update(const QString& storedKey, const CareerForm& f) {
-    records::CareerEvents(editor().db()).rewriteEvent(editor().personKey(), storedKey, InputOf(f));
+records::Written CareerTab::update(const QString& storedKey, const CareerForm& f) {
+    return records::CareerEvents(editor().db()).rewriteEvent(editor().personKey(), storedKey, InputOf(f));
 }
 
 QString CareerTab::deleteQuestion() {

@@ -10,6 +10,7 @@
 #include "Clock.h"
 #include "Db.h"
 #include "Notifier.h"
+#include "RecordTable.h"
 
 #include <QList>
 #include <QString>
@@ -125,8 +126,9 @@ template <class Form> class RecordTab {
     virtual QString keyOf(const Form& form) = 0;
     virtual bool taken(const QString& key) = 0;
     virtual QString duplicateMessage() = 0;
-    virtual void insert(const Form& form) = 0;
-    virtual void update(const QString& storedKey, const Form& form) = 0;
+    // What the write came to: a person or row deleted meanwhile stores nothing.
+    virtual records::Written insert(const Form& form) = 0;
+    virtual records::Written update(const QString& storedKey, const Form& form) = 0;
     virtual QString deleteQuestion() = 0;
     virtual void erase(const QString& storedKey) = 0;
 
@@ -150,8 +152,8 @@ class EducationTab : public RecordTab<EducationForm> {
     QString keyOf(const EducationForm& form) override { return form.month; }
     bool taken(const QString& key) override;
     QString duplicateMessage() override;
-    void insert(const EducationForm& form) override;
-    void update(const QString& storedKey, const EducationForm& form) override;
+    records::Written insert(const EducationForm& form) override;
+    records::Written update(const QString& storedKey, const EducationForm& form) override;
     QString deleteQuestion() override;
     void erase(const QString& storedKey) override;
 };
@@ -168,8 +170,8 @@ class AppraisalTab : public RecordTab<AppraisalForm> {
     QString keyOf(const AppraisalForm& form) override { return form.year; }
     bool taken(const QString& key) override;
     QString duplicateMessage() override;
-    void insert(const AppraisalForm& form) override;
-    void update(const QString& storedKey, const AppraisalForm& form) override;
+    records::Written insert(const AppraisalForm& form) override;
+    records::Written update(const QString& storedKey, const AppraisalForm& form) override;
     QString deleteQuestion() override;
     void erase(const QString& storedKey) override;
 };
@@ -186,8 +188,8 @@ class CareerTab : public RecordTab<CareerForm> {
     QString keyOf(const CareerForm& form) override { return form.month; }
     bool taken(const QString& key) override;
     QString duplicateMessage() override;
-    void insert(const CareerForm& form) override;
-    void update(const QString& storedKey, const CareerForm& form) override;
+    records::Written insert(const CareerForm& form) override;
+    records::Written update(const QString& storedKey, const CareerForm& form) override;
     QString deleteQuestion() override;
     void erase(const QString& storedKey) override;
 };

@@ -142,6 +142,33 @@ TEST_F(RecordsTest, EmptyFormWithNothingUnderWayIsAskedFor) {
     EXPECT_EQ(count("xlb") + count("khb") + count("jlb"), 3);
 }
 
+// Another window deletes the row, or the person, while the editor holds the form: the save says
+// so, stores nothing and keeps the form for the clerk.
+TEST_F(RecordsTest, ASaveForARowOrPersonDeletedMeanwhileStoresNothingAndSaysWhy) {
+    ASSERT_TRUE(ed.education().save({"2001.07", "本科", "4", false}));
+    ASSERT_TRUE(ed.appraisals().save({"2005", "优秀"}));
+    ASSERT_TRUE(ed.career().save({"2010.07", "新参加工作", "公务员", "", false, "", ""}));
+    ASSERT_TRUE(ed.education().enter(0).has_value());
+    ASSERT_TRUE(ed.appraisals().enter(0).has_value());
+    ASSERT_TRUE(ed.career().enter(0).has_value());
+    db().exec(QStringLiteral("delete from xlb"));
+    db().exec(QStringLiteral("delete from khb"));
+    db().exec(QStringLiteral("delete from jlb"));
+    EXPECT_FALSE(ed.education().save({"2001.07", "大学本科", "4", false}));
+    EXPECT_FALSE(ed.appraisals().save({"2005", "称职"}));
+    EXPECT_FALSE(ed.career().save({"2010.07", "新参加工作", "公务员", "", false, "", ""}));
+    db().exec(QStringLiteral("delete from dab where 序号='00001'"));
+    ed.education().begin();
+    EXPECT_FALSE(ed.education().save({"2002.07", "硕士", "3", false}));
+    ed.appraisals().begin();
+    EXPECT_FALSE(ed.appraisals().save({"2006", "优秀"}));
+    EXPECT_EQ(notifier.texts(), (QStringList{"该记录已被删除，未能保存！", "该记录已被删除，未能保存！",
+                                             "该记录已被删除，未能保存！", "该人员已被删除，未能保存！",
+                                             "该人员已被删除，未能保存！"}));
+    EXPECT_EQ(count("xlb") + count("khb") + count("jlb"), 0);
+    EXPECT_EQ(ed.education().mode(), InputMode::New) << "the form stays for the clerk";
+}
+
 TEST_F(RecordsTest, AppraisalYearsAreCompletedAndRowsKeepThePersonsUnit) {
     ed.appraisals().begin();
     ASSERT_TRUE(ed.appraisals().save({"8", "优秀"}));
