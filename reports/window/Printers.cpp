@@ -3,7 +3,6 @@
 #include "BusyScope.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -34,12 +33,12 @@ bool SystemPrinters::printOnPaper(const QString& printer, const Form& sheet, QSt
 QString SystemPrinters::askPdfPath(QWidget* parent, const QString& proposedName) {
     // Asked in the middle of a long print: the clerk answers with the usual cursor.
     const BusyScope::Pause pause;
-    return QFileDialog::getSaveFileName(parent, QStringLiteral("另存为PDF"),
-                                        QDir(QDir::homePath()).filePath(PdfFileName(proposedName)),
-                                        QStringLiteral("PDF 文件 (*.pdf)"));
+    return AskForFile(parent, m_places,
+                      {FileKind::Pdf, QStringLiteral("另存为PDF"), QStringLiteral("PDF 文件 (*.pdf)"), true,
+                       PdfFileName(proposedName)});
 }
 
-Printers& TheSystemPrinters() {
+SystemPrinters& TheSystemPrinters() {
     static SystemPrinters printers;
     return printers;
 }
