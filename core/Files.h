@@ -48,10 +48,11 @@ using CheckFile = std::function<QString(const QString& temp)>;
 // written), synced to disk, checked, and renamed over the target; then the folder is synced, so
 // the new name survives a power loss. The -wal, -shm and -journal beside the old target belong
 // to it and would be replayed into the new file: they step aside before the rename, are removed
-// after it, and come back when it fails. A ".copying" file that a killed copy left in the folder
-// (nobody holds its lock) is removed first. False with the reason in `error` when anything
-// failed; the target and its companions are then as they were. `tick`, when given, is called on
-// this thread every few milliseconds while the syncs run on another (a window keeps being drawn).
+// after it, and come back when it fails. What a killed copy to the same target left at that
+// temporary name (nobody holds its lock) is taken over; no other file of the folder is touched. False with
+// the reason in `error` when anything failed; the target and its companions are then as they were. `tick`,
+// when given, is called on this thread every few milliseconds while the syncs run on another (a window keeps
+// being drawn).
 bool PlaceFile(const QString& target, const FillFile& fill, const CheckFile& check, QString* error,
                const std::function<void()>& tick = {});
 // PlaceFile with the bytes of `source`; `tick` as for PlaceFile, during the copy too.
