@@ -3,7 +3,6 @@
 #include "BusyScope.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRegularExpression>
@@ -21,7 +20,7 @@ bool SystemPrinters::printOnPaper(const QString& printer, const Form& sheet, QSt
                                   const PageDone& pageDone) {
     QPrinter device(QPrinter::HighResolution);
     device.setPrinterName(printer);
-    device.setDocName(FormName(sheet));
+    device.setDocName(FormTitle(sheet));
     if (!RenderForm(sheet, device, error, pageDone)) return false;
     if (device.printerState() == QPrinter::Error) {
         if (error) *error = QStringLiteral("打印机 %1 出错").arg(printer);
@@ -41,11 +40,6 @@ QString SystemPrinters::askPdfPath(QWidget* parent, const QString& proposedName)
 SystemPrinters& TheSystemPrinters() {
     static SystemPrinters printers;
     return printers;
-}
-
-QString FormName(const Form& sheet) {
-    return sheet.titles().isEmpty() ? QFileInfo(sheet.source()).completeBaseName()
-                                    : sheet.titles().first().text;
 }
 
 QString PrintStoppedText(const QString& reason, int done) {

@@ -68,9 +68,6 @@ class PrintJob {
     std::unique_ptr<PdfDocument> m_pdf;
 };
 
-// What a sheet is called: its first title, else its template's name.
-QString FormName(const Form& sheet);
-
 // A file name made of what a form is: no character a file system refuses, ".pdf" at the end.
 QString PdfFileName(const QString& name);
 
