@@ -126,7 +126,13 @@ QFileDialog* NewFileDialog(QWidget* parent, const FilePlaces& places, const File
     dialog->setWindowTitle(question.title);
     dialog->setAcceptMode(question.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog->setFileMode(question.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    if (!question.filter.isEmpty()) dialog->setNameFilter(question.filter);
+    dialog->setLabelText(QFileDialog::LookIn, QStringLiteral("查找范围："));
+    dialog->setLabelText(QFileDialog::FileName, QStringLiteral("文件名："));
+    dialog->setLabelText(QFileDialog::FileType, QStringLiteral("文件类型："));
+    dialog->setLabelText(QFileDialog::Accept,
+                         question.save ? QStringLiteral("保存") : QStringLiteral("打开"));
+    dialog->setLabelText(QFileDialog::Reject, QStringLiteral("取消"));
+    dialog->setNameFilter(question.filter.isEmpty() ? QStringLiteral("所有文件 (*)") : question.filter);
     dialog->setDirectory(folder);
     if (question.save && !question.proposedName.isEmpty()) dialog->selectFile(question.proposedName);
     return dialog;
