@@ -362,6 +362,22 @@ bool SameFile(const QString& a, const QString& b) {
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+bool IsDatabaseFileOrCompanion(const QString& path, const QString& database) {
+    if (SameFile(path, database)) return true;
+    const QString abs = QFileInfo(path).absoluteFilePath();
+    const QFileInfo db(database);
+    QStringList names = {db.absoluteFilePath()};
+    if (db.exists()) names << db.canonicalFilePath();
+    for (const QString& n : std::as_const(names)) {
+        for (const QString& c : DatabaseCompanions())
+            if (abs == n + c || SameFile(path, n + c)) return true;
+        if (abs == n + QStringLiteral(".lock")) return true;
+    }
+    // A link whose target does not exist yet but would be the database file once followed.
+    const QFileInfo fi(path);
+    return fi.isSymLink() && QFileInfo(fi.symLinkTarget()).absoluteFilePath() == db.absoluteFilePath();
+}
+
 DriveInfoRecord& CurrentDriveInfo() {
     static DriveInfoRecord record;
     return record;

@@ -66,6 +66,10 @@ QString CopyBytes(const QString& source, const QString& temp, const std::functio
 
 // Whether two paths name the same file: the same path, through links, or a hard link.
 bool SameFile(const QString& a, const QString& b);
+// Whether a path names the database file, a file SQLite keeps beside it, or its lock file: files
+// nothing but SQLite may open while the program works on the database (closing any other
+// descriptor of them drops the locks SQLite holds on them), nor replace.
+bool IsDatabaseFileOrCompanion(const QString& path, const QString& database);
 
 // The files SQLite keeps beside a database file, as suffixes of its name.
 const QStringList& DatabaseCompanions();

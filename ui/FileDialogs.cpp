@@ -1,5 +1,7 @@
 #include "FileDialogs.h"
 
+#include "Files.h"
+#include "Notifier.h"
 #include "Settings.h"
 #include "UiContext.h"
 
@@ -94,7 +96,7 @@ NameOnlyIcons& icons() {
 } // namespace
 
 FilePlaces FilePlacesOf(UiContext& ctx) {
-    return {&ctx.settings, ctx.folder};
+    return {&ctx.settings, ctx.folder, &ctx.notifier};
 }
 
 QString StartFolder(const FilePlaces& places, FileKind kind) {
@@ -139,13 +141,26 @@ QFileDialog* NewFileDialog(QWidget* parent, const FilePlaces& places, const File
 }
 
 QString AskForFile(QWidget* parent, const FilePlaces& places, const FileQuestion& question) {
-    QFileDialog* dialog = NewFileDialog(parent, places, question);
-    QString chosen;
-    if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
-        chosen = dialog->selectedFiles().first();
-    delete dialog;
-    RememberFolder(places, question.kind, chosen);
-    return chosen;
+    const QString database = QDir(places.programFolder).filePath(QStringLiteral("jbk.mdb"));
+    for (;;) {
+        QFileDialog* dialog = NewFileDialog(parent, places, question);
+        QString chosen;
+        if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
+            chosen = dialog->selectedFiles().first();
+        delete dialog;
+        RememberFolder(places, question.kind, chosen);
+        const bool databaseFile =
+            question.kind != FileKind::Exchange && question.kind != FileKind::Database && !chosen.isEmpty() &&
+            !places.programFolder.isEmpty() && IsDatabaseFileOrCompanion(chosen, database);
+        if (!databaseFile) return chosen;
+        if (!places.notifier) return QString();
+        places.notifier->message(QStringLiteral("系统提示"),
+                                 QStringLiteral("%1 是正在使用的数据库文件（或它旁边的文件），不能用来%2。"
+                                                "请另选一个文件。")
+                                     .arg(QDir::toNativeSeparators(chosen),
+                                          question.save ? QStringLiteral("保存") : QStringLiteral("读取")),
+                                 MsgIcon::Warning);
+    }
 }
 
 } // namespace kav

@@ -13,6 +13,7 @@ class QWidget;
 
 namespace kav {
 
+class Notifier;
 class Settings;
 struct UiContext;
 
@@ -35,10 +36,12 @@ struct FileQuestion {
     QString proposedName;
 };
 
-// Where the dialogs keep their folders: the settings beside the program, and that folder itself.
+// Where the dialogs keep their folders: the settings beside the program, and that folder itself
+// (the database file stands there); the notifier tells the clerk a file cannot be taken.
 struct FilePlaces {
     Settings* settings = nullptr; // nothing is kept without it
     QString programFolder;
+    Notifier* notifier = nullptr;
 };
 // The places of the program's settings and folder.
 FilePlaces FilePlacesOf(UiContext& ctx);
@@ -53,6 +56,8 @@ void RememberFolder(const FilePlaces& places, FileKind kind, const QString& chos
 // The dialog ready to be shown (deleted with its parent, or by the caller).
 QFileDialog* NewFileDialog(QWidget* parent, const FilePlaces& places, const FileQuestion& question);
 // Asks modally; the chosen file, empty when the clerk gave up. Its folder is kept for the kind.
+// The database file and the files beside it are no sheet, export or PDF: the clerk is told so and
+// asked again. (Backup and restore refuse them with words of their own.)
 QString AskForFile(QWidget* parent, const FilePlaces& places, const FileQuestion& question);
 
 } // namespace kav

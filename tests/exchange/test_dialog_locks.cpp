@@ -99,5 +99,49 @@ TEST(FileDialogOnTheProgramFolder, KeepsTheDatabaseLocksWhileAnotherProgramReads
     EXPECT_TRUE(f.notifier.entries.isEmpty());
 }
 
+// The clerk types the name of a file beside the database in the sheet dialog: it is not read as a
+// sheet (reading it would drop SQLite's locks), the clerk is told and asked again.
+TEST(FileDialogOnTheProgramFolder, AFileOfTheDatabaseIsNoSheet) {
+    UiFixture f;
+    const QString folder = f.t.folder();
+    AddUnit(f.db(), "5", "第五小学");
+    f.state.DialogValue = "5";
+    f.db().exec("pragma wal_autocheckpoint=0");
+    InsertRow(f.db(), "dwmc", {{"编号", "9"}, {"单位名称", "写进日志的单位"}});
+    const std::string shmLocks = LocksHeldOn(f.t.path() + "-shm"), fileLocks = LocksHeldOn(f.t.path());
+    ASSERT_FALSE(shmLocks.empty());
+    const int persons = f.db().scalar("select count(*) from dab").toInt();
+    for (const QString& name :
+         {QStringLiteral("jbk.mdb-shm"), QStringLiteral("jbk.mdb-wal"), QStringLiteral("jbk.mdb")}) {
+        SCOPED_TRACE(name.toStdString());
+        f.notifier.clear();
+        SheetImportPage page(*f.ctx, nullptr);
+        page.show();
+        int shown = 0;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog || dialog->property("answered").toBool()) return;
+            dialog->setProperty("answered", true);
+            if (++shown == 1) {
+                dialog->setDirectory(folder);
+                dialog->selectFile(name);
+                static_cast<QDialog*>(dialog)->accept();
+            } else {
+                dialog->reject();
+            }
+        });
+        answer.start(0);
+        page.openButton()->click();
+        answer.stop();
+        EXPECT_EQ(shown, 2) << "asked again";
+        ASSERT_EQ(f.notifier.entries.size(), 1) << f.notifier.texts().join('|').toStdString();
+        EXPECT_TRUE(f.notifier.entries[0].text.contains(name)) << f.notifier.entries[0].text.toStdString();
+        EXPECT_EQ(LocksHeldOn(f.t.path() + "-shm"), shmLocks);
+        EXPECT_EQ(LocksHeldOn(f.t.path()), fileLocks);
+        EXPECT_EQ(f.db().scalar("select count(*) from dab").toInt(), persons);
+    }
+}
+
 } // namespace
 } // namespace kav
