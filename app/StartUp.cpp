@@ -145,6 +145,7 @@ int RunProgram(QApplication& app) {
     AppState state;
     Db db;
     UiContext ctx{db, state, notifier, settings, clock, launcher, folder};
+    TheSystemPrinters().setFilePlaces(FilePlacesOf(ctx));
     PrinterFormOutput forms(notifier);
     ctx.forms = &forms;
     HandSubsystemWindows(ctx);

@@ -4,11 +4,11 @@
 #include "Files.h"
 #include "Values.h"
 
+#include "ProgramLock.h"
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QStringEncoder>
 #include <QUrl>
 
@@ -382,20 +382,31 @@ void Db::open(const QString& path, const QString& key) {
 
 void Db::openLocked(const QString& path, const QString& key) {
     if (m_db) close();
-    auto lock = std::make_unique<QLockFile>(path + QStringLiteral(".lock"));
-    // The lock stays as long as the program runs; only a holder that is gone makes it stale.
-    lock->setStaleLockTime(std::chrono::milliseconds(0));
-    if (!lock->tryLock(std::chrono::milliseconds(0))) {
-        if (lock->error() == QLockFile::LockFailedError) {
-            qint64 pid = 0;
-            QString host, app;
-            lock->getLockInfo(&pid, &host, &app);
+    auto lock = std::make_unique<ProgramLock>(path + QStringLiteral(".lock"));
+    // Held as long as the program runs; a lock file no running program holds is taken over.
+    switch (lock->take()) {
+    case ProgramLock::Outcome::Taken:
+        break;
+    case ProgramLock::Outcome::Held: {
+        const ProgramLock::Holder& h = lock->holder();
+        if (h.onThisComputer()) {
+            const QString who =
+                h.pid > 0 ? QStringLiteral("本机，进程 %1").arg(h.pid) : QStringLiteral("本机");
             throw DbError(DbError::Kind::InUse,
-                          QStringLiteral("数据库文件 %1 正由另一个工资程序使用（计算机 %2，进程 %3），"
+                          QStringLiteral("数据库文件 %1 正由另一个工资程序使用（%2），"
                                          "两个程序不能同时打开同一个数据库文件。请先退出那个程序。")
-                              .arg(path, host.isEmpty() ? QStringLiteral("本机") : host)
-                              .arg(pid));
+                              .arg(path, who));
         }
+        // Whether that program still runs is known only to the computer that holds the file.
+        throw DbError(
+            DbError::Kind::InUse,
+            QStringLiteral("数据库文件 %1 正由计算机 %2 上的另一个工资程序使用，"
+                           "两个程序不能同时打开同一个数据库文件。请先退出那个程序。\n\n"
+                           "那个程序退出后就可以再启动本程序。如果那台计算机上的程序已经退出"
+                           "（或那台计算机已经关机）而这里仍然打不开，请删除锁文件 %3 后再启动本程序。")
+                .arg(path, h.computer, lock->path()));
+    }
+    case ProgramLock::Outcome::Failed:
         throw DbError(DbError::Kind::Other,
                       QStringLiteral("不能打开数据库文件 %1：不能在它所在的文件夹中建立锁文件"
                                      "（文件夹不能写入，或磁盘已满）。")

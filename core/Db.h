@@ -19,7 +19,9 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
-class QLockFile;
+namespace kav {
+class ProgramLock;
+}
 
 namespace kav {
 
@@ -152,8 +154,8 @@ class Db {
     // message says its cause in Chinese, the database's own text only after it.
     void open(const QString& path, const QString& key);
     // The same for the program's own file, held by one program at a time: a lock file beside it
-    // (path + ".lock") is taken first and kept until close(). Raises DbError of kind InUse when
-    // another program holds it.
+    // (path + ".lock") is taken first and kept until close(); one no running program holds is
+    // taken over. Raises DbError of kind InUse, naming the holder, when another program holds it.
     void openLocked(const QString& path, const QString& key);
     // Opens a file only to read it (checking a file before it is taken over): nothing, not even
     // the journal mode, is written to it. A file in write-ahead-log mode with no log beside it
@@ -280,7 +282,7 @@ class Db {
     // Kept only while the file is open, for the connections opened beside it (openReaderOf(),
     // openLogCopierOf()); never written anywhere.
     QString m_key;
-    std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<ProgramLock> m_lock;
     // Written since the last checkpoint: by a statement that is not read-only, or seen in the
     // connection's change count.
     bool m_dirty = false;

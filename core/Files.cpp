@@ -109,15 +109,19 @@ void syncFolder(const QString& folder) {
 const QString kCopying = QStringLiteral(".copying");
 
 // The temporary file of a copy in progress, locked for as long as the copy runs: the lock tells a
-// copy that was killed (the system released its lock) from one that is running.
+// copy that was killed (the system released its lock) from one that is running. What a killed copy
+// to the same target left is emptied once the lock is had, and what looking at it left removed.
 class CopyingLock {
   public:
     explicit CopyingLock(const QString& path) {
         m_fd = ::open(native(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        if (m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+        if (m_fd >= 0 && (::flock(m_fd, LOCK_EX | LOCK_NB) != 0 || ::ftruncate(m_fd, 0) != 0)) {
             ::close(m_fd);
             m_fd = -1;
         }
+        if (m_fd < 0) return;
+        for (const QString& c : DatabaseCompanions())
+            QFile::remove(path + c);
     }
     ~CopyingLock() {
         if (m_fd >= 0) ::close(m_fd);
@@ -129,20 +133,6 @@ class CopyingLock {
   private:
     int m_fd = -1;
 };
-
-// Removes what killed copies left in the folder: every ".copying" file nobody holds locked.
-void removeLeftoverCopies(const QString& folder) {
-    const QStringList names =
-        QDir(folder).entryList({QStringLiteral("*") + kCopying}, QDir::Files | QDir::Hidden);
-    for (const QString& name : names) {
-        const QString path = QDir(folder).filePath(name);
-        const int fd = ::open(native(path).constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) continue;
-        const bool unheld = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-        if (unheld) removeWithCompanions(path);
-        ::close(fd);
-    }
-}
 
 } // namespace
 
@@ -225,8 +215,8 @@ bool PlaceFile(const QString& target, const FillFile& fill, const CheckFile& che
         return false;
     };
     const QString folder = QFileInfo(dst).absolutePath();
-    removeLeftoverCopies(folder);
-    // A copy to this very target that is still running (another program) is not trampled on.
+    // A copy to this very target that is still running (another program) is not trampled on; the
+    // ".copying" files of other names are not this copy's to clear, whoever left them.
     CopyingLock lock(temp);
     if (!lock.held()) {
         if (error) *error = QStringLiteral("不能建立 %1（文件夹不能写入，或另一个复制正在进行）").arg(temp);
@@ -287,6 +277,22 @@ bool SameFile(const QString& a, const QString& b) {
     }, sb{};
     if (::stat(native(a).constData(), &sa) != 0 || ::stat(native(b).constData(), &sb) != 0) return false;
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+bool IsDatabaseFileOrCompanion(const QString& path, const QString& database) {
+    if (SameFile(path, database)) return true;
+    const QString abs = QFileInfo(path).absoluteFilePath();
+    const QFileInfo db(database);
+    QStringList names = {db.absoluteFilePath()};
+    if (db.exists()) names << db.canonicalFilePath();
+    for (const QString& n : std::as_const(names)) {
+        for (const QString& c : DatabaseCompanions())
+            if (abs == n + c || SameFile(path, n + c)) return true;
+        if (abs == n + QStringLiteral(".lock")) return true;
+    }
+    // A link whose target does not exist yet but would be the database file once followed.
+    const QFileInfo fi(path);
+    return fi.isSymLink() && QFileInfo(fi.symLinkTarget()).absoluteFilePath() == db.absoluteFilePath();
 }
 
 DriveInfoRecord& CurrentDriveInfo() {

@@ -47,10 +47,11 @@ using CheckFile = std::function<QString(const QString& temp)>;
 // written), synced to disk, checked, and renamed over the target; then the folder is synced, so
 // the new name survives a power loss. The -wal, -shm and -journal beside the old target belong
 // to it and would be replayed into the new file: they step aside before the rename, are removed
-// after it, and come back when it fails. A ".copying" file that a killed copy left in the folder
-// (nobody holds its lock) is removed first. False with the reason in `error` when anything
-// failed; the target and its companions are then as they were. `tick`, when given, is called on
-// this thread every few milliseconds while the syncs run on another (a window keeps being drawn).
+// after it, and come back when it fails. What a killed copy to the same target left at that
+// temporary name (nobody holds its lock) is taken over; no other file of the folder is touched. False with
+// the reason in `error` when anything failed; the target and its companions are then as they were. `tick`,
+// when given, is called on this thread every few milliseconds while the syncs run on another (a window keeps
+// being drawn).
 bool PlaceFile(const QString& target, const FillFile& fill, const CheckFile& check, QString* error,
                const std::function<void()>& tick = {});
 // PlaceFile with the bytes of `source`; `tick` as for PlaceFile, during the copy too.
@@ -62,6 +63,10 @@ QString CopyBytes(const QString& source, const QString& temp, const std::functio
 
 // Whether two paths name the same file: the same path, through links, or a hard link.
 bool SameFile(const QString& a, const QString& b);
+// Whether a path names the database file, a file SQLite keeps beside it, or its lock file: files
+// nothing but SQLite may open while the program works on the database (closing any other
+// descriptor of them drops the locks SQLite holds on them), nor replace.
+bool IsDatabaseFileOrCompanion(const QString& path, const QString& database);
 
 // Why a file could not be read or written, in a few Chinese words ("磁盘已满"), from the system's
 // error number; the system's own words where there are none of ours.

@@ -35,4 +35,13 @@ QString Settings::firstUnitName() const {
     return value(QStringLiteral("units/firstUnitName"), QStringLiteral("本单位"));
 }
 
+QString Settings::lastFolder(const QString& kind) const {
+    return value(QStringLiteral("folders/") + kind, QString());
+}
+
+void Settings::setLastFolder(const QString& kind, const QString& folder) {
+    QSettings s(m_path, QSettings::IniFormat);
+    s.setValue(QStringLiteral("folders/") + kind, folder);
+}
+
 } // namespace kav

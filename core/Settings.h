@@ -17,6 +17,11 @@ class Settings {
 
     static QString defaultDatabasePassword();
 
+    // The folder the clerk last picked a file of a kind in ("exchange", "sheets" …); empty when
+    // none was kept.
+    QString lastFolder(const QString& kind) const;
+    void setLastFolder(const QString& kind, const QString& folder);
+
     QString filePath() const { return m_path; }
 
   private:

@@ -37,24 +37,6 @@ QString reopen(LiveDatabase& live) {
     return QString();
 }
 
-bool isLiveFileOrCompanion(const QString& target, const QString& live) {
-    if (SameFile(target, live)) return true;
-    const QString abs = QFileInfo(target).absoluteFilePath();
-    const QFileInfo liveInfo(live);
-    QStringList names = {liveInfo.absoluteFilePath()};
-    if (liveInfo.exists()) names << liveInfo.canonicalFilePath();
-    for (const QString& n : std::as_const(names)) {
-        for (const QString& c : DatabaseCompanions())
-            if (abs == n + c) return true;
-        if (abs == n + QStringLiteral(".lock")) return true;
-    }
-    // A link whose target does not exist yet but would be the live file once followed.
-    const QFileInfo fi(target);
-    if (fi.isSymLink() && QFileInfo(fi.symLinkTarget()).absoluteFilePath() == liveInfo.absoluteFilePath())
-        return true;
-    return false;
-}
-
 qint64 sizeWithLog(const QString& path) {
     return QFileInfo(path).size() + QFileInfo(path + QStringLiteral("-wal")).size();
 }
@@ -91,7 +73,7 @@ ExchangeOutcome BackupDatabase(LiveDatabase live, const QString& typedPath, Noti
         if (!DriveReady(folder)) return refuse(QStringLiteral("软盘没有准备好，请检查！"));
         return refuse(QStringLiteral("保存位置所在的磁盘不能识别，请重新选择！"));
     }
-    if (isLiveFileOrCompanion(path, live.path))
+    if (IsDatabaseFileOrCompanion(path, live.path))
         return refuse(QStringLiteral("不能备份到正在使用的数据库文件，请选择其他位置或文件名！"));
     if (!QFileInfo(folder).isWritable())
         return refuse(QStringLiteral("保存位置不能写入（只读或没有权限），请重新选择！"));

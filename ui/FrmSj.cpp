@@ -1,9 +1,10 @@
 #include "FrmSj.h"
 
+#include "FileDialogs.h"
+
 #include "Files.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -76,8 +77,9 @@ FrmSj::FrmSj(UiContext& ctx, QWidget* parent)
 }
 
 void FrmSj::browse() {
-    const QString chosen = QFileDialog::getOpenFileName(this, QStringLiteral("选择数据库文件"), QString(),
-                                                        QStringLiteral("jbk.mdb (jbk.mdb)"));
+    const QString chosen = AskForFile(
+        this, FilePlacesOf(m_ctx),
+        {FileKind::Database, QStringLiteral("选择数据库文件"), QStringLiteral("jbk.mdb (jbk.mdb)")});
     setSourcePath(chosen.isEmpty() ? Text2->text() : chosen);
 }
 

@@ -1,11 +1,11 @@
 #include "FrmCydr.h"
 
 #include "BusyScope.h"
+#include "FileDialogs.h"
 #include "ProgressSteps.h"
 #include "UnitTree.h"
 
 #include <QEvent>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,7 +26,7 @@ FrmCydr::FrmCydr(UiContext& ctx, QWidget* parent)
     setWindowTitle(u"数据导入专用工具"_s);
     setModal(true);
     chooseFile = [this] {
-        return QFileDialog::getOpenFileName(this, u"选择EXCEL表"_s, QString(), u"*.xls"_s);
+        return AskForFile(this, FilePlacesOf(m_ctx), {FileKind::Sheet, u"选择EXCEL表"_s, u"*.xls"_s});
     };
 
     auto* root = new QHBoxLayout(this);

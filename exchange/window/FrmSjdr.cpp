@@ -1,12 +1,12 @@
 #include "FrmSjdr.h"
 
 #include "BusyScope.h"
+#include "FileDialogs.h"
 #include "ReportMerge.h"
 #include "records/UnitRecords.h"
 
 #include <QApplication>
 #include <QDateTime>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -73,13 +73,19 @@ FrmSjdr::FrmSjdr(UiContext& ctx, QWidget* importPage, QWidget* parent)
     setFixedSize(Tw(7200), Tw(4200));
 
     chooseBackupFile = [this] {
-        return QFileDialog::getSaveFileName(this, QString(), QStringLiteral("jbk.mdb"));
+        return AskForFile(
+            this, FilePlacesOf(m_ctx),
+            {FileKind::Exchange, QStringLiteral("备份数据"), QString(), true, QStringLiteral("jbk.mdb")});
     };
     chooseRestoreFile = [this] {
-        return QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("jbk.mdb (*jbk.mdb)"));
+        return AskForFile(
+            this, FilePlacesOf(m_ctx),
+            {FileKind::Exchange, QStringLiteral("恢复数据"), QStringLiteral("jbk.mdb (*jbk.mdb)")});
     };
     chooseReportedFile = [this] {
-        return QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("jbk.mdb (jbk.mdb)"));
+        return AskForFile(
+            this, FilePlacesOf(m_ctx),
+            {FileKind::Exchange, QStringLiteral("打开文件"), QStringLiteral("jbk.mdb (jbk.mdb)")});
     };
 }
 

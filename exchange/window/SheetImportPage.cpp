@@ -1,10 +1,10 @@
 #include "SheetImportPage.h"
 
 #include "BusyScope.h"
+#include "FileDialogs.h"
 #include "ProgressSteps.h"
 #include "records/UnitRecords.h"
 
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,7 +20,9 @@ using namespace Qt::StringLiterals;
 
 SheetImportPage::SheetImportPage(UiContext& ctx, QWidget* parent) : QWidget(parent), m_ctx(ctx) {
     setObjectName(u"SheetImportPage"_s);
-    chooseFile = [this] { return QFileDialog::getOpenFileName(this, u"打开表格"_s, QString(), u"*.xls"_s); };
+    chooseFile = [this] {
+        return AskForFile(this, FilePlacesOf(m_ctx), {FileKind::Sheet, u"打开表格"_s, u"*.xls"_s});
+    };
 
     auto* root = new QVBoxLayout(this);
     auto* frame1 = new QGroupBox(u"因表格差异请导入前选择"_s, this);

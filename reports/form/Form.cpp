@@ -244,3 +244,22 @@ QList<QPair<QPair<int, int>, QString>> Form::writtenCells() const {
 }
 
 } // namespace kav
+
+namespace kav {
+
+QString FormTitle(const Form& sheet) {
+    if (!sheet.titles().isEmpty()) {
+        QStringList parts;
+        for (const QString& part : sheet.titles().first().text.split(QLatin1Char('|')))
+            if (!part.trimmed().isEmpty()) parts << part.trimmed();
+        if (!parts.isEmpty()) return parts.join(QLatin1Char(' '));
+    }
+    if (const Merge* m = sheet.mergeAt(1, 1);
+        m && m->row1 == 1 && m->col1 == 1 && m->col2 == sheet.columnCount() - 1) {
+        const QString heading = sheet.text(1, 1).simplified();
+        if (!heading.isEmpty()) return heading;
+    }
+    return QFileInfo(sheet.source()).completeBaseName();
+}
+
+} // namespace kav

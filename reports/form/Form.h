@@ -79,6 +79,11 @@ struct PageSetup {
     bool fitWidth = true;
 };
 
+class Form;
+// What a form is called on paper: its first print title, else its heading (the text of a first
+// row that one cell spans whole), else its template's name. A saved PDF file is titled so.
+QString FormTitle(const Form& sheet);
+
 // Width and height of the paper in millimetres, turned for landscape.
 struct PaperSize {
     double width = 0, height = 0;

@@ -2,7 +2,6 @@
 
 #include "PdfTextNames.h"
 
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QHash>
@@ -420,8 +419,7 @@ bool PdfDocument::add(const Form& sheet, QString* error, const PageDone& pageDon
         m_writer = std::make_unique<QPdfWriter>(&m_buffer);
         m_writer->setResolution(600);
         m_writer->setCreator(QStringLiteral("kavlor"));
-        m_writer->setTitle(sheet.titles().isEmpty() ? QFileInfo(sheet.source()).baseName()
-                                                    : sheet.titles().first().text);
+        m_writer->setTitle(FormTitle(sheet));
     }
     // A new layout is taken by the page begun after it is set.
     if (!m_writer->setPageLayout(FormPageLayout(sheet)))

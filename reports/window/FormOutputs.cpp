@@ -18,7 +18,7 @@ bool PrinterFormOutput::beginPrint(const QString& name) {
 bool PrinterFormOutput::print(const Form& sheet, QString* error) {
     if (m_job) return m_job->add(sheet, error);
     // A sheet outside a print is a print of its own.
-    if (!beginPrint(FormName(sheet))) {
+    if (!beginPrint(FormTitle(sheet))) {
         if (error) *error = QStringLiteral("没有给出PDF文件名");
         return false;
     }

@@ -65,7 +65,7 @@ double FormPreview::zoom() const {
 
 bool FormPreview::printPages() {
     PrintJob job(m_printers, this);
-    if (!job.begin(FormName(m_sheet))) return false;
+    if (!job.begin(FormTitle(m_sheet))) return false;
     QString error;
     if (!job.add(m_sheet, &error)) {
         job.finish(nullptr);
@@ -94,7 +94,7 @@ bool FormPreview::saveAsPdf(const QString& path) {
 }
 
 void FormPreview::askAndSave() {
-    const QString path = m_printers.askPdfPath(this, FormName(m_sheet));
+    const QString path = m_printers.askPdfPath(this, FormTitle(m_sheet));
     if (!path.isEmpty()) saveAsPdf(path);
 }
 

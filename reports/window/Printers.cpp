@@ -3,8 +3,6 @@
 #include "BusyScope.h"
 
 #include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRegularExpression>
@@ -22,7 +20,7 @@ bool SystemPrinters::printOnPaper(const QString& printer, const Form& sheet, QSt
                                   const PageDone& pageDone) {
     QPrinter device(QPrinter::HighResolution);
     device.setPrinterName(printer);
-    device.setDocName(FormName(sheet));
+    device.setDocName(FormTitle(sheet));
     if (!RenderForm(sheet, device, error, pageDone)) return false;
     if (device.printerState() == QPrinter::Error) {
         if (error) *error = QStringLiteral("打印机 %1 出错").arg(printer);
@@ -34,19 +32,14 @@ bool SystemPrinters::printOnPaper(const QString& printer, const Form& sheet, QSt
 QString SystemPrinters::askPdfPath(QWidget* parent, const QString& proposedName) {
     // Asked in the middle of a long print: the clerk answers with the usual cursor.
     const BusyScope::Pause pause;
-    return QFileDialog::getSaveFileName(parent, QStringLiteral("另存为PDF"),
-                                        QDir(QDir::homePath()).filePath(PdfFileName(proposedName)),
-                                        QStringLiteral("PDF 文件 (*.pdf)"));
+    return AskForFile(parent, m_places,
+                      {FileKind::Pdf, QStringLiteral("另存为PDF"), QStringLiteral("PDF 文件 (*.pdf)"), true,
+                       PdfFileName(proposedName)});
 }
 
-Printers& TheSystemPrinters() {
+SystemPrinters& TheSystemPrinters() {
     static SystemPrinters printers;
     return printers;
-}
-
-QString FormName(const Form& sheet) {
-    return sheet.titles().isEmpty() ? QFileInfo(sheet.source()).completeBaseName()
-                                    : sheet.titles().first().text;
 }
 
 QString PrintStoppedText(const QString& reason, int done) {

@@ -3,6 +3,7 @@
 // of a print is sent to it, as the forms always printed; with none, the clerk names one PDF file
 // that takes every page of the print.
 
+#include "FileDialogs.h"
 #include "Form.h"
 #include "FormPainter.h"
 
@@ -34,10 +35,15 @@ class SystemPrinters : public Printers {
     bool printOnPaper(const QString& printer, const Form& sheet, QString* error,
                       const PageDone& pageDone) override;
     QString askPdfPath(QWidget* parent, const QString& proposedName) override;
+    // Where the dialog that names a PDF file keeps its folder; the program sets it at start.
+    void setFilePlaces(const FilePlaces& places) { m_places = places; }
+
+  private:
+    FilePlaces m_places;
 };
 
 // The one the program uses.
-Printers& TheSystemPrinters();
+SystemPrinters& TheSystemPrinters();
 
 // One print of one or more sheets: on the paper printer each sheet is its own job; without one,
 // every page goes into the PDF file the clerk names when the print begins. While a sheet is
@@ -61,9 +67,6 @@ class PrintJob {
     QString m_paper, m_pdfPath;
     std::unique_ptr<PdfDocument> m_pdf;
 };
-
-// What a sheet is called: its first title, else its template's name.
-QString FormName(const Form& sheet);
 
 // A file name made of what a form is: no character a file system refuses, ".pdf" at the end.
 QString PdfFileName(const QString& name);

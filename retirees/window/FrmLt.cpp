@@ -1,6 +1,7 @@
 #include "FrmLt.h"
 
 #include "ColumnLayout.h"
+#include "FileDialogs.h"
 
 #include "FrmTxsp.h"
 #include "FrmTxtx.h"
@@ -16,7 +17,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -110,10 +110,10 @@ FrmLt::FrmLt(UiContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
     top->addLayout(strip);
     top->addLayout(body, 1);
 
-    m_chooseFile = [](QWidget* parent, const QString& suggested) {
-        return QFileDialog::getSaveFileName(parent, QStringLiteral("导出数据"),
-                                            QDir::home().filePath(suggested),
-                                            QStringLiteral("Excel 工作簿 (*.xlsx)"));
+    m_chooseFile = [this](QWidget* parent, const QString& suggested) {
+        return AskForFile(parent, FilePlacesOf(m_ctx),
+                          {FileKind::Export, QStringLiteral("导出数据"),
+                           QStringLiteral("Excel 工作簿 (*.xlsx)"), true, suggested});
     };
     m_openReminder = [this](QWidget* parent) {
         FrmTxtx reminder(m_ctx, parent);

@@ -1,6 +1,7 @@
 #include "FrmTxtx.h"
 
 #include "ColumnLayout.h"
+#include "FileDialogs.h"
 
 #include "SheetWriter.h"
 #include "UnitPicker.h"
@@ -11,7 +12,6 @@
 #include <QAbstractTableModel>
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -111,10 +111,10 @@ FrmTxtx::FrmTxtx(UiContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx),
     top->addWidget(m_tree);
     top->addLayout(right, 1);
 
-    m_chooseFile = [](QWidget* parent, const QString& suggested) {
-        return QFileDialog::getSaveFileName(parent, QStringLiteral("导出数据"),
-                                            QDir::home().filePath(suggested),
-                                            QStringLiteral("Excel 工作簿 (*.xlsx)"));
+    m_chooseFile = [this](QWidget* parent, const QString& suggested) {
+        return AskForFile(parent, FilePlacesOf(m_ctx),
+                          {FileKind::Export, QStringLiteral("导出数据"),
+                           QStringLiteral("Excel 工作簿 (*.xlsx)"), true, suggested});
     };
     connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { nodeClicked(node); });
     connect(m_month, &QLineEdit::editingFinished, this,

@@ -2,6 +2,7 @@
 
 #include "BusyScope.h"
 #include "ColumnLayout.h"
+#include "FileDialogs.h"
 #include "UnitTree.h"
 #include "Vocabulary.h"
 #include "records/UnitRecords.h"
@@ -10,7 +11,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -181,7 +181,8 @@ FrmSjdc::FrmSjdc(UiContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) 
     resize(Tw(15240), Tw(11115));
     setStyleSheet(u"QDialog { background: white; }"_s);
     chooseExportFile = [this] {
-        return QFileDialog::getSaveFileName(this, u"导出表中数据"_s, QString(), u"Excel 工作簿 (*.xlsx)"_s);
+        return AskForFile(this, FilePlacesOf(m_ctx),
+                          {FileKind::Export, u"导出表中数据"_s, u"Excel 工作簿 (*.xlsx)"_s, true});
     };
 
     auto* root = new QHBoxLayout(this);

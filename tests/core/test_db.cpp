@@ -2,9 +2,11 @@
 #include "Schema.h"
 #include "TestDb.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSysInfo>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -15,6 +17,10 @@
 
 #include <functional>
 #include <optional>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace kav;
 using namespace kav::test;
@@ -649,6 +655,109 @@ TEST(Db, OneProgramAtATimeHoldsTheFile) {
     EXPECT_FALSE(QFileInfo::exists(path + ".lock"));
     second.openLocked(path, kTestKey);
     EXPECT_TRUE(second.isOpen());
+}
+
+// A lock file as another program leaves it: its text, and, while `held`, the system's lock on it
+// as a running program keeps it.
+class OtherProgramsLock {
+  public:
+    OtherProgramsLock(const QString& path, const QByteArray& text, bool held) {
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly)) f.write(text);
+        f.close();
+        if (!held) return;
+        m_fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (m_fd >= 0) ::flock(m_fd, LOCK_EX | LOCK_NB);
+    }
+    ~OtherProgramsLock() {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    OtherProgramsLock(const OtherProgramsLock&) = delete;
+    OtherProgramsLock& operator=(const OtherProgramsLock&) = delete;
+
+  private:
+    int m_fd = -1;
+};
+
+TEST(Db, ALockFileNoRunningProgramHoldsIsTakenOver) {
+    const QByteArray here = QSysInfo::machineHostName().toUtf8();
+    struct Case {
+        const char* name;
+        QByteArray text;
+    };
+    const Case cases[] = {
+        {"empty", ""},
+        {"unreadable", QByteArray("\xff\xfe\x00\x01garbage", 12)},
+        {"a process gone", "999999999\nkavlor\n" + here + "\n"},
+        {"another computer", "4242\nkavlor\n财务科的电脑\n"},
+        {"a process on no computer", "4242\n"},
+    };
+    TempDb t;
+    const QString path = t.path();
+    t->close();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        { OtherProgramsLock left(path + ".lock", c.text, false); }
+        Db db;
+        try {
+            db.openLocked(path, kTestKey);
+        } catch (const DbError& e) {
+            ADD_FAILURE() << e.text().toStdString();
+            continue;
+        }
+        EXPECT_TRUE(db.isOpen());
+        QFile lock(path + ".lock");
+        ASSERT_TRUE(lock.open(QIODevice::ReadOnly));
+        EXPECT_EQ(lock.readLine().trimmed(), QByteArray::number(QCoreApplication::applicationPid()));
+        lock.close();
+        // Now held, it keeps a second program out.
+        Db second;
+        EXPECT_THROW(second.openLocked(path, kTestKey), DbError);
+        db.close();
+        EXPECT_FALSE(QFileInfo::exists(path + ".lock"));
+    }
+}
+
+TEST(Db, AHeldLockSaysWhoHoldsItAndOnAnotherComputerHowToGoOn) {
+    TempDb t;
+    const QString path = t.path();
+    t->close();
+    const QByteArray here = QSysInfo::machineHostName().toUtf8();
+    struct Case {
+        const char* name;
+        QByteArray text;
+        QStringList says;
+        QStringList never;
+    };
+    const QString lockFile = path + ".lock";
+    const Case cases[] = {
+        {"this computer",
+         "4242\nkavlor\n" + here + "\n",
+         {"本机", "进程 4242", "请先退出那个程序"},
+         {lockFile}},
+        {"a program only just starting", "", {"本机", "请先退出那个程序"}, {"进程 0", lockFile}},
+        {"another computer",
+         "4242\nkavlor\n财务科的电脑\n",
+         {"财务科的电脑", "请先退出那个程序", lockFile, "删除"},
+         {"本机"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OtherProgramsLock other(lockFile, c.text, true);
+        Db db;
+        try {
+            db.openLocked(path, kTestKey);
+            ADD_FAILURE() << "opened a file another program holds";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.kind(), DbError::Kind::InUse);
+            for (const QString& s : c.says)
+                EXPECT_TRUE(e.text().contains(s)) << s.toStdString() << " not in " << e.text().toStdString();
+            for (const QString& s : c.never)
+                EXPECT_FALSE(e.text().contains(s)) << s.toStdString() << " in " << e.text().toStdString();
+        }
+        EXPECT_FALSE(db.isOpen());
+        EXPECT_TRUE(QFileInfo::exists(lockFile)) << "the holder's file was taken away";
+    }
 }
 
 TEST(PlaceDatabaseCopy, CopiesCommittedPagesStillInTheLog) {

@@ -163,7 +163,7 @@ TEST(PlaceFile, ReplacesTheTargetAndDropsTheOldCompanions) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"jbk.mdb", "source.mdb"}));
 }
 
-TEST(PlaceFile, ACopyKilledHalfWayIsClearedByTheNextOneButARunningCopyIsNot) {
+TEST(PlaceFile, OnlyTheLeftoverOfAKilledCopyToTheSameTargetIsRemoved) {
     QTemporaryDir dir;
     const QString source = dir.filePath("source.mdb");
     writeFile(source, QByteArray(100000, 'x'));
@@ -181,7 +181,11 @@ TEST(PlaceFile, ACopyKilledHalfWayIsClearedByTheNextOneButARunningCopyIsNot) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     ASSERT_TRUE(QFile::exists(killed + ".copying"));
+    writeFile(killed + ".copying-journal", "what looking at the copy left");
 
+    // Another program's copy on the same stick, which it may still be writing or not.
+    const QString theirs = dir.filePath("工资表.xls.copying");
+    writeFile(theirs, "someone else's");
     // Another copy, still running, holds its temporary file locked.
     const QString running = dir.filePath("running.mdb.copying");
     writeFile(running, "half");
@@ -191,15 +195,25 @@ TEST(PlaceFile, ACopyKilledHalfWayIsClearedByTheNextOneButARunningCopyIsNot) {
 
     QString error;
     ASSERT_TRUE(CopyFileWhole(source, dir.filePath("jbk.mdb"), {}, &error)) << error.toStdString();
+    EXPECT_TRUE(QFile::exists(killed + ".copying")) << "the leftover of another target";
+    EXPECT_EQ(readFile(theirs), "someone else's");
+    EXPECT_EQ(readFile(running), "half");
+
+    // The next copy to the killed one's target clears its leftover.
+    ASSERT_TRUE(CopyFileWhole(source, killed, {}, &error)) << error.toStdString();
+    EXPECT_EQ(readFile(killed), readFile(source));
     EXPECT_FALSE(QFile::exists(killed + ".copying"));
-    EXPECT_FALSE(QFile::exists(killed));
-    EXPECT_TRUE(QFile::exists(running));
+    EXPECT_FALSE(QFile::exists(killed + ".copying-journal"));
+    EXPECT_EQ(readFile(theirs), "someone else's");
+
     // The target of the running copy is refused while it runs, and free again after.
     EXPECT_FALSE(CopyFileWhole(source, dir.filePath("running.mdb"), {}, &error));
     EXPECT_EQ(readFile(running), "half");
     ::close(fd);
     ASSERT_TRUE(CopyFileWhole(source, dir.filePath("running.mdb"), {}, &error)) << error.toStdString();
     EXPECT_FALSE(QFile::exists(running));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList({"jbk.mdb", "killed.mdb", "running.mdb", "source.mdb", "工资表.xls.copying"}));
 }
 
 TEST(CopyBytes, CopiesEveryByte) {

@@ -3,10 +3,12 @@
 
 #include "FrmSjdr.h"
 #include "Schema.h"
+#include "SheetImportPage.h"
 #include "TickWatch.h"
 #include "UiFixture.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -14,7 +16,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -92,6 +96,90 @@ TEST_F(ExchangeWindow, WithoutAUnitBackupStillWorks) {
     w.startBackup();
     EXPECT_EQ(w.Label4->text(), "备份数据完毕。。。");
     EXPECT_TRUE(QFileInfo::exists(other("jbk.mdb")));
+}
+
+// What the clerk sees in the file dialog the window opens, and what they do in it.
+struct FileDialogSeen {
+    QString folder;
+    QString title;
+    QStringList headers;
+    QString dateOf; // the date shown for `dated`
+};
+
+// Answers the next file dialog: looks at it, then picks `choose` in it (empty: gives up).
+void AnswerFileDialog(FileDialogSeen* seen, const QString& choose, const QString& dated = {}) {
+    QTimer::singleShot(0, [=] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        seen->folder = dialog->directory().absolutePath();
+        seen->title = dialog->windowTitle();
+        auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        if (list) {
+            for (int c = 0; c < list->model()->columnCount(list->rootIndex()); ++c)
+                seen->headers << list->model()->headerData(c, Qt::Horizontal).toString();
+            for (int i = 0; i < 500 && !dated.isEmpty() && seen->dateOf.isEmpty(); ++i) {
+                for (int r = 0; r < list->model()->rowCount(list->rootIndex()); ++r) {
+                    const QModelIndex name = list->model()->index(r, 0, list->rootIndex());
+                    if (name.data().toString() == dated)
+                        seen->dateOf = name.siblingAtColumn(3).data().toString();
+                }
+                if (seen->dateOf.isEmpty()) QTest::qWait(10);
+            }
+        }
+        if (const QString shots = qEnvironmentVariable("KAVLOR_SHOTS"); !shots.isEmpty())
+            dialog->grab().save(QDir(shots).filePath(QStringLiteral("file-dialog-%1.png").arg(seen->title)));
+        if (choose.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        dialog->setDirectory(QFileInfo(choose).absolutePath());
+        dialog->selectFile(QFileInfo(choose).fileName());
+        static_cast<QDialog*>(dialog)->accept();
+    });
+}
+
+TEST_F(ExchangeWindow, FileDialogsOpenWhereTheClerkLastWasForThatKindAndReadInChinese) {
+    const QString stick = dir.path();
+    const QString backup = other("jbk.mdb");
+    {
+        FrmSjdr w(*f.ctx, new SheetImportPage(*f.ctx, nullptr));
+        FileDialogSeen first;
+        AnswerFileDialog(&first, backup);
+        QTest::mouseClick(w.backupBrowse, Qt::LeftButton);
+        EXPECT_EQ(QDir(first.folder).absolutePath().toStdString(),
+                  QDir(QDir::homePath()).absolutePath().toStdString());
+        EXPECT_EQ(w.Text2->text(), backup);
+        EXPECT_EQ(first.headers.join('|').toStdString(), "名称|大小|类型|修改日期");
+    }
+    // A day later the clerk restores from the stick; the file was written then.
+    QFile made(backup);
+    ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+    const QDateTime written(QDate(2024, 3, 14), QTime(16, 5));
+    made.setFileTime(written, QFileDevice::FileModificationTime);
+    made.close();
+    Settings settings(f.t.folder());
+    UiContext later{f.db(), f.state, f.notifier, settings, f.clock, f.launcher, f.t.folder()};
+    FrmSjdr w(later, new SheetImportPage(later, nullptr));
+    FileDialogSeen restore;
+    AnswerFileDialog(&restore, {}, "jbk.mdb");
+    QTest::mouseClick(w.restoreBrowse, Qt::LeftButton);
+    EXPECT_EQ(QDir(restore.folder).absolutePath().toStdString(), QDir(stick).absolutePath().toStdString());
+    EXPECT_EQ(
+        restore.dateOf.toStdString(),
+        QLocale(QLocale::Chinese, QLocale::China).toString(written, QLocale::ShortFormat).toStdString());
+    EXPECT_NE(restore.dateOf,
+              QLocale(QLocale::English, QLocale::UnitedStates).toString(written, QLocale::ShortFormat));
+
+    // The sheets imported are another kind of file, kept apart.
+    auto* page = w.findChild<SheetImportPage*>();
+    ASSERT_NE(page, nullptr);
+    FileDialogSeen sheets;
+    AnswerFileDialog(&sheets, {});
+    page->openButton()->click();
+    EXPECT_EQ(sheets.title, "打开表格");
+    EXPECT_EQ(QDir(sheets.folder).absolutePath().toStdString(),
+              QDir(QDir::homePath()).absolutePath().toStdString());
+    EXPECT_TRUE(f.notifier.entries.isEmpty()) << f.notifier.texts().join('|').toStdString();
 }
 
 TEST_F(ExchangeWindow, BackupThenRestoreThroughThePages) {

@@ -260,6 +260,46 @@ TEST(FormOutput, ProgramPrintsIntoOnePdfWithoutPaperPrinter) {
     EXPECT_TRUE(notifier.entries.isEmpty());
 }
 
+// A saved PDF is called what the form is called on paper: its print title, else its heading,
+// never its template's file name. The file proposed to the clerk carries the same name.
+TEST(FormOutput, APdfIsTitledAndNamedAfterTheForm) {
+    if (!HavePoppler()) GTEST_SKIP() << "pdfinfo (poppler-utils) is not installed";
+    const struct {
+        const char* name;
+        Form sheet;
+        QString title;
+    } cases[] = {
+        {"print titles", LongList(2), QStringLiteral("人员名册")},
+        {"individual report", LoadTemplate(QStringLiteral(KAVLOR_CEL_DIR "/jgdb.cel")),
+         QStringLiteral("机关工作人员工资变动审批表")},
+        {"review sheet", LoadTemplate(QStringLiteral(KAVLOR_CEL_DIR "/sysh.cel")),
+         QStringLiteral("事业单位工作人员工资变动方案审核表")},
+        {"retirement notice", LoadTemplate(QStringLiteral(KAVLOR_CEL_DIR "/txtz.cel")),
+         QStringLiteral("离退休通知单")},
+        {"no heading",
+         ParseTemplate(QStringLiteral("form 1\ngrid 3 3\ncell 1 1 text=\"序号\"\n"),
+                       QStringLiteral("/somewhere/名册.cel")),
+         QStringLiteral("名册")},
+    };
+    QTemporaryDir dir;
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StandInPrinters printers;
+        printers.answer = dir.filePath(QStringLiteral("%1.pdf").arg(++n));
+        RecordingNotifier notifier;
+        PrinterFormOutput program(notifier, printers);
+        QString error;
+        ASSERT_TRUE(program.print(c.sheet, &error)) << error.toStdString();
+        EXPECT_EQ(printers.asked.join('|').toStdString(), c.title.toStdString());
+        const QString info = RunTool(QStringLiteral("pdfinfo"), {printers.answer});
+        const QRegularExpressionMatch title =
+            QRegularExpression(QStringLiteral("^Title: +(.*)$"), QRegularExpression::MultilineOption)
+                .match(info);
+        EXPECT_EQ(title.captured(1).trimmed().toStdString(), c.title.toStdString()) << info.toStdString();
+    }
+}
+
 // A sheet of hundreds of pages takes a while to paint: while it goes into the PDF file, into
 // the preview or onto paper, the windows keep being drawn (a timer of the event loop ticks) and
 // the wait cursor shows. The preview only records its pages, some five times faster than a PDF

@@ -1,0 +1,166 @@
+#include "FileDialogs.h"
+
+#include "Files.h"
+#include "Notifier.h"
+#include "Settings.h"
+#include "UiContext.h"
+
+#include <QDir>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
+#include <QMimeDatabase>
+
+namespace kav {
+
+namespace {
+
+QLocale chinese() {
+    return QLocale(QLocale::Chinese, QLocale::China);
+}
+
+QString keyOf(FileKind kind) {
+    switch (kind) {
+    case FileKind::Database:
+        return QStringLiteral("database");
+    case FileKind::Exchange:
+        return QStringLiteral("exchange");
+    case FileKind::Sheet:
+        return QStringLiteral("sheets");
+    case FileKind::Export:
+        return QStringLiteral("exports");
+    case FileKind::Pdf:
+        return QStringLiteral("pdf");
+    }
+    return QStringLiteral("other");
+}
+
+// Icons and types from a file's name alone. Qt's own provider asks the MIME database about the
+// file, which opens and reads any file whose name it does not know (jbk.mdb-shm, jbk.mdb-wal).
+class NameOnlyIcons : public QFileIconProvider {
+  public:
+    QIcon icon(IconType type) const override { return QFileIconProvider::icon(type); }
+    QIcon icon(const QFileInfo& info) const override {
+        if (info.isRoot()) return icon(Drive);
+        if (info.isDir()) return icon(Folder);
+        const QList<QMimeType> types = m_mime.mimeTypesForFileName(info.fileName());
+        const QIcon plain = icon(File);
+        if (types.isEmpty()) return plain;
+        return QIcon::fromTheme(types.first().iconName(),
+                                QIcon::fromTheme(types.first().genericIconName(), plain));
+    }
+    QString type(const QFileInfo& info) const override {
+        if (info.isRoot()) return QStringLiteral("驱动器");
+        if (info.isDir()) return QStringLiteral("文件夹");
+        const QString suffix = info.suffix();
+        return suffix.isEmpty() ? QStringLiteral("文件") : suffix.toUpper() + QStringLiteral(" 文件");
+    }
+
+  private:
+    QMimeDatabase m_mime;
+};
+
+// The columns of the list in Chinese, their dates and sizes written the Chinese way, whatever the
+// language of the system.
+class ChineseColumns : public QIdentityProxyModel {
+  public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (files && role == Qt::DisplayRole) {
+            const QModelIndex source = mapToSource(index);
+            if (index.column() == 1 && !files->isDir(source))
+                return chinese().formattedDataSize(files->size(source));
+            if (index.column() == 3)
+                return chinese().toString(files->lastModified(source), QLocale::ShortFormat);
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        static const QStringList names = {QStringLiteral("名称"), QStringLiteral("大小"),
+                                          QStringLiteral("类型"), QStringLiteral("修改日期")};
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+            section < names.size())
+            return names.at(section);
+        return QIdentityProxyModel::headerData(section, orientation, role);
+    }
+};
+
+NameOnlyIcons& icons() {
+    static NameOnlyIcons provider;
+    return provider;
+}
+
+} // namespace
+
+FilePlaces FilePlacesOf(UiContext& ctx) {
+    return {&ctx.settings, ctx.folder, &ctx.notifier};
+}
+
+QString StartFolder(const FilePlaces& places, FileKind kind) {
+    if (places.settings) {
+        const QString kept = places.settings->lastFolder(keyOf(kind));
+        if (!kept.isEmpty() && QFileInfo(kept).isDir()) return kept;
+    }
+    // An earlier installation stands beside this one more often than anywhere else.
+    if (kind == FileKind::Database && !places.programFolder.isEmpty()) {
+        const QString beside = QFileInfo(places.programFolder).absolutePath();
+        if (QFileInfo(beside).isDir()) return beside;
+    }
+    return QDir::homePath();
+}
+
+void RememberFolder(const FilePlaces& places, FileKind kind, const QString& chosenFile) {
+    if (!places.settings || chosenFile.isEmpty()) return;
+    places.settings->setLastFolder(keyOf(kind), QFileInfo(chosenFile).absolutePath());
+}
+
+QFileDialog* NewFileDialog(QWidget* parent, const FilePlaces& places, const FileQuestion& question) {
+    const QString folder = StartFolder(places, question.kind);
+    auto* dialog = new QFileDialog(parent);
+    // Qt's widget dialog: the desktop's own would find the types of the files by reading them.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setIconProvider(&icons());
+    dialog->setProxyModel(new ChineseColumns(dialog));
+    dialog->setLocale(chinese());
+    dialog->setWindowTitle(question.title);
+    dialog->setAcceptMode(question.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog->setFileMode(question.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog->setLabelText(QFileDialog::LookIn, QStringLiteral("查找范围："));
+    dialog->setLabelText(QFileDialog::FileName, QStringLiteral("文件名："));
+    dialog->setLabelText(QFileDialog::FileType, QStringLiteral("文件类型："));
+    dialog->setLabelText(QFileDialog::Accept,
+                         question.save ? QStringLiteral("保存") : QStringLiteral("打开"));
+    dialog->setLabelText(QFileDialog::Reject, QStringLiteral("取消"));
+    dialog->setNameFilter(question.filter.isEmpty() ? QStringLiteral("所有文件 (*)") : question.filter);
+    dialog->setDirectory(folder);
+    if (question.save && !question.proposedName.isEmpty()) dialog->selectFile(question.proposedName);
+    return dialog;
+}
+
+QString AskForFile(QWidget* parent, const FilePlaces& places, const FileQuestion& question) {
+    const QString database = QDir(places.programFolder).filePath(QStringLiteral("jbk.mdb"));
+    for (;;) {
+        QFileDialog* dialog = NewFileDialog(parent, places, question);
+        QString chosen;
+        if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
+            chosen = dialog->selectedFiles().first();
+        delete dialog;
+        RememberFolder(places, question.kind, chosen);
+        const bool databaseFile =
+            question.kind != FileKind::Exchange && question.kind != FileKind::Database && !chosen.isEmpty() &&
+            !places.programFolder.isEmpty() && IsDatabaseFileOrCompanion(chosen, database);
+        if (!databaseFile) return chosen;
+        if (!places.notifier) return QString();
+        places.notifier->message(QStringLiteral("系统提示"),
+                                 QStringLiteral("%1 是正在使用的数据库文件（或它旁边的文件），不能用来%2。"
+                                                "请另选一个文件。")
+                                     .arg(QDir::toNativeSeparators(chosen),
+                                          question.save ? QStringLiteral("保存") : QStringLiteral("读取")),
+                                 MsgIcon::Warning);
+    }
+}
+
+} // namespace kav

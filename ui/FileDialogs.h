@@ -1,0 +1,63 @@
+#pragma once
+// Every file the clerk picks is picked here, in one dialog: Qt's own (the same on every desktop,
+// not the desktop's), in Chinese, opening in the folder the clerk last used for that kind of file.
+//
+// The dialog never reads a file to find its type: the icon and the type column come from the
+// name alone. Reading the database's -wal or -shm beside it would close a descriptor of those
+// files, which drops every lock SQLite holds on them in this process.
+
+#include <QFileDialog>
+#include <QString>
+
+class QWidget;
+
+namespace kav {
+
+class Notifier;
+class Settings;
+struct UiContext;
+
+// The kinds of file, each with the folder it was last picked in.
+enum class FileKind {
+    Database, // an earlier installation's jbk.mdb, taken over by the migration
+    Exchange, // the file of a backup or a restore
+    Sheet,    // the spreadsheets imported
+    Export,   // the spreadsheets written
+    Pdf,      // the printed forms saved as PDF
+};
+
+struct FileQuestion {
+    FileKind kind = FileKind::Sheet;
+    QString title;
+    // Qt's filter text, "Excel 工作簿 (*.xlsx)"; empty for every file.
+    QString filter;
+    // A file to be written is asked with this name proposed.
+    bool save = false;
+    QString proposedName;
+};
+
+// Where the dialogs keep their folders: the settings beside the program, and that folder itself
+// (the database file stands there); the notifier tells the clerk a file cannot be taken.
+struct FilePlaces {
+    Settings* settings = nullptr; // nothing is kept without it
+    QString programFolder;
+    Notifier* notifier = nullptr;
+};
+// The places of the program's settings and folder.
+FilePlaces FilePlacesOf(UiContext& ctx);
+
+// The folder a dialog of the kind opens in: the one the clerk last picked a file of that kind
+// in, while it exists; at first the home folder, the earlier installation's search beginning
+// beside the program folder.
+QString StartFolder(const FilePlaces& places, FileKind kind);
+// Keeps the folder of a chosen file as the kind's.
+void RememberFolder(const FilePlaces& places, FileKind kind, const QString& chosenFile);
+
+// The dialog ready to be shown (deleted with its parent, or by the caller).
+QFileDialog* NewFileDialog(QWidget* parent, const FilePlaces& places, const FileQuestion& question);
+// Asks modally; the chosen file, empty when the clerk gave up. Its folder is kept for the kind.
+// The database file and the files beside it are no sheet, export or PDF: the clerk is told so and
+// asked again. (Backup and restore refuse them with words of their own.)
+QString AskForFile(QWidget* parent, const FilePlaces& places, const FileQuestion& question);
+
+} // namespace kav
