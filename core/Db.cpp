@@ -407,22 +407,6 @@ void Db::openReadOnly(const QString& path, const QString& key) {
     openImpl(path, key, Mode::ReadOnly);
 }
 
-void Db::openReaderOf(const Db& other) {
-    if (!other.m_db) throw DbError(DbError::Kind::NotOpen, QStringLiteral("数据库没有打开"));
-    openImpl(other.m_path, other.m_key, Mode::ReaderBeside);
-}
-
-void Db::openLogCopierOf(const Db& other) {
-    if (!other.m_db) throw DbError(DbError::Kind::NotOpen, QStringLiteral("数据库没有打开"));
-    openImpl(other.m_path, other.m_key, Mode::ReadWrite);
-    // It writes nothing of its own: no copy of the log at its commits, none at its close.
-    setLogCheckpointMegabytes(0);
-}
-
-void Db::copyLogAside() {
-    if (m_db) sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-}
-
 void Db::create(const QString& path, const QString& key) {
     openImpl(path, key, Mode::Create);
 }
@@ -448,9 +432,9 @@ void Db::openImpl(const QString& path, const QString& key, Mode mode) {
                     .arg(path));
     }
 
-    const int flags = create ? (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)
-                      : mode == Mode::ReadOnly || mode == Mode::ReaderBeside ? SQLITE_OPEN_READONLY
-                                                                             : SQLITE_OPEN_READWRITE;
+    const int flags = create                   ? (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)
+                      : mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY
+                                               : SQLITE_OPEN_READWRITE;
     // Deriving the key and reading the catalogue take a moment of their own; a window that is
     // being drawn (a handler is set) keeps being drawn meanwhile. The new connection is touched
     // by that other thread alone until it is handed over here.
@@ -493,7 +477,6 @@ void Db::openImpl(const QString& path, const QString& key, Mode mode) {
     }
     m_db = db;
     m_path = path;
-    m_key = key;
     // A file opened again may hold anything: the count moves on.
     ++m_changeBase;
     try {
@@ -504,18 +487,17 @@ void Db::openImpl(const QString& path, const QString& key, Mode mode) {
             // The log is copied into the file once it holds 16 MB, not every megabyte (SQLite's
             // default of 1,000 pages of 1 KB): a unit run rewrites the same pages many times, and
             // every copy syncs the file. The close and the idle moments copy it in whole anyway.
-            setLogCheckpointMegabytes(kLogCheckpointMb);
+            setLogCheckpointMegabytes(16);
         }
         // A province's file is a few hundred megabytes at most; keeping up to 64 MB of decrypted
         // pages spares re-reading and decrypting them during a unit run.
-        setPageCacheMegabytes(kPageCacheMb);
+        setPageCacheMegabytes(64);
     } catch (const DbError& e) {
         const int code = sqlite3_extended_errcode(m_db);
         finalizeAll();
         sqlite3_close_v2(m_db);
         m_db = nullptr;
         m_path.clear();
-        m_key.clear();
         throw openFailure(path, code, e.text());
     }
     registerFunctions();
@@ -591,7 +573,6 @@ void Db::close() {
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_path.clear();
-    m_key.clear();
     m_dirty = false;
     // Released only after the connection is gone: the next program finds a complete file.
     m_lock.reset();
@@ -960,8 +941,7 @@ void Db::setLogCheckpointMegabytes(int megabytes) {
     // SQLite counts the log in pages.
     const qint64 pageSize = scalar(QStringLiteral("pragma page_size")).toLongLong();
     const qint64 pages = pageSize > 0 ? qint64(megabytes) * 1024 * 1024 / pageSize : 1000;
-    // None (0) leaves the copying to the close, the idle moments or another connection.
-    exec(QStringLiteral("pragma wal_autocheckpoint=%1").arg(megabytes <= 0 ? 0 : std::max<qint64>(1, pages)));
+    exec(QStringLiteral("pragma wal_autocheckpoint=%1").arg(std::max<qint64>(1, pages)));
 }
 
 QString Db::journalMode() {

@@ -159,17 +159,6 @@ class Db {
     // the journal mode, is written to it. A file in write-ahead-log mode with no log beside it
     // is read where no -shm can be made beside it too (a write-protected stick, a CD).
     void openReadOnly(const QString& path, const QString& key);
-    // Opens the file `other` has open, with the same key, only to read it: a second connection
-    // that a helper thread reads through while `other` writes. It sees what `other` has
-    // committed.
-    void openReaderOf(const Db& other);
-    // Opens the file `other` has open, with the same key, as a second connection that only
-    // copies the log into the file (copyLogAside()) while `other` writes.
-    void openLogCopierOf(const Db& other);
-    // Copies what the log holds of committed writes into the file, as far as readers allow,
-    // without waiting for the writer or the readers. Never throws: what is not copied now is
-    // copied the next time.
-    void copyLogAside();
     // Creates a new encrypted file (used by the build and by tests); fails when it exists.
     void create(const QString& path, const QString& key);
     // Closes the connection after checkpointing the write-ahead log into the file.
@@ -178,14 +167,8 @@ class Db {
     // and no transaction is open, so that the file alone holds every committed change. Meant
     // for the moments the program is idle; never throws. True when a checkpoint was made.
     bool checkpointIfChanged();
-    // The decrypted pages this connection keeps, in megabytes: kPageCacheMb from every open; a run
-    // over a whole province keeps more while it lasts.
-    static constexpr int kPageCacheMb = 64;
+    // The decrypted pages this connection keeps, in megabytes (64 from every open).
     void setPageCacheMegabytes(int megabytes);
-    // The log is copied into the file each time it holds this much: kLogCheckpointMb from every
-    // open of a file the program writes; a run over a whole province lets it grow further.
-    static constexpr int kLogCheckpointMb = 16;
-    void setLogCheckpointMegabytes(int megabytes);
     bool isOpen() const { return m_db != nullptr; }
     QString path() const { return m_path; }
 
@@ -227,8 +210,6 @@ class Db {
 
     // Counts every statement run (for the benchmarks).
     quint64 statementCount() const { return m_statementCount; }
-    // Counts statements that readers of this file ran for this connection's work as its own.
-    void addStatements(quint64 count) { m_statementCount += count; }
 
     int transactionDepth() const { return m_depth; }
     // The raw connection, for the tests and benchmarks that instrument or measure SQLite itself
@@ -266,9 +247,10 @@ class Db {
     // Raises the error of a statement that failed while stepping: its codes and text are read
     // before the statement is reset.
     [[noreturn]] void failStep(sqlite3_stmt* st, const QString& sql);
-    // ReaderBeside: read-only beside a connection that writes, never as an unchangeable file.
-    enum class Mode { ReadWrite, Create, ReadOnly, ReaderBeside };
+    enum class Mode { ReadWrite, Create, ReadOnly };
     void openImpl(const QString& path, const QString& key, Mode mode);
+    // The log is copied into the file each time it holds this much.
+    void setLogCheckpointMegabytes(int megabytes);
     void registerFunctions();
     void finalizeAll();
     void begin();
@@ -277,9 +259,6 @@ class Db {
 
     sqlite3* m_db = nullptr;
     QString m_path;
-    // Kept only while the file is open, for the connections opened beside it (openReaderOf(),
-    // openLogCopierOf()); never written anywhere.
-    QString m_key;
     std::unique_ptr<QLockFile> m_lock;
     // Written since the last checkpoint: by a statement that is not read-only, or seen in the
     // connection's change count.

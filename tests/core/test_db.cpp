@@ -408,28 +408,6 @@ TEST(Db, ReadOnlyOpenWritesNothing) {
     EXPECT_THROW(ro.openReadOnly(path, "wrong"), DbError);
 }
 
-// A reader beside a writing connection opens the same file with its key, sees what the writer
-// has committed and nothing it has not, and cannot write.
-TEST(Db, AReaderBesideTheWriterSeesWhatItCommitted) {
-    TempDb t;
-    t->exec("insert into dwmc (编号) values ('1')");
-    Db reader;
-    EXPECT_THROW(reader.openReaderOf(Db()), DbError) << "nothing open to read beside";
-    reader.openReaderOf(t.db());
-    EXPECT_EQ(reader.path(), t.path());
-    EXPECT_EQ(reader.scalar("select count(*) from dwmc").toInt(), 1);
-    {
-        Transaction tx(t.db());
-        t->exec("insert into dwmc (编号) values ('2')");
-        EXPECT_EQ(reader.scalar("select count(*) from dwmc").toInt(), 1);
-        tx.commit();
-    }
-    EXPECT_EQ(reader.scalar("select count(*) from dwmc").toInt(), 2);
-    EXPECT_THROW(reader.exec("insert into dwmc (编号) values ('3')"), DbError);
-    reader.close();
-    EXPECT_EQ(t->scalar("select count(*) from dwmc").toInt(), 2);
-}
-
 TEST(Db, ColumnsOfAKeptStatementFollowASchemaChange) {
     TempDb t;
     t->exec("create table x (a text)");
