@@ -3,6 +3,15 @@
 //
 // Values travel as QVariant: an invalid QVariant is NULL, a QString (also an empty one) is text,
 // integers, doubles and bools are numbers. NULL and the empty text are never confused.
+//
+// Threads. A connection is used by one thread at a time: the window's thread, which opened it.
+// A single long call that runs no statement (a checkpoint, the step of a large commit) may be
+// handed to another thread (BackgroundWork.h) while the window's thread waits and only calls
+// the busy handler, which keeps the windows drawn and must not use the connection meanwhile.
+// Events are handled only on the thread that set the busy handler: SQLite's progress calls and
+// the waits of a call run aside call it there and nowhere else. Every call checks the first
+// rule, in every build: a call made while another thread is inside one (or holds a call run
+// aside) raises DbError and touches nothing.
 
 #include <QHash>
 #include <QString>
@@ -11,9 +20,11 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -220,12 +231,18 @@ class Db {
     // Called every few thousand steps of a running statement, and kept across a close and
     // reopen: a window keeps itself drawn while one long statement runs. While it is set, the
     // work of an open (the key, the catalogue) and of a close (the checkpoint) runs on another
-    // thread and the handler is called meanwhile. Empty to stop.
+    // thread and the handler is called meanwhile. Empty to stop. The handler is called only on
+    // the thread that set it.
     void setBusyHandler(std::function<void()> handler);
-    const std::function<void()>& busyHandler() const { return m_busy; }
+    // The handler, on the thread that set it; on any other thread none.
+    const std::function<void()>& busyHandler() const;
 
   private:
     friend class Transaction;
+    class InUse;
+    // SQLite's progress call: the busy handler, on its own thread.
+    static int busyStep(void* self);
+    void installBusyHandler();
     // A prepared statement with the names of its result columns, kept by its text.
     struct Prepared {
         sqlite3_stmt* stmt = nullptr;
@@ -270,6 +287,9 @@ class Db {
     // The changes counted by the connections closed before this one, plus one for each open.
     qint64 m_changeBase = 0;
     std::function<void()> m_busy;
+    std::thread::id m_busyThread;
+    // The thread inside a call of this connection; none between calls.
+    mutable std::atomic<std::thread::id> m_user;
 };
 
 // The tables without which a file is not one of ours: nothing can be shown or computed.
