@@ -13,10 +13,11 @@
 //
 // Usage: bench_engine [persons of the large province, 0 to skip; default 99999]
 //
-// bench_engine --province FILE [KEY] computes every person of a province made by kavlor_generate
-// from scratch and prints persons per second, the time against the floor's and the peak memory,
-// on disk and with syncs free (/dev/shm); without KEY it opens the file with the default
-// database password, as kavlor_generate makes it.
+// bench_engine --province FILE [KEY] computes a province made by kavlor_generate unit by unit with
+// the unit run, as 计算全部 computes a unit: every unit as the file stands, then every unit again,
+// and prints persons per second, the time against the floor's and the peak memory, on disk and
+// with syncs free (/dev/shm); without KEY it opens the file with the default database password,
+// as kavlor_generate makes it.
 //
 // bench_engine --dump FILE computes a generated unit of 2,000 persons (fixed seed, fixed clock):
 // the unit run on the data as generated, every history from scratch, the unit run with nothing
@@ -435,15 +436,46 @@ std::unique_ptr<QTemporaryDir> syncsFreeFolder() {
 }
 
 struct ProvinceRun {
-    Measure scratch;
+    int units = 0;
+    // The persons in the order the runs take them, unit by unit.
     QStringList keys;
+    // The salary rows the first run wrote, by person.
     QHash<QString, int> rowsPerPerson;
     int rows = 0;
     int messages = 0;
+    Measure first, again;
 };
 
-// Every person of a copy of the province in `folder` computed from scratch (ReplayEveryPerson: a
-// transaction a person, committed in groups, each under the person's own unit).
+// The units that hold staff, each as dab spells its code.
+QStringList staffedUnits(Db& db) {
+    QStringList units;
+    for (const Row& r : db.query(QStringLiteral("select distinct 单位编号 from dab order by 单位编号")))
+        units << r.text(QStringLiteral("单位编号"));
+    return units;
+}
+
+// Every unit, one after the other, through the unit run as 计算全部 starts it: its own context,
+// no progress bar.
+Measure computeUnits(Db& db, const QStringList& units, Clock& clock, Notifier& notifier) {
+    const quint64 s0 = db.statementCount();
+    QElapsedTimer t;
+    t.start();
+    for (const QString& unit : units) {
+        EngineContext ctx{db, clock, notifier, unit, nullptr};
+        CalcUnitSalaries(ctx);
+    }
+    return {t.nsecsElapsed() / 1e6, db.statementCount() - s0};
+}
+
+QHash<QString, int> salaryRowsByPerson(Db& db) {
+    QHash<QString, int> rows;
+    for (const Row& r : db.query(QStringLiteral("select 序号 as k, count(*) as n from gzbd group by 序号")))
+        rows.insert(r.text(QStringLiteral("k")), r.value(QStringLiteral("n")).toInt());
+    return rows;
+}
+
+// A copy of the province in `folder` computed unit by unit, twice: the file as it stands, then
+// the same runs again.
 ProvinceRun computeProvince(const QString& file, const QString& key, const QString& folder) {
     const QString enginePath = folder + QStringLiteral("/engine.mdb");
     if (!QFile::copy(file, enginePath)) throw std::runtime_error("cannot copy the province");
@@ -452,24 +484,20 @@ ProvinceRun computeProvince(const QString& file, const QString& key, const QStri
     ProvinceRun run;
     Db db;
     db.open(enginePath, key);
-    std::vector<PersonInUnit> persons;
-    for (const Row& r : db.query(QStringLiteral("select 序号, 单位编号 from dab order by 序号")))
-        persons.push_back(
-            {r.text(QStringLiteral("序号")).trimmed(), r.text(QStringLiteral("单位编号")).trimmed()});
-    for (const PersonInUnit& p : persons)
-        run.keys << p.key;
-    Standards standards(db);
-    EngineContext ctx{db, clock, notifier, QString(), nullptr, &standards};
-    const quint64 s0 = db.statementCount();
-    QElapsedTimer t;
-    t.start();
-    ReplayEveryPerson(ctx, persons);
-    run.scratch = {t.nsecsElapsed() / 1e6, db.statementCount() - s0};
-    for (const Row& r : db.query(QStringLiteral("select 序号 as k, count(*) as n from gzbd group by 序号")))
-        run.rowsPerPerson.insert(r.text(QStringLiteral("k")), r.value(QStringLiteral("n")).toInt());
-    for (int n : std::as_const(run.rowsPerPerson))
-        run.rows += n;
+    const QStringList units = staffedUnits(db);
+    run.units = units.size();
+    for (const QString& unit : units)
+        run.keys += unitKeys(db, unit);
+    const QHash<QString, int> rowsBefore = salaryRowsByPerson(db);
+    run.first = computeUnits(db, units, clock, notifier);
     run.messages = notifier.messages;
+    const QHash<QString, int> rowsAfter = salaryRowsByPerson(db);
+    for (auto it = rowsAfter.cbegin(); it != rowsAfter.cend(); ++it)
+        if (const int written = it.value() - rowsBefore.value(it.key()); written > 0) {
+            run.rowsPerPerson.insert(it.key(), written);
+            run.rows += written;
+        }
+    run.again = computeUnits(db, units, clock, notifier);
     db.close();
     QFile::remove(enginePath);
     return run;
@@ -491,15 +519,18 @@ Measure provinceFloor(const QString& file, const QString& key, const QString& fo
 void printProvince(const char* where, const ProvinceRun& run, const Measure& floor) {
     const double n = run.keys.size();
     std::printf("  %s:\n", where);
-    std::printf("    from scratch:  %9.1f s  %7.1f persons/s  %6.1f statements/person\n",
-                run.scratch.ms / 1000, n * 1000.0 / run.scratch.ms, run.scratch.statements / n);
-    std::printf("    floor:         %9.1f s  %7.1f persons/s  %6.1f statements/person\n", floor.ms / 1000,
+    std::printf("    as it stands:  %9.1f s  %8.1f persons/s  %6.1f statements/person\n", run.first.ms / 1000,
+                n * 1000.0 / run.first.ms, run.first.statements / n);
+    std::printf("    run again:     %9.1f s  %8.1f persons/s  %6.1f statements/person\n", run.again.ms / 1000,
+                n * 1000.0 / run.again.ms, run.again.statements / n);
+    std::printf("    floor:         %9.1f s  %8.1f persons/s  %6.1f statements/person\n", floor.ms / 1000,
                 n * 1000.0 / floor.ms, floor.statements / n);
-    std::printf("    from scratch / floor: %.2f\n", run.scratch.ms / floor.ms);
+    std::printf("    as it stands / floor: %.2f, run again / floor: %.2f\n", run.first.ms / floor.ms,
+                run.again.ms / floor.ms);
 }
 
-// Every person of a generated province computed from scratch, on disk and with syncs free,
-// against the floor of the same reads and writes.
+// Every unit of a generated province through the unit run, on disk and with syncs free, against
+// the floor of the same reads and writes.
 int province(const QString& file, const QString& key) {
     QTemporaryDir dir;
     ProvinceRun disk;
@@ -512,17 +543,17 @@ int province(const QString& file, const QString& key) {
         return 1;
     }
     const double peak = peakMegabytes();
-    std::printf("whole province from scratch: %d persons, %d salary rows, %d engine messages\n",
-                int(disk.keys.size()), disk.rows, disk.messages);
+    std::printf("whole province unit by unit: %d units, %d persons, %d salary rows written, %d engine "
+                "messages\n",
+                disk.units, int(disk.keys.size()), disk.rows, disk.messages);
     printProvince("on disk", disk, diskFloor);
     std::printf("  peak memory %.0f MB (target < 500)\n", peak);
     if (const auto shm = syncsFreeFolder()) {
         const ProvinceRun free = computeProvince(file, key, shm->path());
         const Measure freeFloor = provinceFloor(file, key, shm->path(), free);
         printProvince("syncs free (/dev/shm)", free, freeFloor);
-        std::printf("  on disk / syncs free: %.2f (target <= 1.2)\n", disk.scratch.ms / free.scratch.ms);
-        std::printf("  syncs free, from scratch / floor: %.2f (target <= 2.5)\n",
-                    free.scratch.ms / freeFloor.ms);
+        std::printf("  on disk / syncs free, as it stands: %.2f (target <= 1.2)\n",
+                    disk.first.ms / free.first.ms);
     }
     return 0;
 }

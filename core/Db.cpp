@@ -239,6 +239,32 @@ void KeepFreedHeapForTheNextRead() {
 
 } // namespace
 
+// Marks the connection as used by this thread for the length of one call. A call made inside
+// another on the same thread (a statement run by the busy handler or by a row visitor) goes
+// through; a call from another thread meanwhile is refused before it touches the connection.
+class Db::InUse {
+  public:
+    explicit InUse(const Db& db) : m_db(db) {
+        const std::thread::id me = std::this_thread::get_id();
+        std::thread::id user;
+        if (m_db.m_user.compare_exchange_strong(user, me, std::memory_order_acquire)) return;
+        if (user != me)
+            throw DbError(
+                DbError::Kind::Other,
+                QStringLiteral("程序出错：数据库连接正由另一个线程使用，同一时间只能由一个线程使用。"));
+        m_inner = true;
+    }
+    ~InUse() {
+        if (!m_inner) m_db.m_user.store(std::thread::id(), std::memory_order_release);
+    }
+    InUse(const InUse&) = delete;
+    InUse& operator=(const InUse&) = delete;
+
+  private:
+    const Db& m_db;
+    bool m_inner = false;
+};
+
 Db::Db() {
     KeepFreedHeapForTheNextRead();
 }
@@ -420,27 +446,12 @@ void Db::openReadOnly(const QString& path, const QString& key) {
     openImpl(path, key, Mode::ReadOnly);
 }
 
-void Db::openReaderOf(const Db& other) {
-    if (!other.m_db) throw DbError(DbError::Kind::NotOpen, QStringLiteral("数据库没有打开"));
-    openImpl(other.m_path, other.m_key, Mode::ReaderBeside);
-}
-
-void Db::openLogCopierOf(const Db& other) {
-    if (!other.m_db) throw DbError(DbError::Kind::NotOpen, QStringLiteral("数据库没有打开"));
-    openImpl(other.m_path, other.m_key, Mode::ReadWrite);
-    // It writes nothing of its own: no copy of the log at its commits, none at its close.
-    setLogCheckpointMegabytes(0);
-}
-
-void Db::copyLogAside() {
-    if (m_db) sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-}
-
 void Db::create(const QString& path, const QString& key) {
     openImpl(path, key, Mode::Create);
 }
 
 void Db::openImpl(const QString& path, const QString& key, Mode mode) {
+    const InUse inUse(*this);
     const bool create = mode == Mode::Create;
     if (m_db) close();
     const QFileInfo fi(path);
@@ -461,9 +472,9 @@ void Db::openImpl(const QString& path, const QString& key, Mode mode) {
                     .arg(path));
     }
 
-    const int flags = create ? (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)
-                      : mode == Mode::ReadOnly || mode == Mode::ReaderBeside ? SQLITE_OPEN_READONLY
-                                                                             : SQLITE_OPEN_READWRITE;
+    const int flags = create                   ? (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)
+                      : mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY
+                                               : SQLITE_OPEN_READWRITE;
     // Deriving the key and reading the catalogue take a moment of their own; a window that is
     // being drawn (a handler is set) keeps being drawn meanwhile. The new connection is touched
     // by that other thread alone until it is handed over here.
@@ -482,7 +493,7 @@ void Db::openImpl(const QString& path, const QString& key, Mode mode) {
                 }
             }
         },
-        m_busy);
+        busyHandler());
     if (raw.rc != SQLITE_OK) {
         if (raw.keyFailed)
             throw DbError::ForClerk(DbError::Kind::Other,
@@ -506,7 +517,6 @@ void Db::openImpl(const QString& path, const QString& key, Mode mode) {
     }
     m_db = db;
     m_path = path;
-    m_key = key;
     // A file opened again may hold anything: the count moves on.
     ++m_changeBase;
     try {
@@ -517,18 +527,17 @@ void Db::openImpl(const QString& path, const QString& key, Mode mode) {
             // The log is copied into the file once it holds 16 MB, not every megabyte (SQLite's
             // default of 1,000 pages of 1 KB): a unit run rewrites the same pages many times, and
             // every copy syncs the file. The close and the idle moments copy it in whole anyway.
-            setLogCheckpointMegabytes(kLogCheckpointMb);
+            setLogCheckpointMegabytes(16);
         }
         // A province's file is a few hundred megabytes at most; keeping up to 64 MB of decrypted
         // pages spares re-reading and decrypting them during a unit run.
-        setPageCacheMegabytes(kPageCacheMb);
+        setPageCacheMegabytes(64);
     } catch (const DbError& e) {
         const int code = sqlite3_extended_errcode(m_db);
         finalizeAll();
         sqlite3_close_v2(m_db);
         m_db = nullptr;
         m_path.clear();
-        m_key.clear();
         throw openFailure(path, code, e.text());
     }
     registerFunctions();
@@ -542,34 +551,61 @@ namespace {
 // redraw, rare enough to cost nothing measurable.
 constexpr int kBusySteps = 20000;
 
-int busyStep(void* self) {
+const std::function<void()>& noHandler() {
+    static const std::function<void()> none;
+    return none;
+}
+
+} // namespace
+
+int Db::busyStep(void* self) {
+    const Db& db = *static_cast<const Db*>(self);
+    // Events are handled only on the thread that set the handler (the window's).
+    if (std::this_thread::get_id() != db.m_busyThread) return 0;
     // Nothing may unwind through SQLite's frames; a handler that fails is simply not heard.
     try {
-        (*static_cast<const std::function<void()>*>(self))();
+        db.m_busy();
     } catch (...) {
     }
     return 0; // never interrupts the statement
 }
 
-} // namespace
-
-void Db::setBusyHandler(std::function<void()> handler) {
-    m_busy = std::move(handler);
+void Db::installBusyHandler() {
     if (!m_db) return;
     if (m_busy)
-        sqlite3_progress_handler(m_db, kBusySteps, busyStep, &m_busy);
+        sqlite3_progress_handler(m_db, kBusySteps, busyStep, this);
     else
         sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
 }
 
+void Db::setBusyHandler(std::function<void()> handler) {
+    const InUse inUse(*this);
+    m_busy = std::move(handler);
+    m_busyThread = std::this_thread::get_id();
+    installBusyHandler();
+}
+
+const std::function<void()>& Db::busyHandler() const {
+    return std::this_thread::get_id() == m_busyThread ? m_busy : noHandler();
+}
+
 void Db::runAside(const std::function<void()>& call) {
-    if (!m_busy) {
+    const std::function<void()>& tick = busyHandler();
+    if (!tick) {
         call();
         return;
     }
     sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
-    RunInBackground(call, m_busy);
-    sqlite3_progress_handler(m_db, kBusySteps, busyStep, &m_busy);
+    // The call has the connection while it runs: a tick that uses it meanwhile is refused.
+    RunInBackground(
+        [&] {
+            const std::thread::id caller =
+                m_user.exchange(std::this_thread::get_id(), std::memory_order_acq_rel);
+            call();
+            m_user.store(caller, std::memory_order_release);
+        },
+        tick);
+    installBusyHandler();
 }
 
 void Db::registerFunctions() {
@@ -577,7 +613,7 @@ void Db::registerFunctions() {
                                nullptr, nullptr);
     sqlite3_create_function_v2(m_db, "sort_key", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlSortKey,
                                nullptr, nullptr, nullptr);
-    setBusyHandler(std::move(m_busy));
+    installBusyHandler();
 }
 
 void Db::finalizeAll() {
@@ -587,6 +623,7 @@ void Db::finalizeAll() {
 }
 
 void Db::close() {
+    const InUse inUse(*this);
     if (!m_db) {
         m_lock.reset();
         return;
@@ -604,13 +641,13 @@ void Db::close() {
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_path.clear();
-    m_key.clear();
     m_dirty = false;
     // Released only after the connection is gone: the next program finds a complete file.
     m_lock.reset();
 }
 
 bool Db::checkpointIfChanged() {
+    const InUse inUse(*this);
     if (!m_db || m_depth > 0) return false;
     const qint64 total = sqlite3_total_changes(m_db);
     if (!m_dirty && total == m_checkpointedChanges) return false;
@@ -723,6 +760,8 @@ bool Db::bindOne(sqlite3_stmt* st, int idx, const QVariant& v) {
 
 int Db::copyRows(Db& source, const QString& selectSql, const QVariantList& selectValues,
                  const QString& insertSql, const QVariantList& leading) {
+    const InUse inUse(*this);
+    const InUse sourceInUse(source);
     sqlite3_stmt* from = source.prepare(selectSql).stmt;
     BoundTexts texts;
     source.bindAll(from, selectSql, selectValues, texts);
@@ -766,6 +805,7 @@ void Db::exec(const Statement& st) {
 }
 
 void Db::exec(const QString& sql, const QVariantList& values) {
+    const InUse inUse(*this);
     sqlite3_stmt* st = prepare(sql).stmt;
     BoundTexts texts;
     bindAll(st, sql, values, texts);
@@ -782,6 +822,7 @@ void Db::exec(const QString& sql, const QVariantList& values) {
 }
 
 void Db::execScript(const QString& script) {
+    const InUse inUse(*this);
     if (!m_db) throw DbError(DbError::Kind::NotOpen, QStringLiteral("数据库没有打开"));
     char* err = nullptr;
     const QByteArray s = script.toUtf8();
@@ -825,6 +866,7 @@ std::vector<QVariant> ReadValues(sqlite3_stmt* st, int n) {
 } // namespace
 
 RecordSet Db::query(const QString& sql, const QVariantList& values) {
+    const InUse inUse(*this);
     const Prepared& prepared = prepare(sql);
     sqlite3_stmt* st = prepared.stmt;
     BoundTexts texts;
@@ -845,6 +887,7 @@ RecordSet Db::query(const QString& sql, const QVariantList& values) {
 }
 
 void Db::each(const QString& sql, const QVariantList& values, const std::function<void(const Row&)>& visit) {
+    const InUse inUse(*this);
     // Copied out of the cache: the visitor's own statements may grow it.
     const Prepared& prepared = prepare(sql);
     sqlite3_stmt* const st = prepared.stmt;
@@ -871,14 +914,17 @@ QVariant Db::scalar(const QString& sql, const QVariantList& values) {
 }
 
 qint64 Db::changes() const {
+    const InUse inUse(*this);
     return m_db ? sqlite3_changes(m_db) : 0;
 }
 
 qint64 Db::totalChanges() const {
+    const InUse inUse(*this);
     return m_changeBase + (m_db ? sqlite3_total_changes(m_db) : 0);
 }
 
 qint64 Db::lastInsertRowId() const {
+    const InUse inUse(*this);
     return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
 }
 
@@ -897,6 +943,7 @@ bool Db::columnExists(const QString& table, const QString& column) {
 }
 
 void Db::begin() {
+    const InUse inUse(*this);
     if (m_depth == 0)
         exec(QStringLiteral("begin immediate"));
     else
@@ -905,9 +952,10 @@ void Db::begin() {
 }
 
 void Db::commit() {
+    const InUse inUse(*this);
     // The depth drops only when the commit went through; a failed commit stays open for the
     // guard's rollback.
-    if (m_depth == 1 && m_busy) {
+    if (m_depth == 1 && busyHandler()) {
         // Committing a long run writes its pages and syncs the log: one step that may wait on
         // the disk.
         const QString sql = QStringLiteral("commit");
@@ -973,8 +1021,7 @@ void Db::setLogCheckpointMegabytes(int megabytes) {
     // SQLite counts the log in pages.
     const qint64 pageSize = scalar(QStringLiteral("pragma page_size")).toLongLong();
     const qint64 pages = pageSize > 0 ? qint64(megabytes) * 1024 * 1024 / pageSize : 1000;
-    // None (0) leaves the copying to the close, the idle moments or another connection.
-    exec(QStringLiteral("pragma wal_autocheckpoint=%1").arg(megabytes <= 0 ? 0 : std::max<qint64>(1, pages)));
+    exec(QStringLiteral("pragma wal_autocheckpoint=%1").arg(std::max<qint64>(1, pages)));
 }
 
 QString Db::journalMode() {
@@ -982,6 +1029,7 @@ QString Db::journalMode() {
 }
 
 QString Db::copyInto(const QString& path, const QString& key) {
+    const InUse inUse(*this);
     if (!m_db) return QStringLiteral("数据库没有打开");
     sqlite3* out = nullptr;
     const QByteArray t = path.toUtf8();

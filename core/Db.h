@@ -3,6 +3,15 @@
 //
 // Values travel as QVariant: an invalid QVariant is NULL, a QString (also an empty one) is text,
 // integers, doubles and bools are numbers. NULL and the empty text are never confused.
+//
+// Threads. A connection is used by one thread at a time: the window's thread, which opened it.
+// A single long call that runs no statement (a checkpoint, the step of a large commit) may be
+// handed to another thread (BackgroundWork.h) while the window's thread waits and only calls
+// the busy handler, which keeps the windows drawn and must not use the connection meanwhile.
+// Events are handled only on the thread that set the busy handler: SQLite's progress calls and
+// the waits of a call run aside call it there and nowhere else. Every call checks the first
+// rule, in every build: a call made while another thread is inside one (or holds a call run
+// aside) raises DbError and touches nothing.
 
 #include <QHash>
 #include <QString>
@@ -11,9 +20,11 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -161,17 +172,6 @@ class Db {
     // the journal mode, is written to it. A file in write-ahead-log mode with no log beside it
     // is read where no -shm can be made beside it too (a write-protected stick, a CD).
     void openReadOnly(const QString& path, const QString& key);
-    // Opens the file `other` has open, with the same key, only to read it: a second connection
-    // that a helper thread reads through while `other` writes. It sees what `other` has
-    // committed.
-    void openReaderOf(const Db& other);
-    // Opens the file `other` has open, with the same key, as a second connection that only
-    // copies the log into the file (copyLogAside()) while `other` writes.
-    void openLogCopierOf(const Db& other);
-    // Copies what the log holds of committed writes into the file, as far as readers allow,
-    // without waiting for the writer or the readers. Never throws: what is not copied now is
-    // copied the next time.
-    void copyLogAside();
     // Creates a new encrypted file (used by the build and by tests); fails when it exists.
     void create(const QString& path, const QString& key);
     // Closes the connection after checkpointing the write-ahead log into the file.
@@ -180,14 +180,8 @@ class Db {
     // and no transaction is open, so that the file alone holds every committed change. Meant
     // for the moments the program is idle; never throws. True when a checkpoint was made.
     bool checkpointIfChanged();
-    // The decrypted pages this connection keeps, in megabytes: kPageCacheMb from every open; a run
-    // over a whole province keeps more while it lasts.
-    static constexpr int kPageCacheMb = 64;
+    // The decrypted pages this connection keeps, in megabytes (64 from every open).
     void setPageCacheMegabytes(int megabytes);
-    // The log is copied into the file each time it holds this much: kLogCheckpointMb from every
-    // open of a file the program writes; a run over a whole province lets it grow further.
-    static constexpr int kLogCheckpointMb = 16;
-    void setLogCheckpointMegabytes(int megabytes);
     bool isOpen() const { return m_db != nullptr; }
     QString path() const { return m_path; }
 
@@ -229,8 +223,6 @@ class Db {
 
     // Counts every statement run (for the benchmarks).
     quint64 statementCount() const { return m_statementCount; }
-    // Counts statements that readers of this file ran for this connection's work as its own.
-    void addStatements(quint64 count) { m_statementCount += count; }
 
     int transactionDepth() const { return m_depth; }
     // The raw connection, for the tests and benchmarks that instrument or measure SQLite itself
@@ -241,12 +233,18 @@ class Db {
     // Called every few thousand steps of a running statement, and kept across a close and
     // reopen: a window keeps itself drawn while one long statement runs. While it is set, the
     // work of an open (the key, the catalogue) and of a close (the checkpoint) runs on another
-    // thread and the handler is called meanwhile. Empty to stop.
+    // thread and the handler is called meanwhile. Empty to stop. The handler is called only on
+    // the thread that set it.
     void setBusyHandler(std::function<void()> handler);
-    const std::function<void()>& busyHandler() const { return m_busy; }
+    // The handler, on the thread that set it; on any other thread none.
+    const std::function<void()>& busyHandler() const;
 
   private:
     friend class Transaction;
+    class InUse;
+    // SQLite's progress call: the busy handler, on its own thread.
+    static int busyStep(void* self);
+    void installBusyHandler();
     // A prepared statement with the names of its result columns, kept by its text.
     struct Prepared {
         sqlite3_stmt* stmt = nullptr;
@@ -268,9 +266,10 @@ class Db {
     // Raises the error of a statement that failed while stepping: its codes and text are read
     // before the statement is reset.
     [[noreturn]] void failStep(sqlite3_stmt* st, const QString& sql);
-    // ReaderBeside: read-only beside a connection that writes, never as an unchangeable file.
-    enum class Mode { ReadWrite, Create, ReadOnly, ReaderBeside };
+    enum class Mode { ReadWrite, Create, ReadOnly };
     void openImpl(const QString& path, const QString& key, Mode mode);
+    // The log is copied into the file each time it holds this much.
+    void setLogCheckpointMegabytes(int megabytes);
     void registerFunctions();
     void finalizeAll();
     void begin();
@@ -279,9 +278,6 @@ class Db {
 
     sqlite3* m_db = nullptr;
     QString m_path;
-    // Kept only while the file is open, for the connections opened beside it (openReaderOf(),
-    // openLogCopierOf()); never written anywhere.
-    QString m_key;
     std::unique_ptr<ProgramLock> m_lock;
     // Written since the last checkpoint: by a statement that is not read-only, or seen in the
     // connection's change count.
@@ -293,6 +289,9 @@ class Db {
     // The changes counted by the connections closed before this one, plus one for each open.
     qint64 m_changeBase = 0;
     std::function<void()> m_busy;
+    std::thread::id m_busyThread;
+    // The thread inside a call of this connection; none between calls.
+    mutable std::atomic<std::thread::id> m_user;
 };
 
 // The tables without which a file is not one of ours: nothing can be shown or computed.

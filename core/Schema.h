@@ -13,8 +13,9 @@ void RunStartupUpgrade(Db& db);
 
 // Whether the next start-up upgrade runs its full-table steps (the file has not been marked).
 bool FullUpgradeNeeded(Db& db);
-// Clears the mark: called after rows came in from elsewhere (a sheet import, a merge), which can
-// bring person keys or unit rows the full steps repair. Part of the caller's transaction.
+// Clears the mark: called by the merge of a reported file, whose unit rows come in as that file
+// holds them (an empty 排序 included), for the full steps to repair. A sheet import brings none:
+// its persons get keys of this file and go into a unit it has. Part of the caller's transaction.
 void MarkFullUpgradeNeeded(Db& db);
 
 // Person keys, unit sort numbers, retiree tables. False when a step ended on an error it does not

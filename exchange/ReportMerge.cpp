@@ -1,6 +1,7 @@
 #include "ReportMerge.h"
 
 #include "DatabaseBackup.h"
+#include "Schema.h"
 #include "records/AppraisalRecords.h"
 #include "records/CareerEvents.h"
 #include "records/EducationRecords.h"
@@ -123,6 +124,9 @@ bool ReportMerge::run(const QString& reportedPath, const QString& unitName) {
     try {
         Transaction t(m_db);
         mergeUnits(topCode, topName, *targetTop);
+        // The reported file's units come in with its 排序 as they stand, an empty one included:
+        // the next start repairs them with the full upgrade.
+        MarkFullUpgradeNeeded(m_db);
         t.commit();
     } catch (const DuplicateUnitName& d) {
         failure = QStringLiteral("单位名称重复！");

@@ -54,10 +54,6 @@ std::span<const Column<SalaryRow>> SalaryRows::Columns() {
     return kColumns;
 }
 
-QString SalaryRows::NewestFirstOrder() {
-    return Order().newestFirst();
-}
-
 QString SalaryRows::OldestFirstOrder() {
     return Order().oldestFirst();
 }

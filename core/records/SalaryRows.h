@@ -64,9 +64,6 @@ class SalaryRows {
     // "序号,单位编号,...,审批年月", the insert's column list.
     static QString ColumnList();
 
-    // The order clause that puts a person's newest row first (the reverse of inOrder), for
-    // queries that rank the rows of many persons at once.
-    static QString NewestFirstOrder();
     // The order of a person's rows (the ORDER BY texts above and rows held in memory): by the
     // trimmed 执行年月, then val(合计), then as entered.
     static const RowOrder<SalaryRow>& Order();

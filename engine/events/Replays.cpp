@@ -1,9 +1,6 @@
 #include "Replays.h"
 
-#include "CommitGroups.h"
-#include "ComputedAhead.h"
 #include "Drivers.h"
-#include "LogCopiedAside.h"
 #include "PersonHistory.h"
 #include "Progression.h"
 #include "ReformRebuild.h"
@@ -79,8 +76,7 @@ void putEventsBack(EngineContext& ctx, PersonHistory& person,
 } // namespace
 
 ReplayMonthKind ClassifyReplayMonth(const QString& month) {
-    // One a thread: a long run classifies months on several.
-    static thread_local const QRegularExpression number(QStringLiteral("^[0-9]+(\\.[0-9]+)?$"));
+    static const QRegularExpression number(QStringLiteral("^[0-9]+(\\.[0-9]+)?$"));
     const QString t = month.trimmed();
     if (!number.match(t).hasMatch()) return ReplayMonthKind::NotANumber;
     // Read as a decimal number, exactly: 2006.1 (an unpadded October) is after 2006.07.
@@ -198,59 +194,6 @@ void ReplayAll(EngineContext& ctx, const QString& key) {
     const KeptStandards standards(ctx);
     RunReport report;
     replayAll(ctx, key, report);
-    TellRunEnd(ctx, report, RunKind::WholeHistory);
-}
-
-void ReplayEveryPerson(EngineContext& ctx, const std::vector<PersonInUnit>& persons) {
-    // Every person's rows and index entries are read, deleted and written again, spread over the
-    // whole file: the connection keeps up to 256 MB of its pages while the run lasts instead of
-    // reading and decrypting them again and again. The log is copied into the file by another
-    // connection on a thread of its own (LogCopiedAside), so the run does not wait for that copy
-    // and the file's sync. The run's own copying waits until the log holds 64 MB: the readers
-    // computing ahead seldom leave a moment for the log to start again from its beginning, and
-    // a long log slows every read of a page.
-    struct ProvinceCache {
-        Db& db;
-        explicit ProvinceCache(Db& d) : db(d) {
-            db.setPageCacheMegabytes(256);
-            db.setLogCheckpointMegabytes(64);
-        }
-        ~ProvinceCache() {
-            try {
-                db.setPageCacheMegabytes(Db::kPageCacheMb);
-                db.setLogCheckpointMegabytes(Db::kLogCheckpointMb);
-            } catch (const DbError&) {
-                // The larger cache and log stay until the connection closes: memory and disk
-                // space, not data.
-            }
-        }
-    } cache(ctx.db);
-    const KeptStandards standards(ctx);
-    RunReport report;
-    report.persons = int(persons.size());
-    if (ctx.progress && !persons.empty()) {
-        ctx.progress->setRange(int(persons.size()));
-        ctx.progress->setValue(0);
-    }
-    // The persons are computed ahead on helper threads and written here in their order.
-    ComputedAhead<Replayed> ahead(ctx, int(persons.size()), [&persons](EngineContext& on, int i) {
-        const PersonInUnit& p = persons[std::size_t(i)];
-        on.CurrentUnitCode = p.unit;
-        return replayInMemory(on, p.key);
-    });
-    {
-        const LogCopiedAside copier(ctx.db);
-        InCommitGroups(ctx.db, int(persons.size()), [&](int i) {
-            const PersonInUnit& p = persons[std::size_t(i)];
-            ctx.CurrentUnitCode = p.unit;
-            Transaction tx(ctx.db);
-            Replayed r = ahead.take(i);
-            writeReplayed(ctx, r, report);
-            tx.commit();
-            if (ctx.progress) ctx.progress->setValue(i + 1);
-        });
-    }
-    // Once for the whole run, after its last commit.
     TellRunEnd(ctx, report, RunKind::WholeHistory);
 }
 

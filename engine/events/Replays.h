@@ -14,8 +14,6 @@
 
 #include <QString>
 
-#include <vector>
-
 namespace kav {
 
 // Recomputes the history after the 2006 reform and keeps the history up to it: the events
@@ -30,17 +28,6 @@ bool ReplayAfterReform(EngineContext& ctx, const QString& personKey);
 // salary row of the person is taken out; events up to the reform go back as processed, and the
 // reform placement is rebuilt from them before the first later event is computed.
 void ReplayAll(EngineContext& ctx, const QString& personKey);
-
-// A person and the unit its new salary rows are written under.
-struct PersonInUnit {
-    QString key;
-    QString unit;
-};
-// The whole history of every person given (a whole province), as ReplayAll computes it, each in
-// a transaction of its own inside commit groups (CommitGroups.h): a run stopped at any moment
-// leaves each person as before or fully computed. ctx.progress (when set) counts the persons.
-// What there is to tell is told once, after the last commit.
-void ReplayEveryPerson(EngineContext& ctx, const std::vector<PersonInUnit>& persons);
 
 // How the put-back loop reads an event's 变化年月.
 enum class ReplayMonthKind {

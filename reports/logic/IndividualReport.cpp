@@ -129,10 +129,6 @@ void writePay(Form& s, const IndividualReportLayout& l, PageKind kind, const Sal
 
 } // namespace
 
-PageKind PageKindOf(const QString& paySystem) {
-    return paySystem == u"机关工资"_s ? PageKind::Organ : PageKind::Institution;
-}
-
 QList<QPair<int, int>> IndividualReportLayout::cells() const {
     QList<QPair<int, int>> out;
     for (CellRef c : {unit, name, sex, born, education, startWork, post, reason, month, serviceYears,

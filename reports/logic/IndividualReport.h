@@ -19,9 +19,6 @@ enum class PageKind { Organ, Institution };
 using PrintItem = records::SalaryRowItem;
 using PrintRecord = records::StaffSalaryRow;
 
-// The page kind of a unit's pay system: only 机关工资 prints the organ pages.
-PageKind PageKindOf(const QString& paySystem);
-
 struct CellRef {
     int row = 0, col = 0; // (0,0): the layout has no such cell
     bool isSet() const { return row > 0; }

@@ -15,8 +15,13 @@
 #include <malloc.h>
 #endif
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -453,28 +458,6 @@ TEST(Db, ReadOnlyOpenWritesNothing) {
     EXPECT_THROW(ro.openReadOnly(path, "wrong"), DbError);
 }
 
-// A reader beside a writing connection opens the same file with its key, sees what the writer
-// has committed and nothing it has not, and cannot write.
-TEST(Db, AReaderBesideTheWriterSeesWhatItCommitted) {
-    TempDb t;
-    t->exec("insert into dwmc (编号) values ('1')");
-    Db reader;
-    EXPECT_THROW(reader.openReaderOf(Db()), DbError) << "nothing open to read beside";
-    reader.openReaderOf(t.db());
-    EXPECT_EQ(reader.path(), t.path());
-    EXPECT_EQ(reader.scalar("select count(*) from dwmc").toInt(), 1);
-    {
-        Transaction tx(t.db());
-        t->exec("insert into dwmc (编号) values ('2')");
-        EXPECT_EQ(reader.scalar("select count(*) from dwmc").toInt(), 1);
-        tx.commit();
-    }
-    EXPECT_EQ(reader.scalar("select count(*) from dwmc").toInt(), 2);
-    EXPECT_THROW(reader.exec("insert into dwmc (编号) values ('3')"), DbError);
-    reader.close();
-    EXPECT_EQ(t->scalar("select count(*) from dwmc").toInt(), 2);
-}
-
 TEST(Db, ColumnsOfAKeptStatementFollowASchemaChange) {
     TempDb t;
     t->exec("create table x (a text)");
@@ -893,4 +876,128 @@ TEST(Db, CopyRowsCarriesEveryValueAsTheOtherFileStoresIt) {
         }
         EXPECT_EQ(to->scalar("select count(*) from scratch where k='8'").toInt(), 0);
     }
+}
+
+namespace {
+
+// What a call from another thread met: refused with a DbError, or let through.
+enum class Met { Refused, LetThrough };
+
+Met CallFrom(const std::function<void()>& call) {
+    Met met = Met::LetThrough;
+    std::thread other([&] {
+        try {
+            call();
+        } catch (const DbError&) {
+            met = Met::Refused;
+        }
+    });
+    other.join();
+    return met;
+}
+
+// A statement long enough for SQLite's progress calls to reach the busy handler many times.
+const QString kLongCount =
+    QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<300000) "
+                   "select count(*) from n");
+
+} // namespace
+
+// A connection is used by one thread at a time: a call from another thread while one is inside
+// a call is refused before it touches the connection, and the thread inside goes on; calls from
+// the same thread inside a call, and calls from another thread between calls, go through.
+TEST(DbThreads, AnotherThreadInsideACallIsRefused) {
+    TempDb t;
+    for (const char* code : {"1", "2", "3"})
+        AddUnit(t.db(), code, QStringLiteral("单位%1").arg(code));
+    std::vector<Met> metInside;
+    QStringList seen;
+    t->each("select 编号 from dwmc order by 编号", {}, [&](const Row& r) {
+        seen << r.text("编号") + ":" +
+                    t->scalar("select 单位名称 from dwmc where 编号=?", {r.text("编号")}).toString();
+        metInside.push_back(CallFrom([&] { t->scalar("select count(*) from dwmc"); }));
+    });
+    EXPECT_EQ(seen, (QStringList{"1:单位1", "2:单位2", "3:单位3"}));
+    EXPECT_EQ(metInside, (std::vector<Met>{Met::Refused, Met::Refused, Met::Refused}));
+    EXPECT_EQ(CallFrom([&] { t->exec("insert into dwmc (编号) values ('4')"); }), Met::LetThrough);
+    EXPECT_EQ(t->scalar("select count(*) from dwmc").toInt(), 4);
+}
+
+// A commit that runs aside (a busy handler is set) holds the connection on the other thread: the
+// window's thread, drawing meanwhile, is refused the connection until the commit is done.
+TEST(DbThreads, TheTickOfACommitRunAsideIsRefusedTheConnection) {
+    TempDb t;
+    const auto caller = std::this_thread::get_id();
+    std::mutex m;
+    std::condition_variable ticked;
+    std::optional<Met> metByTick;
+    std::atomic<bool> committing = false, committedElsewhere = false;
+    t->setBusyHandler([&] {
+        if (!committing) return;
+        {
+            const std::lock_guard<std::mutex> lock(m);
+            if (metByTick) return;
+        }
+        Met met = Met::LetThrough;
+        try {
+            t->scalar("select count(*) from dwmc");
+        } catch (const DbError&) {
+            met = Met::Refused;
+        }
+        const std::lock_guard<std::mutex> lock(m);
+        metByTick = met;
+        ticked.notify_all();
+    });
+    // The commit waits on the other thread until the window's thread has ticked once.
+    struct Hook {
+        std::mutex& m;
+        std::condition_variable& ticked;
+        std::optional<Met>& met;
+        std::atomic<bool>& committing;
+        std::atomic<bool>& elsewhere;
+        std::thread::id caller;
+    } hook{m, ticked, metByTick, committing, committedElsewhere, caller};
+    sqlite3_commit_hook(
+        t->handle(),
+        [](void* p) {
+            auto& h = *static_cast<Hook*>(p);
+            h.elsewhere = std::this_thread::get_id() != h.caller;
+            h.committing = true;
+            std::unique_lock<std::mutex> lock(h.m);
+            // Bounded, so that a tick blocked on the connection cannot hold the test forever.
+            h.ticked.wait_for(lock, std::chrono::seconds(5), [&] { return h.met.has_value(); });
+            return 0;
+        },
+        &hook);
+    {
+        Transaction tx(t.db());
+        t->exec("insert into dwmc (编号) values ('1')");
+        tx.commit();
+    }
+    sqlite3_commit_hook(t->handle(), nullptr, nullptr);
+    t->setBusyHandler({});
+    EXPECT_TRUE(committedElsewhere) << "the commit ran aside";
+    ASSERT_TRUE(metByTick.has_value());
+    EXPECT_EQ(*metByTick, Met::Refused);
+    EXPECT_EQ(t->scalar("select count(*) from dwmc").toInt(), 1) << "the commit went through";
+}
+
+// The busy handler, which handles the window's events, is called only on the thread that set
+// it: a long statement of another thread (between the window's calls) does not reach it.
+TEST(DbThreads, TheBusyHandlerIsCalledOnlyOnTheThreadThatSetIt) {
+    TempDb t;
+    const auto window = std::this_thread::get_id();
+    std::atomic<int> here = 0, elsewhere = 0;
+    t->setBusyHandler([&] { ++(std::this_thread::get_id() == window ? here : elsewhere); });
+    EXPECT_EQ(t->scalar(kLongCount).toInt(), 300000);
+    EXPECT_GT(here.load(), 0) << "the statement is long enough to reach the handler";
+    bool handlerSeenElsewhere = true;
+    std::thread other([&] {
+        EXPECT_EQ(t->scalar(kLongCount).toInt(), 300000);
+        handlerSeenElsewhere = bool(t->busyHandler());
+    });
+    other.join();
+    t->setBusyHandler({});
+    EXPECT_EQ(elsewhere.load(), 0);
+    EXPECT_FALSE(handlerSeenElsewhere) << "another thread is given no handler to tick with";
 }

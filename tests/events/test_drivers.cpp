@@ -1,10 +1,8 @@
 // The engine drivers: which rows a pending career event throws away, which handler it reaches,
 // the marking of the event, the message, the progress bar, and what an error leaves behind.
 
-#include "ComputedAhead.h"
 #include "Drivers.h"
 #include "Generator.h"
-#include "LogCopiedAside.h"
 #include "Replays.h"
 
 #include "TestDb.h"
@@ -14,17 +12,12 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include <atomic>
-#include <chrono>
 #include <csignal>
 #include <functional>
 #include <map>
-#include <optional>
-#include <thread>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -803,30 +796,14 @@ PersonStates StateByPerson(Db& db) {
     return out;
 }
 
-enum class LongRun { UnitRun, WholeProvince };
-
-struct RunSpec {
-    LongRun kind;
-    QString unit;
-    std::vector<PersonInUnit> persons;
-};
-
-// Runs the computation on the file; `progress` (may be null) follows the persons.
-void RunOn(const QString& path, const RunSpec& run, ProgressSink* progress) {
+// Runs the unit run on the file; `progress` (may be null) follows the persons.
+void RunOn(const QString& path, const QString& unit, ProgressSink* progress) {
     Db db;
     db.open(path, kGroupsKey);
     FixedClock clock(kGroupsToday);
     RecordingNotifier notifier;
-    EngineContext ctx{db, clock, notifier, run.unit, progress};
-    if (run.kind == LongRun::UnitRun)
-        CalcUnitSalaries(ctx);
-    else
-        ReplayEveryPerson(ctx, run.persons);
-    // The whole-province run's larger page cache and log end with it.
-    EXPECT_EQ(db.scalar("pragma cache_size").toLongLong(), -qint64(Db::kPageCacheMb) * 1024);
-    EXPECT_EQ(db.scalar("pragma wal_autocheckpoint").toLongLong() *
-                  db.scalar("pragma page_size").toLongLong(),
-              qint64(Db::kLogCheckpointMb) * 1024 * 1024);
+    EngineContext ctx{db, clock, notifier, unit, progress};
+    CalcUnitSalaries(ctx);
     db.close();
 }
 
@@ -845,12 +822,12 @@ class KillAtPerson : public ProgressSink {
 
 // Runs the computation on `path` in a child process and kills it: after `afterPersons` persons
 // (when > 0), or `afterMicroseconds` after the start. Returns whether the child was killed.
-bool RunAndKill(const QString& path, const RunSpec& run, int afterPersons, int afterMicroseconds) {
+bool RunAndKill(const QString& path, const QString& unit, int afterPersons, int afterMicroseconds) {
     const pid_t child = ::fork();
     if (child == 0) {
         KillAtPerson killer(afterPersons);
         try {
-            RunOn(path, run, afterPersons > 0 ? &killer : nullptr);
+            RunOn(path, unit, afterPersons > 0 ? &killer : nullptr);
         } catch (...) {
             ::_exit(2);
         }
@@ -875,37 +852,26 @@ class GroupCommitTest : public ::testing::Test {
         // years since to everyone.
         s_unitBase = s_dir->path() + QStringLiteral("/unit.mdb");
         const bench::ProvinceSummary summary = bench::GenerateProvince(s_unitBase, kGroupsKey, shape);
-        s_unit.kind = LongRun::UnitRun;
-        s_unit.unit = summary.bigUnitCode;
-        s_province.kind = LongRun::WholeProvince;
-        s_provinceBase = s_dir->path() + QStringLiteral("/province.mdb");
-        QFile::copy(s_unitBase, s_provinceBase);
-        {
-            Db db;
-            db.open(s_unitBase, kGroupsKey);
-            for (const Row& r : db.query(QStringLiteral("select 序号, 单位编号 from dab order by 序号")))
-                s_province.persons.push_back(
-                    {r.text(QStringLiteral("序号")).trimmed(), r.text(QStringLiteral("单位编号")).trimmed()});
-            FixedClock clock(QDate(2019, 3, 1));
-            RecordingNotifier notifier;
-            EngineContext ctx{db, clock, notifier, s_unit.unit};
-            for (const PersonInUnit& p : s_province.persons)
-                ReplayAll(ctx, p.key);
-            db.close();
-        }
+        s_unit = summary.bigUnitCode;
+        Db db;
+        db.open(s_unitBase, kGroupsKey);
+        FixedClock clock(QDate(2019, 3, 1));
+        RecordingNotifier notifier;
+        EngineContext ctx{db, clock, notifier, s_unit};
+        for (const Row& r : db.query(QStringLiteral("select 序号 from dab order by 序号")))
+            ReplayAll(ctx, r.text(QStringLiteral("序号")).trimmed());
+        db.close();
     }
     static void TearDownTestSuite() { delete s_dir; }
 
     static QTemporaryDir* s_dir;
-    static QString s_unitBase, s_provinceBase;
-    static RunSpec s_unit, s_province;
+    static QString s_unitBase;
+    static QString s_unit;
 };
 
 QTemporaryDir* GroupCommitTest::s_dir = nullptr;
 QString GroupCommitTest::s_unitBase;
-QString GroupCommitTest::s_provinceBase;
-RunSpec GroupCommitTest::s_unit;
-RunSpec GroupCommitTest::s_province;
+QString GroupCommitTest::s_unit;
 
 PersonStates StateOf(const QString& path) {
     Db db;
@@ -916,52 +882,50 @@ PersonStates StateOf(const QString& path) {
 }
 
 TEST_F(GroupCommitTest, AKilledRunLeavesEveryPersonAsBeforeOrFullyComputed) {
-    for (const auto& [name, base, run] : {std::tuple{"unit run", s_unitBase, s_unit},
-                                          std::tuple{"whole province", s_provinceBase, s_province}}) {
-        SCOPED_TRACE(name);
-        const PersonStates before = StateOf(base);
-        const QString fullPath = s_dir->path() + QStringLiteral("/full.mdb");
-        QFile::remove(fullPath);
-        ASSERT_TRUE(QFile::copy(base, fullPath));
-        QElapsedTimer t;
-        t.start();
-        RunOn(fullPath, run, nullptr);
-        const qint64 runMicroseconds = t.nsecsElapsed() / 1000;
-        const PersonStates after = StateOf(fullPath);
-        ASSERT_EQ(after.size(), before.size());
-        int changedByTheRun = 0;
-        for (const auto& [key, rows] : after)
-            changedByTheRun += rows != before.at(key);
-        ASSERT_GT(changedByTheRun, int(after.size()) / 2) << "the run must change most persons";
+    const QString& base = s_unitBase;
+    const PersonStates before = StateOf(base);
+    const QString fullPath = s_dir->path() + QStringLiteral("/full.mdb");
+    QFile::remove(fullPath);
+    ASSERT_TRUE(QFile::copy(base, fullPath));
+    QElapsedTimer t;
+    t.start();
+    RunOn(fullPath, s_unit, nullptr);
+    const qint64 runMicroseconds = t.nsecsElapsed() / 1000;
+    const PersonStates after = StateOf(fullPath);
+    ASSERT_EQ(after.size(), before.size());
+    int changedByTheRun = 0;
+    for (const auto& [key, rows] : after)
+        changedByTheRun += rows != before.at(key);
+    ASSERT_GT(changedByTheRun, int(after.size()) / 2) << "the run must change most persons";
 
-        // Killed after a number of persons (the group they are in is still open), and at moments
-        // spread over the run, inside a person's computation as likely as not.
-        struct Kill {
-            int afterPersons;
-            int afterMicroseconds;
-        };
-        const std::vector<Kill> kills = {{1, 0},
-                                         {57, 0},
-                                         {159, 0},
-                                         {0, int(runMicroseconds / 5)},
-                                         {0, int(runMicroseconds / 2)},
-                                         {0, int(runMicroseconds * 4 / 5)}};
-        for (const Kill& kill : kills) {
-            SCOPED_TRACE(kill.afterPersons
-                             ? QStringLiteral("after %1 persons").arg(kill.afterPersons).toStdString()
-                             : QStringLiteral("after %1 us").arg(kill.afterMicroseconds).toStdString());
-            const QString path = s_dir->path() + QStringLiteral("/killed.mdb");
-            for (const char* companion : {"", "-wal", "-shm", "-journal"})
-                QFile::remove(path + QLatin1String(companion));
-            ASSERT_TRUE(QFile::copy(base, path));
-            const bool killed = RunAndKill(path, run, kill.afterPersons, kill.afterMicroseconds);
-            if (kill.afterPersons) EXPECT_TRUE(killed);
-            const PersonStates found = StateOf(path);
-            ASSERT_EQ(found.size(), before.size());
-            for (const auto& [key, rows] : found)
-                EXPECT_TRUE(rows == before.at(key) || rows == after.at(key))
-                    << "person " << key.toStdString();
+    // Killed after a number of persons (the group they are in is still open), and at moments
+    // spread over the run, inside a person's computation as likely as not.
+    struct Kill {
+        int afterPersons;
+        int afterMicroseconds;
+    };
+    const std::vector<Kill> kills = {{1, 0},
+                                     {57, 0},
+                                     {159, 0},
+                                     {0, int(runMicroseconds / 5)},
+                                     {0, int(runMicroseconds / 2)},
+                                     {0, int(runMicroseconds * 4 / 5)}};
+    for (const Kill& kill : kills) {
+        SCOPED_TRACE(kill.afterPersons
+                         ? QStringLiteral("after %1 persons").arg(kill.afterPersons).toStdString()
+                         : QStringLiteral("after %1 us").arg(kill.afterMicroseconds).toStdString());
+        const QString path = s_dir->path() + QStringLiteral("/killed.mdb");
+        for (const char* companion : {"", "-wal", "-shm", "-journal"})
+            QFile::remove(path + QLatin1String(companion));
+        ASSERT_TRUE(QFile::copy(base, path));
+        const bool killed = RunAndKill(path, s_unit, kill.afterPersons, kill.afterMicroseconds);
+        if (kill.afterPersons) {
+            EXPECT_TRUE(killed);
         }
+        const PersonStates found = StateOf(path);
+        ASSERT_EQ(found.size(), before.size());
+        for (const auto& [key, rows] : found)
+            EXPECT_TRUE(rows == before.at(key) || rows == after.at(key)) << "person " << key.toStdString();
     }
 }
 
@@ -981,227 +945,24 @@ template <class Work> int CommitsDuring(Db& db, Work&& work) {
 }
 
 TEST_F(GroupCommitTest, RunsCommitAtLeastEveryQuarterSecondAndTellTheEndAfterTheLastCommit) {
-    for (const auto& [name, base, run] : {std::tuple{"unit run", s_unitBase, s_unit},
-                                          std::tuple{"whole province", s_provinceBase, s_province}}) {
-        SCOPED_TRACE(name);
-        const QString path = s_dir->path() + QStringLiteral("/counted.mdb");
-        QFile::remove(path);
-        ASSERT_TRUE(QFile::copy(base, path));
-        Db db;
-        db.open(path, kGroupsKey);
-        FixedClock clock(kGroupsToday);
-        TransactionWatchingNotifier notifier(db);
-        EngineContext ctx{db, clock, notifier, run.unit};
-        QElapsedTimer t;
-        t.start();
-        const int commits = CommitsDuring(db, [&] {
-            if (run.kind == LongRun::UnitRun)
-                CalcUnitSalaries(ctx);
-            else
-                ReplayEveryPerson(ctx, run.persons);
-        });
-        const qint64 ms = t.elapsed();
-        // A commit a person would be 160; a group is committed once it is 250 ms old.
-        EXPECT_GE(commits, 1);
-        EXPECT_LE(commits, 1 + ms / 250 + 1) << ms << " ms";
-        EXPECT_EQ(notifier.insideTransaction, QList<bool>{false}) << "one box, after the last commit";
-        db.close();
-    }
-}
-
-// Every row of the tables a computation writes, with its rowid, in the order written.
-QStringList WrittenRows(const QString& path) {
+    const QString& base = s_unitBase;
+    const QString path = s_dir->path() + QStringLiteral("/counted.mdb");
+    QFile::remove(path);
+    ASSERT_TRUE(QFile::copy(base, path));
     Db db;
     db.open(path, kGroupsKey);
-    QStringList out;
-    for (const char* table : {"dab", "jlb", "xlb", "khb", "gzbd", "tempjl"})
-        for (const Row& r : db.query(QStringLiteral("select rowid, * from %1 order by rowid").arg(table))) {
-            QStringList cells{QString::fromUtf8(table)};
-            for (int i = 0; i < r.size(); ++i)
-                cells << (r.at(i).isValid() ? r.at(i).toString() : QStringLiteral("<null>"));
-            out << cells.join(QLatin1Char('|'));
-        }
-    db.close();
-    return out;
-}
-
-// The whole-province run computes persons on helper threads and writes them on its own: the
-// file must end exactly as when every person is replayed alone, in the same order, rowids
-// included; a person that fails ends the run where a replay one at a time would stop.
-TEST_F(GroupCommitTest, TheWholeProvinceRunWritesWhatReplayingOnePersonAtATimeWrites) {
-    const QString failing = s_province.persons.at(100).key;
-    for (const bool fails : {false, true}) {
-        SCOPED_TRACE(fails ? "a person failing" : "every person computed");
-        const QString together = s_dir->path() + QStringLiteral("/together.mdb");
-        const QString alone = s_dir->path() + QStringLiteral("/alone.mdb");
-        for (const QString& path : {together, alone}) {
-            QFile::remove(path);
-            ASSERT_TRUE(QFile::copy(s_provinceBase, path));
-            if (fails) {
-                Db db;
-                db.open(path, kGroupsKey);
-                db.exec(QStringLiteral("create trigger boom before insert on gzbd when new.序号='%1' "
-                                       "begin select raise(abort,'boom'); end")
-                            .arg(failing));
-                db.close();
-            }
-        }
-        FixedClock clock(kGroupsToday);
-        RecordingNotifier notifier;
-        {
-            Db db;
-            db.open(together, kGroupsKey);
-            EngineContext ctx{db, clock, notifier, QString()};
-            if (fails) {
-                EXPECT_THROW(ReplayEveryPerson(ctx, s_province.persons), DbError);
-            } else {
-                EXPECT_NO_THROW(ReplayEveryPerson(ctx, s_province.persons));
-            }
-            db.close();
-        }
-        {
-            Db db;
-            db.open(alone, kGroupsKey);
-            EngineContext ctx{db, clock, notifier, QString()};
-            for (const PersonInUnit& p : s_province.persons) {
-                ctx.CurrentUnitCode = p.unit;
-                if (p.key == failing && fails) {
-                    EXPECT_THROW(ReplayAll(ctx, p.key), DbError);
-                    break;
-                }
-                ReplayAll(ctx, p.key);
-            }
-            db.close();
-        }
-        const QStringList expected = WrittenRows(alone);
-        const QStringList found = WrittenRows(together);
-        ASSERT_EQ(found.size(), expected.size());
-        for (qsizetype i = 0; i < found.size(); ++i)
-            ASSERT_EQ(found.at(i), expected.at(i)) << "row " << i;
-        EXPECT_NE(WrittenRows(s_provinceBase), expected) << "the replay must change the file";
-    }
-}
-
-// The whole-province run writes the same rows in the same order and tells the same end whether
-// helper threads compute persons ahead or the run's own thread computes every one.
-TEST_F(GroupCommitTest, TheWholeProvinceRunEndsTheSameWithHelpersAsWithout) {
-    const auto runWith = [&](const char* helpers) {
-        const QString path = s_dir->path() + QStringLiteral("/helpers-%1.mdb").arg(helpers);
-        QFile::remove(path);
-        EXPECT_TRUE(QFile::copy(s_provinceBase, path));
-        if (*helpers)
-            qputenv("KAVLOR_ENGINE_HELPERS", helpers);
-        else
-            qunsetenv("KAVLOR_ENGINE_HELPERS");
-        FixedClock clock(kGroupsToday);
-        RecordingNotifier notifier;
-        {
-            Db db;
-            db.open(path, kGroupsKey);
-            EngineContext ctx{db, clock, notifier, QString()};
-            ReplayEveryPerson(ctx, s_province.persons);
-            db.close();
-        }
-        qunsetenv("KAVLOR_ENGINE_HELPERS");
-        QStringList told;
-        for (const RecordingNotifier::Entry& e : notifier.entries)
-            told << e.title + QLatin1Char('\n') + e.text + QLatin1Char('\n') + e.details;
-        return std::pair{WrittenRows(path), told};
-    };
-    const auto [alone, toldAlone] = runWith("0");
-    const auto [helped, toldHelped] = runWith("");
-    ASSERT_EQ(helped.size(), alone.size());
-    for (qsizetype i = 0; i < helped.size(); ++i)
-        ASSERT_EQ(helped.at(i), alone.at(i)) << "row " << i;
-    EXPECT_EQ(toldHelped, toldAlone);
-    EXPECT_NE(alone, WrittenRows(s_provinceBase)) << "the run must change the file";
-}
-
-// Results computed ahead are taken in order whoever computed them, the helpers reading the file
-// through connections of their own; a failure is raised when its person is taken, not before.
-TEST_F(GroupCommitTest, PersonsComputedAheadAreTakenInOrder) {
-    Db db;
-    db.open(s_unitBase, kGroupsKey);
     FixedClock clock(kGroupsToday);
-    RecordingNotifier notifier;
-    EngineContext ctx{db, clock, notifier, QString()};
-    const int persons = db.scalar(QStringLiteral("select count(*) from dab")).toInt();
-    const auto here = std::this_thread::get_id();
-    struct Computed {
-        int i;
-        int persons;
-        bool elsewhere;
-    };
-    constexpr int kCount = 300, kFailing = 217;
-    std::atomic<int> calls = 0;
-    std::atomic<bool> helped = false;
-    int elsewhere = 0;
-    const bool helpers = std::thread::hardware_concurrency() > 1;
-    const quint64 before = db.statementCount();
-    {
-        ComputedAhead<Computed> ahead(ctx, kCount, [&](EngineContext& on, int i) {
-            ++calls;
-            if (std::this_thread::get_id() != here) {
-                helped = true;
-            } else if (i == 0 && helpers) {
-                // The first person waits here until a helper has taken one of the next.
-                QElapsedTimer waited;
-                waited.start();
-                while (!helped && waited.elapsed() < 30000)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-            if (i == kFailing) throw DbError(DbError::Kind::Other, QStringLiteral("boom"));
-            return Computed{i, on.db.scalar(QStringLiteral("select count(*) from dab")).toInt(),
-                            std::this_thread::get_id() != here};
-        });
-        for (int i = 0; i < kFailing; ++i) {
-            const Computed c = ahead.take(i);
-            ASSERT_EQ(c.i, i);
-            EXPECT_EQ(c.persons, persons);
-            elsewhere += c.elsewhere;
-        }
-        EXPECT_THROW(ahead.take(kFailing), DbError);
-        // Left with persons computed and not taken: the helpers stop and are waited for.
-    }
-    EXPECT_LE(calls.load(), kFailing + 1 + ComputedAhead<Computed>::kAhead);
-    if (helpers) {
-        EXPECT_GT(elsewhere, 0) << "with more than one processor the helpers compute persons";
-    }
-    // The helpers' statements count as the run's: one a person computed.
-    EXPECT_GE(db.statementCount() - before, quint64(calls.load() - 1));
+    TransactionWatchingNotifier notifier(db);
+    EngineContext ctx{db, clock, notifier, s_unit};
+    QElapsedTimer t;
+    t.start();
+    const int commits = CommitsDuring(db, [&] { CalcUnitSalaries(ctx); });
+    const qint64 ms = t.elapsed();
+    // A commit a person would be 160; a group is committed once it is 250 ms old.
+    EXPECT_GE(commits, 1);
+    EXPECT_LE(commits, 1 + ms / 250 + 1) << ms << " ms";
+    EXPECT_EQ(notifier.insideTransaction, QList<bool>{false}) << "one box, after the last commit";
     db.close();
-}
-
-// While a run writes, another connection copies the committed log into the file beside it: the
-// file grows though the writer never copies its log itself; without the copier it does not.
-TEST(LogCopiedAside, CopiesTheCommittedLogIntoTheFileWhileTheWriterGoesOn) {
-    for (const bool aside : {false, true}) {
-        SCOPED_TRACE(aside ? "copied aside" : "no copier");
-        TempDb t;
-        t->setLogCheckpointMegabytes(0);
-        const QString path = t.path();
-        const int before = t->scalar("select count(*) from dwmc").toInt();
-        const qint64 fileBefore = QFileInfo(path).size();
-        std::optional<LogCopiedAside> copier;
-        if (aside) copier.emplace(t.db());
-        {
-            Transaction tx(t.db());
-            for (int i = 0; i < 3000; ++i)
-                t->exec("insert into dwmc (编号, 单位名称) values (?, ?)",
-                        {QStringLiteral("c%1").arg(i), QString(200, QLatin1Char('x'))});
-            tx.commit();
-        }
-        QElapsedTimer waited;
-        waited.start();
-        while (QFileInfo(path).size() <= fileBefore && waited.elapsed() < (aside ? 10000 : 600))
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        if (aside)
-            EXPECT_GT(QFileInfo(path).size(), fileBefore);
-        else
-            EXPECT_EQ(QFileInfo(path).size(), fileBefore);
-        copier.reset();
-        EXPECT_EQ(t->scalar("select count(*) from dwmc").toInt(), before + 3000);
-    }
 }
 
 TEST(ChangeReasonTest, DispatchOrder) {

@@ -183,6 +183,25 @@ TEST(Merge, AddsUnitsAndPersonsThenMatchesThemTheSecondTime) {
     EXPECT_EQ(o.mark("00013"), "4");
 }
 
+// The reported units come in with 排序 as the reported file holds it, an empty one too: the
+// merge leaves the file for the full upgrade of the next start, which gives them their order.
+TEST(Merge, LeavesTheFileForTheFullUpgradeThatOrdersTheUnitsThatCameIn) {
+    Office o;
+    RunStartupUpgrade(o.live.db());
+    ASSERT_FALSE(FullUpgradeNeeded(o.live.db()));
+    Reported r;
+    r.with([](Db& db) {
+        db.exec("update dwmc set 排序=null");
+        AddPerson(db, "00006", "8", "办公室", "乙", "本科", kReform);
+    });
+    ASSERT_TRUE(o.merge(r.path)) << o.notifier.texts().join('|').toStdString();
+    EXPECT_EQ(o.value("select ifnull(排序, '<null>') from dwmc where 单位名称='办公室'"), "<null>");
+    EXPECT_TRUE(FullUpgradeNeeded(o.live.db()));
+    RunStartupUpgrade(o.live.db());
+    EXPECT_EQ(o.value("select 排序 from dwmc where 单位名称='办公室'"), "2");
+    EXPECT_FALSE(FullUpgradeNeeded(o.live.db()));
+}
+
 TEST(Merge, MarksHowTheReformRecordsCompare) {
     struct Case {
         const char* what;
@@ -354,6 +373,7 @@ TEST(Merge, RefusesOrFailsWithoutChangingAnything) {
             AddPerson(db, "00006", "9", "档案室", "乙", "本科", kReform);
         });
         AddPerson(o.live.db(), "00001", "1", "测试局", "甲", "大专", kReform);
+        RunStartupUpgrade(o.live.db());
         const QString file = c.prepare(o, r);
         const QString before = Contents(o.live.db());
         const QByteArray reportedBefore = fileDigest(file);
@@ -367,6 +387,7 @@ TEST(Merge, RefusesOrFailsWithoutChangingAnything) {
         EXPECT_EQ(o.notifier.entries[0].title, "提示信息");
         EXPECT_EQ(Contents(o.live.db()), before);
         EXPECT_EQ(o.live->transactionDepth(), 0);
+        EXPECT_FALSE(FullUpgradeNeeded(o.live.db())) << "the file stays brought up to date";
         EXPECT_EQ(fileDigest(file), reportedBefore);
     }
 }

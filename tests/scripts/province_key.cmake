@@ -11,6 +11,6 @@ endif()
 execute_process(COMMAND ${ENGINE} --province ${WORK_DIR}/province.mdb RESULT_VARIABLE rc
                 OUTPUT_VARIABLE out ERROR_VARIABLE errors TIMEOUT 120)
 file(REMOVE_RECURSE ${WORK_DIR})
-if(NOT rc EQUAL 0 OR NOT out MATCHES "whole province from scratch: 60 persons")
+if(NOT rc EQUAL 0 OR NOT out MATCHES "whole province unit by unit: [0-9]+ units, 60 persons")
   message(FATAL_ERROR "bench_engine --province did not compute the generated province (${rc}): ${errors}${out}")
 endif()
