@@ -125,9 +125,11 @@ void HandSubsystemWindows(UiContext& ctx) {
             parent)
             .exec();
     };
-    ctx.windows.allowances = [&ctx](QWidget* p) { FrmJt(ctx, order::StandardKind::Allowance(), p).exec(); };
+    ctx.windows.allowances = [&ctx](QWidget* p) {
+        FrmJt(ctx, allowances::StandardKind::Allowance(), p).exec();
+    };
     ctx.windows.remoteAllowances = [&ctx](QWidget* p) {
-        FrmJt(ctx, order::StandardKind::RemoteArea(), p).exec();
+        FrmJt(ctx, allowances::StandardKind::RemoteArea(), p).exec();
     };
 }
 

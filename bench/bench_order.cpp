@@ -143,12 +143,12 @@ int main(int argc, char** argv) {
     report("staff-order list of the unit", ours, bare, 3);
 
     // ---- an allowance-standard editor holding 50 standards ----
-    order::AllowanceStandards standards(db, notifier, order::StandardKind::Allowance());
+    allowances::AllowanceStandards standards(db, notifier, allowances::StandardKind::Allowance());
     for (int i = 0; i < 50; ++i)
         standards.add(QStringLiteral("%1.%2").arg(1990 + i / 2).arg(i % 2 ? 7 : 1),
                       QStringLiteral("文%1").arg(i));
     db.exec(QStringLiteral("update jtbt set 津贴金额=cast(rowid % 900 + 100 as text)"));
-    order::StandardSource source(db, order::StandardKind::Allowance());
+    allowances::StandardSource source(db, allowances::StandardKind::Allowance());
     ours = bestMs(rounds, [&] {
         (void)standards.documents();
         (void)source.load();

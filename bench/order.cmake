@@ -2,5 +2,5 @@
 # editor's loads, against the same statements bare.
 if(TARGET kavlor_editing_order)
   add_executable(bench_order ${CMAKE_CURRENT_LIST_DIR}/bench_order.cpp)
-  target_link_libraries(bench_order PRIVATE kavlor_benchgen kavlor_editing_order)
+  target_link_libraries(bench_order PRIVATE kavlor_benchgen kavlor_editing_order kavlor_editing_allowances)
 endif()

@@ -13,8 +13,8 @@
 
 #include "Clock.h"
 #include "Db.h"
-#include "EngineContext.h"
 #include "Notifier.h"
+#include "ProgressSink.h"
 
 #include <QString>
 #include <QStringList>

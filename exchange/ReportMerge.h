@@ -10,8 +10,8 @@
 // anything is written; the whole merge is one transaction.
 
 #include "Db.h"
-#include "EngineContext.h"
 #include "Notifier.h"
+#include "ProgressSink.h"
 #include "records/StaffRecords.h"
 #include "records/UnitRecords.h"
 

@@ -10,8 +10,8 @@
 // go through the notifier, always after the transaction has ended.
 
 #include "Db.h"
-#include "EngineContext.h"
 #include "Notifier.h"
+#include "ProgressSink.h"
 
 #include <QString>
 #include <QStringList>

@@ -5,7 +5,7 @@
 // database statement and whenever the operation calls tick(). A window that opens meanwhile
 // (a message box) takes input as usual. Scopes nest; the outermost one does the work.
 
-#include "EngineContext.h"
+#include "ProgressSink.h"
 
 #include <functional>
 

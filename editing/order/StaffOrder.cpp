@@ -11,7 +11,7 @@ bool StaffOrder::load(const QString& unitCode) {
         for (records::StaffKeyName& p : records::StaffRecords(m_db).keyNamesByOrder(unitCode))
             items.push_back({std::move(p.storedKey), std::move(p.key), std::move(p.name)});
     } catch (const DbError& e) {
-        ShowActionError(m_notifier, e);
+        editing::ShowActionError(m_notifier, e);
         return false;
     }
     m_items = std::move(items);
@@ -89,7 +89,7 @@ bool StaffOrder::save() {
     try {
         records::StaffRecords(m_db).setOrder(keys);
     } catch (const DbError& e) {
-        ShowActionError(m_notifier, e);
+        editing::ShowActionError(m_notifier, e);
         return false;
     }
     return load(m_unitCode);

@@ -21,7 +21,7 @@ template <class F> std::optional<std::vector<records::StaffBrief>> StaffTransfer
         records::StaffRecords staff(m_db);
         return f(staff);
     } catch (const DbError& e) {
-        ShowActionError(m_notifier, e);
+        editing::ShowActionError(m_notifier, e);
         return std::nullopt;
     }
 }
@@ -49,7 +49,7 @@ int StaffTransfer::transfer(const QStringList& storedKeys, const QString& unitNa
     try {
         records::StaffRecords(m_db).moveToUnit(storedKeys, {unitCode, unitName});
     } catch (const DbError& e) {
-        ShowActionError(m_notifier, e);
+        editing::ShowActionError(m_notifier, e);
         return -1;
     }
     return int(storedKeys.size());

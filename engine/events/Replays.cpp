@@ -19,8 +19,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kReform = QStringLiteral("2006.07");
-
 // The events taken out are kept in the scratch table tempjl too, as a copy of the last replay's
 // events for whoever looks after it. The copy is the engine's own writing: the standards' answers
 // kept so far still hold.
@@ -80,7 +78,7 @@ ReplayMonthKind ClassifyReplayMonth(const QString& month) {
     const QString t = month.trimmed();
     if (!number.match(t).hasMatch()) return ReplayMonthKind::NotANumber;
     // Read as a decimal number, exactly: 2006.1 (an unpadded October) is after 2006.07.
-    return Val(t) > Val(kReform) ? ReplayMonthKind::AfterReform : ReplayMonthKind::NotAfter;
+    return Val(t) > Val(kReformMonth) ? ReplayMonthKind::AfterReform : ReplayMonthKind::NotAfter;
 }
 
 bool IsReplayedAsPending(const QString& month, const QString& reason) {
@@ -89,7 +87,7 @@ bool IsReplayedAsPending(const QString& month, const QString& reason) {
         return true;
     case ReplayMonthKind::NotAfter:
         return vocab::ParseChangeReason(reason) == vocab::ChangeReason::NewHire &&
-               Val(month.trimmed()) == Val(kReform);
+               Val(month.trimmed()) == Val(kReformMonth);
     case ReplayMonthKind::NotANumber:
         return false;
     }
@@ -124,14 +122,14 @@ bool ReplayAfterReform(EngineContext& ctx, const QString& key) {
     {
         Transaction tx(ctx.db);
         PersonHistory person = PersonHistory::load(ctx.db, key);
-        neverComputed = person.pendingEventsKeptBy(kReform);
+        neverComputed = person.pendingEventsKeptBy(kReformMonth);
         if (!neverComputed.empty()) {
             name = person.name();
         } else {
             // Taken out in the order they go back: by the stored month, then as entered.
-            const std::vector<records::CareerEventRow> events = person.takeEventsOut(kReform);
+            const std::vector<records::CareerEventRow> events = person.takeEventsOut(kReformMonth);
             keepScratchCopy(ctx, events);
-            person.deleteSalaryAfter(kReform);
+            person.deleteSalaryAfter(kReformMonth);
             person.refreshPromotionYears();
             if (person.hasAnySalary()) {
                 CopyNewestSalaryRowToSummary(person);

@@ -2,7 +2,7 @@
 // A run's progress handed on to the window's wait (its bar, kept drawn), each value also told to
 // a listener: the import windows announce every row or person they have written.
 
-#include "EngineContext.h"
+#include "ProgressSink.h"
 
 #include <functional>
 #include <utility>

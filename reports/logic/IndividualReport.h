@@ -2,8 +2,8 @@
 // The individual report (个人呈报表): one page per salary-change record, the organ layout
 // (jgdb.cel) or the institution layout (sydb.cel). What goes in which cell is decided here.
 
-#include "EngineContext.h"
 #include "Form.h"
+#include "ProgressSink.h"
 #include "SalaryRows.h"
 
 #include <QDate>

@@ -1,8 +1,7 @@
-# Staff order, staff transfer and the allowance-standard editors.
+# Staff order and staff transfer.
 kavlor_gtest(test_editing_order
-  ${CMAKE_CURRENT_SOURCE_DIR}/order/test_staff_order.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/order/test_standards.cpp)
-target_link_libraries(test_editing_order PRIVATE kavlor_editing_order kavlor_standards)
+  ${CMAKE_CURRENT_SOURCE_DIR}/order/test_staff_order.cpp)
+target_link_libraries(test_editing_order PRIVATE kavlor_editing_order)
 
 add_executable(test_editing_order_ui
   ${CMAKE_CURRENT_SOURCE_DIR}/order/test_order_windows.cpp

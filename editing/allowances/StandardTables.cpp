@@ -1,6 +1,6 @@
 #include "StandardTables.h"
 
-namespace kav::order {
+namespace kav::allowances {
 
 using namespace Qt::StringLiterals;
 
@@ -49,4 +49,4 @@ void StandardAmounts::setAmount(const StandardRow& row) {
               {row.amount, row.month, row.category, row.post});
 }
 
-} // namespace kav::order
+} // namespace kav::allowances

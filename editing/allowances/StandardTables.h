@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-namespace kav::order {
+namespace kav::allowances {
 
 // One amount row, each text trimmed.
 struct StandardRow {
@@ -44,4 +44,4 @@ class StandardAmounts {
 using StandardDocument = records::AllowanceDocument;
 using StandardDocuments = records::AllowanceDocuments;
 
-} // namespace kav::order
+} // namespace kav::allowances

@@ -18,7 +18,7 @@
 
 namespace kav {
 
-FrmJt::FrmJt(UiContext& ctx, const order::StandardKind& kind, QWidget* parent)
+FrmJt::FrmJt(UiContext& ctx, const allowances::StandardKind& kind, QWidget* parent)
     : QDialog(parent), m_ctx(ctx), m_standards(ctx.db, ctx.notifier, kind) {
     setWindowTitle(kind.caption);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);

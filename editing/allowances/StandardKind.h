@@ -8,7 +8,7 @@
 
 #include <vector>
 
-namespace kav::order {
+namespace kav::allowances {
 
 struct StandardPost {
     QString category; // 职务类别
@@ -38,4 +38,4 @@ struct StandardKind {
     static const StandardKind& RemoteArea();
 };
 
-} // namespace kav::order
+} // namespace kav::allowances

@@ -12,7 +12,7 @@ namespace kav {
 class StandardGrid : public RecordGrid {
     Q_OBJECT
   public:
-    StandardGrid(Db& db, Notifier& notifier, const order::StandardKind& kind, QWidget* parent = nullptr);
+    StandardGrid(Db& db, Notifier& notifier, const allowances::StandardKind& kind, QWidget* parent = nullptr);
 
     // Both store what waits first and load nothing when that fails. False then, or when the
     // rows could not be read (the error shown).
@@ -26,7 +26,7 @@ class StandardGrid : public RecordGrid {
   private:
     bool reload();
     void amountCellLeft(const QModelIndex& now, const QModelIndex& before);
-    order::StandardSource* m_source;
+    allowances::StandardSource* m_source;
 };
 
 } // namespace kav

@@ -8,6 +8,7 @@
 #include "Db.h"
 #include "Notifier.h"
 #include "PersonHistory.h"
+#include "ProgressSink.h"
 #include "Standards.h"
 
 #include <QString>
@@ -17,14 +18,6 @@
 
 namespace kav {
 
-class ProgressSink {
-  public:
-    virtual ~ProgressSink() = default;
-    // The bar's range and position during a unit run.
-    virtual void setRange(int maximum) = 0;
-    virtual void setValue(int value) = 0;
-};
-
 struct EngineContext {
     Db& db;
     const Clock& clock;
@@ -32,8 +25,8 @@ struct EngineContext {
     // The unit of the person being computed; written as 单位编号 into each new salary row.
     QString CurrentUnitCode;
     ProgressSink* progress = nullptr;
-    // The standards' answers. A caller that runs many computations (a whole province) sets them to
-    // keep the answers across; otherwise each driver keeps its own while it runs (KeptStandards).
+    // The standards' answers. A caller that runs many computations sets them to keep the answers
+    // across; otherwise each driver keeps its own while it runs (KeptStandards).
     Standards* keptStandards = nullptr;
 
     Standards& standards() const { return *keptStandards; }

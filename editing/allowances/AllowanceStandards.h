@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-namespace kav::order {
+namespace kav::allowances {
 
 class AllowanceStandards {
   public:
@@ -55,4 +55,4 @@ class AllowanceStandards {
     const StandardKind& m_kind;
 };
 
-} // namespace kav::order
+} // namespace kav::allowances

@@ -2,7 +2,7 @@
 
 #include "AllowanceStandards.h"
 
-namespace kav::order {
+namespace kav::allowances {
 
 std::vector<gridlogic::LoadedRow> StandardSource::load() {
     StandardAmounts amounts(m_db, m_kind);
@@ -30,4 +30,4 @@ gridlogic::Verdict StandardSource::store(const gridlogic::RowTexts& row) {
     return gridlogic::Verdict::pass();
 }
 
-} // namespace kav::order
+} // namespace kav::allowances

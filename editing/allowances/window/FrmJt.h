@@ -19,7 +19,7 @@ class StandardGrid;
 class FrmJt : public QDialog {
     Q_OBJECT
   public:
-    FrmJt(UiContext& ctx, const order::StandardKind& kind, QWidget* parent = nullptr);
+    FrmJt(UiContext& ctx, const allowances::StandardKind& kind, QWidget* parent = nullptr);
 
     // The month box: the editable month list, or the date box of the kind without documents.
     QLineEdit* monthBox() const { return m_monthBox; }
@@ -45,7 +45,7 @@ class FrmJt : public QDialog {
 
   private:
     UiContext& m_ctx;
-    order::AllowanceStandards m_standards;
+    allowances::AllowanceStandards m_standards;
     QComboBox* m_months = nullptr;
     QComboBox* m_documents = nullptr;
     QLineEdit* m_monthBox = nullptr;

@@ -1,6 +1,6 @@
 #include "StandardKind.h"
 
-namespace kav::order {
+namespace kav::allowances {
 
 namespace {
 
@@ -75,4 +75,4 @@ const StandardKind& StandardKind::RemoteArea() {
     return kind;
 }
 
-} // namespace kav::order
+} // namespace kav::allowances

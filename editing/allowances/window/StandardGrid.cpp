@@ -9,9 +9,9 @@
 
 namespace kav {
 
-using Src = order::StandardSource;
+using Src = allowances::StandardSource;
 
-StandardGrid::StandardGrid(Db& db, Notifier& notifier, const order::StandardKind& kind, QWidget* parent)
+StandardGrid::StandardGrid(Db& db, Notifier& notifier, const allowances::StandardKind& kind, QWidget* parent)
     : RecordGrid(std::make_unique<Src>(db, kind), notifier, parent),
       m_source(static_cast<Src*>(&RecordGrid::source())) {
     QList<GridColumn> columns;

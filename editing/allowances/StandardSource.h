@@ -7,7 +7,7 @@
 #include "StandardKind.h"
 #include "StandardTables.h"
 
-namespace kav::order {
+namespace kav::allowances {
 
 class StandardSource : public gridlogic::GridSource {
   public:
@@ -29,4 +29,4 @@ class StandardSource : public gridlogic::GridSource {
     std::optional<QString> m_month;
 };
 
-} // namespace kav::order
+} // namespace kav::allowances

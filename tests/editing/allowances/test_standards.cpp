@@ -10,7 +10,7 @@
 
 using namespace kav;
 using namespace kav::test;
-using namespace kav::order;
+using namespace kav::allowances;
 
 namespace {
 

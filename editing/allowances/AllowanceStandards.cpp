@@ -5,14 +5,14 @@
 
 #include <QRegularExpression>
 
-namespace kav::order {
+namespace kav::allowances {
 
 std::optional<std::vector<StandardDocument>> AllowanceStandards::documents() {
     if (!m_kind.hasDocuments) return std::vector<StandardDocument>{};
     try {
         return StandardDocuments(m_db).all();
     } catch (const DbError& e) {
-        ShowActionError(m_notifier, e);
+        editing::ShowActionError(m_notifier, e);
         return std::nullopt;
     }
 }
@@ -22,7 +22,7 @@ std::optional<StandardDocument> AllowanceStandards::pickMonth(const QString& mon
     try {
         return StandardDocuments(m_db).byMonth(month);
     } catch (const DbError& e) {
-        ShowActionError(m_notifier, e);
+        editing::ShowActionError(m_notifier, e);
         return std::nullopt;
     }
 }
@@ -32,7 +32,7 @@ std::optional<StandardDocument> AllowanceStandards::pickNumber(const QString& nu
     try {
         return StandardDocuments(m_db).byNumber(number);
     } catch (const DbError& e) {
-        ShowActionError(m_notifier, e);
+        editing::ShowActionError(m_notifier, e);
         return std::nullopt;
     }
 }
@@ -41,7 +41,7 @@ std::optional<std::vector<StandardRow>> AllowanceStandards::loadAll() {
     try {
         return StandardAmounts(m_db, m_kind).all();
     } catch (const DbError& e) {
-        ShowActionError(m_notifier, e);
+        editing::ShowActionError(m_notifier, e);
         return std::nullopt;
     }
 }
@@ -50,7 +50,7 @@ std::optional<std::vector<StandardRow>> AllowanceStandards::loadMonth(const QStr
     try {
         return StandardAmounts(m_db, m_kind).ofMonth(month.trimmed());
     } catch (const DbError& e) {
-        ShowActionError(m_notifier, e);
+        editing::ShowActionError(m_notifier, e);
         return std::nullopt;
     }
 }
@@ -74,7 +74,7 @@ bool AllowanceStandards::add(const QString& month, const QString& number) {
             return true;
         }
     } catch (const DbError& e) {
-        ShowActionError(m_notifier, e);
+        editing::ShowActionError(m_notifier, e);
         return false;
     }
     m_notifier.notice(m_kind.existsOnAdd);
@@ -94,7 +94,7 @@ bool AllowanceStandards::remove(const QString& month) {
         StandardAmounts(m_db, m_kind).deleteMonth(m);
         t.commit();
     } catch (const DbError& e) {
-        ShowActionError(m_notifier, e);
+        editing::ShowActionError(m_notifier, e);
         return false;
     }
     return true;
@@ -122,10 +122,10 @@ bool AllowanceStandards::storeAmount(const StandardRow& row) {
             .setAmount(
                 {row.month.trimmed(), row.category.trimmed(), row.post.trimmed(), row.amount.trimmed()});
     } catch (const DbError& e) {
-        ShowActionError(m_notifier, e);
+        editing::ShowActionError(m_notifier, e);
         return false;
     }
     return true;
 }
 
-} // namespace kav::order
+} // namespace kav::allowances
