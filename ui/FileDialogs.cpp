@@ -9,9 +9,11 @@
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLocale>
 #include <QMimeDatabase>
+#include <QTreeView>
 
 namespace kav {
 
@@ -125,6 +127,13 @@ QFileDialog* NewFileDialog(QWidget* parent, const FilePlaces& places, const File
     dialog->setIconProvider(&icons());
     dialog->setProxyModel(new ChineseColumns(dialog));
     dialog->setLocale(chinese());
+    // Size, type and date are read whole: their columns take the width of what they show, the
+    // name the rest.
+    if (auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = list->header();
+        for (int column = 1; column < header->count(); ++column)
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
     dialog->setWindowTitle(question.title);
     dialog->setAcceptMode(question.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog->setFileMode(question.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);

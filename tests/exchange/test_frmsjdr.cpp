@@ -103,7 +103,9 @@ struct FileDialogSeen {
     QString folder;
     QString title;
     QStringList headers;
-    QString dateOf; // the date shown for `dated`
+    QString dateOf;    // the date shown for `dated`
+    int dateRoom = 0;  // the width of its column
+    int dateNeeds = 0; // the width its texts take
 };
 
 // Answers the next file dialog: looks at it, then picks `choose` in it (empty: gives up).
@@ -125,6 +127,10 @@ void AnswerFileDialog(FileDialogSeen* seen, const QString& choose, const QString
                 }
                 if (seen->dateOf.isEmpty()) QTest::qWait(10);
             }
+            QApplication::processEvents();
+            seen->dateRoom = list->columnWidth(3);
+            seen->dateNeeds = static_cast<QAbstractItemView*>(list)->sizeHintForColumn(
+                3); // its texts with the cell's margins
         }
         if (const QString shots = qEnvironmentVariable("KAVLOR_SHOTS"); !shots.isEmpty())
             dialog->grab().save(QDir(shots).filePath(QStringLiteral("file-dialog-%1.png").arg(seen->title)));
@@ -154,7 +160,7 @@ TEST_F(ExchangeWindow, FileDialogsOpenWhereTheClerkLastWasForThatKindAndReadInCh
     // A day later the clerk restores from the stick; the file was written then.
     QFile made(backup);
     ASSERT_TRUE(made.open(QIODevice::WriteOnly));
-    const QDateTime written(QDate(2024, 3, 14), QTime(16, 5));
+    const QDateTime written(QDate(2024, 12, 24), QTime(16, 5)); // the widest of dates
     made.setFileTime(written, QFileDevice::FileModificationTime);
     made.close();
     Settings settings(f.t.folder());
@@ -169,6 +175,7 @@ TEST_F(ExchangeWindow, FileDialogsOpenWhereTheClerkLastWasForThatKindAndReadInCh
         QLocale(QLocale::Chinese, QLocale::China).toString(written, QLocale::ShortFormat).toStdString());
     EXPECT_NE(restore.dateOf,
               QLocale(QLocale::English, QLocale::UnitedStates).toString(written, QLocale::ShortFormat));
+    EXPECT_GE(restore.dateRoom, restore.dateNeeds) << "the date is read whole, not cut";
 
     // The sheets imported are another kind of file, kept apart.
     auto* page = w.findChild<SheetImportPage*>();
