@@ -2,9 +2,9 @@
 
 #include "BackgroundWork.h"
 #include "Files.h"
+#include "ProgramLock.h"
 #include "Values.h"
 
-#include "ProgramLock.h"
 #include <QDate>
 #include <QDateTime>
 #include <QFile>

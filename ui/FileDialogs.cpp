@@ -6,6 +6,7 @@
 #include "UiContext.h"
 
 #include <QDir>
+#include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -95,12 +96,9 @@ NameOnlyIcons& icons() {
     return provider;
 }
 
-} // namespace
-
-FilePlaces FilePlacesOf(UiContext& ctx) {
-    return {&ctx.settings, ctx.folder, &ctx.notifier};
-}
-
+// The folder a dialog of the kind opens in: the one the clerk last picked a file of that kind
+// in, while it exists; at first the home folder, the earlier installation's search beginning
+// beside the program folder.
 QString StartFolder(const FilePlaces& places, FileKind kind) {
     if (places.settings) {
         const QString kept = places.settings->lastFolder(keyOf(kind));
@@ -114,11 +112,13 @@ QString StartFolder(const FilePlaces& places, FileKind kind) {
     return QDir::homePath();
 }
 
+// Keeps the folder of a chosen file as the kind's.
 void RememberFolder(const FilePlaces& places, FileKind kind, const QString& chosenFile) {
     if (!places.settings || chosenFile.isEmpty()) return;
     places.settings->setLastFolder(keyOf(kind), QFileInfo(chosenFile).absolutePath());
 }
 
+// The dialog ready to be shown.
 QFileDialog* NewFileDialog(QWidget* parent, const FilePlaces& places, const FileQuestion& question) {
     const QString folder = StartFolder(places, question.kind);
     auto* dialog = new QFileDialog(parent);
@@ -147,6 +147,12 @@ QFileDialog* NewFileDialog(QWidget* parent, const FilePlaces& places, const File
     dialog->setDirectory(folder);
     if (question.save && !question.proposedName.isEmpty()) dialog->selectFile(question.proposedName);
     return dialog;
+}
+
+} // namespace
+
+FilePlaces FilePlacesOf(UiContext& ctx) {
+    return {&ctx.settings, ctx.folder, &ctx.notifier};
 }
 
 QString AskForFile(QWidget* parent, const FilePlaces& places, const FileQuestion& question) {

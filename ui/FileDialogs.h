@@ -6,7 +6,6 @@
 // name alone. Reading the database's -wal or -shm beside it would close a descriptor of those
 // files, which drops every lock SQLite holds on them in this process.
 
-#include <QFileDialog>
 #include <QString>
 
 class QWidget;
@@ -46,16 +45,9 @@ struct FilePlaces {
 // The places of the program's settings and folder.
 FilePlaces FilePlacesOf(UiContext& ctx);
 
-// The folder a dialog of the kind opens in: the one the clerk last picked a file of that kind
-// in, while it exists; at first the home folder, the earlier installation's search beginning
-// beside the program folder.
-QString StartFolder(const FilePlaces& places, FileKind kind);
-// Keeps the folder of a chosen file as the kind's.
-void RememberFolder(const FilePlaces& places, FileKind kind, const QString& chosenFile);
-
-// The dialog ready to be shown (deleted with its parent, or by the caller).
-QFileDialog* NewFileDialog(QWidget* parent, const FilePlaces& places, const FileQuestion& question);
-// Asks modally; the chosen file, empty when the clerk gave up. Its folder is kept for the kind.
+// Asks modally, in the folder the clerk last picked a file of that kind in while it exists (at
+// first the home folder; an earlier installation's database is looked for beside the program
+// folder); the chosen file, empty when the clerk gave up. Its folder is kept for the kind.
 // The database file and the files beside it are no sheet, export or PDF: the clerk is told so and
 // asked again. (Backup and restore refuse them with words of their own.)
 QString AskForFile(QWidget* parent, const FilePlaces& places, const FileQuestion& question);

@@ -31,6 +31,8 @@ class EnterPressesButton : public QObject {
     }
 };
 
+// The program's style: the platform's own, with a clear mark on the focused button, check box,
+// radio button, text box and drop-down box.
 class FocusMarkStyle : public QProxyStyle {
   public:
     using QProxyStyle::QProxyStyle;
@@ -99,16 +101,12 @@ class FocusMarkStyle : public QProxyStyle {
 
 } // namespace
 
-QStyle* NewFocusMarkStyle() {
-    return new FocusMarkStyle;
-}
-
 void InstallKeyboardHabits(QApplication& app) {
     static const char* const kInstalled = "kavKeyboardHabits";
     if (app.property(kInstalled).toBool()) return;
     app.setProperty(kInstalled, true);
     app.installEventFilter(new EnterPressesButton(&app));
-    QApplication::setStyle(NewFocusMarkStyle());
+    QApplication::setStyle(new FocusMarkStyle);
 }
 
 } // namespace kav

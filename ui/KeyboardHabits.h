@@ -6,15 +6,10 @@
 // Enter, Tab or the mouse, so the clerk sees where typing goes.
 
 class QApplication;
-class QStyle;
 
 namespace kav {
 
 // Installs both habits; a second call changes nothing.
 void InstallKeyboardHabits(QApplication& app);
-
-// The program's style: the platform's own, with a clear mark on the focused button, check
-// box, radio button, text box and drop-down box.
-QStyle* NewFocusMarkStyle();
 
 } // namespace kav

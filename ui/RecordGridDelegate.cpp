@@ -31,7 +31,6 @@ QRect buttonRect(const QRect& cell) {
                  RecordGridDelegate::ButtonWidth - 1, cell.height() - 2);
 }
 
-// The pencil that marks the active row, drawn once.
 // The grid whose cell an editor stands in.
 QAbstractItemView* gridViewOf(QWidget* editor) {
     for (QWidget* w = editor->parentWidget(); w; w = w->parentWidget())
@@ -39,6 +38,7 @@ QAbstractItemView* gridViewOf(QWidget* editor) {
     return nullptr;
 }
 
+// The pencil that marks the active row, drawn once.
 const QPixmap& pencilIcon() {
     static const QPixmap icon = [] {
         QPixmap pm(16, 16);

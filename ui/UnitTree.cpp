@@ -75,16 +75,17 @@ void FillUnitTree(Db& db, QTreeWidget* tree) {
     tree->blockSignals(blocked);
 }
 
-int UnitTreeWidth(const QTreeWidget* tree) {
-    // The view's own measure of its column: the deepest indentation with each node's icon,
-    // check box and text, as its delegate draws them.
+namespace {
+
+// The width a tree needs to show every node's name whole, beside its vertical scroll bar: the
+// view's own measure of its column, the deepest indentation with each node's icon, check box
+// and text, as its delegate draws them.
+int unitTreeWidth(const QTreeWidget* tree) {
     const int names = std::max(0, static_cast<const QAbstractItemView*>(tree)->sizeHintForColumn(0));
     const int bar =
         tree->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tree->verticalScrollBar());
     return names + bar + 2 * tree->frameWidth();
 }
-
-namespace {
 
 // Sets its pane's width from its tree's names whenever the tree is filled again or the window
 // changes size.
@@ -109,7 +110,7 @@ class TreeWidthKeeper : public QObject {
         if (const QLayout* l = m_pane->layout())
             margins = l->contentsMargins().left() + l->contentsMargins().right();
         if (const auto* frame = qobject_cast<const QFrame*>(m_pane)) margins += 2 * frame->frameWidth();
-        const int need = UnitTreeWidth(m_tree) + margins;
+        const int need = unitTreeWidth(m_tree) + margins;
         const int most = int(m_pane->window()->width() * kUnitTreeShare);
         const int width = std::max(m_designed, std::min(need, most));
         if (m_pane->minimumWidth() != width || m_pane->maximumWidth() != width) m_pane->setFixedWidth(width);

@@ -25,10 +25,6 @@ void FillUnitTree(Db& db, QTreeWidget* tree);
 // list still needs the rest of the window.
 inline constexpr double kUnitTreeShare = 0.4;
 
-// The width a tree needs to show every node's name whole, indentation, icon and check box
-// included, beside its vertical scroll bar.
-int UnitTreeWidth(const QTreeWidget* tree);
-
 // Keeps the pane that holds a unit tree (the tree standing in the pane's own layout) as wide as
 // the tree's longest name needs, so that units whose names differ only at their ends, as
 // sibling institutes' do, read apart at the window's opening size. The pane is never narrower

@@ -151,47 +151,24 @@ bool ReplayAfterReform(EngineContext& ctx, const QString& key) {
     return true;
 }
 
-namespace {
-
-// One person's whole history computed again in memory: every event taken out and put back in
-// order, the salary rows rebuilt from nothing. Nothing is written yet.
-struct Replayed {
-    PersonHistory person;
-    std::vector<records::CareerEventRow> events;
-    RunReport report;
-};
-
-Replayed replayInMemory(EngineContext& ctx, const QString& key) {
-    Replayed r{PersonHistory::load(ctx.db, key), {}, {}};
-    r.events = r.person.takeEventsOut(QString());
-    r.person.deleteAllSalary();
-    r.person.refreshPromotionYears();
-    putEventsBack(ctx, r.person, r.events, r.report);
-    r.report.takeEmptyStandards(ctx.standards(), key);
-    return r;
-}
-
-// Writes a replayed person: the scratch copy of the events taken out, then the person's rows.
-// The caller holds the transaction.
-void writeReplayed(EngineContext& ctx, Replayed& r, RunReport& report) {
-    keepScratchCopy(ctx, r.events);
-    WriteBack(ctx, r.person);
-    report.add(r.report);
-}
-
-void replayAll(EngineContext& ctx, const QString& key, RunReport& report) {
-    Transaction tx(ctx.db);
-    Replayed r = replayInMemory(ctx, key);
-    writeReplayed(ctx, r, report);
-    tx.commit();
-}
-
-} // namespace
-
 void ReplayAll(EngineContext& ctx, const QString& key) {
     const KeptStandards standards(ctx);
     RunReport report;
-    replayAll(ctx, key, report);
+    {
+        Transaction tx(ctx.db);
+        // The whole history computed again in memory: every event taken out and put back in
+        // order, the salary rows rebuilt from nothing; then the scratch copy of the events taken
+        // out and the person's rows are written.
+        PersonHistory person = PersonHistory::load(ctx.db, key);
+        const std::vector<records::CareerEventRow> events = person.takeEventsOut(QString());
+        person.deleteAllSalary();
+        person.refreshPromotionYears();
+        putEventsBack(ctx, person, events, report);
+        report.takeEmptyStandards(ctx.standards(), key);
+        keepScratchCopy(ctx, events);
+        WriteBack(ctx, person);
+        tx.commit();
+    }
     TellRunEnd(ctx, report, RunKind::WholeHistory);
 }
 

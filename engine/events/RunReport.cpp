@@ -101,24 +101,11 @@ void RunReport::addOlderPending(const QString& key) {
     if (!waiting.contains(key) && !olderPending.contains(key)) olderPending << key;
 }
 
-void RunReport::addEmptyStandard(const EmptyStandard& standard, const QString& key) {
-    QStringList& keys = emptyStandards[standard];
-    if (!keys.contains(key)) keys << key;
-}
-
 void RunReport::takeEmptyStandards(Standards& standards, const QString& key) {
-    for (const EmptyStandard& s : standards.takeEmpty())
-        addEmptyStandard(s, key);
-}
-
-void RunReport::add(const RunReport& later) {
-    for (const QString& key : later.waiting)
-        addWaiting(key);
-    for (const QString& key : later.olderPending)
-        addOlderPending(key);
-    for (const auto& [standard, keys] : later.emptyStandards)
-        for (const QString& key : keys)
-            addEmptyStandard(standard, key);
+    for (const EmptyStandard& s : standards.takeEmpty()) {
+        QStringList& keys = emptyStandards[s];
+        if (!keys.contains(key)) keys << key;
+    }
 }
 
 QString StandardTableCaption(const QString& table) {

@@ -39,12 +39,8 @@ struct RunReport {
     void addOlderPending(const QString& key);
     // The persons left not (wholly) computed, in the order met.
     QStringList uncomputed() const { return waiting + olderPending; }
-    // A person met an empty standard; each person is named once under it.
-    void addEmptyStandard(const EmptyStandard& standard, const QString& key);
     // The empty standards the look-ups noted since they were last taken, as met by the person.
     void takeEmptyStandards(Standards& standards, const QString& key);
-    // What another report met, as if met here after what this one met (its persons aside).
-    void add(const RunReport& later);
     bool hasNews() const { return !waiting.isEmpty() || !olderPending.isEmpty() || !emptyStandards.empty(); }
 };
 

@@ -243,10 +243,6 @@ QList<QPair<QPair<int, int>, QString>> Form::writtenCells() const {
     return out;
 }
 
-} // namespace kav
-
-namespace kav {
-
 QString FormTitle(const Form& sheet) {
     if (!sheet.titles().isEmpty()) {
         QStringList parts;

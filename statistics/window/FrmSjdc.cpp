@@ -502,9 +502,9 @@ void FrmSjdc::fitColumns(const StatTable& table) {
 }
 
 void FrmSjdc::exportGrid() {
-    const QString chosen = chooseExportFile ? chooseExportFile() : QString();
-    if (chosen.isEmpty()) return;
-    const QString path = ExportWorkbookPath(chosen, m_ctx.notifier);
+    // Empty when the clerk gave up, or would not replace a file of the name given its ending.
+    const QString path =
+        ExportWorkbookPath(chooseExportFile ? chooseExportFile() : QString(), m_ctx.notifier);
     if (path.isEmpty()) return;
     SheetWriter writer;
     bool written = false;

@@ -232,8 +232,7 @@ QWidget* FrmRyEdit::buildDetails() {
     QPushButton* save = Button(u"保存/下一步"_s, u"保存下一步"_s, page);
     save->setToolTip(u"保存基本信息"_s);
     // Enter from the last field reaches the save, never 新增人员, which would empty the fields.
-    setTabOrder(m_boxes.value(u"银行账号"_s), save);
-    setTabOrder(save, add);
+    FormButtonOrder(m_boxes.value(u"银行账号"_s), {save, add});
     connect(add, &QPushButton::clicked, this, &FrmRyEdit::startNewPerson);
     connect(save, &QPushButton::clicked, this, &FrmRyEdit::saveDetails);
     buttons->addStretch();
