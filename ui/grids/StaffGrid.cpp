@@ -232,6 +232,8 @@ void StaffGrid::setPlacementDialogAvailable(bool available) {
 void StaffGrid::applyPlacementResult(const QString& code) {
     const int row = m_placementRow;
     if (row < 0 || row >= rowCount()) return;
+    // The dialog closed without a change: the row is left as it was, not marked for a save.
+    if (code == text(row, Col::Placement).trimmed()) return;
     setText(row, Col::Placement, code);
     if (mark(row) != RowMark::New) setMark(row, RowMark::Edited);
     setPendingRow(row);
