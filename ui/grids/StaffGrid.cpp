@@ -162,8 +162,12 @@ void StaffGrid::forgetPendingRowOf(const QString& key) {
 }
 
 void StaffGrid::rowStored(int row, RowMark mark) {
-    // A person just added is the person the record grids show.
-    if (mark == RowMark::New) m_personKey = text(row, Col::Key).trimmed();
+    // A person just added is the person the record grids show. The first person of an empty
+    // unit is typed into the row that was already current, which entered no person: the
+    // records follow the new key now.
+    if (mark != RowMark::New) return;
+    const QString key = text(row, Col::Key).trimmed();
+    if (key != m_personKey) selectPerson(key);
 }
 
 bool StaffGrid::mayAddRow() {
