@@ -1,7 +1,6 @@
 #include "SheetWriter.h"
 
 #include "Files.h"
-#include "Notifier.h"
 
 #include <QDir>
 #include <QFile>
@@ -409,19 +408,6 @@ bool SheetWriter::write(const QString& path, const QList<SheetTable>& tables) {
     if (std::rename(tempName.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
         return failOfSystem(errno);
     return true;
-}
-
-QString ExportWorkbookPath(const QString& chosen, Notifier& notifier) {
-    const QFileInfo file(chosen);
-    // No name, or a folder: the writer refuses it and says why.
-    if (file.fileName().isEmpty() || file.isDir()) return chosen;
-    if (file.fileName().endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)) return chosen;
-    const QString path = chosen + QStringLiteral(".xlsx");
-    if (QFileInfo::exists(path) &&
-        !notifier.confirm(
-            QStringLiteral("文件 %1 已经存在，要替换它吗？").arg(QDir::toNativeSeparators(path))))
-        return QString();
-    return path;
 }
 
 } // namespace kav

@@ -78,12 +78,4 @@ class SheetWriter {
     std::function<void()> m_tick;
 };
 
-class Notifier;
-
-// The path an export chosen in a file dialog is written to. A name that does not end in ".xlsx"
-// gets that ending: no spreadsheet program opens a workbook under another name. When a file of
-// the name so made stands there already (the dialog asked about the other name), the clerk is
-// asked whether to replace it; the empty text when the answer is no.
-QString ExportWorkbookPath(const QString& chosen, Notifier& notifier);
-
 } // namespace kav

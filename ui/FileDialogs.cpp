@@ -112,17 +112,96 @@ QString StartFolder(const FilePlaces& places, FileKind kind) {
     return QDir::homePath();
 }
 
+} // namespace
+
+QString EndingOf(FileKind kind) {
+    switch (kind) {
+    case FileKind::Export:
+        return QStringLiteral("xlsx");
+    case FileKind::Pdf:
+        return QStringLiteral("pdf");
+    case FileKind::Database:
+    case FileKind::Exchange:
+    case FileKind::Sheet:
+        break;
+    }
+    return QString();
+}
+
+namespace {
+
 // Keeps the folder of a chosen file as the kind's.
 void RememberFolder(const FilePlaces& places, FileKind kind, const QString& chosenFile) {
     if (!places.settings || chosenFile.isEmpty()) return;
     places.settings->setLastFolder(keyOf(kind), QFileInfo(chosenFile).absolutePath());
 }
 
-// The dialog ready to be shown.
-QFileDialog* NewFileDialog(QWidget* parent, const FilePlaces& places, const FileQuestion& question) {
-    const QString folder = StartFolder(places, question.kind);
-    auto* dialog = new QFileDialog(parent);
-    // Qt's widget dialog: the desktop's own would find the types of the files by reading them.
+// Whether a chosen file is the database or a file beside it where a sheet, export or PDF is asked.
+bool IsRefusedDatabaseFile(const FilePlaces& places, const FileQuestion& question, const QString& chosen) {
+    if (question.kind == FileKind::Exchange || question.kind == FileKind::Database) return false;
+    if (chosen.isEmpty() || places.programFolder.isEmpty()) return false;
+    return IsDatabaseFileOrCompanion(chosen, QDir(places.programFolder).filePath(QStringLiteral("jbk.mdb")));
+}
+
+// Qt's widget dialog (the desktop's own would find the types of the files by reading them). A
+// file written under an ending of its kind takes it here, when the clerk presses 保存, so the
+// question whether to replace a file is asked about the name that is then written.
+class FileDialog : public QFileDialog {
+  public:
+    FileDialog(QWidget* parent, const FilePlaces& places, const FileQuestion& question)
+        : QFileDialog(parent), m_places(places), m_question(question) {}
+
+    // The file the clerk chose, empty when none.
+    QString chosen() const {
+        if (!m_chosen.isEmpty()) return m_chosen;
+        const QStringList files = selectedFiles();
+        return files.isEmpty() ? QString() : files.first();
+    }
+
+    void accept() override {
+        const QString ending = EndingOf(m_question.kind);
+        if (acceptMode() != AcceptSave || ending.isEmpty()) {
+            QFileDialog::accept();
+            return;
+        }
+        // A name typed without a point has the default suffix already; one with another
+        // ending gets it too.
+        const QStringList files = selectedFiles();
+        if (files.isEmpty()) return;
+        if (QFileInfo(files.first()).isDir()) {
+            // A folder is opened, as the dialog does.
+            QFileDialog::accept();
+            return;
+        }
+        const QString path = FileNameWithEnding(files.first(), ending);
+        const QFileInfo file(path);
+        if (file.isDir()) {
+            setDirectory(path);
+            return;
+        }
+        // A file of the database is refused once the dialog has closed; nothing is asked about it.
+        if (file.exists() && !IsRefusedDatabaseFile(m_places, m_question, path)) {
+            if (!m_places.notifier ||
+                !m_places.notifier->ask(
+                    windowTitle(),
+                    QStringLiteral("文件 %1 已经存在，要替换它吗？").arg(QDir::toNativeSeparators(path)),
+                    MsgButtons::YesNoDefaultNo, MsgIcon::Warning))
+                return;
+        }
+        m_chosen = path;
+        QDialog::accept();
+    }
+
+  private:
+    FilePlaces m_places;
+    FileQuestion m_question;
+    QString m_chosen;
+};
+
+// The dialog ready to be shown in a folder.
+FileDialog* NewFileDialog(QWidget* parent, const FilePlaces& places, const FileQuestion& question,
+                          const QString& folder) {
+    auto* dialog = new FileDialog(parent, places, question);
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setIconProvider(&icons());
     dialog->setProxyModel(new ChineseColumns(dialog));
@@ -137,6 +216,7 @@ QFileDialog* NewFileDialog(QWidget* parent, const FilePlaces& places, const File
     dialog->setWindowTitle(question.title);
     dialog->setAcceptMode(question.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog->setFileMode(question.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (question.save) dialog->setDefaultSuffix(EndingOf(question.kind));
     dialog->setLabelText(QFileDialog::LookIn, QStringLiteral("查找范围："));
     dialog->setLabelText(QFileDialog::FileName, QStringLiteral("文件名："));
     dialog->setLabelText(QFileDialog::FileType, QStringLiteral("文件类型："));
@@ -151,23 +231,27 @@ QFileDialog* NewFileDialog(QWidget* parent, const FilePlaces& places, const File
 
 } // namespace
 
+QString FileNameWithEnding(const QString& name, const QString& ending) {
+    if (ending.isEmpty() || name.isEmpty()) return name;
+    const QString end = QLatin1Char('.') + ending;
+    return name.endsWith(end, Qt::CaseInsensitive) ? name : name + end;
+}
+
 FilePlaces FilePlacesOf(UiContext& ctx) {
     return {&ctx.settings, ctx.folder, &ctx.notifier};
 }
 
 QString AskForFile(QWidget* parent, const FilePlaces& places, const FileQuestion& question) {
-    const QString database = QDir(places.programFolder).filePath(QStringLiteral("jbk.mdb"));
+    QString folder = StartFolder(places, question.kind);
     for (;;) {
-        QFileDialog* dialog = NewFileDialog(parent, places, question);
+        FileDialog* dialog = NewFileDialog(parent, places, question, folder);
         QString chosen;
-        if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
-            chosen = dialog->selectedFiles().first();
+        if (dialog->exec() == QDialog::Accepted) chosen = dialog->chosen();
         delete dialog;
-        RememberFolder(places, question.kind, chosen);
-        const bool databaseFile =
-            question.kind != FileKind::Exchange && question.kind != FileKind::Database && !chosen.isEmpty() &&
-            !places.programFolder.isEmpty() && IsDatabaseFileOrCompanion(chosen, database);
-        if (!databaseFile) return chosen;
+        if (!IsRefusedDatabaseFile(places, question, chosen)) {
+            RememberFolder(places, question.kind, chosen);
+            return chosen;
+        }
         if (!places.notifier) return QString();
         places.notifier->message(QStringLiteral("系统提示"),
                                  QStringLiteral("%1 是正在使用的数据库文件（或它旁边的文件），不能用来%2。"
@@ -175,6 +259,8 @@ QString AskForFile(QWidget* parent, const FilePlaces& places, const FileQuestion
                                      .arg(QDir::toNativeSeparators(chosen),
                                           question.save ? QStringLiteral("保存") : QStringLiteral("读取")),
                                  MsgIcon::Warning);
+        // Asked again where the clerk was; a folder whose file was refused is not kept.
+        folder = QFileInfo(chosen).absolutePath();
     }
 }
 

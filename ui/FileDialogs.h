@@ -21,8 +21,8 @@ enum class FileKind {
     Database, // an earlier installation's jbk.mdb, taken over by the migration
     Exchange, // the file of a backup or a restore
     Sheet,    // the spreadsheets imported
-    Export,   // the spreadsheets written
-    Pdf,      // the printed forms saved as PDF
+    Export,   // the spreadsheets written, always under the ending "xlsx"
+    Pdf,      // the printed forms saved as PDF, always under the ending "pdf"
 };
 
 struct FileQuestion {
@@ -35,8 +35,17 @@ struct FileQuestion {
     QString proposedName;
 };
 
+// The ending a file of the kind is written under ("xlsx", "pdf"); empty for any name.
+QString EndingOf(FileKind kind);
+
+// The name a file of that ending is written under: a name that does not end in "." and the ending
+// gets it, "工资表" and "工资表.2024" alike (no program opens a workbook or a PDF under another
+// name); where no ending is asked for, the name stands as it is.
+QString FileNameWithEnding(const QString& name, const QString& ending);
+
 // Where the dialogs keep their folders: the settings beside the program, and that folder itself
-// (the database file stands there); the notifier tells the clerk a file cannot be taken.
+// (the database file stands there); the notifier tells the clerk a file cannot be taken and asks
+// about replacing one (without it, no file is replaced).
 struct FilePlaces {
     Settings* settings = nullptr; // nothing is kept without it
     QString programFolder;
@@ -49,7 +58,9 @@ FilePlaces FilePlacesOf(UiContext& ctx);
 // first the home folder; an earlier installation's database is looked for beside the program
 // folder); the chosen file, empty when the clerk gave up. Its folder is kept for the kind.
 // The database file and the files beside it are no sheet, export or PDF: the clerk is told so and
-// asked again. (Backup and restore refuse them with words of their own.)
+// asked again, and their folder is not kept. (Backup and restore refuse them with words of their
+// own.) An export or a PDF gets its ending in the dialog itself, when 保存 is pressed, before the
+// dialog asks whether a file of that name, the name really written, is to be replaced.
 QString AskForFile(QWidget* parent, const FilePlaces& places, const FileQuestion& question);
 
 } // namespace kav

@@ -176,19 +176,19 @@ const QStringList& SalaryRows::HandEditedColumns() {
     return columns;
 }
 
-bool SalaryRows::updateChosen(const QString& key, qint64 rowId, const QStringList& values) {
+Written SalaryRows::updateChosen(const QString& key, qint64 rowId, const QStringList& values) {
     QVariantList bound;
     for (const QString& v : values)
         bound << v.trimmed();
     Transaction t(m_db);
     // A row of a person deleted meanwhile is not written: the person's summary could not follow.
-    if (!StaffRecords(m_db).exists(key)) return false;
+    if (!StaffRecords(m_db).exists(key)) return Written::NoPerson;
     m_db.exec(BuildUpdateSql(u"gzbd"_s, u"序号=? and rowid=?"_s, {key, rowId}, HandEditedColumns().join(u','),
                              bound));
-    if (m_db.changes() == 0) return false;
+    if (m_db.changes() == 0) return Written::NoRecord;
     syncSalarySummary(key);
     t.commit();
-    return true;
+    return Written::Stored;
 }
 
 void SalaryRows::deleteChosen(const QString& key, const QString& month, const QString& reason) {

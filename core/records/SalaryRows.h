@@ -106,8 +106,8 @@ class SalaryRows {
     static const QStringList& HandEditedColumns();
     // Writes the corrected columns into the one row named by its identity (never into another
     // row of the same month and reason) and copies the person's current salary into the staff
-    // row, as one transaction. False, with nothing written, when the row or the person is gone.
-    bool updateChosen(const QString& key, qint64 rowId, const QStringList& values);
+    // row, as one transaction. Nothing is written when the person or the row is gone.
+    Written updateChosen(const QString& key, qint64 rowId, const QStringList& values);
     // Deletes the row a clerk chose (named by its trimmed month and reason) and brings the staff
     // row's copy and promotion years up to date, as one transaction.
     void deleteChosen(const QString& key, const QString& month, const QString& reason);

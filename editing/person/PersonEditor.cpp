@@ -32,6 +32,8 @@ QString TypedMonth(const QString& typed) {
 } // namespace
 
 QString CompleteAppraisalYear(const QString& typed) {
+    // An empty box stays empty: a year the clerk never typed is asked for, never taken as 2000.
+    if (typed.trimmed().isEmpty()) return QString();
     return gridlogic::ExpandYear(typed);
 }
 
@@ -219,9 +221,7 @@ std::optional<AppraisalForm> AppraisalTab::read(const QString& key) {
 }
 
 AppraisalForm AppraisalTab::tidy(const AppraisalForm& t) {
-    // An empty year stays empty, so that the clerk is asked for one rather than given 2000.
-    const QString year = t.year.trimmed();
-    return {year.isEmpty() ? QString() : CompleteAppraisalYear(year), t.result.trimmed()};
+    return {CompleteAppraisalYear(t.year.trimmed()), t.result.trimmed()};
 }
 
 QString AppraisalTab::missing(const AppraisalForm& f) {
@@ -406,17 +406,18 @@ bool SalaryTab::save(const SalaryForm& form) {
     QStringList values;
     for (int b = SalaryForm::Category; b <= SalaryForm::Raise; ++b)
         values << (b == SalaryForm::Total ? SalaryFormTotal(form) : form.boxes[size_t(b)].trimmed());
-    bool written = false;
+    records::Written written = records::Written::Stored;
     try {
         written = records::SalaryRows(m_editor.db()).updateChosen(m_editor.personKey(), *m_chosenId, values);
     } catch (const DbError& e) {
         m_editor.showError(e);
         return false;
     }
-    if (!written) {
-        // The row went while it was being edited (a replay, another window): nothing else is
-        // written in its place.
-        m_editor.notifier().notice(u"请选择要编辑的工资变动记录！"_s);
+    if (written != records::Written::Stored) {
+        // The person, or only the row (a replay, another window), went while the row was being
+        // edited: nothing else is written in its place. A row gone is chosen again.
+        m_editor.notifier().notice(written == records::Written::NoPerson ? records::RefusalText(written)
+                                                                         : u"请选择要编辑的工资变动记录！"_s);
         reload();
         return false;
     }
@@ -538,8 +539,9 @@ bool PersonEditor::saveDetails(const PersonDetails& typed) {
         return false;
     }
     if (!stored) {
-        // The person was deleted while the window was open: the typing is not stored anywhere.
-        m_notifier.notice(u"新增人员请点击增加按钮！"_s);
+        // The person was deleted while the window was open: the typing is not stored anywhere,
+        // and the clerk is told so as every tab of the window tells it.
+        m_notifier.notice(records::RefusalText(records::Written::NoPerson));
         return false;
     }
     m_personKey = key;

@@ -78,7 +78,8 @@ struct SalaryForm {
     const QString& operator[](Box b) const { return boxes[size_t(b)]; }
 };
 
-// 考核年度 as the box completes it when left: 8 -> 2008, 96 -> 1996, '' -> 2000, 150 -> ''.
+// 考核年度 as the box completes it when left: 8 -> 2008, 96 -> 1996, 150 -> ''; an empty box
+// stays empty.
 QString CompleteAppraisalYear(const QString& typed);
 // 合计 of tab 5: 岗位工资, 薪级工资 and the seven allowances, summed to two decimals, shown
 // without needless decimals (2680.50 shows 2680.5).

@@ -14,16 +14,19 @@ PlacementTicks PlacementTicksOf(const QString& code) {
     return ticks;
 }
 
-QString PlacementCodeOf(const PlacementTicks& ticks) {
-    QString code;
+QString PlacementCodeAfter(const QString& code, const PlacementTicks& ticks) {
+    const PlacementTicks shown = PlacementTicksOf(code);
+    if (ticks == shown) return code;
+    QString after;
     bool any = false;
     for (int k = 0; k < kPlacementGroups; ++k) {
-        const int d = ticks[size_t(k)];
-        const bool valid = d >= 1 && d <= kPlacementGroupSizes[size_t(k)];
-        code += QChar(u'0' + (valid ? d : 0));
-        any = any || valid;
+        const int now = ticks[size_t(k)];
+        const bool chosen = now >= 1 && now <= kPlacementGroupSizes[size_t(k)];
+        const int d = now != shown[size_t(k)] ? (chosen ? now : 0) : PlacementCodeDigit(code, k + 1);
+        after += QChar(u'0' + d);
+        any = any || d != 0;
     }
-    return any ? code : QString(QLatin1String(""));
+    return any ? after : QString(QLatin1String(""));
 }
 
 } // namespace kav::stafflist

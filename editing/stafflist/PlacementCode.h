@@ -21,7 +21,11 @@ using PlacementTicks = std::array<int, kPlacementGroups>;
 // of group 1), characters after the sixth mean nothing; a digit beyond its group's size, or
 // anything but a digit, chooses nothing in its group.
 PlacementTicks PlacementTicksOf(const QString& code);
-// The code of the choices: six digits, group 1 first; "000000" is the empty text.
-QString PlacementCodeOf(const PlacementTicks& ticks);
+// The code to store after the clerk's choices in the boxes that showed `code`. While the choices
+// are still those the code shows, the code itself, unchanged. Otherwise six digits, group 1
+// first: a group whose choice changed has the reason now chosen (0 for none), every other group
+// keeps the digit the code has, one beyond its group's reasons included, since the engine pays
+// for it; "000000" is the empty text.
+QString PlacementCodeAfter(const QString& code, const PlacementTicks& ticks);
 
 } // namespace kav::stafflist

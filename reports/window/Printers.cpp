@@ -50,7 +50,7 @@ QString PdfFileName(const QString& name) {
     QString base = name.trimmed();
     base.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|\\s]+")), QStringLiteral("_"));
     if (base.isEmpty()) base = QStringLiteral("打印");
-    return base.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive) ? base : base + QStringLiteral(".pdf");
+    return FileNameWithEnding(base, EndingOf(FileKind::Pdf));
 }
 
 bool PrintJob::begin(const QString& name) {
@@ -58,7 +58,6 @@ bool PrintJob::begin(const QString& name) {
     if (!m_paper.isEmpty()) return true;
     m_pdfPath = m_printers.askPdfPath(m_parent, name);
     if (m_pdfPath.isEmpty()) return false;
-    if (!m_pdfPath.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) m_pdfPath += QStringLiteral(".pdf");
     m_pdf = std::make_unique<PdfDocument>(m_pdfPath);
     return true;
 }

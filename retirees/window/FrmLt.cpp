@@ -201,9 +201,7 @@ void FrmLt::showPensionChanges(const QString& key) {
 
 void FrmLt::exportList() {
     if (!m_grid->savePending()) return;
-    // Empty when the clerk gave up, or would not replace a file of the name given its ending.
-    const QString path =
-        ExportWorkbookPath(m_chooseFile(this, QStringLiteral("离退休人员.xlsx")), m_ctx.notifier);
+    const QString path = m_chooseFile(this, QStringLiteral("离退休人员.xlsx"));
     if (path.isEmpty()) return;
     SheetWriter writer;
     if (!writer.write(path, retirees::RetireeSource::ExportTable(m_grid->shownRows()))) {

@@ -170,9 +170,7 @@ void FrmTxtx::query() {
 }
 
 void FrmTxtx::exportList() {
-    // Empty when the clerk gave up, or would not replace a file of the name given its ending.
-    const QString path =
-        ExportWorkbookPath(m_chooseFile(this, QStringLiteral("退休提醒.xlsx")), m_ctx.notifier);
+    const QString path = m_chooseFile(this, QStringLiteral("退休提醒.xlsx"));
     if (path.isEmpty()) return;
     SheetWriter writer;
     if (!writer.write(path, retirees::RetirementReminder::ExportTable(m_rows))) {

@@ -502,9 +502,7 @@ void FrmSjdc::fitColumns(const StatTable& table) {
 }
 
 void FrmSjdc::exportGrid() {
-    // Empty when the clerk gave up, or would not replace a file of the name given its ending.
-    const QString path =
-        ExportWorkbookPath(chooseExportFile ? chooseExportFile() : QString(), m_ctx.notifier);
+    const QString path = chooseExportFile ? chooseExportFile() : QString();
     if (path.isEmpty()) return;
     SheetWriter writer;
     bool written = false;

@@ -364,7 +364,7 @@ TEST(PersonRecords, AWriteForADeletedPersonOrRecordWritesNothingAndSaysWhy) {
     QStringList values;
     for (int i = 0; i < SalaryRows::HandEditedColumns().size(); ++i)
         values << "9";
-    EXPECT_FALSE(SalaryRows(t.db()).updateChosen("00009", salaryRow, values));
+    EXPECT_EQ(SalaryRows(t.db()).updateChosen("00009", salaryRow, values), Written::NoPerson);
     EXPECT_EQ(t.db().scalar("select 合计 from gzbd where 序号='00009'").toString(), "100");
     EXPECT_FALSE(StaffRecords(t.db()).updateFromList("00009", "女", "1970.01", ""));
     EXPECT_EQ(t.db().scalar("select count(*) from dab").toInt(), 1);

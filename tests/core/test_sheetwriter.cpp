@@ -1,6 +1,5 @@
 // The .xlsx export, read back by openpyxl under Debian's own interpreter.
 
-#include "Notifier.h"
 #include "SheetWriter.h"
 #include "WorkbookReadBack.h"
 
@@ -314,44 +313,4 @@ TEST(SheetWriter, AFullDiskIsSaidInChineseFirst) {
     EXPECT_TRUE(first.contains(QStringLiteral("磁盘已满"))) << text.toStdString();
     for (const char* foreign : {"zip", "ZIP", "error", "No space"})
         EXPECT_FALSE(first.contains(QLatin1String(foreign))) << text.toStdString();
-}
-
-TEST(ExportWorkbookPath, ANameWithoutTheWorkbookEndingGetsIt) {
-    QTemporaryDir dir;
-    struct Case {
-        const char* typed;
-        const char* written;
-    };
-    const Case cases[] = {
-        {"headcount", "headcount.xlsx"},       {"统计.xlsx", "统计.xlsx"},    {"统计.XLSX", "统计.XLSX"},
-        {"工资 2024.12", "工资 2024.12.xlsx"}, {"旧表.xls", "旧表.xls.xlsx"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.typed);
-        RecordingNotifier notifier;
-        EXPECT_EQ(ExportWorkbookPath(dir.filePath(QString::fromUtf8(c.typed)), notifier),
-                  dir.filePath(QString::fromUtf8(c.written)));
-        EXPECT_TRUE(notifier.entries.isEmpty());
-    }
-    // The file the ending leads to is there already: the clerk chose another name, so replacing
-    // it is asked first.
-    {
-        QFile f(dir.filePath(QStringLiteral("headcount.xlsx")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    }
-    for (const bool answer : {true, false}) {
-        SCOPED_TRACE(answer);
-        RecordingNotifier notifier;
-        notifier.answers = {answer};
-        EXPECT_EQ(ExportWorkbookPath(dir.filePath(QStringLiteral("headcount")), notifier),
-                  answer ? dir.filePath(QStringLiteral("headcount.xlsx")) : QString());
-        ASSERT_EQ(notifier.entries.size(), 1);
-        EXPECT_TRUE(notifier.entries[0].question);
-        EXPECT_TRUE(notifier.entries[0].text.contains(dir.filePath(QStringLiteral("headcount.xlsx"))));
-    }
-    // The name chosen in the dialog was already confirmed there.
-    RecordingNotifier notifier;
-    EXPECT_EQ(ExportWorkbookPath(dir.filePath(QStringLiteral("headcount.xlsx")), notifier),
-              dir.filePath(QStringLiteral("headcount.xlsx")));
-    EXPECT_TRUE(notifier.entries.isEmpty());
 }

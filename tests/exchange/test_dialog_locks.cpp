@@ -100,7 +100,8 @@ TEST(FileDialogOnTheProgramFolder, KeepsTheDatabaseLocksWhileAnotherProgramReads
 }
 
 // The clerk types the name of a file beside the database in the sheet dialog: it is not read as a
-// sheet (reading it would drop SQLite's locks), the clerk is told and asked again.
+// sheet (reading it would drop SQLite's locks), the clerk is told and asked again, and the
+// program folder does not become the folder the next sheet is looked for in.
 TEST(FileDialogOnTheProgramFolder, AFileOfTheDatabaseIsNoSheet) {
     UiFixture f;
     const QString folder = f.t.folder();
@@ -140,6 +141,7 @@ TEST(FileDialogOnTheProgramFolder, AFileOfTheDatabaseIsNoSheet) {
         EXPECT_EQ(LocksHeldOn(f.t.path() + "-shm"), shmLocks);
         EXPECT_EQ(LocksHeldOn(f.t.path()), fileLocks);
         EXPECT_EQ(f.db().scalar("select count(*) from dab").toInt(), persons);
+        EXPECT_EQ(f.settings->lastFolder("sheets"), QString()) << "no sheet was taken";
     }
 }
 

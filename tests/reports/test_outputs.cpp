@@ -1,7 +1,9 @@
 // Painting, PDF files, the recording output and the preview window.
+#include "FileDialogAnswers.h"
 #include "FormOutputs.h"
 #include "FormPainter.h"
 #include "FormPreview.h"
+#include "Settings.h"
 #include "StandInPrinters.h"
 #include "TemplateLint.h"
 #include "TemplateLoader.h"
@@ -165,6 +167,83 @@ TEST(Preview, ShowsEveryPageAtZoom100AndSavesPdf) {
     EXPECT_TRUE(notifier.entries[0].text.contains(bad));
 }
 
+namespace {
+
+QByteArray Contents(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The system's printers without a paper printer: every print goes into a PDF file.
+struct PdfOnlyPrinters : SystemPrinters {
+    QString paperPrinter() override { return QString(); }
+};
+
+} // namespace
+
+// A name typed without ".pdf" in the dialogs of 另存为PDF and of a print into a PDF file: the
+// file written is the name with the ending, and a file of that name already there is asked about
+// before anything is written; a backup named jbk.mdb is never written over.
+TEST(Preview, APdfTypedWithoutItsEndingIsAskedAboutUnderTheNameWritten) {
+    QTemporaryDir program, dir;
+    Settings settings(program.path());
+    RecordingNotifier notifier;
+    PdfOnlyPrinters printers;
+    printers.setFilePlaces({&settings, program.path(), &notifier});
+    const QString old = dir.filePath(QStringLiteral("工资表.pdf"));
+    const QString backup = dir.filePath(QStringLiteral("jbk.mdb"));
+    for (const QString& path : {old, backup}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("last month");
+    }
+    const QString asked = QStringLiteral("文件 %1 已经存在，要替换它吗？").arg(QDir::toNativeSeparators(old));
+    FormPreview preview(LongList(2), notifier, nullptr, printers);
+    QPushButton* save = nullptr;
+    for (QPushButton* b : preview.findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("另存为PDF")) save = b;
+    ASSERT_NE(save, nullptr);
+
+    const struct {
+        const char* what;
+        std::function<void()> run;
+    } commands[] = {
+        {"另存为PDF", [&] { save->click(); }},
+        {"打印", [&] { preview.printPages(); }},
+    };
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command.what);
+        for (const bool replace : {false, true}) {
+            notifier.clear();
+            notifier.answers = {replace};
+            {
+                FileDialogAnswers clerk(dir.path(), {QStringLiteral("工资表")});
+                command.run();
+                ASSERT_EQ(clerk.proposed.size(), 1);
+                EXPECT_EQ(clerk.stayedOpen, QList<bool>({!replace}));
+            }
+            ASSERT_EQ(notifier.entries.size(), 1) << notifier.texts().join('|').toStdString();
+            EXPECT_EQ(notifier.entries[0].text, asked);
+            EXPECT_EQ(Contents(old).startsWith("%PDF"), replace);
+            EXPECT_FALSE(QFileInfo::exists(old + QStringLiteral(".pdf")));
+            EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("工资表"))));
+            if (!replace) EXPECT_EQ(Contents(old), "last month");
+        }
+        QFile::remove(old);
+        ASSERT_TRUE(QFile::copy(backup, old));
+        // The backup's name typed: the PDF goes beside it, under its own ending, without a question.
+        notifier.clear();
+        {
+            FileDialogAnswers clerk(dir.path(), {QStringLiteral("jbk.mdb")});
+            command.run();
+        }
+        EXPECT_TRUE(notifier.entries.isEmpty()) << notifier.texts().join('|').toStdString();
+        EXPECT_EQ(Contents(backup), "last month");
+        EXPECT_TRUE(Contents(dir.filePath(QStringLiteral("jbk.mdb.pdf"))).startsWith("%PDF"));
+        QFile::remove(dir.filePath(QStringLiteral("jbk.mdb.pdf")));
+    }
+}
+
 // 打印 in the preview: to the paper printer when there is one, else into the PDF file the clerk
 // names; a clerk who gives no name prints nothing and hears nothing.
 TEST(Preview, PrintGoesToPaperOrToTheNamedPdf) {
@@ -211,7 +290,7 @@ TEST(FormOutput, ProgramPrintsIntoOnePdfWithoutPaperPrinter) {
     if (!HavePoppler()) GTEST_SKIP() << "pdfinfo (poppler-utils) is not installed";
     QTemporaryDir dir;
     StandInPrinters printers;
-    printers.answer = dir.filePath(QStringLiteral("财政局单位明细表"));
+    printers.answer = dir.filePath(QStringLiteral("财政局单位明细表.pdf"));
     RecordingNotifier notifier;
     PrinterFormOutput program(notifier, printers);
     EXPECT_TRUE(program.hasPrinter());
@@ -222,11 +301,11 @@ TEST(FormOutput, ProgramPrintsIntoOnePdfWithoutPaperPrinter) {
     ASSERT_TRUE(program.beginPrint(QStringLiteral("财政局单位明细表")));
     EXPECT_TRUE(program.print(LongList(25), &error)) << error.toStdString();
     EXPECT_TRUE(program.print(wide, &error)) << error.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(printers.answer + QStringLiteral(".pdf"))) << "written whole at the end";
+    EXPECT_FALSE(QFileInfo::exists(printers.answer)) << "written whole at the end";
     EXPECT_TRUE(program.endPrint(&error)) << error.toStdString();
     EXPECT_EQ(printers.asked, QStringList{QStringLiteral("财政局单位明细表")});
 
-    const QString pdf = printers.answer + QStringLiteral(".pdf");
+    const QString pdf = printers.answer;
     const QStringList pages = PdfPageTexts(pdf);
     ASSERT_EQ(pages.size(), 4);
     EXPECT_TRUE(pages[3].contains(QStringLiteral("职工2")));

@@ -1,6 +1,7 @@
 // The retirees window and the retirement reminder, driven headless: the lists they show, the
 // saves that must come before a reload, the export and the conversion.
 
+#include "FileDialogAnswers.h"
 #include "FrmLt.h"
 #include "FrmTxtx.h"
 #include "RetireeConversion.h"
@@ -158,11 +159,15 @@ TEST_F(RetireesWindow, ExportWritesTheListOrNothingWhenCancelled) {
     w->exportList();
     ASSERT_EQ(f.notifier.entries.size(), 2);
     EXPECT_EQ(f.notifier.entries.last().title, "系统提示");
-    // A name typed without the workbook's ending gets it.
-    answer = dir.filePath("名单");
-    w->exportList();
+    // A name typed without the workbook's ending in the window's own dialog gets it.
+    FrmLt fresh(*f.ctx);
+    {
+        FileDialogAnswers clerk(dir.path(), {"名单"});
+        fresh.exportList();
+        EXPECT_EQ(clerk.proposed, QStringList({"离退休人员.xlsx"}));
+    }
     EXPECT_TRUE(QFileInfo::exists(dir.filePath("名单.xlsx")));
-    EXPECT_FALSE(QFileInfo::exists(answer));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("名单")));
 }
 
 TEST_F(RetireesWindow, TheListIsReadAgainAfterTheReminder) {
@@ -230,13 +235,37 @@ TEST_F(ReminderWindow, ConvertsTheActiveRowAnsweredBothWays) {
     EXPECT_EQ(f.notifier.entries.size(), before);
 }
 
+// The name typed in the window's dialog gets the workbook's ending; a workbook of that name
+// already there is asked about first, and kept on 否.
 TEST_F(ReminderWindow, ExportGivesABareNameTheWorkbookEnding) {
     QTemporaryDir dir;
-    w->setSaveFileChooser([&](QWidget*, const QString&) { return dir.filePath("退休提醒"); });
-    w->exportList();
+    const QString book = dir.filePath("退休提醒.xlsx");
+    {
+        FileDialogAnswers clerk(dir.path(), {"退休提醒"});
+        w->exportList();
+    }
     EXPECT_EQ(f.notifier.texts(), QStringList({"导出数据完毕！"}));
-    EXPECT_TRUE(QFileInfo::exists(dir.filePath("退休提醒.xlsx")));
+    EXPECT_TRUE(QFileInfo::exists(book));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("退休提醒")));
+    QFile::remove(book);
+    {
+        QFile last(book);
+        ASSERT_TRUE(last.open(QIODevice::WriteOnly));
+        last.write("last month");
+    }
+    f.notifier.clear();
+    f.notifier.answers = {false};
+    {
+        FileDialogAnswers clerk(dir.path(), {"退休提醒"});
+        w->exportList();
+        EXPECT_EQ(clerk.stayedOpen, QList<bool>({true}));
+    }
+    ASSERT_EQ(f.notifier.entries.size(), 1);
+    EXPECT_EQ(f.notifier.entries[0].text,
+              QStringLiteral("文件 %1 已经存在，要替换它吗？").arg(QDir::toNativeSeparators(book)));
+    QFile kept(book);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "last month");
 }
 
 } // namespace

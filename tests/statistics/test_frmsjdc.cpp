@@ -1,6 +1,7 @@
 // The statistics window, headless: ticks and scope, the start refusal, the export, the two
 // deletions, and its opening from the main window.
 
+#include "FileDialogAnswers.h"
 #include "FrmMain.h"
 #include "FrmSjdc.h"
 #include "UiFixture.h"
@@ -276,9 +277,13 @@ TEST_F(StatsWindow, ExportWritesTheGridOrSaysWhyNot) {
     ASSERT_EQ(f.notifier.entries.size(), 1);
     EXPECT_EQ(f.notifier.entries[0].title, "系统提示");
     f.notifier.clear();
-    // A name typed without the workbook's ending gets it.
-    w->chooseExportFile = [&] { return f.t.folder() + "/headcount"; };
-    w->exportGrid();
+    // A name typed without the workbook's ending in the window's own dialog gets it.
+    {
+        FrmSjdc fresh(*f.ctx);
+        FileDialogAnswers clerk(f.t.folder(), {"headcount"});
+        fresh.exportGrid();
+        EXPECT_EQ(clerk.titles, QStringList({"导出表中数据"}));
+    }
     EXPECT_EQ(f.notifier.texts(), QStringList({"导出数据完毕！"}));
     EXPECT_TRUE(QFile::exists(f.t.folder() + "/headcount.xlsx"));
     EXPECT_FALSE(QFile::exists(f.t.folder() + "/headcount"));

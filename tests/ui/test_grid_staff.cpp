@@ -385,6 +385,10 @@ TEST_F(StaffGridTest, ThePlacementButtonIsDisabledUntilTheDialogExists) {
     EXPECT_EQ(state.DialogTag, "gtdt");
     EXPECT_EQ(state.DialogValue, "11");
     EXPECT_EQ(grid->placementRow(), 1);
+    // Closed without a change: the row is not marked for a save.
+    grid->applyPlacementResult("11");
+    EXPECT_EQ(grid->mark(1), RowMark::Loaded);
+    EXPECT_FALSE(grid->hasPendingEdit());
     // The dialog's answer shows at once; the staff row changes when the row is left.
     grid->applyPlacementResult("12");
     EXPECT_EQ(grid->text(1, Placement), "12");

@@ -1102,6 +1102,44 @@ TEST_F(MainWindow, PopupDeleteOfANewPersonRowThatWasNeverSavedDropsIt) {
     w->close();
 }
 
+// The first person of a unit is typed into the unit's empty row; once stored, that person is the
+// one whose records the clerk adds next.
+TEST_F(MainWindow, TheFirstPersonTypedIntoAnEmptyUnitTakesRecordsAtOnce) {
+    w->resize(1200, 800);
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->nodeClicked(FindNodeByUnitCode(w->unitTree(), "2"));
+    auto* staff = qobject_cast<StaffGrid*>(w->staffGrid());
+    auto* education = qobject_cast<RecordGrid*>(w->recordTabs()->widget(0));
+    ASSERT_TRUE(staff && education);
+    ASSERT_EQ(staff->rowCount(), 1);
+    ASSERT_EQ(w->selectedPersonKey(), "");
+    staff->view()->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(staff->view(), Qt::Key_Down);
+    const QString key = staff->text(0, 2);
+    ASSERT_FALSE(key.isEmpty());
+    SendText(*staff, QStringLiteral("王五"));
+    // The clerk goes on to the 学历 grid: leaving the staff grid stores the person.
+    f.notifier.clear();
+    education->view()->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    ASSERT_EQ(Count("dab", key), 1);
+    EXPECT_EQ(w->selectedPersonKey(), key);
+    EXPECT_EQ(w->selectedPersonName(), "王五");
+    QTest::keyClick(education->view(), Qt::Key_Down);
+    EXPECT_TRUE(f.notifier.entries.isEmpty()) << f.notifier.texts().join('|').toStdString();
+    ASSERT_EQ(education->mark(0), RowMark::New);
+    education->editText(0, 1, "2001.07");
+    education->editText(0, 2, "本科");
+    w->nameBox()->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    EXPECT_TRUE(f.notifier.entries.isEmpty()) << f.notifier.texts().join('|').toStdString();
+    EXPECT_EQ(f.db().scalar("select 学历 from xlb where 序号=?", {key}).toString(), "本科");
+    f.notifier.answers = {true};
+    w->close();
+}
+
 TEST_F(MainWindow, ALockedDatabaseIsReportedAndTheWindowStaysUsable) {
     // A person whose place in the order is still missing: listing the unit has to write.
     PersonBuilder(f.db(), "00003").unit("2", "教育局").name("王五").save();

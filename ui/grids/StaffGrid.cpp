@@ -162,8 +162,12 @@ void StaffGrid::forgetPendingRowOf(const QString& key) {
 }
 
 void StaffGrid::rowStored(int row, RowMark mark) {
-    // A person just added is the person the record grids show.
-    if (mark == RowMark::New) m_personKey = text(row, Col::Key).trimmed();
+    // A person just added is the person the record grids show. The first person of an empty
+    // unit is typed into the row that was already current, which entered no person: the
+    // records follow the new key now.
+    if (mark != RowMark::New) return;
+    const QString key = text(row, Col::Key).trimmed();
+    if (key != m_personKey) selectPerson(key);
 }
 
 bool StaffGrid::mayAddRow() {
@@ -232,6 +236,8 @@ void StaffGrid::setPlacementDialogAvailable(bool available) {
 void StaffGrid::applyPlacementResult(const QString& code) {
     const int row = m_placementRow;
     if (row < 0 || row >= rowCount()) return;
+    // The dialog closed without a change: the row is left as it was, not marked for a save.
+    if (code == text(row, Col::Placement).trimmed()) return;
     setText(row, Col::Placement, code);
     if (mark(row) != RowMark::New) setMark(row, RowMark::Edited);
     setPendingRow(row);

@@ -84,8 +84,9 @@ FrmGtdt::FrmGtdt(UiContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) 
     v->addWidget(low);
     v->setSizeConstraint(QLayout::SetFixedSize);
 
-    // The code handed in chooses the boxes; a digit beyond its group chooses none.
-    const stafflist::PlacementTicks ticks = stafflist::PlacementTicksOf(ctx.state.DialogValue.trimmed());
+    // The code handed in chooses the boxes; a digit beyond its group chooses none (and is kept).
+    m_handedIn = ctx.state.DialogValue.trimmed();
+    const stafflist::PlacementTicks ticks = stafflist::PlacementTicksOf(m_handedIn);
     for (int k = 0; k < stafflist::kPlacementGroups; ++k)
         if (const int d = ticks[size_t(k)]; d > 0) box(k + 1, d)->setChecked(true);
 }
@@ -111,7 +112,7 @@ QString FrmGtdt::code() const {
         for (size_t i = 0; i < boxes.size(); ++i)
             if (boxes[i]->isChecked()) ticks[size_t(k)] = int(i) + 1;
     }
-    return stafflist::PlacementCodeOf(ticks);
+    return stafflist::PlacementCodeAfter(m_handedIn, ticks);
 }
 
 void FrmGtdt::done(int result) {

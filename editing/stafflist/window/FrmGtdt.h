@@ -1,7 +1,8 @@
 #pragma once
 // 高套低套: the reasons a person was placed above or below the standard placement, one at most
 // in each of six groups. The code comes in through DialogValue and goes back the same way when
-// the dialog closes.
+// the dialog closes: unchanged while the clerk changed no choice, and with every digit the boxes
+// cannot show kept.
 
 #include "PlacementCode.h"
 #include "UiContext.h"
@@ -22,7 +23,7 @@ class FrmGtdt : public QDialog {
 
     // Box number (1 onward) of group (1 to 6); null beyond the group.
     QCheckBox* box(int group, int number) const;
-    // The code of what is ticked now ('' when nothing is).
+    // The code to store for what is ticked now ('' for no reason).
     QString code() const;
 
     void done(int result) override;
@@ -31,6 +32,8 @@ class FrmGtdt : public QDialog {
     void ticked(int group, QCheckBox* box);
 
     UiContext& m_ctx;
+    // The code handed in, trimmed.
+    QString m_handedIn;
     std::array<std::vector<QCheckBox*>, stafflist::kPlacementGroups> m_boxes;
 };
 

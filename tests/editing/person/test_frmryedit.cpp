@@ -101,7 +101,7 @@ TEST_F(FrmRyEditTest, BoxesRefuseKeysTheyDoNotTake) {
         {"出生年月", "85.7", "1985.07", 0},    {"出生年月", "1985", "", 0},
         {"出生年月", "19a85.1", "1985.01", 1}, {"套改前工资", "1.2.3", "1.23", 1},
         {"更改工龄", "-2a", "-2", 1},          {"扣减年限", "2.5", "25", 1},
-        {"考核年度", "8", "2008", 0},          {"考核年度", "", "2000", 0},
+        {"考核年度", "8", "2008", 0},          {"考核年度", "", "", 0},
         {"考核年度", "96", "1996", 0},         {"考核年度", "150", "", 0},
         {"考核年度", "x5", "2005", 1},         {"姓名", "张a", "张a", 0},
     };
@@ -512,6 +512,53 @@ TEST_F(FrmRyEditTest, OneSalaryRowIsCorrectedWithALiveTotal) {
     EXPECT_EQ(value("select 合计||'|'||房贴 from gzbd").toString(), "2730.5|50");
     EXPECT_EQ(value("select 合计 from dab").toString(), "2730.5");
     EXPECT_EQ(list->text(0, 18), "2730.5");
+}
+
+// After 保存 the year box is empty and stays so when the clerk leaves it: a second 保存 asks for
+// the year instead of storing 2000.
+TEST_F(FrmRyEditTest, AnEmptyAppraisalYearStaysEmptyWhenLeft) {
+    PersonBuilder(f.db(), "00001").name("王五").save();
+    FrmRyEdit w(*f.ctx, "00001");
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.tabs()->setCurrentIndex(FrmRyEdit::AppraisalTab);
+    QLineEdit* year = w.formBox("考核年度");
+    Type(year, "2005");
+    w.formCombo("考核结果")->setEditText("优秀");
+    QTest::mouseClick(w.button("考核保存"), Qt::LeftButton);
+    ASSERT_EQ(value("select group_concat(考核年度) from khb").toString(), "2005");
+    ASSERT_EQ(year->text(), "");
+    Type(year, ""); // the clerk leaves the emptied box
+    EXPECT_EQ(year->text(), "");
+    w.formCombo("考核结果")->setEditText("称职");
+    QTest::mouseClick(w.button("考核保存"), Qt::LeftButton);
+    EXPECT_EQ(f.notifier.texts(), QStringList{"请输入考核年度和考核结果！"});
+    EXPECT_EQ(value("select group_concat(考核年度) from khb").toString(), "2005");
+    // A year typed is still completed.
+    Type(year, "8");
+    EXPECT_EQ(year->text(), "2008");
+}
+
+// The person is deleted (another window) while the editor is open: 保存/下一步 and the salary
+// row's 保存 say so, as the record tabs do, and store nothing.
+TEST_F(FrmRyEditTest, APersonDeletedMeanwhileIsToldSoByEverySave) {
+    PersonBuilder(f.db(), "00001")
+        .name("王五")
+        .salary("2008.01", "正常晋档", {{"岗位工资", "1000"}, {"合计", "1000"}})
+        .save();
+    FrmRyEdit w(*f.ctx, "00001");
+    w.tabs()->setCurrentIndex(FrmRyEdit::SalaryListTab);
+    emit w.list(FrmRyEdit::SalaryListTab)->rowEntered(0);
+    w.button("编辑单条工资")->click();
+    ASSERT_EQ(w.tabs()->currentIndex(), FrmRyEdit::SalaryEditTab);
+    Type(w.salaryBox(SalaryForm::Housing), "50");
+    f.db().exec("delete from dab where 序号='00001'");
+    w.button("工资保存")->click();
+    w.tabs()->setCurrentIndex(FrmRyEdit::DetailsTab);
+    w.button("保存下一步")->click();
+    EXPECT_EQ(f.notifier.texts(), QStringList({"该人员已被删除，未能保存！", "该人员已被删除，未能保存！"}));
+    EXPECT_EQ(value("select count(*) from dab").toInt(), 0);
+    EXPECT_EQ(value("select ifnull(房贴, '')||'|'||合计 from gzbd").toString(), "|1000");
 }
 
 } // namespace

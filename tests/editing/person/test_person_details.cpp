@@ -164,7 +164,7 @@ TEST_F(DetailsTest, APersonDeletedMeanwhileIsNeverWrittenBack) {
     notifier.clear();
     state.RefreshFlag = false;
     EXPECT_FALSE(ed.saveDetails(Typed("00005", "赵六")));
-    EXPECT_EQ(notifier.texts(), QStringList{"新增人员请点击增加按钮！"});
+    EXPECT_EQ(notifier.texts(), QStringList{"该人员已被删除，未能保存！"});
     EXPECT_EQ(value("select count(*) from dab").toInt(), 0);
     EXPECT_FALSE(state.RefreshFlag);
 }
@@ -189,10 +189,11 @@ TEST(PersonInput, NumberBoxesStoreTheirLeadingNumber) {
 }
 
 TEST(PersonInput, AppraisalYearsAreCompleted) {
-    // 30 and 100 fall under no rule and stay as typed, as in the appraisal grid.
+    // 30 and 100 fall under no rule and stay as typed, as in the appraisal grid. An empty box
+    // stays empty: the year is asked for, not taken as 2000.
     const std::pair<const char*, const char*> cases[] = {
-        {"", "2000"}, {"8", "2008"}, {"29", "2029"}, {"96", "1996"},    {"150", ""},
-        {"1929", ""}, {"30", "30"},  {"100", "100"}, {"02006", "2006"}, {"2008", "2008"},
+        {"", ""},    {"  ", ""},   {"0", "2000"}, {"8", "2008"},  {"29", "2029"},    {"96", "1996"},
+        {"150", ""}, {"1929", ""}, {"30", "30"},  {"100", "100"}, {"02006", "2006"}, {"2008", "2008"},
     };
     for (const auto& [typed, completed] : cases)
         EXPECT_EQ(editing::CompleteAppraisalYear(typed), completed) << typed;

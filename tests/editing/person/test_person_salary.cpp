@@ -125,6 +125,15 @@ TEST_F(SalaryTest, NothingChosenOrGoneIsSaidAndNothingWritten) {
                                              "请选择要编辑的工资变动记录！"}));
     EXPECT_EQ(totals(), (QStringList{"980", "1050"}));
     EXPECT_EQ(ed.salary().rows().size(), 2) << "reloaded";
+    // The person goes (another window) while a row is chosen: said as the record tabs say it.
+    notifier.clear();
+    form = ed.salary().choose(1);
+    ASSERT_TRUE(form.has_value());
+    db().exec("delete from dab");
+    (*form)[SalaryForm::Housing] = "50";
+    EXPECT_FALSE(ed.salary().save(*form));
+    EXPECT_EQ(notifier.texts(), QStringList{"该人员已被删除，未能保存！"});
+    EXPECT_EQ(totals(), (QStringList{"980", "1050"}));
     // The blank row of an empty list (or the header) chooses nothing.
     EXPECT_FALSE(ed.salary().choose(7).has_value());
     EXPECT_FALSE(ed.salary().choose(-1).has_value());

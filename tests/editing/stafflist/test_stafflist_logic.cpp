@@ -379,24 +379,44 @@ TEST(PlacementCode, CodesAndTicks) {
     struct Case {
         const char* code;
         PlacementTicks ticks;
-        const char* back; // the code the ticks give back
     };
     const Case cases[] = {
-        {"", {0, 0, 0, 0, 0, 0}, ""},
-        {"100008", {1, 0, 0, 0, 0, 8}, "100008"},
-        {"241327", {2, 4, 1, 3, 2, 7}, "241327"},
-        {"000000", {0, 0, 0, 0, 0, 0}, ""},
-        {"300000", {0, 0, 0, 0, 0, 0}, ""},        // beyond group 1's two reasons
-        {"150409", {1, 0, 0, 0, 0, 0}, "100000"},  // 5 > 4, 4 > 3, 9 > 8
-        {"1a0001", {1, 0, 0, 0, 0, 1}, "100001"},  // a non-digit chooses nothing
-        {"10000", {1, 0, 0, 0, 0, 0}, "100000"},   // a missing position chooses nothing
-        {"1000008", {1, 0, 0, 0, 0, 0}, "100000"}, // nor does a seventh character
+        {"", {0, 0, 0, 0, 0, 0}},        {"100008", {1, 0, 0, 0, 0, 8}}, {"241327", {2, 4, 1, 3, 2, 7}},
+        {"000000", {0, 0, 0, 0, 0, 0}},  {"300000", {0, 0, 0, 0, 0, 0}}, // beyond group 1's two reasons
+        {"150409", {1, 0, 0, 0, 0, 0}},                                  // 5 > 4, 4 > 3, 9 > 8
+        {"1a0001", {1, 0, 0, 0, 0, 1}},                                  // a non-digit chooses nothing
+        {"10000", {1, 0, 0, 0, 0, 0}},                                   // a missing position chooses nothing
+        {"1000008", {1, 0, 0, 0, 0, 0}},                                 // nor does a seventh character
     };
     for (const Case& c : cases) {
         EXPECT_EQ(PlacementTicksOf(c.code), c.ticks) << c.code;
-        EXPECT_EQ(PlacementCodeOf(PlacementTicksOf(c.code)), c.back) << c.code;
+        // The choices it shows, unchanged, give the code back as it was.
+        EXPECT_EQ(PlacementCodeAfter(c.code, c.ticks), c.code) << c.code;
     }
-    EXPECT_TRUE(PlacementCodeOf({}).isEmpty());
+}
+
+// A change of choices writes six digits: the groups changed take the new choice, the others keep
+// the code's own digit, also one the boxes cannot show.
+TEST(PlacementCode, AChangeKeepsTheDigitsOfTheGroupsLeftAlone) {
+    struct Case {
+        const char* code;
+        PlacementTicks ticks;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"", {0, 0, 0, 0, 0, 2}, "000002"},
+        {"300000", {0, 0, 0, 0, 0, 2}, "300002"},
+        {"300000", {1, 0, 0, 0, 0, 0}, "100000"}, // group 1 chosen anew
+        {"000030", {2, 0, 0, 0, 0, 0}, "200030"},
+        {"150409", {1, 3, 0, 0, 0, 0}, "130409"},
+        {"100008", {0, 0, 0, 0, 0, 8}, "000008"}, // unticked
+        {"100008", {0, 0, 0, 0, 0, 0}, ""},
+        {"1a0001", {1, 0, 0, 0, 0, 2}, "100002"}, // a non-digit is no reason
+        {"10", {1, 0, 0, 0, 0, 3}, "100003"},
+        {"1000008", {0, 0, 0, 0, 0, 0}, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PlacementCodeAfter(c.code, c.ticks), c.after) << c.code;
 }
 
 // The dialog's boxes show what the salary engine pays: a code of any length read into ticks and
@@ -421,7 +441,8 @@ TEST(PlacementCode, TheTicksShowWhatTheEnginePays) {
         EXPECT_EQ(PlacementTicksOf(code), c.ticks);
         EXPECT_EQ(HighPlacementRaiseOf(code, category).tenths, c.raise);
         EXPECT_EQ(LowPlacementCutOf(code, category).tenths, c.cut);
-        const QString back = PlacementCodeOf(PlacementTicksOf(code));
+        // The code of the ticks alone, as a code chosen in empty boxes.
+        const QString back = PlacementCodeAfter(QString(), PlacementTicksOf(code));
         EXPECT_EQ(HighPlacementRaiseOf(back, category).tenths, c.raise)
             << "written back as " << back.toStdString();
         EXPECT_EQ(LowPlacementCutOf(back, category).tenths, c.cut)

@@ -3,6 +3,7 @@
 #include "BoxFilters.h"
 #include "FrmEditRy.h"
 #include "FrmGtdt.h"
+#include "PlacementCodes.h"
 #include "RecordGrid.h"
 #include "UiFixture.h"
 #include "UnitTree.h"
@@ -317,15 +318,14 @@ TEST(PlacementDialog, TicksFromTheCodeAndTheCodeBack) {
     struct Case {
         const char* in;
         QList<QPair<int, int>> ticked; // (group, box)
-        const char* out;               // the code handed back when closed unchanged
     };
     const Case cases[] = {
-        {"", {}, ""},
-        {"100008", {{1, 1}, {6, 8}}, "100008"},
-        {"300000", {}, ""},                             // beyond group 1: replaced
-        {"1", {{1, 1}}, "100000"},                      // short: the missing positions 0
-        {"12345", {{1, 1}, {2, 2}}, "120000"},          // short, and 3, 4, 5 beyond their groups
-        {"024137", {{2, 2}, {4, 1}, {6, 7}}, "020107"}, // 4 and 3 beyond their groups
+        {"", {}},
+        {"100008", {{1, 1}, {6, 8}}},
+        {"300000", {}},                       // beyond group 1
+        {"1", {{1, 1}}},                      // short: the missing positions 0
+        {"12345", {{1, 1}, {2, 2}}},          // short, and 3, 4, 5 beyond their groups
+        {"024137", {{2, 2}, {4, 1}, {6, 7}}}, // 4 and 3 beyond their groups
     };
     const int sizes[] = {2, 4, 2, 3, 2, 8};
     for (const Case& c : cases) {
@@ -341,9 +341,53 @@ TEST(PlacementDialog, TicksFromTheCodeAndTheCodeBack) {
         }
         d.show();
         d.close();
-        // What comes back is the code of the ticks: a malformed code is replaced.
-        EXPECT_EQ(f.state.DialogValue, c.out) << c.in;
+        // Closed without a change, the code comes back as it was handed in.
+        EXPECT_EQ(f.state.DialogValue, c.in) << c.in;
         EXPECT_EQ(f.state.DialogTag, "gtdt");
+    }
+}
+
+// The clerk opens the dialog on a stored code, clicks some boxes (or none) and closes it: what is
+// handed back pays what the clerk chose and, in every group left alone, what the code paid before,
+// in any category.
+TEST(PlacementDialog, ACodeTheBoxesCannotShowStillPaysAfterTheDialog) {
+    UiFixture f;
+    struct Case {
+        const char* in;
+        const char* category;
+        QList<QPair<int, int>> clicked; // (group, box), in order
+        const char* out;
+        int raise, cut; // tenths the engine pays for the code handed back
+    };
+    const Case cases[] = {
+        {"300000", "事业管理", {}, "300000", 2, 0},
+        {"000030", "事业管理", {}, "000030", 1, 0},
+        {"000030", "公务员", {}, "000030", 10, 0},
+        {"590000", "公务员", {}, "590000", 4, 0},
+        {"1", "公务员", {}, "1", 1, 0},
+        {" 300000", "事业专技", {}, "300000", 2, 0},
+        {"300000", "事业管理", {{6, 2}}, "300002", 2, 1},
+        {"000030", "事业管理", {{1, 1}}, "100030", 2, 0},
+        {"000030", "公务员", {{6, 1}}, "000031", 10, 10},
+        {"300000", "事业管理", {{1, 1}}, "100000", 1, 0},         // group 1 chosen anew
+        {"300000", "事业管理", {{1, 2}, {1, 2}}, "300000", 2, 0}, // ticked and unticked
+        {"100008", "公务员", {{1, 1}, {6, 8}}, "", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2")
+                         .arg(QString::fromUtf8(c.in), QString::fromUtf8(c.category))
+                         .toStdString());
+        const QString category = QString::fromUtf8(c.category);
+        f.state.DialogTag = "gtdt";
+        f.state.DialogValue = QString::fromUtf8(c.in);
+        FrmGtdt d(*f.ctx);
+        d.show();
+        for (const auto& [group, number] : c.clicked)
+            d.box(group, number)->click();
+        d.close();
+        EXPECT_EQ(f.state.DialogValue, c.out);
+        EXPECT_EQ(HighPlacementRaiseOf(f.state.DialogValue, category).tenths, c.raise);
+        EXPECT_EQ(LowPlacementCutOf(f.state.DialogValue, category).tenths, c.cut);
     }
 }
 
