@@ -130,8 +130,7 @@ UnitPanel::UnitPanel(UnitPanelSetup setup, QWidget* parent) : QFrame(parent), m_
     case UnitPanelSetup::NameEnter::Default:
         break;
     case UnitPanelSetup::NameEnter::Searches:
-        // The button is pressed by the box's own Enter only, never as the window's default.
-        m_search->setAutoDefault(false);
+        // Enter in the box searches; the button itself is pressed only when it has the focus.
         connect(m_name, &QLineEdit::returnPressed, this, search);
         break;
     case UnitPanelSetup::NameEnter::MovesFocus:

@@ -117,7 +117,6 @@ FrmEditRy::FrmEditRy(UiContext& ctx, PersonEditorOpener openPersonEditor, QWidge
     buttons->addStretch();
     for (QPushButton* b : {m_add, m_edit, m_delete}) {
         b->setMinimumWidth(Tw(1400));
-        b->setAutoDefault(false);
         buttons->addWidget(b);
     }
     buttons->addStretch();
@@ -205,7 +204,6 @@ QWidget* FrmEditRy::buildAllowancePages() {
         form->addRow(QString::fromUtf8(kAllowanceLabels[i]), m_boxes[size_t(i + 2)]);
     m_save = new QPushButton(QStringLiteral(" 保 存"), frame3);
     m_save->setEnabled(false);
-    m_save->setAutoDefault(false);
     form->addRow(QString(), m_save);
     auto* sv = new QVBoxLayout(single);
     sv->addWidget(frame3);
@@ -235,7 +233,6 @@ QWidget* FrmEditRy::buildAllowancePages() {
     m_scopes[0]->setChecked(true);
     bf->addRow(QString(), scopes);
     m_bulk = new QPushButton(QStringLiteral("批量更改"), frame4);
-    m_bulk->setAutoDefault(false);
     bf->addRow(QString(), m_bulk);
     auto* bv = new QVBoxLayout(bulk);
     bv->addWidget(frame4);

@@ -120,9 +120,6 @@ FrmDwbj::FrmDwbj(UiContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) 
 
     m_save = new QPushButton(u"保 存(&S)"_s, this);
     m_cancel = new QPushButton(u"取 消"_s, this);
-    // Enter moves between the fields; it never presses a button by itself.
-    m_save->setAutoDefault(false);
-    m_cancel->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_save);
