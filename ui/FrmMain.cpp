@@ -637,7 +637,8 @@ void FrmMain::deleteSelectedPerson() {
     // The person's records go with the person; what the record grids hold must not be stored
     // behind the deletion.
     if (!resolveRecordGrids()) return;
-    if (!m_ctx.notifier.confirm(QStringLiteral("您确认删除“%1”吗?").arg(m_selectedPersonName))) return;
+    if (!m_ctx.notifier.confirmDeletion(QStringLiteral("您确认删除“%1”吗?").arg(m_selectedPersonName)))
+        return;
     try {
         records::StaffRecords(m_ctx.db).deletePerson(m_selectedPersonKey);
     } catch (const DbError& e) {

@@ -592,7 +592,7 @@ void RecordGrid::keyDelete() {
     }
     // The reload after the delete replaces the rows.
     if (!rowChangeAllowed()) return;
-    if (!m_notifier.confirm(question)) return;
+    if (!m_notifier.confirmDeletion(question)) return;
     if (!deleteRecord(row)) return;
     clearPending();
     reloadAfterDelete();

@@ -385,4 +385,109 @@ TEST_P(KeysInEveryWindow, TheWheelOverAClosedDropDownBoxChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(Keys, KeysInEveryWindow, ::testing::ValuesIn(kWindows),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Every deletion that cannot be undone asks first with 取消 chosen, so that an Enter typed on
+// from before answers no; answered no, nothing is gone.
+TEST(IrreversibleDeletions, AskWithCancelChosen) {
+    struct Case {
+        const char* what;
+        // Opens the window and brings it to where the clerk asks for the deletion.
+        std::function<std::unique_ptr<QWidget>(Office&)> open;
+        // Asks for the deletion as the clerk does.
+        std::function<void(QWidget*)> ask;
+    };
+    const auto pressDelete = [](RecordGrid* grid) {
+        ASSERT_NE(grid, nullptr);
+        grid->view()->setFocus();
+        grid->moveTo(0, grid->keyColumn());
+        QTest::keyClick(grid->view(), Qt::Key_Delete);
+    };
+    const auto shown = [](std::unique_ptr<QWidget> w) {
+        ShowActive(w.get());
+        return w;
+    };
+    const auto mainWindow = [&](Office& f) {
+        auto w = std::make_unique<FrmMain>(*f.ctx);
+        w->load();
+        return shown(std::move(w));
+    };
+    const auto statistics = [&](Office& f) { return shown(std::make_unique<FrmSjdc>(*f.ctx)); };
+    const Case cases[] = {
+        {"统计报表 删除该单位人员", statistics,
+         [](QWidget* w) { w->findChild<QPushButton*>(u"Command2_0"_s)->click(); }},
+        {"统计报表 删除所有人员", statistics,
+         [](QWidget* w) { w->findChild<QPushButton*>(u"Command2_1"_s)->click(); }},
+        {"主窗口 删除", mainWindow, [](QWidget* w) { static_cast<FrmMain*>(w)->deleteSelectedPerson(); }},
+        {"主窗口 人员 Delete", mainWindow,
+         [&](QWidget* w) { pressDelete(qobject_cast<RecordGrid*>(static_cast<FrmMain*>(w)->staffGrid())); }},
+        {"主窗口 学历 Delete", mainWindow,
+         [&](QWidget* w) {
+             pressDelete(qobject_cast<RecordGrid*>(static_cast<FrmMain*>(w)->recordTabs()->widget(0)));
+         }},
+        {"人员编辑 删除人员", [&](Office& f) { return shown(std::make_unique<FrmEditRy>(*f.ctx, nullptr)); },
+         [](QWidget* w) { static_cast<FrmEditRy*>(w)->deleteButton()->click(); }},
+        {"人员编辑 学历删除",
+         [&](Office& f) {
+             auto w = std::make_unique<FrmRyEdit>(*f.ctx, "00001");
+             ShowActive(w.get());
+             w->tabs()->setCurrentIndex(FrmRyEdit::EducationTab);
+             Settle();
+             QTableView* view = w->list(FrmRyEdit::EducationTab)->view();
+             QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                               view->visualRect(view->model()->index(0, 1)).center());
+             return std::unique_ptr<QWidget>(std::move(w));
+         },
+         [](QWidget* w) { static_cast<FrmRyEdit*>(w)->button(u"学历删除"_s)->click(); }},
+        {"单位编辑 删除",
+         [&](Office& f) {
+             auto w = std::make_unique<FrmDwbj>(*f.ctx);
+             ShowActive(w.get());
+             QTreeWidgetItem* node = FindNodeByUnitCode(w->tree(), "1");
+             EXPECT_NE(node, nullptr);
+             if (node)
+                 QTest::mouseClick(w->tree()->viewport(), Qt::LeftButton, {},
+                                   w->tree()->visualItemRect(node).center());
+             return std::unique_ptr<QWidget>(std::move(w));
+         },
+         [](QWidget* w) { static_cast<FrmDwbj*>(w)->deleteUnit(); }},
+        {"津贴标准编辑 删除",
+         [&](Office& f) {
+             auto w = std::make_unique<FrmJt>(*f.ctx, allowances::StandardKind::Allowance());
+             ShowActive(w.get());
+             w->monthBox()->setText("2011.07");
+             w->documentList()->setEditText(u"文1"_s);
+             w->addButton()->click();
+             return std::unique_ptr<QWidget>(std::move(w));
+         },
+         [](QWidget* w) { static_cast<FrmJt*>(w)->deleteButton()->click(); }},
+        {"离退休人员 Delete", [&](Office& f) { return shown(std::make_unique<FrmLt>(*f.ctx)); },
+         [&](QWidget* w) { pressDelete(w->findChild<RecordGrid*>()); }},
+    };
+    const QStringList tables = {"dab", "xlb", "khb", "jlb", "gzbd", "txb", "dwmc", "jtbt"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Office f;
+        const auto counts = [&] {
+            QStringList out;
+            for (const QString& table : tables)
+                out << table + u"="_s + f.db().scalar(u"select count(*) from "_s + table).toString();
+            return out;
+        };
+        std::unique_ptr<QWidget> window = c.open(f);
+        const QStringList before = counts();
+        f.notifier.clear();
+        c.ask(window.get());
+        Settle();
+        QStringList asked;
+        bool cancelChosen = true;
+        for (const RecordingNotifier::Entry& e : f.notifier.entries) {
+            if (!e.question) continue;
+            asked << e.text;
+            cancelChosen = cancelChosen && e.buttons == MsgButtons::OkCancelDefaultCancel;
+        }
+        ASSERT_FALSE(asked.isEmpty()) << f.notifier.texts().join('|').toStdString();
+        EXPECT_TRUE(cancelChosen) << asked.join('|').toStdString();
+        EXPECT_EQ(counts(), before);
+    }
+}
+
 } // namespace

@@ -351,6 +351,8 @@ TEST_F(GridPattern, DeleteAsksAndActsOnlyOnOk) {
     ASSERT_EQ(notifier.entries.size(), 1);
     EXPECT_TRUE(notifier.entries[0].question);
     EXPECT_EQ(notifier.entries[0].text, "删吗?");
+    // The deletion cannot be undone: the box opens with 取消 chosen.
+    EXPECT_EQ(notifier.entries[0].buttons, MsgButtons::OkCancelDefaultCancel);
     EXPECT_TRUE(grid->deleted.isEmpty());
     EXPECT_EQ(grid->reloads, 0);
     notifier.answers = {true};

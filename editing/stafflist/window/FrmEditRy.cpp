@@ -487,7 +487,7 @@ void FrmEditRy::deletePerson() {
         return;
     }
     const QString key = m_personKey;
-    const bool ok = m_ctx.notifier.confirm(QStringLiteral("您确认删除“%1”吗?").arg(m_personName));
+    const bool ok = m_ctx.notifier.confirmDeletion(QStringLiteral("您确认删除“%1”吗?").arg(m_personName));
     m_ctx.state.RefreshFlag = true;
     if (!ok) return;
     try {

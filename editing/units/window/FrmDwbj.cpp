@@ -341,7 +341,7 @@ void FrmDwbj::cancel() {
 
 void FrmDwbj::deleteUnit() {
     if (m_name->text().trimmed().isEmpty() || m_currentCode.isEmpty()) return;
-    if (!m_ctx.notifier.confirm(u"您确认删除"_s + m_currentName + u"吗?"_s)) return;
+    if (!m_ctx.notifier.confirmDeletion(u"您确认删除"_s + m_currentName + u"吗?"_s)) return;
     units::Refusal refusal = units::Refusal::None;
     try {
         runBusy([&] { refusal = units::UnitMaintenance(m_ctx.db).remove(m_currentCode); });
