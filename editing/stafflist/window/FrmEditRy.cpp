@@ -167,7 +167,10 @@ QWidget* FrmEditRy::buildSidePanel() {
     setup.clickChoosesAgain = [this](QTreeWidgetItem* node) {
         return NodeUnitCode(node) != m_staffSource->unitCode() || m_staffSource->listing() != Listing::Unit;
     };
-    setup.choosePost = [this](const QString& post) { FilterStaffByPost(post); };
+    setup.choosePost = [this](const QString& post) {
+        FilterStaffByPost(post);
+        return true;
+    };
     setup.searchName = [this](const QString&) { FindStaffByName(); };
     setup.nameEnter = UnitPanelSetup::NameEnter::Searches;
     m_panel = new UnitPanel(std::move(setup), this);
