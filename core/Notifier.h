@@ -9,7 +9,8 @@ namespace kav {
 
 enum class MsgIcon { None, Information, Warning, Critical, Question };
 // YesNoDefaultNo: a question whose Yes throws the clerk's work away; Enter answers No.
-enum class MsgButtons { Ok, OkCancel, YesNo, YesNoDefaultNo };
+// OkCancelDefaultCancel: the confirmation of what cannot be undone; Enter answers Cancel.
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoDefaultNo, OkCancelDefaultCancel };
 
 class Notifier {
   public:
@@ -30,6 +31,11 @@ class Notifier {
     void notice(const QString& text) { message(QStringLiteral("提示信息"), text, MsgIcon::Warning); }
     // The usual confirmation: "操作确认", question icon, OK and Cancel.
     bool confirm(const QString& text) { return ask(QStringLiteral("操作确认"), text); }
+    // The confirmation of a deletion that cannot be undone: as confirm, the box opening with
+    // 取消 chosen, so that an Enter typed on from before deletes nothing.
+    bool confirmDeletion(const QString& text) {
+        return ask(QStringLiteral("操作确认"), text, MsgButtons::OkCancelDefaultCancel);
+    }
 };
 
 class RecordingNotifier : public Notifier {

@@ -99,6 +99,8 @@ bool BoxNotifier::ask(const QString& title, const QString& text, MsgButtons butt
         preset = buttons == MsgButtons::YesNo ? QMessageBox::Yes : QMessageBox::No;
     } else if (buttons == MsgButtons::Ok) {
         b = QMessageBox::Ok;
+    } else if (buttons == MsgButtons::OkCancelDefaultCancel) {
+        preset = QMessageBox::Cancel;
     }
     return showBox(icon, title, text, {}, b, preset) == yes;
 }

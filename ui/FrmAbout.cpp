@@ -23,7 +23,6 @@ FrmAbout::FrmAbout(UiContext& ctx, QWidget* parent)
     Web1->setOpenExternalLinks(true);
     Command1 = new QPushButton(QStringLiteral("开始升级"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setAutoDefault(false);
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(6, 6, 6, 8);
     v->addWidget(Web1, 1);

@@ -39,8 +39,6 @@ FrmChangePWD::FrmChangePWD(UiContext& ctx, QWidget* parent)
     cmdok->setObjectName(QStringLiteral("cmdok"));
     CmdCancel = new QPushButton(QStringLiteral(" 退出"), this);
     CmdCancel->setObjectName(QStringLiteral("CmdCancel"));
-    cmdok->setAutoDefault(false);
-    CmdCancel->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(cmdok);

@@ -54,7 +54,6 @@ FrmLogin::FrmLogin(UiContext& ctx, QWidget* parent)
     cmdDL->setDefault(true);
     cmdTC = new QPushButton(QStringLiteral("退出(&X)"), this);
     cmdTC->setObjectName(QStringLiteral("cmdTC"));
-    cmdTC->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(40, 4, 40, 16);
     buttons->addStretch();

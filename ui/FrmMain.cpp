@@ -100,7 +100,7 @@ struct MainGrids {
         salary = new SalaryGrid(ctx.db, ctx.state, ctx.notifier, parent);
     }
     bool loadUnit(const QString& code, const QString& keep) { return staff->loadUnit(code, keep); }
-    void filter(const QString& duty) { staff->setDutyFilter(duty); }
+    bool filter(const QString& duty) { return staff->setDutyFilter(duty); }
     void search(const QString& text) { staff->searchName(text); }
     QString currentKey() const { return staff->currentPersonKey(); }
     void loadPerson(const QString& key) {
@@ -232,7 +232,7 @@ void FrmMain::buildSidePanel(QWidget* band) {
     // Moving with the keyboard chooses a unit like a click; a click on the listed unit lists it again.
     setup.keyboardChooses = true;
     setup.chooseUnit = [this](QTreeWidgetItem* node) { nodeClicked(node); };
-    setup.choosePost = [this](const QString& post) { FilterStaffByPost(post); };
+    setup.choosePost = [this](const QString& post) { return FilterStaffByPost(post); };
     setup.searchName = [this](const QString& text) {
         if (!text.isEmpty()) FindStaffByName(text);
     };
@@ -430,11 +430,12 @@ void FrmMain::LoadStaffGrid(const QString& keepPerson) {
     if (m_personSignals == before) onPersonChanged(m_grids->currentKey());
 }
 
-void FrmMain::FilterStaffByPost(const QString& duty) {
-    if (!savePendingEdits()) return;
+bool FrmMain::FilterStaffByPost(const QString& duty) {
+    if (!savePendingEdits()) return false;
     const int before = m_personSignals;
-    m_grids->filter(duty);
+    if (!m_grids->filter(duty)) return false;
     if (m_personSignals == before) onPersonChanged(m_grids->currentKey());
+    return true;
 }
 
 void FrmMain::FindStaffByName(const QString& text) {
@@ -637,7 +638,8 @@ void FrmMain::deleteSelectedPerson() {
     // The person's records go with the person; what the record grids hold must not be stored
     // behind the deletion.
     if (!resolveRecordGrids()) return;
-    if (!m_ctx.notifier.confirm(QStringLiteral("您确认删除“%1”吗?").arg(m_selectedPersonName))) return;
+    if (!m_ctx.notifier.confirmDeletion(QStringLiteral("您确认删除“%1”吗?").arg(m_selectedPersonName)))
+        return;
     try {
         records::StaffRecords(m_ctx.db).deletePerson(m_selectedPersonKey);
     } catch (const DbError& e) {

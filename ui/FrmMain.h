@@ -66,7 +66,8 @@ class FrmMain : public QMainWindow {
     // A click on a node: its unit becomes the current one and its staff are listed.
     void nodeClicked(QTreeWidgetItem* node);
     void LoadStaffGrid(const QString& keepPerson = QString());
-    void FilterStaffByPost(const QString& duty);
+    // False when a row that could not be stored kept the list as it was.
+    bool FilterStaffByPost(const QString& duty);
     void FindStaffByName(const QString& text);
 
     // The person the record grids show and the commands act on, as a click on the staff row

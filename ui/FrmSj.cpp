@@ -46,7 +46,6 @@ FrmSj::FrmSj(UiContext& ctx, QWidget* parent)
     pathRow->addWidget(Text2, 1);
     Command2 = new QPushButton(QStringLiteral("浏览.."), frame);
     Command2->setObjectName(QStringLiteral("Command2"));
-    Command2->setAutoDefault(false);
     pathRow->addWidget(Command2);
     fv->addLayout(pathRow);
 
@@ -56,10 +55,8 @@ FrmSj::FrmSj(UiContext& ctx, QWidget* parent)
     startButton = new QPushButton(QStringLiteral("开始迁移"), this);
     startButton->setObjectName(QStringLiteral("Command3_2"));
     startButton->setEnabled(false);
-    startButton->setAutoDefault(false);
     exitButton = new QPushButton(QStringLiteral("退  出"), this);
     exitButton->setObjectName(QStringLiteral("Command3_3"));
-    exitButton->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(Label2);
     buttons->addStretch();

@@ -1,6 +1,7 @@
 #include "KeyboardHabits.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QProxyStyle>
@@ -11,14 +12,23 @@ namespace kav {
 
 namespace {
 
-// Enter on a focused push button clicks it. Qt does so only for a dialog's default buttons,
-// and the windows turn that off so that Enter in a field never presses a button from afar.
-class EnterPressesButton : public QObject {
+// Enter presses a push button only when that button has the focus. A dialog of Qt's makes each
+// of its push buttons an automatic default: the first one becomes the dialog's default button and
+// Enter typed in a text box, a list, a tree, a check box or an option clicks it from afar, where
+// the clerk never aimed (a deletion, a file dialog). Every push button is set up without that, so
+// a window's only default button is one it names itself (the login's); and Enter on a focused
+// button clicks it, as Space does.
+class EnterPressesFocusedButton : public QObject {
   public:
     using QObject::QObject;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::Polish) {
+            // Polished before its dialog is first shown, when the dialog picks its default.
+            if (auto* button = qobject_cast<QPushButton*>(watched)) button->setAutoDefault(false);
+            return false;
+        }
         if (e->type() != QEvent::KeyPress) return false;
         auto* key = static_cast<QKeyEvent*>(e);
         if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
@@ -28,6 +38,33 @@ class EnterPressesButton : public QObject {
         // A held key saves once, not once per repeat.
         if (!key->isAutoRepeat() && button->isEnabled()) button->click();
         return true;
+    }
+};
+
+// The wheel over a drop-down box whose list is not shown open changes nothing. Qt steps such a
+// box to the next item, unseen, and reports it as a choice: a filter runs, a value the clerk
+// never looked at is saved. The wheel goes on to what holds the box instead, so a grid or a form
+// scrolls as it does over any other field. Shown open, the list takes the wheel itself.
+class WheelPassesClosedLists : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() != QEvent::Wheel) return false;
+        auto* box = qobject_cast<QComboBox*>(watched);
+        if (!box || ShownOpen(box)) return false;
+        // Ignored, the wheel is passed on to the box's parent, as a field that takes no wheel.
+        e->ignore();
+        return true;
+    }
+
+  private:
+    static bool ShownOpen(const QComboBox* box) {
+        // The open list is a popup window of the box's own.
+        for (const QWidget* w = QApplication::activePopupWidget(); w; w = w->parentWidget())
+            if (w == box) return true;
+        return false;
     }
 };
 
@@ -105,7 +142,8 @@ void InstallKeyboardHabits(QApplication& app) {
     static const char* const kInstalled = "kavKeyboardHabits";
     if (app.property(kInstalled).toBool()) return;
     app.setProperty(kInstalled, true);
-    app.installEventFilter(new EnterPressesButton(&app));
+    app.installEventFilter(new EnterPressesFocusedButton(&app));
+    app.installEventFilter(new WheelPassesClosedLists(&app));
     QApplication::setStyle(new FocusMarkStyle);
 }
 

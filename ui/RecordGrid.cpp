@@ -500,14 +500,16 @@ void RecordGrid::discardPending() {
 
 bool RecordGrid::handleKey(int key) {
     switch (key) {
+    // The cell is committed and its editor closed whether or not there is a row to move to: a
+    // number typed next starts the cell afresh instead of being added to what it holds.
     case Qt::Key_Down:
         if (!m_editingPattern) return false;
-        m_view->commitOpenEditor();
+        m_view->commitAndCloseOpenEditor();
         keyDown();
         return true;
     case Qt::Key_Up:
         if (!m_editingPattern) return false;
-        m_view->commitOpenEditor();
+        m_view->commitAndCloseOpenEditor();
         keyUp();
         return true;
     case Qt::Key_Right: {
@@ -592,7 +594,7 @@ void RecordGrid::keyDelete() {
     }
     // The reload after the delete replaces the rows.
     if (!rowChangeAllowed()) return;
-    if (!m_notifier.confirm(question)) return;
+    if (!m_notifier.confirmDeletion(question)) return;
     if (!deleteRecord(row)) return;
     clearPending();
     reloadAfterDelete();

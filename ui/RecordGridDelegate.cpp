@@ -11,7 +11,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegularExpression>
-#include <QWheelEvent>
 
 #include <cmath>
 
@@ -33,7 +32,7 @@ QRect buttonRect(const QRect& cell) {
 
 // The grid whose cell an editor stands in.
 QAbstractItemView* gridViewOf(QWidget* editor) {
-    for (QWidget* w = editor->parentWidget(); w; w = w->parentWidget())
+    for (QWidget* w = editor ? editor->parentWidget() : nullptr; w; w = w->parentWidget())
         if (auto* view = qobject_cast<QAbstractItemView*>(w)) return view;
     return nullptr;
 }
@@ -216,40 +215,25 @@ void RecordGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 }
 
 bool RecordGridDelegate::eventFilter(QObject* object, QEvent* event) {
-    // A list that is not shown open is a cell like any other: neither the arrow keys nor the wheel
-    // step through its items, where a value would change unseen and be stored as the row is
-    // left. A click, F4 or Alt+Down shows it; then both move in it.
-    bool closedList = false;
-    if (event->type() == QEvent::KeyPress || event->type() == QEvent::Wheel) {
+    // A list that is not shown open is a cell like any other: the arrow keys do not step through
+    // its items, where a value would change unseen and be stored as the row is left (nor does
+    // the wheel, for any drop-down box of the program). A click, F4 or Alt+Down shows it; then
+    // the keys move in it.
+    if (event->type() == QEvent::KeyPress) {
         auto* combo = qobject_cast<QComboBox*>(object);
         if (!combo && object->parent()) combo = qobject_cast<QComboBox*>(object->parent());
         // (The list's view is made on first asking, which sends the box events of its own.)
-        closedList = combo && !combo->view()->isVisible();
-    }
-    auto* editor = qobject_cast<QWidget*>(object);
-    if (closedList && event->type() == QEvent::KeyPress) {
+        const bool closedList = combo && !combo->view()->isVisible();
         auto* key = static_cast<QKeyEvent*>(event);
         const bool plain = key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier;
         // Up and Down leave the row, as from any other cell.
-        if (plain && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
-            if (QAbstractItemView* view = gridViewOf(editor)) {
+        if (closedList && plain && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
+            if (QAbstractItemView* view = gridViewOf(qobject_cast<QWidget*>(object))) {
                 QKeyEvent again(QEvent::KeyPress, key->key(), key->modifiers(), key->text());
                 QApplication::sendEvent(view, &again);
                 return true;
             }
         }
-    }
-    if (closedList && event->type() == QEvent::Wheel) {
-        // The wheel scrolls the grid, as over any other cell.
-        if (QAbstractItemView* view = gridViewOf(editor)) {
-            auto* wheel = static_cast<QWheelEvent*>(event);
-            QWidget* port = view->viewport();
-            QWheelEvent again(port->mapFromGlobal(wheel->globalPosition()), wheel->globalPosition(),
-                              wheel->pixelDelta(), wheel->angleDelta(), wheel->buttons(), wheel->modifiers(),
-                              wheel->phase(), wheel->inverted(), wheel->source(), wheel->pointingDevice());
-            QApplication::sendEvent(port, &again);
-        }
-        return true;
     }
     // The text box inside an open-ended list is no editor of its own.
     if (object != m_editor) return false;

@@ -1,7 +1,9 @@
 #include "RecordGridView.h"
 
 #include "RecordGridDelegate.h"
+#include "RecordGridModel.h"
 
+#include <QComboBox>
 #include <QKeyEvent>
 
 namespace kav {
@@ -32,7 +34,32 @@ void RecordGridView::dropOpenEditor() {
         closeEditor(e, QAbstractItemDelegate::NoHint);
 }
 
+void RecordGridView::commitAndCloseOpenEditor() {
+    if (QWidget* e = m_delegate ? m_delegate->openEditor() : nullptr) {
+        commitData(e);
+        closeEditor(e, QAbstractItemDelegate::NoHint);
+    }
+}
+
+bool RecordGridView::showListOfCurrentCell() {
+    const QModelIndex at = currentIndex();
+    if (!at.isValid() || ColumnKind(at.data(RecordGridModel::KindRole).toInt()) != ColumnKind::List)
+        return false;
+    if (!m_delegate->openEditor() && !edit(at, EditKeyPressed, nullptr)) return false;
+    auto* box = qobject_cast<QComboBox*>(m_delegate->openEditor());
+    if (!box) return false;
+    box->setFocus();
+    box->showPopup();
+    return true;
+}
+
 void RecordGridView::keyPressEvent(QKeyEvent* event) {
+    const bool showsList = (event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier) ||
+                           (event->key() == Qt::Key_Down && event->modifiers() == Qt::AltModifier);
+    if (showsList && showListOfCurrentCell()) {
+        event->accept();
+        return;
+    }
     if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
         if (m_keyHandler && m_keyHandler(event->key())) {
             event->accept();

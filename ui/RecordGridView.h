@@ -27,11 +27,18 @@ class RecordGridView : public QTableView {
     void commitOpenEditor();
     // Closes the open editor without taking its text.
     void dropOpenEditor();
+    // Writes what is typed in the open editor to the model and closes the editor, so that the
+    // next key typed starts the cell afresh.
+    void commitAndCloseOpenEditor();
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
+    // F4 and Alt+Down on a drop-down cell open its editor with the list shown, as the two keys
+    // do in an open drop-down box; false when the current cell has no list to show.
+    bool showListOfCurrentCell();
+
     RecordGridDelegate* m_delegate = nullptr;
     std::function<bool(int)> m_keyHandler;
 };

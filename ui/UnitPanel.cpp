@@ -120,7 +120,11 @@ UnitPanel::UnitPanel(UnitPanelSetup setup, QWidget* parent) : QFrame(parent), m_
         m_setup.chooseUnit(node);
     });
     connect(m_posts, &QComboBox::activated, this, [this](int index) {
-        if (m_setup.choosePost) m_setup.choosePost(m_posts->itemText(index).trimmed());
+        if (!m_setup.choosePost) return;
+        if (m_setup.choosePost(m_posts->itemText(index).trimmed()))
+            m_postInForce = index;
+        else
+            m_posts->setCurrentIndex(m_postInForce);
     });
     auto search = [this] {
         if (m_setup.searchName) m_setup.searchName(m_name->text().trimmed());
@@ -130,8 +134,7 @@ UnitPanel::UnitPanel(UnitPanelSetup setup, QWidget* parent) : QFrame(parent), m_
     case UnitPanelSetup::NameEnter::Default:
         break;
     case UnitPanelSetup::NameEnter::Searches:
-        // The button is pressed by the box's own Enter only, never as the window's default.
-        m_search->setAutoDefault(false);
+        // Enter in the box searches; the button itself is pressed only when it has the focus.
         connect(m_name, &QLineEdit::returnPressed, this, search);
         break;
     case UnitPanelSetup::NameEnter::MovesFocus:
@@ -154,6 +157,7 @@ void UnitPanel::setPosts(const QStringList& posts) {
     m_posts->clear();
     m_posts->addItems(posts);
     m_posts->setCurrentIndex(-1);
+    m_postInForce = -1;
 }
 
 } // namespace kav

@@ -45,8 +45,10 @@ struct UnitPanelSetup {
     std::function<bool(QTreeWidgetItem*)> clickChoosesAgain;
 
     // The post chosen in the list (trimmed), and the search asked for by ">>" (the name box's
-    // text, trimmed; an empty text is the window's to refuse).
-    std::function<void(const QString&)> choosePost;
+    // text, trimmed; an empty text is the window's to refuse). choosePost returns false when the
+    // window refused the choice and still lists as before; the list then shows the post in force
+    // again.
+    std::function<bool(const QString&)> choosePost;
     std::function<void(const QString&)> searchName;
     // Enter in the name box: nothing of the panel's own, a search, or the next field.
     enum class NameEnter { Default, Searches, MovesFocus };
@@ -67,6 +69,8 @@ class UnitPanel : public QFrame {
     void selectQuietly(QTreeWidgetItem* node);
     // Puts the post list back to these posts, none chosen.
     void setPosts(const QStringList& posts);
+    // The item of the post list whose choice the window took last (-1: none).
+    int postInForce() const { return m_postInForce; }
 
   private:
     UnitPanelSetup m_setup;
@@ -75,6 +79,7 @@ class UnitPanel : public QFrame {
     QLineEdit* m_name = nullptr;
     QPushButton* m_search = nullptr;
     bool m_selecting = false;
+    int m_postInForce = -1;
     // A unit is being chosen (the window's callback runs).
     bool m_choosing = false;
     // The node the last press made current and chose; its click that follows is the same choice.

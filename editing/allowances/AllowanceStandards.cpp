@@ -87,7 +87,7 @@ bool AllowanceStandards::remove(const QString& month) {
         m_notifier.notice(QStringLiteral("请输入您要删除的标准的执行年月！"));
         return false;
     }
-    if (!m_notifier.confirm(QStringLiteral("您确认删除这个标准吗?"))) return false;
+    if (!m_notifier.confirmDeletion(QStringLiteral("您确认删除这个标准吗?"))) return false;
     try {
         Transaction t(m_db);
         if (m_kind.hasDocuments) StandardDocuments(m_db).deleteMonth(m);

@@ -133,7 +133,7 @@ template <class Form> bool RecordTab<Form>::remove() {
         m_editor.notifier().notice(u"请选择要删除的记录！"_s);
         return false;
     }
-    if (!m_editor.notifier().confirm(deleteQuestion())) return false;
+    if (!m_editor.notifier().confirmDeletion(deleteQuestion())) return false;
     try {
         erase(m_selected);
     } catch (const DbError& e) {

@@ -25,7 +25,6 @@ namespace {
 QPushButton* button(const QString& text, const QString& name, QWidget* parent) {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(name);
-    b->setAutoDefault(false);
     return b;
 }
 

@@ -80,7 +80,7 @@ FrmLt::FrmLt(UiContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
     setup.posts = vocab::RetireeFilterPosts();
     setup.postsShown = 10;
     setup.chooseUnit = [this](QTreeWidgetItem* node) { nodeClicked(node); };
-    setup.choosePost = [this](const QString& post) { m_grid->filterPost(post); };
+    setup.choosePost = [this](const QString& post) { return m_grid->filterPost(post); };
     setup.searchName = [this](const QString& text) { m_grid->searchName(text); };
     auto* panel = new UnitPanel(std::move(setup), this);
     m_tree = panel->tree();

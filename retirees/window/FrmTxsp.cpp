@@ -138,11 +138,8 @@ FrmTxsp::FrmTxsp(UiContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) 
     m_save = new QPushButton(u"保存该表"_s, page);
     m_notice = new QPushButton(u"打印通知单"_s, page);
     m_approval = new QPushButton(u"打印审批表"_s, page);
-    // Enter belongs to the sheet's cells: it never saves or prints.
-    for (QPushButton* b : {m_save, m_notice, m_approval}) {
-        b->setAutoDefault(false);
+    for (QPushButton* b : {m_save, m_notice, m_approval})
         bar->addWidget(b);
-    }
 
     m_view = new PensionPayView(page);
     m_view->setModel(m_model);

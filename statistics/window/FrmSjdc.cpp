@@ -533,8 +533,8 @@ void FrmSjdc::redrawCurrentSalaries() {
 void FrmSjdc::deleteUnitStaff() {
     AppState& s = m_ctx.state;
     if (s.CurrentUnitName.isEmpty()) return;
-    if (!m_ctx.notifier.confirm(u"您确认删除"_s + s.CurrentUnitName +
-                                u"所有数据吗，请注意删除后无法恢复！"_s))
+    if (!m_ctx.notifier.confirmDeletion(u"您确认删除"_s + s.CurrentUnitName +
+                                        u"所有数据吗，请注意删除后无法恢复！"_s))
         return;
     if (!runBusy([&](BusyScope&) {
             statistics::DeleteUnitStaff(m_ctx.db, s.CurrentUnitCode);
@@ -547,7 +547,7 @@ void FrmSjdc::deleteUnitStaff() {
 }
 
 void FrmSjdc::deleteAllData() {
-    if (!m_ctx.notifier.confirm(u"您确认删除所有数据吗，请注意删除后无法恢复！"_s)) return;
+    if (!m_ctx.notifier.confirmDeletion(u"您确认删除所有数据吗，请注意删除后无法恢复！"_s)) return;
     if (!runBusy([&](BusyScope&) {
             statistics::DeleteAllData(m_ctx.db);
             m_ctx.db.checkpointIfChanged();

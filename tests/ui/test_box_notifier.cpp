@@ -2,9 +2,11 @@
 // shown and every line of the text kept behind its details.
 #include "BoxNotifier.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -88,4 +90,50 @@ TEST(BoxNotifier, EveryBoxFitsTheScreenAndKeepsTheWholeTextInItsDetails) {
     ASSERT_TRUE(shortBox.shown);
     EXPECT_EQ(shortBox.text, QStringLiteral("导出数据完毕！"));
     EXPECT_TRUE(shortBox.details.isEmpty());
+}
+
+// A question opens with the answer chosen that its kind asks for, and Enter gives that answer:
+// the confirmation of a deletion that cannot be undone opens with 取消, so an Enter typed on
+// from before deletes nothing.
+TEST(BoxNotifier, EnterGivesTheAnswerTheQuestionOpensWith) {
+    struct Case {
+        const char* what;
+        std::function<bool(BoxNotifier&)> ask;
+        QMessageBox::StandardButton chosen;
+        bool answer;
+    };
+    const std::vector<Case> cases = {
+        {"confirmation", [](BoxNotifier& n) { return n.confirm(QStringLiteral("您确认退出吗?")); },
+         QMessageBox::Ok, true},
+        {"deletion",
+         [](BoxNotifier& n) {
+             return n.confirmDeletion(QStringLiteral("您确认删除财政局所有数据吗，请注意删除后无法恢复！"));
+         },
+         QMessageBox::Cancel, false},
+        {"giving up an edit",
+         [](BoxNotifier& n) {
+             return n.ask(QStringLiteral("提示信息"), QStringLiteral("是否放弃修改？"),
+                          MsgButtons::YesNoDefaultNo, MsgIcon::Question);
+         },
+         QMessageBox::No, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QAbstractButton* focused = nullptr;
+        QAbstractButton* expected = nullptr;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            expected = box->button(c.chosen);
+            focused = qobject_cast<QAbstractButton*>(box->focusWidget());
+            QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
+            // A box Enter did not close is closed here, with no answer.
+            if (box->isVisible()) box->done(-1);
+        });
+        BoxNotifier notifier;
+        const bool answer = c.ask(notifier);
+        ASSERT_NE(expected, nullptr);
+        EXPECT_EQ(focused, expected) << (focused ? focused->text().toStdString() : std::string("nothing"));
+        EXPECT_EQ(answer, c.answer);
+    }
 }

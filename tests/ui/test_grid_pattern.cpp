@@ -177,6 +177,32 @@ TEST_F(GridPattern, WhereNoRowMayBeAddedDownStillMovesToTheNextRowAndStoresTheEd
     EXPECT_EQ(grid->currentRow(), 2);
 }
 
+// Up on the first row and Down on the last where no row may be added have no row to move to:
+// the cell is stored all the same and its editor closes, so the next number typed starts the
+// cell afresh instead of being added to the one stored.
+TEST_F(GridPattern, AnArrowAtTheEdgeClosesTheCellItStores) {
+    grid->mayAdd = false;
+    const struct {
+        const char* name;
+        int row;
+        Qt::Key key;
+    } cases[] = {{"Up on the first row", 0, Qt::Key_Up}, {"Down on the last row", 2, Qt::Key_Down}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid->stored.clear();
+        Type(*grid, c.row, 2, "70");
+        Press(*grid, c.key);
+        EXPECT_EQ(grid->currentRow(), c.row);
+        EXPECT_EQ(grid->text(c.row, 2), "70");
+        EXPECT_FALSE(qobject_cast<QLineEdit*>(QApplication::focusWidget()))
+            << "the cell's editor stayed open";
+        SendText(*grid, "80");
+        host.leaveGrid();
+        EXPECT_EQ(grid->text(c.row, 2), "80");
+        EXPECT_EQ(grid->stored.last(), QStringLiteral("E:%1:80").arg(grid->text(c.row, 1)));
+    }
+}
+
 TEST_F(GridPattern, DownOnThePlaceholderOfAnEmptyListMakesItTheNewRow) {
     grid->load({});
     ASSERT_EQ(grid->rowCount(), 1);
@@ -351,6 +377,8 @@ TEST_F(GridPattern, DeleteAsksAndActsOnlyOnOk) {
     ASSERT_EQ(notifier.entries.size(), 1);
     EXPECT_TRUE(notifier.entries[0].question);
     EXPECT_EQ(notifier.entries[0].text, "删吗?");
+    // The deletion cannot be undone: the box opens with 取消 chosen.
+    EXPECT_EQ(notifier.entries[0].buttons, MsgButtons::OkCancelDefaultCancel);
     EXPECT_TRUE(grid->deleted.isEmpty());
     EXPECT_EQ(grid->reloads, 0);
     notifier.answers = {true};

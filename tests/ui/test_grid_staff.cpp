@@ -227,6 +227,36 @@ TEST_F(StaffGridTest, DownFromAClosedListLeavesTheRowAndAnOpenListMovesWithIt) {
     EXPECT_EQ(chosen, QStringList({"女", "男"}));
 }
 
+// F4 and Alt+Down on a drop-down cell reached with the arrows, no editor open yet, show its
+// list as they do in an open box; the row stays.
+TEST_F(StaffGridTest, F4AndAltDownShowTheListOfACellWithoutAnEditor) {
+    grid->loadUnit("1");
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifier modifier;
+    } keys[] = {{Qt::Key_F4, Qt::NoModifier}, {Qt::Key_Down, Qt::AltModifier}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(QKeySequence(k.key | k.modifier).toString().toStdString());
+        QApplication::setActiveWindow(&host.window);
+        grid->view()->setFocus();
+        grid->moveTo(0, Name);
+        Press(*grid, Qt::Key_Right);
+        ASSERT_EQ(grid->currentColumn(), Sex);
+        ASSERT_EQ(QApplication::focusWidget(), grid->view());
+        QTest::keyClick(grid->view(), k.key, k.modifier);
+        // The cell's editor (the focus is in its open list); closed editors may linger hidden.
+        QComboBox* combo = nullptr;
+        for (QComboBox* c : grid->view()->viewport()->findChildren<QComboBox*>())
+            if (c->isVisible()) combo = c;
+        ASSERT_TRUE(combo);
+        EXPECT_TRUE(combo->view()->isVisible());
+        EXPECT_EQ(grid->currentRow(), 0);
+        combo->hidePopup();
+        QTest::keyClick(combo, Qt::Key_Escape);
+        QApplication::processEvents();
+    }
+}
+
 // The birth month takes digits into its mask "0000.00"; a point typed early jumps to the month
 // as before. A month cell opened and left without typing stays as it was.
 TEST_F(StaffGridTest, ABirthMonthIsTypedIntoItsMask) {

@@ -1,10 +1,13 @@
 // The program's keyboard habits as a clerk meets them: the control that has the focus is
-// marked on screen however it was reached, and Enter on a focused button presses it.
+// marked on screen however it was reached, Enter on a focused button presses it and Enter
+// elsewhere presses no button from afar, and the wheel over a closed drop-down box scrolls what
+// holds it.
 #include "EnterMovesFocus.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QImage>
 #include <QKeyEvent>
@@ -12,8 +15,12 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <gtest/gtest.h>
 
@@ -108,6 +115,86 @@ TEST(EnterOnButton, PressesTheFocusedButtonOnly) {
     QKeyEvent held(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
     QApplication::sendEvent(button, &held);
     EXPECT_EQ(clicks, 2) << "a held key pressed it again";
+}
+
+// In a dialog, whose push buttons Qt would make automatic defaults, Enter in a box, a check box or
+// a closed drop-down box presses no button; a button the dialog names its default is pressed.
+TEST(EnterInAField, PressesOnlyTheDefaultButtonTheDialogNames) {
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "a default named" : "no default named");
+        QDialog dialog;
+        auto* v = new QVBoxLayout(&dialog);
+        QStringList clicked;
+        for (const char* caption : {"删除", "保存"}) {
+            auto* b = new QPushButton(QString::fromUtf8(caption), &dialog);
+            QObject::connect(b, &QPushButton::clicked, [&clicked, b] { clicked << b->text(); });
+            v->addWidget(b);
+            if (named && b->text() == QStringLiteral("保存")) b->setDefault(true);
+        }
+        auto* box = new QLineEdit(&dialog);
+        auto* check = new QCheckBox(QStringLiteral("所有单位"), &dialog);
+        auto* list = new QComboBox(&dialog);
+        list->addItems({QStringLiteral("甲"), QStringLiteral("乙")});
+        for (QWidget* w :
+             {static_cast<QWidget*>(box), static_cast<QWidget*>(check), static_cast<QWidget*>(list)})
+            v->addWidget(w);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        for (QWidget* field :
+             {static_cast<QWidget*>(box), static_cast<QWidget*>(check), static_cast<QWidget*>(list)}) {
+            clicked.clear();
+            field->setFocus();
+            QTest::keyClick(field, Qt::Key_Return);
+            EXPECT_EQ(clicked, named ? QStringList({QStringLiteral("保存")}) : QStringList())
+                << field->metaObject()->className();
+        }
+    }
+}
+
+// The wheel as the mouse gives it, to the widget under the pointer and on to what holds it while
+// nobody takes it.
+void Wheel(QWidget* over, int notches) {
+    const QPoint at = over->rect().center();
+    QWidget* under = over->childAt(at);
+    QWidget* target = under ? under : over;
+    const QPoint local = target->mapFrom(over, at);
+    QWheelEvent e(QPointF(local), QPointF(target->mapToGlobal(local)), QPoint(), QPoint(0, 120 * notches),
+                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&e);
+    qApp->notify(target, &e);
+    QApplication::processEvents();
+}
+
+// A drop-down box in a form taller than its window: the wheel over the closed box scrolls the
+// form and leaves the box's choice alone, whether the box takes typing or not.
+TEST(WheelOverAClosedList, ScrollsTheFormAndChangesNothing) {
+    for (const bool editable : {false, true}) {
+        SCOPED_TRACE(editable ? "open-ended list" : "list of its own items");
+        QScrollArea area;
+        auto* form = new QWidget;
+        auto* v = new QVBoxLayout(form);
+        auto* list = new QComboBox;
+        list->setEditable(editable);
+        list->addItems({QStringLiteral("事业技工"), QStringLiteral("事业普工"), QStringLiteral("事业专技")});
+        v->addWidget(list);
+        v->addSpacing(2000);
+        area.setWidget(form);
+        area.resize(300, 200);
+        area.show();
+        QApplication::setActiveWindow(&area);
+        int chosen = 0;
+        QObject::connect(list, &QComboBox::activated, [&chosen] { ++chosen; });
+        QScrollBar* bar = area.verticalScrollBar();
+        ASSERT_EQ(bar->value(), 0);
+        list->setFocus();
+        Wheel(list, -1);
+        EXPECT_EQ(list->currentText(), QStringLiteral("事业技工"));
+        EXPECT_EQ(chosen, 0);
+        EXPECT_GT(bar->value(), 0) << "the form did not scroll";
+        Wheel(list, 1);
+        EXPECT_EQ(list->currentText(), QStringLiteral("事业技工"));
+        EXPECT_EQ(chosen, 0);
+    }
 }
 
 } // namespace

@@ -793,6 +793,39 @@ TEST_F(MainWindow, ACommandThatNeedsTheGridsSaysWhyARowWaitsAndMayGiveItUp) {
     EXPECT_EQ(f.db().scalar("select 职务类别 from jlb where 序号='00001'").toString(), "公务员");
 }
 
+// A post chosen in the duty filter while a record waits that cannot be stored: after 否 the staff
+// list stays as it was, and the filter shows the post that list is filtered by; after 是 the
+// chosen post lists and stays shown.
+TEST_F(MainWindow, TheDutyFilterShowsThePostInForceAfterARefusedChoice) {
+    w->show();
+    auto* staff = qobject_cast<StaffGrid*>(w->staffGrid());
+    CareerGrid* career = CareerOf(*w);
+    QComboBox* duty = w->dutyFilter();
+    ASSERT_TRUE(staff && career && duty);
+    // As a click on an item of the open list chooses it.
+    const auto choose = [&](const QString& post) {
+        const int i = duty->findText(post);
+        ASSERT_GE(i, 0);
+        duty->setCurrentIndex(i);
+        emit duty->activated(i);
+        QApplication::processEvents();
+    };
+    choose("科员");
+    ASSERT_EQ(GridTexts(*staff, 3), QStringList({"张三"}));
+    career->editText(0, 3, "");
+    f.notifier.clear();
+    f.notifier.answers = {false};
+    choose("办事员");
+    EXPECT_EQ(f.notifier.texts(), QStringList({kCategoryMissing, kGiveUpCareer}));
+    EXPECT_EQ(GridTexts(*staff, 3), QStringList({"张三"}));
+    EXPECT_EQ(duty->currentText(), "科员");
+
+    f.notifier.answers = {true};
+    choose("办事员");
+    EXPECT_EQ(duty->currentText(), "办事员");
+    EXPECT_FALSE(GridTexts(*staff, 3).contains("张三"));
+}
+
 namespace {
 
 // One notch of the wheel over the middle of a widget; negative steps turn it towards the clerk.

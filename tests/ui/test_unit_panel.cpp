@@ -35,7 +35,10 @@ struct PanelFixture {
         };
         if (ruleForClicks)
             setup.clickChoosesAgain = [this](QTreeWidgetItem* node) { return node->text(0) != listed; };
-        setup.choosePost = [this](const QString& post) { posts << post; };
+        setup.choosePost = [this](const QString& post) {
+            posts << post;
+            return true;
+        };
         setup.searchName = [this](const QString& text) { searches << text; };
         panel = new UnitPanel(std::move(setup), &window);
         after = new QLineEdit(&window);

@@ -198,7 +198,7 @@ void StaffGrid::deleteCurrentPerson() {
         return;
     }
     if (!rowChangeAllowed()) return;
-    if (!notifier().confirm(deleteQuestion(row))) return;
+    if (!notifier().confirmDeletion(deleteQuestion(row))) return;
     if (!deleteRecord(row)) return;
     clearPending();
     reloadAfterDelete();

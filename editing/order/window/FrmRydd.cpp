@@ -35,7 +35,10 @@ FrmRydd::FrmRydd(UiContext& ctx, UnitChooser chooseUnit, QWidget* parent)
     setup.posts = QStringList{QString()} + order::StaffTransfer::Duties();
     setup.postsShown = 20;
     setup.chooseUnit = [this](QTreeWidgetItem* node) { clickNode(node); };
-    setup.choosePost = [this](const QString& post) { chooseDuty(post); };
+    setup.choosePost = [this](const QString& post) {
+        chooseDuty(post);
+        return true;
+    };
     setup.searchName = [this](const QString&) { searchName(); };
     setup.nameEnter = UnitPanelSetup::NameEnter::MovesFocus;
     auto* panel = new UnitPanel(std::move(setup), this);

@@ -60,7 +60,6 @@ QLabel* Note(const QString& text, QWidget* parent) {
 QPushButton* Button(const QString& caption, const QString& name, QWidget* parent) {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(name);
-    b->setAutoDefault(false);
     return b;
 }
 

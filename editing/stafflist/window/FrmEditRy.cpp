@@ -117,7 +117,6 @@ FrmEditRy::FrmEditRy(UiContext& ctx, PersonEditorOpener openPersonEditor, QWidge
     buttons->addStretch();
     for (QPushButton* b : {m_add, m_edit, m_delete}) {
         b->setMinimumWidth(Tw(1400));
-        b->setAutoDefault(false);
         buttons->addWidget(b);
     }
     buttons->addStretch();
@@ -168,7 +167,10 @@ QWidget* FrmEditRy::buildSidePanel() {
     setup.clickChoosesAgain = [this](QTreeWidgetItem* node) {
         return NodeUnitCode(node) != m_staffSource->unitCode() || m_staffSource->listing() != Listing::Unit;
     };
-    setup.choosePost = [this](const QString& post) { FilterStaffByPost(post); };
+    setup.choosePost = [this](const QString& post) {
+        FilterStaffByPost(post);
+        return true;
+    };
     setup.searchName = [this](const QString&) { FindStaffByName(); };
     setup.nameEnter = UnitPanelSetup::NameEnter::Searches;
     m_panel = new UnitPanel(std::move(setup), this);
@@ -205,7 +207,6 @@ QWidget* FrmEditRy::buildAllowancePages() {
         form->addRow(QString::fromUtf8(kAllowanceLabels[i]), m_boxes[size_t(i + 2)]);
     m_save = new QPushButton(QStringLiteral(" 保 存"), frame3);
     m_save->setEnabled(false);
-    m_save->setAutoDefault(false);
     form->addRow(QString(), m_save);
     auto* sv = new QVBoxLayout(single);
     sv->addWidget(frame3);
@@ -235,7 +236,6 @@ QWidget* FrmEditRy::buildAllowancePages() {
     m_scopes[0]->setChecked(true);
     bf->addRow(QString(), scopes);
     m_bulk = new QPushButton(QStringLiteral("批量更改"), frame4);
-    m_bulk->setAutoDefault(false);
     bf->addRow(QString(), m_bulk);
     auto* bv = new QVBoxLayout(bulk);
     bv->addWidget(frame4);
@@ -490,7 +490,7 @@ void FrmEditRy::deletePerson() {
         return;
     }
     const QString key = m_personKey;
-    const bool ok = m_ctx.notifier.confirm(QStringLiteral("您确认删除“%1”吗?").arg(m_personName));
+    const bool ok = m_ctx.notifier.confirmDeletion(QStringLiteral("您确认删除“%1”吗?").arg(m_personName));
     m_ctx.state.RefreshFlag = true;
     if (!ok) return;
     try {

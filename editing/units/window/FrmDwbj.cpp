@@ -120,9 +120,6 @@ FrmDwbj::FrmDwbj(UiContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) 
 
     m_save = new QPushButton(u"保 存(&S)"_s, this);
     m_cancel = new QPushButton(u"取 消"_s, this);
-    // Enter moves between the fields; it never presses a button by itself.
-    m_save->setAutoDefault(false);
-    m_cancel->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_save);
@@ -344,7 +341,7 @@ void FrmDwbj::cancel() {
 
 void FrmDwbj::deleteUnit() {
     if (m_name->text().trimmed().isEmpty() || m_currentCode.isEmpty()) return;
-    if (!m_ctx.notifier.confirm(u"您确认删除"_s + m_currentName + u"吗?"_s)) return;
+    if (!m_ctx.notifier.confirmDeletion(u"您确认删除"_s + m_currentName + u"吗?"_s)) return;
     units::Refusal refusal = units::Refusal::None;
     try {
         runBusy([&] { refusal = units::UnitMaintenance(m_ctx.db).remove(m_currentCode); });

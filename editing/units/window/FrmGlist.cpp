@@ -33,9 +33,6 @@ FrmGlist::FrmGlist(UiContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx
     m_up = new QPushButton(QStringLiteral("∧"), this);
     m_down = new QPushButton(QStringLiteral("∨"), this);
     m_save = new QPushButton(QStringLiteral("保存排序"), this);
-    // Enter in the list or the level never presses a button by itself.
-    for (QPushButton* b : {m_choose, m_up, m_down, m_save})
-        b->setAutoDefault(false);
     m_list = new QListWidget(this);
     m_list->setFont(QFont(QStringLiteral("宋体"), 12));
 

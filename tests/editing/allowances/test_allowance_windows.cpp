@@ -237,3 +237,48 @@ TEST(FrmJt, DownGoesToTheNextPostAndWhatIsTypedThereIsItsOwnAmount) {
         EXPECT_TRUE(f.notifier.entries.isEmpty()) << f.notifier.texts().join('|').toStdString();
     }
 }
+
+TEST(FrmJt, AnArrowOnTheFirstOrLastPostClosesTheAmountsCell) {
+    // Up on the first post and Down on the last have no row to go to: the amount is taken into
+    // its cell all the same, and the number typed next is that post's new amount, not one added
+    // to it.
+    struct Case {
+        const allowances::StandardKind& kind;
+        const char* table;
+        const char* monthColumn;
+        const char* amountColumn;
+        bool lastRow;
+        Qt::Key key;
+        const char* first;
+        const char* second;
+    };
+    const Case cases[] = {
+        {allowances::StandardKind::Allowance(), "jtbt", "执行年月", "津贴金额", true, Qt::Key_Down, "70",
+         "80"},
+        {allowances::StandardKind::Allowance(), "jtbt", "执行年月", "津贴金额", false, Qt::Key_Up, "1200",
+         "1100"},
+        {allowances::StandardKind::RemoteArea(), "byjt", "执行日期", "金额", true, Qt::Key_Down, "30", "40"},
+        {allowances::StandardKind::RemoteArea(), "byjt", "执行日期", "金额", false, Qt::Key_Up, "50", "60"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + (c.lastRow ? " last" : " first"));
+        Office f;
+        EditorHost h(f, c.kind);
+        h.w.monthBox()->setText("2011.07");
+        if (h.w.documentList()) h.w.documentList()->setEditText("文1");
+        h.w.addButton()->click();
+        const int rows = h.grid().rowCount();
+        const int row = c.lastRow ? rows - 1 : 0;
+        const QString post = h.grid().text(row, 3);
+        Type(h.grid(), row, 4, c.first);
+        Press(h.grid(), c.key);
+        EXPECT_EQ(h.grid().currentRow(), row);
+        EXPECT_EQ(h.grid().text(row, 4), c.first);
+        SendText(h.grid(), c.second);
+        h.leaveGrid();
+        EXPECT_EQ(Amounts(f.db(), c.table, c.monthColumn, c.amountColumn),
+                  QStringLiteral("2011.07/%1/%2").arg(post, c.second));
+        EXPECT_EQ(h.grid().rowCount(), rows);
+        EXPECT_TRUE(f.notifier.entries.isEmpty()) << f.notifier.texts().join('|').toStdString();
+    }
+}

@@ -297,7 +297,7 @@ TEST_F(RecordsTest, DeletesAskFirstAndCancelKeepsRowAndChoice) {
         ASSERT_EQ(notifier.entries.size(), 1) << c.table;
         EXPECT_EQ(notifier.entries[0].text, c.question);
         EXPECT_EQ(notifier.entries[0].title, "操作确认");
-        EXPECT_EQ(notifier.entries[0].buttons, MsgButtons::OkCancel);
+        EXPECT_EQ(notifier.entries[0].buttons, MsgButtons::OkCancelDefaultCancel);
         EXPECT_EQ(count(c.table, "00002"), 1) << c.table;
         EXPECT_FALSE(c.selected().isEmpty()) << c.table;
         notifier.answers = {true};

@@ -1,0 +1,493 @@
+// Keys and the wheel in every window of the program, as a clerk meets them: Enter in a text box,
+// list, tree, grid, check box, option or drop-down box presses no button (the login alone has a
+// button of its own that Enter presses, 登陆), and the wheel over a drop-down box whose list is not
+// shown open changes nothing.
+#include "FormPreview.h"
+#include "FrmAbout.h"
+#include "FrmChangePWD.h"
+#include "FrmCydr.h"
+#include "FrmDwbj.h"
+#include "FrmDwxz.h"
+#include "FrmEditRy.h"
+#include "FrmGlist.h"
+#include "FrmGtdt.h"
+#include "FrmJt.h"
+#include "FrmLogin.h"
+#include "FrmLt.h"
+#include "FrmMain.h"
+#include "FrmPrint.h"
+#include "FrmRsdl.h"
+#include "FrmRyEdit.h"
+#include "FrmRydd.h"
+#include "FrmRylist.h"
+#include "FrmSj.h"
+#include "FrmSjdc.h"
+#include "FrmSjdr.h"
+#include "FrmSystem.h"
+#include "FrmTl.h"
+#include "FrmTxsp.h"
+#include "FrmTxtx.h"
+#include "PrintList.h"
+#include "RecordGrid.h"
+#include "SheetImportPage.h"
+#include "TemplateLoader.h"
+#include "UiFixture.h"
+#include "UnitTree.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace kav;
+using namespace kav::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A unit with two persons who have records of every kind, and a retiree.
+struct Office : UiFixture {
+    Office() {
+        AddUnit(db(), "1", QStringLiteral("财政局"));
+        for (const auto& [key, name] : {std::pair{"00001", "张三"}, std::pair{"00002", "李四"}})
+            PersonBuilder(db(), QString::fromUtf8(key))
+                .unit("1", QStringLiteral("财政局"))
+                .name(QString::fromUtf8(name))
+                .born("1970.05")
+                .started("1990.07")
+                .category("事业专技", "副高级")
+                .staff({{"性别", "男"}})
+                .education("1990.07", "本科")
+                .appraisal("2020", "称职")
+                .career("1990.07", "新参加工作", "事业专技", "副高级")
+                .salary("2020.01", "正常晋级",
+                        {{"职务类别", "事业专技"}, {"职务", "副高级"}, {"房贴", "100"}, {"合计", "3000"}})
+                .save();
+        InsertRow(db(), "txb",
+                  {{"序号", "90001"},
+                   {"单位编号", "1"},
+                   {"所属单位", QStringLiteral("财政局")},
+                   {"姓名", QStringLiteral("王五")},
+                   {"性别", QStringLiteral("女")},
+                   {"出生年月", "1950.12"},
+                   {"职务类别", QStringLiteral("事业专技")},
+                   {"职务", QStringLiteral("副高级")},
+                   {"离退类别", QStringLiteral("退休")},
+                   {"离退时间", "2010.12"}});
+        state.CurrentUnitCode = "1";
+        state.CurrentUnitName = QStringLiteral("财政局");
+        state.DialogValue = "1";
+        state.DialogValue2 = "90001";
+        state.OperatorName = QStringLiteral("管理员");
+        // A question asked by mistake deletes nothing.
+        notifier.defaultAnswer = false;
+    }
+};
+
+Form SmallSheet() {
+    Form s = ParseTemplate(QStringLiteral("form 1\ngrid 3 2\nheader-rows 1\npattern-row 2\nfont 宋体 10\n"
+                                          "cell 1 1 text=\"姓名\"\n"),
+                           QStringLiteral("sheet.cel"));
+    s.setText(2, 1, QStringLiteral("张三"));
+    return s;
+}
+
+struct WindowCase {
+    const char* name;
+    std::function<std::unique_ptr<QWidget>(Office&)> open;
+    // The one button the window is designed to press on Enter from any of its fields.
+    std::function<QAbstractButton*(QWidget*)> designedDefault;
+    // A window of pictures and texts only, with nothing to type Enter in.
+    bool fieldless = false;
+};
+
+void PrintTo(const WindowCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+template <class W> std::function<std::unique_ptr<QWidget>(Office&)> Plain() {
+    return [](Office& f) -> std::unique_ptr<QWidget> { return std::make_unique<W>(*f.ctx); };
+}
+
+const WindowCase kWindows[] = {
+    {"Login",
+     [](Office& f) -> std::unique_ptr<QWidget> {
+         auto w = std::make_unique<FrmLogin>(*f.ctx);
+         w->load();
+         return w;
+     },
+     [](QWidget* w) -> QAbstractButton* { return static_cast<FrmLogin*>(w)->cmdDL; }},
+    {"Migration", Plain<FrmSj>(), {}},
+    {"MainWindow",
+     [](Office& f) -> std::unique_ptr<QWidget> {
+         auto w = std::make_unique<FrmMain>(*f.ctx);
+         w->load();
+         w->resize(1024, 740);
+         return w;
+     },
+     {}},
+    {"About", Plain<FrmAbout>(), {}},
+    {"Settings", Plain<FrmSystem>(), {}, true},
+    {"Password", Plain<FrmChangePWD>(), {}},
+    {"PersonEditor",
+     [](Office& f) -> std::unique_ptr<QWidget> { return std::make_unique<FrmRyEdit>(*f.ctx, "00001"); },
+     {}},
+    {"StaffList",
+     [](Office& f) -> std::unique_ptr<QWidget> { return std::make_unique<FrmEditRy>(*f.ctx, nullptr); },
+     {}},
+    {"Placement", Plain<FrmGtdt>(), {}},
+    {"Units", Plain<FrmDwbj>(), {}},
+    {"UnitsAdding",
+     [](Office& f) -> std::unique_ptr<QWidget> {
+         auto w = std::make_unique<FrmDwbj>(*f.ctx);
+         // Its boxes and lists open for typing.
+         w->startAdd();
+         return w;
+     },
+     {}},
+    {"Legend", Plain<FrmTl>(), {}, true},
+    {"UnitChooser", Plain<FrmDwxz>(), {}},
+    {"UnitOrder", Plain<FrmGlist>(), {}},
+    {"Transfer",
+     [](Office& f) -> std::unique_ptr<QWidget> { return std::make_unique<FrmRydd>(*f.ctx, nullptr); },
+     {}},
+    {"StaffOrder", Plain<FrmRylist>(), {}},
+    {"Allowances",
+     [](Office& f) -> std::unique_ptr<QWidget> {
+         return std::make_unique<FrmJt>(*f.ctx, allowances::StandardKind::Allowance());
+     },
+     {}},
+    {"RemoteAllowances",
+     [](Office& f) -> std::unique_ptr<QWidget> {
+         return std::make_unique<FrmJt>(*f.ctx, allowances::StandardKind::RemoteArea());
+     },
+     {}},
+    {"Statistics", Plain<FrmSjdc>(), {}},
+    {"Exchange",
+     [](Office& f) -> std::unique_ptr<QWidget> {
+         return std::make_unique<FrmSjdr>(*f.ctx, new SheetImportPage(*f.ctx, nullptr));
+     },
+     {}},
+    {"ImportTool", Plain<FrmCydr>(), {}},
+    {"Print", Plain<FrmPrint>(), {}},
+    {"PrintCategories", Plain<FrmRsdl>(), {}},
+    {"PrintList",
+     [](Office& f) -> std::unique_ptr<QWidget> {
+         return std::make_unique<PrintList>(*f.ctx, PageKind::Organ, QStringList{QStringLiteral("正常晋级")},
+                                            "2024.01", "2024.03");
+     },
+     {}},
+    {"Preview",
+     [](Office& f) -> std::unique_ptr<QWidget> {
+         return std::make_unique<FormPreview>(SmallSheet(), f.notifier);
+     },
+     {}},
+    {"Retirees", Plain<FrmLt>(), {}},
+    {"RetirementReminder", Plain<FrmTxtx>(), {}},
+    {"PensionPay", Plain<FrmTxsp>(), {}},
+};
+
+void Settle() {
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
+
+// Shows the window as the clerk gets it: shown, active, its own first steps done.
+void ShowActive(QWidget* w) {
+    w->show();
+    QApplication::setActiveWindow(w);
+    w->activateWindow();
+    (void)QTest::qWaitForWindowActive(w, 1000);
+    if (auto* main = qobject_cast<FrmMain*>(w)) main->LoadUnitTree();
+    Settle();
+}
+
+// Calls `look` on every page the window's tab widgets show, one page at a time.
+void OnEveryPage(QWidget* window, const std::function<void(const QString& page)>& look) {
+    look(QStringLiteral("first"));
+    for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
+        if (!tabs->isVisibleTo(window)) continue;
+        const int was = tabs->currentIndex();
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (i == was || !tabs->isTabEnabled(i)) continue;
+            tabs->setCurrentIndex(i);
+            Settle();
+            look(tabs->tabText(i));
+        }
+        tabs->setCurrentIndex(was);
+        Settle();
+    }
+}
+
+QString Describe(const QWidget* w) {
+    QString what = QString::fromLatin1(w->metaObject()->className());
+    if (!w->objectName().isEmpty()) what += QLatin1Char(' ') + w->objectName();
+    if (const auto* b = qobject_cast<const QAbstractButton*>(w)) what += QLatin1Char(' ') + b->text();
+    return what;
+}
+
+// The controls of the window the clerk can reach with Tab and type Enter in: everything that
+// takes the focus but a push or tool button (Enter on a focused button presses it on purpose).
+QList<QPointer<QWidget>> Fields(QWidget* window) {
+    QList<QPointer<QWidget>> out;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (w->window() != window || w->focusProxy()) continue;
+        if ((w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus) continue;
+        if (!w->isVisibleTo(window) || !w->isEnabled()) continue;
+        if (const auto* b = qobject_cast<QAbstractButton*>(w); b && !b->isCheckable()) continue;
+        out << w;
+    }
+    return out;
+}
+
+// What a key or a wheel did beyond its field: buttons clicked, commands run, boxes and windows
+// shown.
+class Witness : public QObject {
+  public:
+    Witness(QWidget* window, RecordingNotifier& notifier) : m_window(window), m_notifier(notifier) {
+        for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+            if (!b->isCheckable())
+                connect(b, &QAbstractButton::clicked, this,
+                        [this, b] { m_seen << u"clicked "_s + Describe(b); });
+        for (QAction* a : window->findChildren<QAction*>())
+            connect(a, &QAction::triggered, this, [this, a] { m_seen << u"ran "_s + a->text(); });
+        // A window that opens over the one looked at is noted and closed at once.
+        m_watch.setInterval(5);
+        connect(&m_watch, &QTimer::timeout, this, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal && modal != m_window) {
+                m_seen << u"opened "_s + modal->windowTitle();
+                modal->close();
+            }
+        });
+    }
+    // Runs the action and says what it did beyond its field.
+    QStringList during(const std::function<void()>& action) {
+        m_seen.clear();
+        const qsizetype boxes = m_notifier.entries.size();
+        m_watch.start();
+        action();
+        Settle();
+        m_watch.stop();
+        for (qsizetype i = boxes; i < m_notifier.entries.size(); ++i)
+            m_seen << u"box "_s + m_notifier.entries[i].text;
+        if (!m_window->isVisible()) m_seen << QStringLiteral("window closed");
+        return m_seen;
+    }
+
+  private:
+    QWidget* m_window;
+    RecordingNotifier& m_notifier;
+    QTimer m_watch;
+    QStringList m_seen;
+};
+
+class KeysInEveryWindow : public ::testing::TestWithParam<WindowCase> {};
+
+TEST_P(KeysInEveryWindow, EnterInAFieldPressesNoButton) {
+    Office f;
+    std::unique_ptr<QWidget> window = GetParam().open(f);
+    ShowActive(window.get());
+    ASSERT_TRUE(window->isVisible());
+    QAbstractButton* designed =
+        GetParam().designedDefault ? GetParam().designedDefault(window.get()) : nullptr;
+    Witness witness(window.get(), f.notifier);
+    QStringList problems;
+    int fields = 0;
+    OnEveryPage(window.get(), [&](const QString& page) {
+        for (const QPointer<QWidget>& field : Fields(window.get())) {
+            // A field an earlier Enter removed, hid or disabled is no longer there to type in.
+            if (!field || !field->isVisibleTo(window.get()) || !field->isEnabled()) continue;
+            for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+                field->setFocus(Qt::TabFocusReason);
+                Settle();
+                QWidget* typedIn = QApplication::focusWidget();
+                if (!typedIn || typedIn->window() != window.get()) continue;
+                ++fields;
+                const QStringList did = witness.during([&] {
+                    QTest::keyClick(typedIn, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+                });
+                if (designed) {
+                    // The login presses its own button, from every field.
+                    if (did.value(0) != u"clicked "_s + Describe(designed))
+                        problems << page + u": "_s + Describe(typedIn) + u" → "_s + did.join(u"; ");
+                } else if (!did.isEmpty()) {
+                    problems << page + u": "_s + Describe(typedIn) + u" → "_s + did.join(u"; ");
+                }
+                if (!window->isVisible()) ShowActive(window.get());
+            }
+        }
+    });
+    EXPECT_EQ(fields > 0, !GetParam().fieldless);
+    problems.removeDuplicates();
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+}
+
+// One notch of the wheel as the mouse gives it: to the widget under the pointer, passed on to
+// what holds it while nobody takes it.
+void Wheel(QWidget* over, int notches) {
+    const QPoint at = over->rect().center();
+    QWidget* under = over->childAt(at);
+    QWidget* target = under ? under : over;
+    const QPoint local = target->mapFrom(over, at);
+    QWheelEvent e(QPointF(local), QPointF(target->mapToGlobal(local)), QPoint(), QPoint(0, 120 * notches),
+                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&e);
+    qApp->notify(target, &e);
+    QApplication::processEvents();
+}
+
+TEST_P(KeysInEveryWindow, TheWheelOverAClosedDropDownBoxChangesNothing) {
+    Office f;
+    std::unique_ptr<QWidget> window = GetParam().open(f);
+    ShowActive(window.get());
+    Witness witness(window.get(), f.notifier);
+    QStringList problems;
+    OnEveryPage(window.get(), [&](const QString& page) {
+        for (QComboBox* box : window->findChildren<QComboBox*>()) {
+            if (!box->isVisibleTo(window.get()) || !box->isEnabled()) continue;
+            // From whatever the box shows, one of these notches would step to another item.
+            const int index = box->currentIndex();
+            const QString text = box->currentText();
+            int changes = 0;
+            const auto counted = QObject::connect(box, &QComboBox::currentIndexChanged, [&] { ++changes; });
+            const auto chosen = QObject::connect(box, &QComboBox::activated, [&] { ++changes; });
+            const QStringList did = witness.during([&] {
+                for (int notches : {-1, 1, 1, -1})
+                    Wheel(box, notches);
+            });
+            QObject::disconnect(counted);
+            QObject::disconnect(chosen);
+            if (changes > 0 || box->currentIndex() != index || box->currentText() != text || !did.isEmpty())
+                problems << page + u": "_s + Describe(box) + u" showed "_s + text + u", shows "_s +
+                                box->currentText() + u" "_s + did.join(u"; ");
+        }
+    });
+    problems.removeDuplicates();
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeysInEveryWindow, ::testing::ValuesIn(kWindows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Every deletion that cannot be undone asks first with 取消 chosen, so that an Enter typed on
+// from before answers no; answered no, nothing is gone.
+TEST(IrreversibleDeletions, AskWithCancelChosen) {
+    struct Case {
+        const char* what;
+        // Opens the window and brings it to where the clerk asks for the deletion.
+        std::function<std::unique_ptr<QWidget>(Office&)> open;
+        // Asks for the deletion as the clerk does.
+        std::function<void(QWidget*)> ask;
+    };
+    const auto pressDelete = [](RecordGrid* grid) {
+        ASSERT_NE(grid, nullptr);
+        grid->view()->setFocus();
+        grid->moveTo(0, grid->keyColumn());
+        QTest::keyClick(grid->view(), Qt::Key_Delete);
+    };
+    const auto shown = [](std::unique_ptr<QWidget> w) {
+        ShowActive(w.get());
+        return w;
+    };
+    const auto mainWindow = [&](Office& f) {
+        auto w = std::make_unique<FrmMain>(*f.ctx);
+        w->load();
+        return shown(std::move(w));
+    };
+    const auto statistics = [&](Office& f) { return shown(std::make_unique<FrmSjdc>(*f.ctx)); };
+    const Case cases[] = {
+        {"统计报表 删除该单位人员", statistics,
+         [](QWidget* w) { w->findChild<QPushButton*>(u"Command2_0"_s)->click(); }},
+        {"统计报表 删除所有人员", statistics,
+         [](QWidget* w) { w->findChild<QPushButton*>(u"Command2_1"_s)->click(); }},
+        {"主窗口 删除", mainWindow, [](QWidget* w) { static_cast<FrmMain*>(w)->deleteSelectedPerson(); }},
+        {"主窗口 人员 Delete", mainWindow,
+         [&](QWidget* w) { pressDelete(qobject_cast<RecordGrid*>(static_cast<FrmMain*>(w)->staffGrid())); }},
+        {"主窗口 学历 Delete", mainWindow,
+         [&](QWidget* w) {
+             pressDelete(qobject_cast<RecordGrid*>(static_cast<FrmMain*>(w)->recordTabs()->widget(0)));
+         }},
+        {"人员编辑 删除人员", [&](Office& f) { return shown(std::make_unique<FrmEditRy>(*f.ctx, nullptr)); },
+         [](QWidget* w) { static_cast<FrmEditRy*>(w)->deleteButton()->click(); }},
+        {"人员编辑 学历删除",
+         [&](Office& f) {
+             auto w = std::make_unique<FrmRyEdit>(*f.ctx, "00001");
+             ShowActive(w.get());
+             w->tabs()->setCurrentIndex(FrmRyEdit::EducationTab);
+             Settle();
+             QTableView* view = w->list(FrmRyEdit::EducationTab)->view();
+             QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                               view->visualRect(view->model()->index(0, 1)).center());
+             return std::unique_ptr<QWidget>(std::move(w));
+         },
+         [](QWidget* w) { static_cast<FrmRyEdit*>(w)->button(u"学历删除"_s)->click(); }},
+        {"单位编辑 删除",
+         [&](Office& f) {
+             auto w = std::make_unique<FrmDwbj>(*f.ctx);
+             ShowActive(w.get());
+             QTreeWidgetItem* node = FindNodeByUnitCode(w->tree(), "1");
+             EXPECT_NE(node, nullptr);
+             if (node)
+                 QTest::mouseClick(w->tree()->viewport(), Qt::LeftButton, {},
+                                   w->tree()->visualItemRect(node).center());
+             return std::unique_ptr<QWidget>(std::move(w));
+         },
+         [](QWidget* w) { static_cast<FrmDwbj*>(w)->deleteUnit(); }},
+        {"津贴标准编辑 删除",
+         [&](Office& f) {
+             auto w = std::make_unique<FrmJt>(*f.ctx, allowances::StandardKind::Allowance());
+             ShowActive(w.get());
+             w->monthBox()->setText("2011.07");
+             w->documentList()->setEditText(u"文1"_s);
+             w->addButton()->click();
+             return std::unique_ptr<QWidget>(std::move(w));
+         },
+         [](QWidget* w) { static_cast<FrmJt*>(w)->deleteButton()->click(); }},
+        {"离退休人员 Delete", [&](Office& f) { return shown(std::make_unique<FrmLt>(*f.ctx)); },
+         [&](QWidget* w) { pressDelete(w->findChild<RecordGrid*>()); }},
+    };
+    const QStringList tables = {"dab", "xlb", "khb", "jlb", "gzbd", "txb", "dwmc", "jtbt"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Office f;
+        const auto counts = [&] {
+            QStringList out;
+            for (const QString& table : tables)
+                out << table + u"="_s + f.db().scalar(u"select count(*) from "_s + table).toString();
+            return out;
+        };
+        std::unique_ptr<QWidget> window = c.open(f);
+        const QStringList before = counts();
+        f.notifier.clear();
+        c.ask(window.get());
+        Settle();
+        QStringList asked;
+        bool cancelChosen = true;
+        for (const RecordingNotifier::Entry& e : f.notifier.entries) {
+            if (!e.question) continue;
+            asked << e.text;
+            cancelChosen = cancelChosen && e.buttons == MsgButtons::OkCancelDefaultCancel;
+        }
+        ASSERT_FALSE(asked.isEmpty()) << f.notifier.texts().join('|').toStdString();
+        EXPECT_TRUE(cancelChosen) << asked.join('|').toStdString();
+        EXPECT_EQ(counts(), before);
+    }
+}
+
+} // namespace
