@@ -40,7 +40,7 @@ StartStep OpenProgramDatabase(UiContext& ctx) {
     if (!FileExists(path)) return StartStep::Migrate;
     try {
         if (ctx.db.isOpen()) ctx.db.close();
-        ctx.db.openLocked(path, ctx.settings.databasePassword());
+        ctx.db.openLocked(path, ctx.settings.databasePassword(), &ctx.notifier);
     } catch (const DbError& e) {
         ctx.notifier.message(QStringLiteral("系统提示"), e.clerkText(), MsgIcon::Critical);
         return StartStep::Stop;
@@ -82,7 +82,7 @@ int RunStartUp(QApplication& app, UiContext& ctx) {
     const QMetaObject::Connection idle = InstallIdleCheckpoint(ctx.db);
     const auto done = qScopeGuard([&] {
         QObject::disconnect(idle);
-        ctx.db.close();
+        ctx.db.closeAndRelease();
     });
     FrmLogin login(ctx);
     const bool loaded = login.load();

@@ -257,7 +257,7 @@ void backupBench(const QString& folder, int persons, const QString& source, cons
     std::printf("  backup                  %9.1f ms  ratio %.2f, %.2f against the check%s\n", backupMs,
                 backupMs / copyMs, backupMs / checkMs,
                 backup == exchange::ExchangeOutcome::Done ? "" : "  FAILED");
-    // A restore checks the whole file while it copies it: it costs what the check costs.
+    // A restore copies the file, then checks the copy it puts in place: the copy and the check.
     std::printf("  restore                 %9.1f ms  ratio %.2f, %.2f against the check%s\n", restoreMs,
                 restoreMs / copyMs, restoreMs / checkMs,
                 restore == exchange::ExchangeOutcome::Done ? "" : "  FAILED");

@@ -2,6 +2,7 @@
 
 #include "BackgroundWork.h"
 #include "Files.h"
+#include "Notifier.h"
 #include "ProgramLock.h"
 #include "Values.h"
 
@@ -406,40 +407,68 @@ void Db::open(const QString& path, const QString& key) {
     openImpl(path, key, Mode::ReadWrite);
 }
 
-void Db::openLocked(const QString& path, const QString& key) {
+void Db::openLocked(const QString& path, const QString& key, Notifier* notifier) {
     if (m_db) close();
-    auto lock = std::make_unique<ProgramLock>(path + QStringLiteral(".lock"));
-    // Held as long as the program runs; a lock file no running program holds is taken over.
-    switch (lock->take()) {
-    case ProgramLock::Outcome::Taken:
-        break;
-    case ProgramLock::Outcome::Held: {
-        const ProgramLock::Holder& h = lock->holder();
-        if (h.onThisComputer()) {
-            const QString who =
-                h.pid > 0 ? QStringLiteral("本机，进程 %1").arg(h.pid) : QStringLiteral("本机");
-            throw DbError(DbError::Kind::InUse,
-                          QStringLiteral("数据库文件 %1 正由另一个工资程序使用（%2），"
-                                         "两个程序不能同时打开同一个数据库文件。请先退出那个程序。")
-                              .arg(path, who));
+    const QString lockFile = path + QStringLiteral(".lock");
+    // The lock belongs to the program's run: the reopen of a backup or a restore keeps it.
+    if (m_lock && m_lock->path() != lockFile) m_lock.reset();
+    const bool heldBefore = m_lock != nullptr;
+    if (!m_lock) m_lock = std::make_unique<ProgramLock>(lockFile);
+    const ProgramLock::Outcome outcome = m_lock->take([&](const ProgramLock::Holder& h) {
+        return notifier &&
+               notifier->ask(
+                   QStringLiteral("系统提示"),
+                   QStringLiteral("数据库文件 %1 的锁文件 %2 表明，计算机 %3 上的工资程序正在使用这个"
+                                  "文件。本机不能知道那个程序是否还在运行：在共享文件夹上，那台计算"
+                                  "机的锁不一定能到达这里。\n\n两个程序同时使用同一个数据库文件会"
+                                  "损坏数据。只有确认计算机 %3 上已经没有工资程序在使用这个文件（那个"
+                                  "程序已经退出，或那台计算机已经关机），才能继续打开它。\n\n"
+                                  "计算机 %3 上已经没有工资程序在使用这个文件了吗？")
+                       .arg(path, lockFile, h.computer),
+                   MsgButtons::YesNoDefaultNo, MsgIcon::Question);
+    });
+    if (outcome != ProgramLock::Outcome::Taken) {
+        const ProgramLock::Holder h = m_lock->holder();
+        const int error = m_lock->error();
+        m_lock.reset();
+        switch (outcome) {
+        case ProgramLock::Outcome::Held: {
+            if (h.onThisComputer()) {
+                const QString who =
+                    h.pid > 0 ? QStringLiteral("本机，进程 %1").arg(h.pid) : QStringLiteral("本机");
+                throw DbError(DbError::Kind::InUse,
+                              QStringLiteral("数据库文件 %1 正由另一个工资程序使用（%2），"
+                                             "两个程序不能同时打开同一个数据库文件。请先退出那个程序。")
+                                  .arg(path, who));
+            }
+            // Whether that program still runs is known only to the computer that holds the file.
+            throw DbError(
+                DbError::Kind::InUse,
+                QStringLiteral("数据库文件 %1 正由计算机 %2 上的另一个工资程序使用，"
+                               "两个程序不能同时打开同一个数据库文件。请先退出那个程序。\n\n"
+                               "那个程序退出后就可以再启动本程序。如果那台计算机上的程序已经退出"
+                               "（或那台计算机已经关机）而这里仍然打不开，请删除锁文件 %3 后再启动本程序。")
+                    .arg(path, h.computer, lockFile));
         }
-        // Whether that program still runs is known only to the computer that holds the file.
-        throw DbError(
-            DbError::Kind::InUse,
-            QStringLiteral("数据库文件 %1 正由计算机 %2 上的另一个工资程序使用，"
-                           "两个程序不能同时打开同一个数据库文件。请先退出那个程序。\n\n"
-                           "那个程序退出后就可以再启动本程序。如果那台计算机上的程序已经退出"
-                           "（或那台计算机已经关机）而这里仍然打不开，请删除锁文件 %3 后再启动本程序。")
-                .arg(path, h.computer, lock->path()));
+        case ProgramLock::Outcome::Declined:
+            throw DbError(
+                DbError::Kind::InUse,
+                QStringLiteral("数据库文件 %1 可能正由计算机 %2 上的工资程序使用，本程序没有打开它。"
+                               "请先退出那台计算机上的工资程序，再启动本程序。")
+                    .arg(path, h.computer));
+        default:
+            throw DbError(DbError::Kind::Other,
+                          QStringLiteral("不能打开数据库文件 %1：不能建立锁文件 %2（%3）。")
+                              .arg(path, lockFile, LockFileFailure(error)));
+        }
     }
-    case ProgramLock::Outcome::Failed:
-        throw DbError(DbError::Kind::Other,
-                      QStringLiteral("不能打开数据库文件 %1：不能在它所在的文件夹中建立锁文件"
-                                     "（文件夹不能写入，或磁盘已满）。")
-                          .arg(path));
+    try {
+        openImpl(path, key, Mode::ReadWrite);
+    } catch (...) {
+        // A lock taken for this open alone goes with it; the program's lock stays.
+        if (!heldBefore) m_lock.reset();
+        throw;
     }
-    openImpl(path, key, Mode::ReadWrite);
-    m_lock = std::move(lock);
 }
 
 void Db::openReadOnly(const QString& path, const QString& key) {
@@ -458,6 +487,14 @@ void Db::openImpl(const QString& path, const QString& key, Mode mode) {
     if (create && fi.exists()) throw DbError(DbError::Kind::Other, QStringLiteral("文件已存在：") + path);
     if (!create && !fi.isFile())
         throw DbError(DbError::Kind::Other, QStringLiteral("数据库文件不存在：") + path);
+    // SQLite would take the one for a busy file, the other for an empty database without tables.
+    if (!create && !fi.isReadable())
+        throw DbError(DbError::Kind::Other,
+                      QStringLiteral("不能打开数据库文件 %1：没有读取这个文件的权限。").arg(path));
+    if (!create && fi.size() == 0)
+        throw DbError(DbError::Kind::WrongKeyOrForeign,
+                      QStringLiteral("不能打开数据库文件 %1：文件是空的（0 字节），不是本系统的数据库文件。")
+                          .arg(path));
     if (mode == Mode::ReadWrite) {
         // SQLite would fall back to reading, or fail later on its log file with a text that
         // names neither cause.
@@ -624,10 +661,7 @@ void Db::finalizeAll() {
 
 void Db::close() {
     const InUse inUse(*this);
-    if (!m_db) {
-        m_lock.reset();
-        return;
-    }
+    if (!m_db) return;
     while (m_depth > 0)
         rollback();
     finalizeAll();
@@ -642,6 +676,10 @@ void Db::close() {
     m_db = nullptr;
     m_path.clear();
     m_dirty = false;
+}
+
+void Db::closeAndRelease() {
+    close();
     // Released only after the connection is gone: the next program finds a complete file.
     m_lock.reset();
 }

@@ -31,8 +31,9 @@
 struct sqlite3;
 struct sqlite3_stmt;
 namespace kav {
+class Notifier;
 class ProgramLock;
-}
+} // namespace kav
 
 namespace kav {
 
@@ -164,18 +165,25 @@ class Db {
     // this before anything is written to it. A missing file is refused, never created. Every
     // message says its cause in Chinese, the database's own text only after it.
     void open(const QString& path, const QString& key);
-    // The same for the program's own file, held by one program at a time: a lock file beside it
-    // (path + ".lock") is taken first and kept until close(); one no running program holds is
-    // taken over. Raises DbError of kind InUse, naming the holder, when another program holds it.
-    void openLocked(const QString& path, const QString& key);
+    // The same for the program's own file, held by one program at a time for its whole run: a
+    // lock file beside it (path + ".lock") is taken first and kept across every close() and
+    // reopen of the same file (a backup, a restore), until closeAndRelease() or the end of this
+    // object. One no running program holds is taken over; one that names another computer only
+    // once the clerk, asked through `notifier`, says no program there uses the file (without a
+    // notifier, never). Raises DbError of kind InUse, naming the holder, when another program
+    // holds it or may use it.
+    void openLocked(const QString& path, const QString& key, Notifier* notifier = nullptr);
     // Opens a file only to read it (checking a file before it is taken over): nothing, not even
     // the journal mode, is written to it. A file in write-ahead-log mode with no log beside it
     // is read where no -shm can be made beside it too (a write-protected stick, a CD).
     void openReadOnly(const QString& path, const QString& key);
     // Creates a new encrypted file (used by the build and by tests); fails when it exists.
     void create(const QString& path, const QString& key);
-    // Closes the connection after checkpointing the write-ahead log into the file.
+    // Closes the connection after checkpointing the write-ahead log into the file. The lock of
+    // openLocked stays held.
     void close();
+    // Closes the connection and then lets go of the lock: the program's end.
+    void closeAndRelease();
     // Copies the write-ahead log into the file when anything was written since the last time
     // and no transaction is open, so that the file alone holds every committed change. Meant
     // for the moments the program is idle; never throws. True when a checkpoint was made.

@@ -65,6 +65,12 @@ QString reasonOf(int error) {
     }
 }
 
+// The same for a file that was to be read: no permission there is no permission to read.
+QString readReasonOf(int error) {
+    if (error == EACCES || error == EPERM) return QStringLiteral("没有读取这个文件的权限");
+    return reasonOf(error);
+}
+
 bool renameFile(const QString& from, const QString& to) {
     return std::rename(native(from).constData(), native(to).constData()) == 0;
 }
@@ -113,31 +119,131 @@ const QString kCopying = QStringLiteral(".copying");
 // to the same target left is emptied once the lock is had, and what looking at it left removed.
 class CopyingLock {
   public:
-    explicit CopyingLock(const QString& path) {
-        m_fd = ::open(native(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        if (m_fd >= 0 && (::flock(m_fd, LOCK_EX | LOCK_NB) != 0 || ::ftruncate(m_fd, 0) != 0)) {
-            ::close(m_fd);
-            m_fd = -1;
+    explicit CopyingLock(const QString& path) : m_file(path) {
+        m_outcome = m_file.take();
+        if (m_outcome == LockFile::Outcome::Taken && !m_file.write({})) {
+            m_file.release();
+            m_outcome = LockFile::Outcome::Failed;
         }
-        if (m_fd < 0) return;
+        if (!held()) return;
         for (const QString& c : DatabaseCompanions())
             QFile::remove(path + c);
     }
-    ~CopyingLock() {
-        if (m_fd >= 0) ::close(m_fd);
+    bool held() const { return m_file.held(); }
+    // Why it is not held, as the end of a sentence naming the file.
+    QString failure() const {
+        if (m_outcome == LockFile::Outcome::Held) return QStringLiteral("（另一个复制正在进行）");
+        return QStringLiteral("：") + LockFileFailure(m_file.error());
     }
-    CopyingLock(const CopyingLock&) = delete;
-    CopyingLock& operator=(const CopyingLock&) = delete;
-    bool held() const { return m_fd >= 0; }
 
   private:
-    int m_fd = -1;
+    LockFile m_file;
+    LockFile::Outcome m_outcome = LockFile::Outcome::Failed;
 };
+
+// Up to 1 KB from the start of the file: what a lock file says.
+QByteArray readStart(int fd) {
+    char buffer[1024];
+    const ssize_t n = ::pread(fd, buffer, sizeof buffer, 0);
+    return n > 0 ? QByteArray(buffer, int(n)) : QByteArray();
+}
+
+bool sameStat(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
 
 } // namespace
 
 QString FileErrorReason(int error) {
     return reasonOf(error);
+}
+
+LockFile::Outcome LockFile::take() {
+    release();
+    m_error = 0;
+    m_text.clear();
+    const QByteArray name = native(m_path);
+    // A few rounds: the file may be removed or replaced by another program between its opening
+    // and its locking.
+    for (int round = 0; round < 5; ++round) {
+        bool writable = true;
+        int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0 && (errno == EACCES || errno == EPERM)) {
+            // A file this program may not write still tells whether anyone holds it.
+            writable = false;
+            fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        }
+        if (fd < 0) {
+            m_error = errno;
+            return Outcome::Failed;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int e = errno;
+            if (e == EWOULDBLOCK) m_text = readStart(fd);
+            ::close(fd);
+            if (e == EWOULDBLOCK) return Outcome::Held;
+            m_error = e;
+            return Outcome::Failed;
+        }
+        struct stat locked {
+        }, named{};
+        if (::fstat(fd, &locked) != 0 || ::lstat(name.constData(), &named) != 0 || !sameStat(locked, named)) {
+            ::close(fd);
+            continue;
+        }
+        if (!writable || !S_ISREG(locked.st_mode) || locked.st_nlink != 1) {
+            // Nobody holds it: it makes way for a file of this program's own.
+            const bool removed = ::unlink(name.constData()) == 0;
+            const int e = errno;
+            ::close(fd);
+            if (!removed) {
+                m_error = e;
+                return Outcome::Failed;
+            }
+            continue;
+        }
+        m_text = readStart(fd);
+        m_fd = fd;
+        return Outcome::Taken;
+    }
+    m_error = EAGAIN;
+    return Outcome::Failed;
+}
+
+bool LockFile::write(const QByteArray& text) {
+    if (m_fd < 0 || ::ftruncate(m_fd, 0) != 0) return false;
+    if (!writeAll(m_fd, text.constData(), text.size())) return false;
+    m_text = text;
+    return true;
+}
+
+bool LockFile::stillNamed() const {
+    struct stat locked {
+    }, named{};
+    return m_fd >= 0 && ::fstat(m_fd, &locked) == 0 && ::lstat(native(m_path).constData(), &named) == 0 &&
+           sameStat(locked, named);
+}
+
+void LockFile::removeAndRelease() {
+    // Removed while still held: a program starting meanwhile finds either this file, held, or none.
+    if (stillNamed()) ::unlink(native(m_path).constData());
+    release();
+}
+
+void LockFile::release() {
+    if (m_fd >= 0) ::close(m_fd);
+    m_fd = -1;
+}
+
+QString LockFileFailure(int error) {
+    switch (error) {
+    case ELOOP:
+        return QStringLiteral("那里是一个指向别处的链接，程序不通过链接写这个文件，请删除这个链接");
+    case EISDIR:
+        return QStringLiteral("那里是一个文件夹，请删除这个文件夹或给它改名");
+    default:
+        return reasonOf(error);
+    }
 }
 
 const QStringList& DatabaseCompanions() {
@@ -149,7 +255,7 @@ namespace {
 
 QString copyBytes(const QString& source, const QString& temp) {
     const int in = ::open(native(source).constData(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return QStringLiteral("不能读取 %1：%2").arg(source, reasonOf(errno));
+    if (in < 0) return QStringLiteral("不能读取 %1：%2").arg(source, readReasonOf(errno));
     struct stat st {};
     ::fstat(in, &st);
     const int out = ::open(native(temp).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
@@ -181,7 +287,7 @@ QString copyBytes(const QString& source, const QString& temp) {
         const ssize_t n = ::read(in, buffer.data(), size_t(buffer.size()));
         if (n < 0) {
             if (errno == EINTR) continue;
-            failure = QStringLiteral("读取 %1 时出错：%2").arg(source, reasonOf(errno));
+            failure = QStringLiteral("读取 %1 时出错：%2").arg(source, readReasonOf(errno));
             break;
         }
         if (n == 0) break;
@@ -219,7 +325,7 @@ bool PlaceFile(const QString& target, const FillFile& fill, const CheckFile& che
     // ".copying" files of other names are not this copy's to clear, whoever left them.
     CopyingLock lock(temp);
     if (!lock.held()) {
-        if (error) *error = QStringLiteral("不能建立 %1（文件夹不能写入，或另一个复制正在进行）").arg(temp);
+        if (error) *error = QStringLiteral("不能建立 %1").arg(temp) + lock.failure();
         return false;
     }
     if (QString why = fill(temp); !why.isEmpty()) return fail(why);
@@ -279,20 +385,37 @@ bool SameFile(const QString& a, const QString& b) {
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+namespace {
+
+// The path with its folder followed through links, its own name kept: every path that reaches a
+// place through a linked folder gives the same text, also for a file not there yet.
+QString placeOf(const QString& path) {
+    const QFileInfo fi(path);
+    const QString folder = QFileInfo(fi.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? fi.absoluteFilePath() : QDir(folder).filePath(fi.fileName());
+}
+
+} // namespace
+
 bool IsDatabaseFileOrCompanion(const QString& path, const QString& database) {
     if (SameFile(path, database)) return true;
-    const QString abs = QFileInfo(path).absoluteFilePath();
     const QFileInfo db(database);
-    QStringList names = {db.absoluteFilePath()};
+    QStringList names = {placeOf(database)};
     if (db.exists()) names << db.canonicalFilePath();
+    QStringList files;
     for (const QString& n : std::as_const(names)) {
+        files << n;
         for (const QString& c : DatabaseCompanions())
-            if (abs == n + c || SameFile(path, n + c)) return true;
-        if (abs == n + QStringLiteral(".lock")) return true;
+            files << n + c;
+        files << n + QStringLiteral(".lock");
     }
-    // A link whose target does not exist yet but would be the database file once followed.
+    // Where a file is there, a second name of it or a link to it is that file.
+    for (const QString& f : std::as_const(files))
+        if (SameFile(path, f)) return true;
+    if (files.contains(placeOf(path))) return true;
+    // A link to a file that is not there yet but will be one of them once followed.
     const QFileInfo fi(path);
-    return fi.isSymLink() && QFileInfo(fi.symLinkTarget()).absoluteFilePath() == db.absoluteFilePath();
+    return fi.isSymLink() && files.contains(placeOf(fi.symLinkTarget()));
 }
 
 DriveInfoRecord& CurrentDriveInfo() {

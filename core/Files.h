@@ -65,8 +65,56 @@ QString CopyBytes(const QString& source, const QString& temp, const std::functio
 bool SameFile(const QString& a, const QString& b);
 // Whether a path names the database file, a file SQLite keeps beside it, or its lock file: files
 // nothing but SQLite may open while the program works on the database (closing any other
-// descriptor of them drops the locks SQLite holds on them), nor replace.
+// descriptor of them drops the locks SQLite holds on them), nor replace. Each is known however
+// the path reaches it: through a linked folder, a link, or a second name of the same file, and
+// one that is not there yet by the place it will have.
 bool IsDatabaseFileOrCompanion(const QString& path, const QString& database);
+
+// A file whose system lock (flock) tells whether a running program uses what the file stands for:
+// the program's lock beside its database file, the temporary file of a copy in progress. The
+// system lets go of the lock however the program ends, and no other descriptor of the file that
+// this process closes drops it. The one way such a file is taken over.
+class LockFile {
+  public:
+    enum class Outcome { Taken, Held, Failed };
+
+    explicit LockFile(const QString& path) : m_path(path) {}
+    // Lets go of the lock; the file stays.
+    ~LockFile() { release(); }
+    LockFile(const LockFile&) = delete;
+    LockFile& operator=(const LockFile&) = delete;
+
+    // Takes the lock when no running program holds it, making the file when it is missing. The
+    // name is never followed through a symbolic link (a link standing there fails, ELOOP), and
+    // what is locked is the file the name gives once the lock is had: another program may remove
+    // or rename the file between its opening and its locking. A file no running program holds that
+    // this program may not write, or that is no plain file with this one name (a device, a second
+    // name of another file), makes way for a file of its own.
+    Outcome take();
+    bool held() const { return m_fd >= 0; }
+    QString path() const { return m_path; }
+    // After Failed: the system's error number (ELOOP a link, EISDIR a folder at the name).
+    int error() const { return m_error; }
+    // What the file said when it was taken, or, after Held, what the holder wrote in it.
+    const QByteArray& text() const { return m_text; }
+    // Replaces what the taken file holds with `text` (empty: the file is emptied).
+    bool write(const QByteArray& text);
+    // Whether the name still gives the file locked: something may have been renamed over it.
+    bool stillNamed() const;
+    // Removes the file, only while the name still gives it, then lets go of the lock.
+    void removeAndRelease();
+    void release();
+
+  private:
+    QString m_path;
+    int m_fd = -1;
+    int m_error = 0;
+    QByteArray m_text;
+};
+
+// Why a lock file could not be taken, in a few Chinese words, from LockFile::error(): what stands
+// at its name when that is the cause, else the system's cause.
+QString LockFileFailure(int error);
 
 // Why a file could not be read or written, in a few Chinese words ("磁盘已满"), from the system's
 // error number; the system's own words where there are none of ours.

@@ -1,19 +1,25 @@
 #pragma once
-// The lock file beside the program's database file: one program at a time holds the file.
+// The lock file beside the program's database file: one program at a time holds the file, for the
+// whole of its run.
 //
-// "Held" means a running program holds the system's lock on the lock file (flock, which the
-// system lets go of however the program ends, and which no other descriptor of the file closed in
-// this process drops). What the file says (the process, the program, the computer) only tells a
-// second program whom to ask: a file no running program holds is taken over, whatever it says,
-// whether it is empty, unreadable, or names a process or a computer gone meanwhile.
+// "Held" means a running program holds the system's lock on the lock file (LockFile, Files.h).
+// What the file says (the process, the program, the computer) only tells a second program whom
+// to ask: a file no running program holds is taken over, whether it is empty, unreadable, or
+// names a process gone meanwhile. One that names another computer is taken over only once the
+// clerk says no program there uses the database: on a shared folder that computer's lock may not
+// reach this one.
+
+#include "Files.h"
 
 #include <QString>
+
+#include <functional>
 
 namespace kav {
 
 class ProgramLock {
   public:
-    // What the lock file said when another program held it.
+    // What the lock file said when another program held it, or before it was taken over.
     struct Holder {
         qint64 pid = 0; // 0 when it said none (a program only just starting)
         QString program;
@@ -21,27 +27,34 @@ class ProgramLock {
         // Whether that computer is this one (or the file did not say).
         bool onThisComputer() const;
     };
-    enum class Outcome { Taken, Held, Failed };
+    // Declined: the file names another computer and taking it over was not agreed.
+    enum class Outcome { Taken, Held, Declined, Failed };
+    // Asked, while the lock is had, before a lock file naming another computer is taken over.
+    using TakeOverQuestion = std::function<bool(const Holder& named)>;
 
     explicit ProgramLock(const QString& lockFile);
-    // Removes the lock file, then lets go of the lock.
+    // Removes the lock file (only while it is still this program's), then lets go of the lock.
     ~ProgramLock();
     ProgramLock(const ProgramLock&) = delete;
     ProgramLock& operator=(const ProgramLock&) = delete;
 
     // Takes the lock when no running program holds it, and writes this program into the file.
-    Outcome take();
-    // After Held: who holds it, as the file says.
+    // Once taken, it is kept: taking it again is Taken at once while the lock file is still the
+    // one locked (it is taken anew when something else stands at its name now).
+    Outcome take(const TakeOverQuestion& mayTakeOver = {});
+    // After Held or Declined: who holds it, or whom it named, as the file says.
     const Holder& holder() const { return m_holder; }
-    QString path() const { return m_path; }
+    // After Failed: the system's error number (LockFile::error()).
+    int error() const { return m_error; }
+    QString path() const { return m_file.path(); }
 
     // This computer's name, as the lock file gives it.
     static QString ThisComputer();
 
   private:
-    QString m_path;
-    int m_fd = -1;
+    LockFile m_file;
     Holder m_holder;
+    int m_error = 0;
 };
 
 } // namespace kav

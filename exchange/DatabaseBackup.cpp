@@ -1,6 +1,5 @@
 #include "DatabaseBackup.h"
 
-#include "BackgroundWork.h"
 #include "Files.h"
 #include "Schema.h"
 
@@ -28,13 +27,26 @@ QByteArray native(const QString& path) {
 }
 
 // The connection again, as the program holds it.
-QString reopen(LiveDatabase& live) {
+QString reopen(LiveDatabase& live, Notifier& notifier) {
     try {
-        live.db.openLocked(live.path, live.key);
+        live.db.openLocked(live.path, live.key, &notifier);
     } catch (const DbError& e) {
         return e.clerkText();
     }
     return QString();
+}
+
+// Whether the file at `path` is still a copy of `size` bytes that opens with the key.
+bool isCopyAt(const QString& path, qint64 size, const QString& key, const std::function<void()>& tick) {
+    if (QFileInfo(path).size() != size) return false;
+    try {
+        Db copy;
+        copy.setBusyHandler(tick);
+        copy.openReadOnly(path, key);
+    } catch (const DbError&) {
+        return false;
+    }
+    return true;
 }
 
 qint64 sizeWithLog(const QString& path) {
@@ -95,6 +107,7 @@ ExchangeOutcome BackupDatabase(LiveDatabase live, const QString& typedPath, Noti
     if (logLeft) error = QStringLiteral("数据库的日志文件不能写入数据库文件（磁盘已满或不能写入？）");
     // The exchange file keeps no log: it must open from a write-protected stick or a CD, where
     // no -shm can be made beside it.
+    qint64 checkedSize = -1;
     const bool copied =
         !logLeft && PlaceFile(
                         path,
@@ -106,12 +119,25 @@ ExchangeOutcome BackupDatabase(LiveDatabase live, const QString& typedPath, Noti
                         },
                         [&](const QString& temp) {
                             const QString why = CheckDatabaseFile(temp, live.key, tick);
-                            return why.isEmpty() ? QString() : QStringLiteral("复制出的文件不能使用：") + why;
+                            if (!why.isEmpty()) return QStringLiteral("复制出的文件不能使用：") + why;
+                            checkedSize = QFileInfo(temp).size();
+                            return QString();
                         },
                         &error, tick);
-    const QString reopenError = reopen(live);
+    const QString reopenError = reopen(live, notifier);
     if (!copied) {
         QString text = QStringLiteral("备份没有完成，原有的文件没有改变。\n") + error;
+        if (!reopenError.isEmpty()) text += QStringLiteral("\n\n数据库文件不能重新打开：") + reopenError;
+        notifier.notice(text);
+        return ExchangeOutcome::Failed;
+    }
+    // Done is said only of the checked copy standing at its name: something else may have taken
+    // the name since (a sync tool, a program saving a file of that name).
+    if (!isCopyAt(path, checkedSize, live.key, tick)) {
+        QString text =
+            QStringLiteral("备份没有完成：%1 已不是刚才复制并检查过的文件（复制之后它被别的文件替换了），"
+                           "请重新备份。")
+                .arg(path);
         if (!reopenError.isEmpty()) text += QStringLiteral("\n\n数据库文件不能重新打开：") + reopenError;
         notifier.notice(text);
         return ExchangeOutcome::Failed;
@@ -166,39 +192,29 @@ ExchangeOutcome RestoreDatabase(LiveDatabase live, const QString& typedPath, con
                                      "请先关闭那个程序，再恢复数据。")
                           .arg(path + QStringLiteral("-wal")));
 
-    // The whole file is checked before anything changes, every time, whatever lies beside it:
-    // a damaged page anywhere would otherwise surface only in a clerk's later query. With no
-    // log beside it (refused above) the file alone holds all its data, so a copy of its bytes
-    // is the whole database, exactly as the installation that made it left it. The check (the
-    // processor's work: every page decrypted and looked at) and the copy beside the database
-    // file (the disk's) run at once; the copy replaces nothing until the file has passed and
-    // the clerk has agreed.
+    // The chosen file is copied beside the database file and the copy, once written, is checked
+    // whole, every time, whatever lies beside the file: the bytes put in place are the bytes
+    // checked, even when the chosen file changes while it is read (a second clerk saving it again,
+    // a sync tool). A damaged page anywhere would otherwise surface only in a clerk's later query.
+    // With no log beside it (refused above) the file alone holds all its data, so a copy of its
+    // bytes is the whole database, exactly as the installation that made it left it. The copy
+    // replaces nothing until it has passed and the clerk has agreed.
     // A window that runs the restore keeps being drawn through the connection's busy handler.
     const std::function<void()> tick = live.db.busyHandler();
     const QString folder = QFileInfo(live.path).absolutePath();
     const QString kept = freeKeptPath(folder, now);
-    const qint64 expected = QFileInfo(path).size();
     enum class Stop { Failed, Refused, Cancelled };
     Stop stop = Stop::Failed;
     QString error;
     bool closed = false, keptMade = false;
     const bool placed = PlaceFile(
-        live.path,
+        live.path, [&](const QString& temp) { return CopyBytes(path, temp, tick); },
         [&](const QString& temp) {
-            QString unsound, copyFailure;
-            RunInBackground(
-                [&] {
-                    RunTogether([&] { copyFailure = CopyBytes(path, temp); },
-                                [&] { unsound = CheckDatabaseFile(path, live.key); });
-                },
-                tick);
-            if (!unsound.isEmpty()) {
+            if (QString unsound = CheckDatabaseFile(temp, live.key, tick); !unsound.isEmpty()) {
                 stop = Stop::Refused;
-                return unsound;
+                // The copy is the chosen file as it was read: the clerk knows it by its own name.
+                return unsound.replace(temp, path);
             }
-            return copyFailure;
-        },
-        [&](const QString& temp) {
             if (!notifier.confirm(
                     QStringLiteral(
                         "恢复数据将用所选文件\n%1\n替换现在的数据库文件。现在的数据库文件另存为\n%2\n"
@@ -218,16 +234,6 @@ ExchangeOutcome RestoreDatabase(LiveDatabase live, const QString& typedPath, con
                 !CopyFileWhole(live.path, kept, {}, &why, tick))
                 return QStringLiteral("不能保存现在的数据库文件：") + why;
             keptMade = true;
-            // The file itself passed the whole check: its copy, of the same size, is opened
-            // with the key.
-            if (QFileInfo(temp).size() != expected) return QStringLiteral("复制出的文件大小与所选文件不同");
-            try {
-                Db copy;
-                copy.setBusyHandler(tick);
-                copy.openReadOnly(temp, live.key);
-            } catch (const DbError& e) {
-                return QStringLiteral("复制出的文件不能打开：") + e.clerkText();
-            }
             return QString();
         },
         &error, tick);
@@ -237,7 +243,7 @@ ExchangeOutcome RestoreDatabase(LiveDatabase live, const QString& typedPath, con
         if (keptMade) QFile::remove(kept);
         QString text = QStringLiteral("恢复没有完成，现在的数据库文件没有改变。\n") + error;
         if (closed) {
-            const QString reopenError = reopen(live);
+            const QString reopenError = reopen(live, notifier);
             if (!reopenError.isEmpty()) text += QStringLiteral("\n\n数据库文件不能重新打开：") + reopenError;
         }
         notifier.notice(text);
@@ -247,7 +253,7 @@ ExchangeOutcome RestoreDatabase(LiveDatabase live, const QString& typedPath, con
 
     QString failure;
     try {
-        live.db.openLocked(live.path, live.key);
+        live.db.openLocked(live.path, live.key, &notifier);
         // An older installation's file gets its later tables and columns now.
         RunStartupUpgrade(live.db);
         live.db.checkpointIfChanged();
@@ -260,7 +266,7 @@ ExchangeOutcome RestoreDatabase(LiveDatabase live, const QString& typedPath, con
         if (!CopyFileWhole(kept, live.path, {}, &back, tick))
             failure += QStringLiteral("\n\n原来的数据库文件也不能放回：") + back +
                        QStringLiteral("\n它保存在 %1。").arg(kept);
-        const QString reopenError = reopen(live);
+        const QString reopenError = reopen(live, notifier);
         if (!reopenError.isEmpty()) failure += QStringLiteral("\n\n数据库文件不能重新打开：") + reopenError;
         notifier.notice(QStringLiteral("恢复的数据库文件不能使用，已放回原来的数据库文件。\n") + failure);
         return ExchangeOutcome::Failed;

@@ -3,11 +3,11 @@
 //
 // The exchange file is a copy of the closed database file in the rollback-journal mode, so any
 // installation with the same key restores or merges it, also from a write-protected stick or a
-// CD. Every file is checked whole before it is trusted (CheckDatabaseFile), every time, and put in
-// place whole or not at all (PlaceFile); nothing that lies beside a file stands in for its check.
+// CD. Every copy is checked whole once written (CheckDatabaseFile), every time, and put in place
+// whole or not at all (PlaceFile); nothing that lies beside a file stands in for its check.
 // Every check and every message of refusal comes while the connection is still open; the
-// connection is closed only around the copy and reopened whatever happened. Nothing is reported
-// done before the copy itself has been opened with the key.
+// connection is closed only around the copy and reopened whatever happened, the program holding
+// its file throughout. Nothing is reported done but the copy that was checked.
 
 #include "Clock.h"
 #include "Db.h"

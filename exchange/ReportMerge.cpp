@@ -99,6 +99,27 @@ bool ReportMerge::run(const QString& reportedPath, const QString& unitName) {
         return false;
     }
 
+    // The records of a reported person are found by his key: persons sharing one would each take
+    // them all.
+    if (const auto shared = StaffRecords(m_source).sharedKeys(); !shared.empty()) {
+        QStringList keys, details;
+        for (const auto& [key, names] : shared) {
+            keys << key;
+            details << key + QStringLiteral("：") + names.join(QStringLiteral("、"));
+        }
+        const int shown = 20;
+        const QString listed = keys.size() > shown ? keys.mid(0, shown).join(QStringLiteral("、")) +
+                                                         QStringLiteral("等 %1 个编号").arg(keys.size())
+                                                   : keys.join(QStringLiteral("、"));
+        m_notifier.detailedMessage(
+            QStringLiteral("提示信息"),
+            QStringLiteral("上报文件中有几个人的人员编号相同，不能导入：%1。\n"
+                           "同一个编号的记录分不清属于其中哪一个人，请上报单位改正后重新上报。")
+                .arg(listed),
+            details.join(QLatin1Char('\n')), MsgIcon::Warning);
+        return false;
+    }
+
     const QString name = unitName.trimmed();
     UnitRecords sourceUnits(m_source);
     const std::vector<UnitRow> tops = sourceUnits.topLevelNamed(name);

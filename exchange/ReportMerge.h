@@ -6,8 +6,8 @@
 // unit and take over their records from the reported file. Each person handled gets a data-check
 // mark in dab.任低一职 telling how the 2006 reform records compare:
 //   '1' added, '2' both hold one and they agree, '3' they differ (ours kept), '4' none here.
-// The reported file is opened read-only and checked (key, tables, every column read) before
-// anything is written; the whole merge is one transaction.
+// The reported file is opened read-only and checked (key, tables, every column read, no person
+// key held twice) before anything is written; the whole merge is one transaction.
 
 #include "Db.h"
 #include "Notifier.h"

@@ -153,6 +153,19 @@ RecordSet StaffRecords::mergeSourceOfUnit(const QString& unitCode) {
                       {TrimBlanks(unitCode)});
 }
 
+std::vector<std::pair<QString, QStringList>> StaffRecords::sharedKeys() {
+    std::vector<std::pair<QString, QStringList>> shared;
+    m_db.each(u"select trim(序号) as k, 姓名 from dab where trim(序号) in "
+              u"(select trim(序号) from dab where trim(序号)<>'' group by trim(序号) having count(*)>1) "
+              u"order by k, rowid"_s,
+              {}, [&](const Row& r) {
+                  const QString key = r.text(u"k"_s);
+                  if (shared.empty() || shared.back().first != key) shared.push_back({key, {}});
+                  shared.back().second << r.text(u"姓名"_s).trimmed();
+              });
+    return shared;
+}
+
 namespace {
 
 // The merged columns of a reported person with 排序 and the mark after them.

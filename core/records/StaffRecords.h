@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace kav::records {
@@ -157,6 +158,10 @@ class StaffRecords {
     // The persons of a reported file's unit (its code, blanks cut) in the file's order: 序号 and
     // both lists of merged columns, as stored.
     RecordSet mergeSourceOfUnit(const QString& unitCode);
+    // The person keys (blanks cut) that more than one staff row holds, in their order, each with
+    // the names of those persons in the order of their rows: a reported file's records follow the
+    // key, so they could not be told apart.
+    std::vector<std::pair<QString, QStringList>> sharedKeys();
     // Writes a reported person (a row of mergeSourceOfUnit) as a new person under the key and
     // unit, or over the person with the key; 排序 takes the key's number, 任低一职 the mark.
     void insertMerged(const Row& person, const QString& key, const QString& unitCode, const QString& mark);

@@ -279,7 +279,7 @@ void FrmSjdr::done(int result) {
     m_ctx.state.RefreshFlag = true;
     if (!m_ctx.db.isOpen()) {
         try {
-            m_ctx.db.openLocked(m_ctx.databasePath(), m_ctx.settings.databasePassword());
+            m_ctx.db.openLocked(m_ctx.databasePath(), m_ctx.settings.databasePassword(), &m_ctx.notifier);
         } catch (const DbError& e) {
             m_ctx.notifier.notice(QStringLiteral("数据库文件不能打开：") + e.clerkText());
         }

@@ -5,6 +5,7 @@
 #include "StartUp.h"
 #include "UiFixture.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -289,8 +290,48 @@ TEST(OpenProgramDatabase, ASecondProgramOnTheSameFileIsToldAndStops) {
     // Now this program holds it.
     Db second;
     EXPECT_THROW(second.openLocked(p.target(), kTestKey), DbError);
-    p.db.close();
+    p.db.closeAndRelease();
     EXPECT_EQ(p.contents(), QStringList{"jbk.mdb"});
+}
+
+// A lock file another computer's program left, which no program here holds: on a shared folder
+// that computer's lock may not reach this one, so the clerk says whether a program there still
+// uses the file.
+TEST(OpenProgramDatabase, ALockFileOfAnotherComputerIsTakenOverOnlyWhenTheClerkSaysSo) {
+    for (const bool noProgramThere : {false, true}) {
+        SCOPED_TRACE(noProgramThere ? "no program there" : "a program there may use it");
+        ProgramFolder p;
+        QTemporaryDir src;
+        QFile::copy(MakeSourceFile(src, kTestKey), p.target());
+        const QByteArray left = "4242\nkavlor\n财务科的电脑\n";
+        {
+            QFile lock(p.target() + ".lock");
+            ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+            lock.write(left);
+        }
+        p.notifier.answers = {noProgramThere};
+        EXPECT_EQ(OpenProgramDatabase(*p.ctx), noProgramThere ? StartStep::Login : StartStep::Stop);
+        EXPECT_EQ(p.db.isOpen(), noProgramThere);
+        ASSERT_EQ(p.notifier.entries.size(), noProgramThere ? 1 : 2)
+            << p.notifier.texts().join('|').toStdString();
+        EXPECT_TRUE(p.notifier.entries[0].question);
+        EXPECT_EQ(p.notifier.entries[0].title, "系统提示");
+        EXPECT_TRUE(p.notifier.entries[0].text.contains("财务科的电脑"));
+        EXPECT_TRUE(
+            p.notifier.entries[0].text.endsWith("计算机 财务科的电脑 上已经没有工资程序在使用这个文件了吗？"))
+            << p.notifier.entries[0].text.toStdString();
+        QFile lock(p.target() + ".lock");
+        ASSERT_TRUE(lock.open(QIODevice::ReadOnly));
+        const QByteArray now = lock.readAll();
+        if (noProgramThere) {
+            EXPECT_TRUE(now.startsWith(QByteArray::number(QCoreApplication::applicationPid()) + "\n"))
+                << now.data();
+        } else {
+            EXPECT_EQ(now, left) << "the other computer's lock file was changed";
+            EXPECT_TRUE(p.notifier.entries[1].text.contains("可能正由计算机 财务科的电脑 上的工资程序使用"))
+                << p.notifier.entries[1].text.toStdString();
+        }
+    }
 }
 
 TEST(OpenProgramDatabase, TheFileAloneIsCompleteWheneverTheProgramWaits) {

@@ -18,10 +18,12 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -497,7 +499,7 @@ TEST(Db, FileWithoutTheCoreTablesIsRefusedBeforeAnythingIsWritten) {
     struct Case {
         const char* name;
         std::function<void(const QString&)> make;
-        QString missing; // a table the message names
+        QString missing; // what the message names: a missing table, or that the file is empty
     };
     const Case cases[] = {
         {"empty file",
@@ -505,7 +507,7 @@ TEST(Db, FileWithoutTheCoreTablesIsRefusedBeforeAnythingIsWritten) {
              QFile f(p);
              f.open(QIODevice::WriteOnly);
          },
-         "czy"},
+         "文件是空的"},
         {"a database of other tables",
          [](const QString& p) {
              Db d;
@@ -634,7 +636,7 @@ TEST(Db, OneProgramAtATimeHoldsTheFile) {
     }
     EXPECT_FALSE(second.isOpen());
     EXPECT_TRUE(first.isOpen()) << "the refusal disturbed the holder";
-    first.close();
+    first.closeAndRelease();
     EXPECT_FALSE(QFileInfo::exists(path + ".lock"));
     second.openLocked(path, kTestKey);
     EXPECT_TRUE(second.isOpen());
@@ -664,40 +666,62 @@ class OtherProgramsLock {
 
 TEST(Db, ALockFileNoRunningProgramHoldsIsTakenOver) {
     const QByteArray here = QSysInfo::machineHostName().toUtf8();
+    const QByteArray elsewhere = "4242\nkavlor\n财务科的电脑\n";
     struct Case {
         const char* name;
         QByteArray text;
+        bool opens = true;
+        // Another computer's program may use the file, its lock not reaching this one: the clerk
+        // is asked, and this is the answer; without an answer nobody is asked.
+        std::optional<bool> answer = {};
     };
     const Case cases[] = {
         {"empty", ""},
         {"unreadable", QByteArray("\xff\xfe\x00\x01garbage", 12)},
         {"a process gone", "999999999\nkavlor\n" + here + "\n"},
-        {"another computer", "4242\nkavlor\n财务科的电脑\n"},
         {"a process on no computer", "4242\n"},
+        {"another computer, where no program uses the file", elsewhere, true, true},
+        {"another computer, where a program may use the file", elsewhere, false, false},
+        {"another computer, and nobody to ask", elsewhere, false},
     };
     TempDb t;
     const QString path = t.path();
+    const QString lockFile = path + ".lock";
     t->close();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        { OtherProgramsLock left(path + ".lock", c.text, false); }
+        { OtherProgramsLock left(lockFile, c.text, false); }
+        const bool othersComputer = c.text == elsewhere;
+        RecordingNotifier clerk;
+        if (c.answer) clerk.answers = {*c.answer};
         Db db;
         try {
-            db.openLocked(path, kTestKey);
+            db.openLocked(path, kTestKey, c.answer || !othersComputer ? &clerk : nullptr);
+            EXPECT_TRUE(c.opens) << "opened";
         } catch (const DbError& e) {
-            ADD_FAILURE() << e.text().toStdString();
+            EXPECT_FALSE(c.opens) << e.text().toStdString();
+            EXPECT_EQ(e.kind(), DbError::Kind::InUse);
+            EXPECT_TRUE(e.text().contains("财务科的电脑")) << e.text().toStdString();
+        }
+        EXPECT_EQ(db.isOpen(), c.opens);
+        ASSERT_EQ(clerk.entries.size(), c.answer ? 1 : 0);
+        if (c.answer) {
+            EXPECT_TRUE(clerk.entries[0].question);
+            EXPECT_EQ(clerk.entries[0].buttons, MsgButtons::YesNoDefaultNo);
+            for (const QString& s : {QString("财务科的电脑"), lockFile, path})
+                EXPECT_TRUE(clerk.entries[0].text.contains(s)) << s.toStdString();
+        }
+        if (!c.opens) {
+            EXPECT_EQ(ReadAll(lockFile), c.text) << "the other computer's lock file was changed";
             continue;
         }
-        EXPECT_TRUE(db.isOpen());
-        QFile lock(path + ".lock");
-        ASSERT_TRUE(lock.open(QIODevice::ReadOnly));
-        EXPECT_EQ(lock.readLine().trimmed(), QByteArray::number(QCoreApplication::applicationPid()));
-        lock.close();
+        EXPECT_EQ(ReadAll(lockFile).split('\n').value(0),
+                  QByteArray::number(QCoreApplication::applicationPid()));
         // Now held, it keeps a second program out.
         Db second;
         EXPECT_THROW(second.openLocked(path, kTestKey), DbError);
-        db.close();
-        EXPECT_FALSE(QFileInfo::exists(path + ".lock"));
+        db.closeAndRelease();
+        EXPECT_FALSE(QFileInfo::exists(lockFile));
     }
 }
 
@@ -741,6 +765,122 @@ TEST(Db, AHeldLockSaysWhoHoldsItAndOnAnotherComputerHowToGoOn) {
         EXPECT_FALSE(db.isOpen());
         EXPECT_TRUE(QFileInfo::exists(lockFile)) << "the holder's file was taken away";
     }
+}
+
+TEST(Db, TheLockIsHeldAcrossACloseAndReopen) {
+    TempDb t;
+    const QString path = t.path();
+    t->close();
+    const QString lockFile = path + ".lock";
+    Db first;
+    first.openLocked(path, kTestKey);
+    auto secondIsRefused = [&] {
+        Db second;
+        try {
+            second.openLocked(path, kTestKey);
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.kind(), DbError::Kind::InUse) << e.text().toStdString();
+            return !second.isOpen();
+        }
+        return false;
+    };
+    // A backup or a restore closes the connection around its copy: the program still holds the
+    // file meanwhile, and a program started then is kept out.
+    first.close();
+    EXPECT_TRUE(secondIsRefused()) << "another program took the file between the close and the reopen";
+    ASSERT_TRUE(QFileInfo::exists(lockFile));
+    first.openLocked(path, kTestKey);
+    EXPECT_TRUE(first.isOpen());
+    EXPECT_TRUE(secondIsRefused());
+    EXPECT_EQ(ReadAll(lockFile).split('\n').value(0), QByteArray::number(QCoreApplication::applicationPid()));
+    // At the program's end the file is free.
+    first.closeAndRelease();
+    EXPECT_FALSE(QFileInfo::exists(lockFile));
+    Db third;
+    third.openLocked(path, kTestKey);
+    EXPECT_TRUE(third.isOpen());
+}
+
+// What stands at the lock file's name is never followed to another file, nor written through.
+TEST(Db, TheLockFileIsNeverFollowedThroughALink) {
+    struct Case {
+        const char* what;
+        // Makes what stands at the lock file's name, given a file of the clerk's beside it.
+        std::function<bool(const QString& lockFile, const QString& clerksFile)> make;
+        bool opens;
+        QStringList says;
+    };
+    auto symlink = [](const QString& to, const QString& at) {
+        return ::symlink(QFile::encodeName(to).constData(), QFile::encodeName(at).constData()) == 0;
+    };
+    const std::vector<Case> cases = {
+        {"a link to a file the clerk may write",
+         [&](const QString& l, const QString& f) { return symlink(f, l); },
+         false,
+         {"链接"}},
+        {"a link to no file yet",
+         [&](const QString& l, const QString& f) { return symlink(f + ".new", l); },
+         false,
+         {"链接"}},
+        {"a second name of the clerk's file",
+         [](const QString& l, const QString& f) {
+             return ::link(QFile::encodeName(f).constData(), QFile::encodeName(l).constData()) == 0;
+         },
+         true,
+         {}},
+        {"a folder", [](const QString& l, const QString&) { return QDir().mkdir(l); }, false, {"文件夹"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDb t;
+        const QString path = t.path();
+        t->close();
+        const QString lockFile = path + ".lock";
+        const QString clerks = QDir(t.folder()).filePath("工资表.txt");
+        {
+            QFile f(clerks);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("the clerk's own text");
+        }
+        ASSERT_TRUE(c.make(lockFile, clerks));
+        {
+            Db db;
+            try {
+                db.openLocked(path, kTestKey);
+                EXPECT_TRUE(c.opens) << "opened";
+            } catch (const DbError& e) {
+                EXPECT_FALSE(c.opens) << e.text().toStdString();
+                EXPECT_TRUE(e.text().contains(lockFile)) << e.text().toStdString();
+                for (const QString& s : c.says)
+                    EXPECT_TRUE(e.text().contains(s))
+                        << s.toStdString() << " not in " << e.text().toStdString();
+                // The cause is what stands there, not the folder or the disk.
+                EXPECT_FALSE(e.text().contains("磁盘已满")) << e.text().toStdString();
+            }
+            EXPECT_EQ(db.isOpen(), c.opens);
+        }
+        EXPECT_EQ(ReadAll(clerks), "the clerk's own text");
+        EXPECT_FALSE(QFileInfo::exists(clerks + ".new")) << "a file was made through the link";
+    }
+}
+
+TEST(Db, AFileThatTookTheLockFilesNameStaysWhenTheProgramEnds) {
+    TempDb t;
+    const QString path = t.path();
+    t->close();
+    const QString lockFile = path + ".lock";
+    const QString saved = QDir(t.folder()).filePath("saved.pdf");
+    {
+        Db db;
+        db.openLocked(path, kTestKey);
+        // Something saved under the lock file's name while the program runs.
+        QFile f(saved);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4 a saved form");
+        f.close();
+        ASSERT_EQ(::rename(QFile::encodeName(saved).constData(), QFile::encodeName(lockFile).constData()), 0);
+    }
+    EXPECT_EQ(ReadAll(lockFile), "%PDF-1.4 a saved form");
 }
 
 TEST(PlaceDatabaseCopy, CopiesCommittedPagesStillInTheLog) {

@@ -11,9 +11,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <functional>
 #include <stdexcept>
 #include <thread>
+#include <utility>
+#include <vector>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/wait.h>
@@ -31,7 +36,19 @@ QByteArray readFile(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
+
+// Run once, just before the next flock of this process: what another program does between a
+// caller's opening of a file and its locking it.
+std::function<void(int fd)> beforeNextFlock;
 } // namespace
+
+// The system's flock, with room for another program's steps before it (see above).
+extern "C" int flock(int fd, int operation) noexcept {
+    using Flock = int (*)(int, int);
+    static const Flock system = reinterpret_cast<Flock>(::dlsym(RTLD_NEXT, "flock"));
+    if (beforeNextFlock) std::exchange(beforeNextFlock, {})(fd);
+    return system(fd, operation);
+}
 
 TEST(Files, FileExistsOnlyForRealFilesByFullPath) {
     QTemporaryDir dir;
@@ -214,6 +231,81 @@ TEST(PlaceFile, OnlyTheLeftoverOfAKilledCopyToTheSameTargetIsRemoved) {
     EXPECT_FALSE(QFile::exists(running));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList({"jbk.mdb", "killed.mdb", "running.mdb", "source.mdb", "工资表.xls.copying"}));
+}
+
+TEST(PlaceFile, ASecondCopyToTheSameTargetNeverEmptiesTheFirstOnesPlacedFile) {
+    QTemporaryDir dir;
+    const QString target = dir.filePath("jbk.mdb");
+    const QString temp = target + ".copying";
+    // The first copy has written its file at the temporary name and holds it locked.
+    writeFile(temp, "the first copy");
+    const int first = ::open(QFile::encodeName(temp).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(first, 0);
+    ASSERT_EQ(::flock(first, LOCK_EX | LOCK_NB), 0);
+    // Between the second copy's opening of that name and its locking, the first renames its
+    // file over the target and lets go of it.
+    bool stepped = false;
+    beforeNextFlock = [&](int) {
+        stepped = ::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) == 0;
+        ::close(first);
+    };
+    QString error;
+    // The second copy fails at its check: nothing of it may reach the target.
+    EXPECT_FALSE(PlaceFile(
+        target,
+        [](const QString& t) {
+            QFile f(t);
+            if (!f.open(QIODevice::WriteOnly)) return QStringLiteral("cannot write");
+            f.write("the second copy");
+            return QString();
+        },
+        [](const QString&) { return QStringLiteral("已损坏"); }, &error));
+    beforeNextFlock = {};
+    ASSERT_TRUE(stepped);
+    EXPECT_EQ(readFile(target), "the first copy");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"jbk.mdb"});
+}
+
+TEST(Files, TheDatabasesFilesAreKnownByEveryPathThatReachesThem) {
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir("program");
+    const QString folder = dir.filePath("program");
+    const QString database = folder + "/jbk.mdb";
+    writeFile(database, "the database");
+    writeFile(database + ".lock", "4242\nkavlor\n");
+    writeFile(database + "-wal", "the log");
+    // The program folder reached through a link, as a clerk's shortcut or a share gives it.
+    const QString linked = dir.filePath("linked");
+    ASSERT_EQ(::symlink(QFile::encodeName(folder).constData(), QFile::encodeName(linked).constData()), 0);
+    const QString hardLink = dir.filePath("second-name");
+    ASSERT_EQ(
+        ::link(QFile::encodeName(database + ".lock").constData(), QFile::encodeName(hardLink).constData()),
+        0);
+    const QString linkToLock = dir.filePath("link-to-lock");
+    ASSERT_EQ(::symlink(QFile::encodeName(database + ".lock").constData(),
+                        QFile::encodeName(linkToLock).constData()),
+              0);
+    struct Case {
+        QString path;
+        bool ofTheDatabase;
+    };
+    const std::vector<Case> cases = {
+        {database, true},
+        {linked + "/jbk.mdb", true},
+        {database + ".lock", true},
+        {linked + "/jbk.mdb.lock", true},
+        {linked + "/jbk.mdb-wal", true},
+        {linked + "/jbk.mdb-journal", true}, // not there now, SQLite's when it is
+        {linked + "/./jbk.mdb-shm", true},
+        {hardLink, true},
+        {linkToLock, true},
+        {linked + "/jbk.mdb.lock.pdf", false},
+        {linked + "/jbk.mdb.copying", false},
+        {linked + "/other.mdb", false},
+        {dir.filePath("jbk.mdb.lock"), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsDatabaseFileOrCompanion(c.path, database), c.ofTheDatabase) << c.path.toStdString();
 }
 
 TEST(CopyBytes, CopiesEveryByte) {

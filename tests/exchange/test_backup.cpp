@@ -2,6 +2,7 @@
 // byte-identical with its connection open, a failing copy keeps the older file, and a restored
 // file is checked, kept apart from the previous one and brought up to date.
 #include "DatabaseBackup.h"
+#include "ProgramLock.h"
 #include "Schema.h"
 #include "TestDb.h"
 
@@ -179,6 +180,8 @@ TEST(Backup, RefusesBeforeClosingAndNeverTouchesTheLiveFile) {
          notice, liveRefusal},
         {"a link to the live file", linkToFile, notice, liveRefusal},
         {"through a linked folder", linkToFolder + "/jbk.mdb", notice, liveRefusal},
+        {"the lock file", folder + "/jbk.mdb.lock", notice, liveRefusal},
+        {"the lock file through a linked folder", linkToFolder + "/jbk.mdb.lock", notice, liveRefusal},
         {"a hard link of the live file", hardLink, notice, liveRefusal},
         {"the live file's log", p.live.path() + "-wal", notice, liveRefusal},
         {"a folder", p.elsewhere("afolder"), notice, "保存路径是一个文件夹，请输入备份文件的名称！"},
@@ -198,6 +201,62 @@ TEST(Backup, RefusesBeforeClosingAndNeverTouchesTheLiveFile) {
         EXPECT_EQ(PersonName(p.live.db()), "现在的人");
     }
     EXPECT_TRUE(QFileInfo(linkToFile).isSymLink());
+    // The program's lock still keeps a second program out.
+    ProgramLock second(p.live.path() + ".lock");
+    EXPECT_EQ(second.take(), ProgramLock::Outcome::Held);
+}
+
+TEST(Backup, ReportsDoneOnlyForTheCopyItChecked) {
+    Program p;
+    p.liveDigest();
+    const QString target = p.elsewhere("jbk.mdb");
+    const QString other = WriteJunk(p.elsewhere("other"));
+    // Something else takes the backup's name once the checked copy stands there (a sync tool,
+    // another program saving a file of that name).
+    bool replaced = false;
+    p.live->setBusyHandler([&] {
+        if (!replaced && QFileInfo::exists(target))
+            replaced =
+                ::rename(QFile::encodeName(other).constData(), QFile::encodeName(target).constData()) == 0;
+    });
+    const ExchangeOutcome outcome = BackupDatabase(p.link(), target, p.notifier);
+    p.live->setBusyHandler({});
+    ASSERT_TRUE(replaced);
+    EXPECT_EQ(outcome, ExchangeOutcome::Failed);
+    ASSERT_EQ(p.notifier.entries.size(), 1);
+    EXPECT_TRUE(p.notifier.entries[0].text.startsWith("备份没有完成"))
+        << p.notifier.entries[0].text.toStdString();
+    EXPECT_TRUE(p.notifier.entries[0].text.contains(target)) << p.notifier.entries[0].text.toStdString();
+    EXPECT_TRUE(p.live->isOpen());
+    EXPECT_EQ(PersonName(p.live.db()), "现在的人");
+}
+
+// A second program started while a backup or a restore has the connection closed around its copy
+// finds the file held.
+TEST(BackupAndRestore, TheProgramHoldsItsFileWhileTheConnectionIsClosed) {
+    for (const bool restore : {false, true}) {
+        SCOPED_TRACE(restore ? "restore" : "backup");
+        Program p;
+        p.liveDigest(); // opened as the program opens it
+        const QString other = restore ? MakeDatabaseFile(p.elsewhere("jbk.mdb"), kTestKey, "备份里的人")
+                                      : p.elsewhere("jbk.mdb");
+        int triedWhileClosed = 0, tookIt = 0;
+        p.live->setBusyHandler([&] {
+            if (p.live->isOpen()) return;
+            ++triedWhileClosed;
+            ProgramLock second(p.live.path() + ".lock");
+            if (second.take() != ProgramLock::Outcome::Held) ++tookIt;
+        });
+        const ExchangeOutcome outcome =
+            restore ? RestoreDatabase(p.link(), other, QDateTime::currentDateTime(), p.notifier)
+                    : BackupDatabase(p.link(), other, p.notifier);
+        p.live->setBusyHandler({});
+        EXPECT_EQ(outcome, ExchangeOutcome::Done) << p.notifier.texts().join('|').toStdString();
+        EXPECT_GT(triedWhileClosed, 0) << "the connection was never seen closed";
+        EXPECT_EQ(tookIt, 0) << "a second program took the file while the connection was closed";
+        EXPECT_TRUE(p.live->isOpen());
+        EXPECT_EQ(PersonName(p.live.db()), restore ? "备份里的人" : "现在的人");
+    }
 }
 
 TEST(Backup, AFailingCopyKeepsTheOlderBackup) {
@@ -333,6 +392,8 @@ TEST(Restore, RefusesWhatCannotServeAndChangesNothing) {
     wal.write(QByteArray(4096, 'x'));
     wal.close();
     QFile::copy(good, p.elsewhere("CAPITALJBK.MDB"));
+    const QString empty = p.elsewhere("empty-jbk.mdb");
+    QFile(empty).open(QIODevice::WriteOnly);
 
     const std::vector<Case> cases = {
         {"a name not ending in jbk.mdb", p.elsewhere("backup.mdb"), info, "文件名或路径有误"},
@@ -348,6 +409,8 @@ TEST(Restore, RefusesWhatCannotServeAndChangesNothing) {
         {"damaged, its own digest beside it", vouchedFor, "提示信息",
          "所选文件不能用来恢复数据。文件 " + vouchedFor + " 已损坏"},
         {"a log beside it", withLog, "提示信息", "所选文件旁边有尚未写入文件的日志"},
+        {"an empty file", empty, "提示信息",
+         "所选文件不能用来恢复数据。不能打开数据库文件 " + empty + "：文件是空的"},
         {"the clerk cancels", good, "操作确认", "恢复数据将用所选文件", false},
     };
     const QByteArray before = p.liveDigest();
@@ -380,12 +443,55 @@ TEST(Restore, RefusesWhatCannotServeAndChangesNothing) {
     }
 }
 
+TEST(Restore, PutsInPlaceOnlyTheBytesItChecked) {
+    Program p;
+    const QByteArray before = p.liveDigest();
+    // A backup written over while the restore reads it (a second clerk saving it again, a sync
+    // tool): the restore reads it damaged, and the file reads sound again afterwards.
+    const QString source = MakeDatabaseFile(p.elsewhere("jbk.mdb"), kTestKey, "备份里的人", [](Db& db) {
+        Transaction t(db);
+        for (int i = 2; i < 300; ++i)
+            PersonBuilder(db, QString::number(i).rightJustified(5, '0')).appraisal("2005", "称职").save();
+        t.commit();
+    });
+    QFile file(source);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray sound = file.readAll();
+    file.close();
+    DamageInside(source, 3 * 1024);
+    const qint64 size = QFileInfo(source).size();
+    ASSERT_EQ(size, sound.size());
+    const QString copying = p.live.path() + ".copying";
+    bool rewritten = false;
+    p.live->setBusyHandler([&] {
+        // Once the restore has read the file whole.
+        if (rewritten || QFileInfo(copying).size() != size) return;
+        QFile again(source);
+        rewritten = again.open(QIODevice::ReadWrite) && again.write(sound) == size;
+    });
+    const ExchangeOutcome outcome =
+        RestoreDatabase(p.link(), source, QDateTime::currentDateTime(), p.notifier);
+    p.live->setBusyHandler({});
+    ASSERT_TRUE(rewritten);
+    EXPECT_EQ(CheckDatabaseFile(source, kTestKey), QString()) << "the file reads sound now";
+    EXPECT_EQ(outcome, ExchangeOutcome::Refused);
+    ASSERT_EQ(p.notifier.entries.size(), 1) << p.notifier.texts().join('|').toStdString();
+    EXPECT_TRUE(p.notifier.entries[0].text.startsWith("所选文件不能用来恢复数据。文件 " + source + " 已损坏"))
+        << p.notifier.entries[0].text.toStdString();
+    EXPECT_TRUE(p.live->isOpen());
+    EXPECT_EQ(p.liveDigest(), before);
+    EXPECT_EQ(PersonName(p.live.db()), "现在的人");
+    EXPECT_TRUE(
+        QDir(p.live.folder()).entryList({"*.copying*", "恢复前*"}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
 TEST(Restore, AFailedReopenPutsThePreviousFileBack) {
     Program p;
     const QByteArray previous = p.liveDigest();
     const QString source = MakeDatabaseFile(p.elsewhere("jbk.mdb"), kTestKey, "备份里的人");
-    // Another program takes the file the moment the connection closes.
-    p.live->close();
+    // A connection opened without the program's lock, which another program holds: the reopen
+    // after the copy fails.
+    p.live->closeAndRelease();
     QLockFile other(p.live.path() + ".lock");
     ASSERT_TRUE(other.tryLock(0));
     p.live->open(p.live.path(), kTestKey);
@@ -468,6 +574,62 @@ TEST(Restore, ReadsExchangeFilesFromAWriteProtectedFolder) {
         EXPECT_EQ(p.live->journalMode(), "wal");
         EXPECT_TRUE(QFileInfo(p.live.path()).permission(QFile::WriteOwner));
     }
+}
+
+namespace {
+
+// What `work` says, run in a process of a user who may read only what a file's mode allows him
+// (root reads every file whatever its mode).
+QString SaidByAnotherUser(const std::function<QString()>& work) {
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) return "no pipe";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(100);
+        const QByteArray said = work().toUtf8();
+        for (qsizetype done = 0; done < said.size();) {
+            const ssize_t n = ::write(pipeFds[1], said.constData() + done, size_t(said.size() - done));
+            if (n <= 0) ::_exit(101);
+            done += n;
+        }
+        ::_exit(0);
+    }
+    ::close(pipeFds[1]);
+    QByteArray said;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, n);
+    ::close(pipeFds[0]);
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return "the other process failed";
+    return QString::fromUtf8(said);
+}
+
+} // namespace
+
+TEST(Restore, AFileTheClerkMayNotReadIsSaidToBeUnreadable) {
+    const QString said = SaidByAnotherUser([] {
+        Program p;
+        const QString source = MakeDatabaseFile(p.elsewhere("jbk.mdb"), kTestKey, "备份里的人");
+        ::chmod(QFile::encodeName(source).constData(), 0200);
+        const ExchangeOutcome outcome =
+            RestoreDatabase(p.link(), source, QDateTime::currentDateTime(), p.notifier);
+        QStringList said = p.notifier.texts();
+        if (outcome == ExchangeOutcome::Done) said << "done";
+        if (PersonName(p.live.db()) != "现在的人") said << "the database file changed";
+        // The one check of a file, as the merge and the migration ask it.
+        said << CheckDatabaseFile(source, kTestKey);
+        return said.join('|');
+    });
+    const QStringList parts = said.split('|');
+    ASSERT_EQ(parts.size(), 2) << said.toStdString();
+    for (const QString& text : parts) {
+        EXPECT_TRUE(text.contains("没有读取")) << text.toStdString();
+        EXPECT_FALSE(text.contains("占用")) << text.toStdString();
+    }
+    EXPECT_TRUE(parts[0].startsWith("恢复没有完成，现在的数据库文件没有改变。")) << parts[0].toStdString();
 }
 
 TEST(Restore, KeepsOnlyTheNewestEarlierFiles) {

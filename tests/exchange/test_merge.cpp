@@ -302,6 +302,16 @@ TEST(Merge, RefusesOrFailsWithoutChangingAnything) {
              return r.path;
          },
          "上报的数据文件打不开：文件 ", ""},
+        {"a person key that two persons hold",
+         [](Office&, Reported& r) {
+             r.with([](Db& db) {
+                 AddPerson(db, "00005", "8", "办公室", "丙", "大专", kReform, "1995.03", "2016.07");
+                 AddPerson(db, "00006 ", "7", "测试局", "丁", "大专", kReform);
+                 AddPerson(db, "00006", "9", "档案室", "戊", "大专", std::nullopt);
+             });
+             return r.path;
+         },
+         "上报文件中有几个人的人员编号相同，不能导入：00005、00006。", "00005：甲、丙\n00006：乙、丁、戊"},
         {"a missing column",
          [](Office&, Reported& r) {
              r.with([](Db& db) { DropColumn(db, "khb", "考核结果"); });
