@@ -1,7 +1,9 @@
-// The career-event engine on the big unit (1,000 persons) of a generated province:
-//   0. the unit run on the generated data as it stands: every newest event pending, no salary
-//      rows yet (most newest events are post changes, which only get the engine's message),
-//      then the same run again, where the persons refused are refused a second time;
+// The career-event engine on the big unit (1,000 persons) of a generated province, left as a clerk
+// leaves it (ClerkState.h: each person's older events computed, the newest pending, one career
+// in fifty typed whole and never computed):
+//   0. the unit run on the data as it stands: the newest event of most persons computed, the
+//      careers typed whole left as they were, then the same run again, where those are left a
+//      second time and nothing else is pending;
 //   1. every person's history computed from scratch (ReplayAll, one transaction a person);
 //   2. the unit run with nothing pending (CalcUnitSalaries: only the yearly progression looks);
 //   3. the floor: the same person rows read and the same number of salary rows written
@@ -13,17 +15,19 @@
 //
 // Usage: bench_engine [persons of the large province, 0 to skip; default 99999]
 //
-// bench_engine --province FILE [KEY] computes a province made by kavlor_generate unit by unit with
-// the unit run, as 计算全部 computes a unit: every unit as the file stands, then every unit again,
+// bench_engine --province FILE [KEY] computes a province made by kavlor_generate (as a clerk leaves
+// it, unless made --typed) unit by unit with the unit run, as 计算全部 computes a unit: every unit as
+// the file stands, then every unit again,
 // and prints persons per second, the time against the floor's and the peak memory, on disk and
 // with syncs free (/dev/shm); without KEY it opens the file with the default database password,
 // as kavlor_generate makes it.
 //
-// bench_engine --dump FILE computes a generated unit of 2,000 persons (fixed seed, fixed clock):
-// the unit run on the data as generated, every history from scratch, the unit run with nothing
+// bench_engine --dump FILE computes a generated unit of 2,000 persons (fixed seed, fixed clock), as a
+// clerk leaves it: the unit run on that data, every history from scratch, the unit run with nothing
 // pending and with some newest events pending again, and after each writes the unit's salary,
 // career, appraisal, education and staff rows to FILE as sorted text, so two builds of the
 // engine can be compared byte for byte.
+#include "ClerkState.h"
 #include "Drivers.h"
 #include "EngineContext.h"
 #include "Generator.h"
@@ -69,6 +73,7 @@ struct Measure {
 struct Figures {
     int persons = 0;
     int rowsWritten = 0;
+    int rowsFirstRun = 0; // written by the first unit run
     int messages = 0;
     Measure firstRun, refusedAgain, scratch, again, floor;
 };
@@ -79,6 +84,17 @@ QStringList unitKeys(Db& db, const QString& unit) {
          db.query(QStringLiteral("select 序号 from dab where 单位编号=? order by 序号"), {unit}))
         keys << r.text(QStringLiteral("序号")).trimmed();
     return keys;
+}
+
+// The salary rows written since the row `afterRowId`, by person: the engine deletes what a
+// computation replaces and inserts the new rows, so these are the rows it wrote.
+QHash<QString, int> salaryRowsWrittenAfter(Db& db, qint64 afterRowId) {
+    QHash<QString, int> rows;
+    for (const Row& r :
+         db.query(QStringLiteral("select 序号 as k, count(*) as n from gzbd where rowid>? group by 序号"),
+                  {afterRowId}))
+        rows.insert(r.text(QStringLiteral("k")), r.value(QStringLiteral("n")).toInt());
+    return rows;
 }
 
 // The same reads the engine needs of a person, and as many salary rows as it wrote for them.
@@ -157,15 +173,18 @@ Figures measureRound(const QString& source, const QString& folder, const bench::
         keys = unitKeys(db, summary.bigUnitCode);
         f.persons = keys.size();
 
+        const qint64 lastRowId =
+            db.scalar(QStringLiteral("select ifnull(max(rowid), 0) from gzbd")).toLongLong();
         quint64 s0 = db.statementCount();
         QElapsedTimer t;
         t.start();
         CalcUnitSalaries(ctx);
         f.firstRun = {t.nsecsElapsed() / 1e6, db.statementCount() - s0};
+        for (const int n : salaryRowsWrittenAfter(db, lastRowId))
+            f.rowsFirstRun += n;
 
-        // The same run again: the persons refused are still pending and are refused again, now
-        // with nothing left to write (the first run gave their staff rows the event's promotion
-        // years).
+        // The same run again: the careers typed whole are left as they were again, and nobody else
+        // has anything pending.
         s0 = db.statementCount();
         t.restart();
         CalcUnitSalaries(ctx);
@@ -239,10 +258,12 @@ void printFigures(const char* where, const Figures& f) {
     const double n = f.persons;
     std::printf("unit %s: %d persons, %d salary rows written, %d engine messages (best of 3 rounds)\n", where,
                 f.persons, f.rowsWritten, f.messages);
-    std::printf("  unit run, all newest events pending: %.1f ms, %.1f statements/person\n", f.firstRun.ms,
-                f.firstRun.statements / n);
-    std::printf("  the same run again (the refused still pending): %.1f ms, %.1f statements/person\n",
-                f.refusedAgain.ms, f.refusedAgain.statements / n);
+    std::printf(
+        "  unit run, the newest events pending: %.1f ms, %.1f statements/person, %d salary rows written\n",
+        f.firstRun.ms, f.firstRun.statements / n, f.rowsFirstRun);
+    std::printf(
+        "  the same run again (the careers typed whole left again): %.1f ms, %.1f statements/person\n",
+        f.refusedAgain.ms, f.refusedAgain.statements / n);
     std::printf("  from scratch:        %8.1f ms  %7.1f persons/s  %6.1f statements/person\n", f.scratch.ms,
                 n * 1000.0 / f.scratch.ms, f.scratch.statements / n);
     std::printf("  nothing pending:     %8.1f ms  %7.1f persons/s  %6.1f statements/person\n", f.again.ms,
@@ -251,12 +272,20 @@ void printFigures(const char* where, const Figures& f) {
                 n * 1000.0 / f.floor.ms, f.floor.statements / n);
     std::printf("  from scratch / floor:    %.2f (target <= 3)\n", f.scratch.ms / f.floor.ms);
     std::printf("  nothing pending / floor: %.2f (target <= 1.5)\n", f.again.ms / f.floor.ms);
-    std::printf("  all pending / nothing pending: %.2f (the first time: the refused persons' staff rows "
-                "take the event's promotion years)\n",
+    std::printf("  newest pending / nothing pending: %.2f (each newest event priced, its yearly rows "
+                "regenerated)\n",
                 f.firstRun.ms / f.again.ms);
-    std::printf(
-        "  all pending again / nothing pending: %.2f (target <= 1: the persons refused cost no more)\n",
-        f.refusedAgain.ms / f.again.ms);
+    std::printf("  the same run again / nothing pending: %.2f (target <= 1: those left as they were cost "
+                "no more)\n",
+                f.refusedAgain.ms / f.again.ms);
+}
+
+bench::ClerkSummary leaveAsAClerkLeavesIt(const QString& path, const bench::ProvinceShape& shape) {
+    Db db;
+    db.open(path, kKey);
+    const bench::ClerkSummary clerk = bench::LeaveAsAClerkLeavesIt(db, {.today = shape.today});
+    db.close();
+    return clerk;
 }
 
 // The runs on disk, then with syncs free; the figures on disk are given back.
@@ -266,8 +295,11 @@ Figures measure(const QString& folder, int persons) {
     gen.start();
     const bench::ProvinceShape shape{.persons = persons, .firstUnitPersons = 1000};
     const bench::ProvinceSummary summary = bench::GenerateProvince(source, kKey, shape);
-    std::printf("\n%d persons generated in %.1f s (%d career events)\n", summary.persons,
-                gen.nsecsElapsed() / 1e9, summary.careerEvents);
+    const bench::ClerkSummary clerk = leaveAsAClerkLeavesIt(source, shape);
+    std::printf("\n%d persons generated in %.1f s (%d career events; older events computed for %d persons, "
+                "%d careers typed whole)\n",
+                summary.persons, gen.nsecsElapsed() / 1e9, summary.careerEvents, clerk.computed,
+                clerk.typedWhole);
 
     const Figures f = bestOfRounds(source, folder, summary, shape);
     printFigures("on disk", f);
@@ -350,16 +382,17 @@ QByteArray dumpSection(const char* title, Db& db, const QString& unit, SilentNot
     return out + dumpUnit(db, unit);
 }
 
-// Four runs over the generated unit: the unit run on the data as generated (every newest
-// event pending, no salary rows), then on a second copy every history from scratch, the unit
-// run with nothing pending, and the unit run once the newest event of every third person is
-// pending again.
+// Four runs over the generated unit as a clerk leaves it: the unit run on that data (older events
+// computed, the newest pending, some careers typed whole), then on a second copy every history
+// from scratch, the unit run with nothing pending, and the unit run once the newest event of
+// every third person is pending again.
 int dump(const QString& file) {
     QTemporaryDir dir;
     const QString path = dir.path() + QStringLiteral("/dump.mdb");
     const QString firstRunPath = dir.path() + QStringLiteral("/first.mdb");
     const bench::ProvinceShape shape{.persons = 2000, .firstUnitPersons = 2000};
     const bench::ProvinceSummary summary = bench::GenerateProvince(path, kKey, shape);
+    leaveAsAClerkLeavesIt(path, shape);
     QFile::copy(path, firstRunPath);
 
     FixedClock clock(shape.today);
@@ -370,7 +403,7 @@ int dump(const QString& file) {
         db.open(firstRunPath, kKey);
         EngineContext ctx{db, clock, notifier, summary.bigUnitCode, nullptr};
         CalcUnitSalaries(ctx);
-        text += dumpSection("unit run as generated", db, summary.bigUnitCode, notifier);
+        text += dumpSection("unit run as a clerk leaves the data", db, summary.bigUnitCode, notifier);
         db.close();
     }
     Db db;
@@ -467,13 +500,6 @@ Measure computeUnits(Db& db, const QStringList& units, Clock& clock, Notifier& n
     return {t.nsecsElapsed() / 1e6, db.statementCount() - s0};
 }
 
-QHash<QString, int> salaryRowsByPerson(Db& db) {
-    QHash<QString, int> rows;
-    for (const Row& r : db.query(QStringLiteral("select 序号 as k, count(*) as n from gzbd group by 序号")))
-        rows.insert(r.text(QStringLiteral("k")), r.value(QStringLiteral("n")).toInt());
-    return rows;
-}
-
 // A copy of the province in `folder` computed unit by unit, twice: the file as it stands, then
 // the same runs again.
 ProvinceRun computeProvince(const QString& file, const QString& key, const QString& folder) {
@@ -488,15 +514,12 @@ ProvinceRun computeProvince(const QString& file, const QString& key, const QStri
     run.units = units.size();
     for (const QString& unit : units)
         run.keys += unitKeys(db, unit);
-    const QHash<QString, int> rowsBefore = salaryRowsByPerson(db);
+    const qint64 lastRowId = db.scalar(QStringLiteral("select ifnull(max(rowid), 0) from gzbd")).toLongLong();
     run.first = computeUnits(db, units, clock, notifier);
     run.messages = notifier.messages;
-    const QHash<QString, int> rowsAfter = salaryRowsByPerson(db);
-    for (auto it = rowsAfter.cbegin(); it != rowsAfter.cend(); ++it)
-        if (const int written = it.value() - rowsBefore.value(it.key()); written > 0) {
-            run.rowsPerPerson.insert(it.key(), written);
-            run.rows += written;
-        }
+    run.rowsPerPerson = salaryRowsWrittenAfter(db, lastRowId);
+    for (const int written : std::as_const(run.rowsPerPerson))
+        run.rows += written;
     run.again = computeUnits(db, units, clock, notifier);
     db.close();
     QFile::remove(enginePath);

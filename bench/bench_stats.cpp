@@ -4,8 +4,8 @@
 // libxlsxwriter directly; the two deletions against the bare deletes; the statistics window's
 // peak memory over the large province. Every figure is printed with its target.
 //
-// Usage: bench_stats [SMALL LARGE]  two province files made by kavlor_generate (default key),
-//        each copied and given pay histories; without them provinces of 10,000 and 99,999
+// Usage: bench_stats [SMALL LARGE]  two province files made by kavlor_generate --typed (default
+//        key), each copied and given pay histories; without them provinces of 10,000 and 99,999
 //        persons are generated
 //        bench_stats --window FILE  (the window over a prepared copy; prints its peak memory)
 //        bench_stats --screenshot FOLDER
@@ -61,7 +61,7 @@ struct NoLauncher : Launcher {
 };
 
 // A copy of a province file in the folder, with pay histories when it has no salary rows (as
-// kavlor_generate writes it); a generated province of `persons` when no file is given.
+// kavlor_generate --typed writes it); a generated province of `persons` when no file is given.
 QString prepare(const QString& source, int persons, const QString& folder, const QString& name) {
     const QString path = QDir(folder).filePath(name);
     QElapsedTimer t;

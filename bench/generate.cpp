@@ -1,4 +1,5 @@
-// Writes a generated province database: kavlor_generate FILE [PERSONS] [KEY] [--unit N]
+// Writes a generated province database: kavlor_generate FILE [PERSONS] [KEY] [--unit N] [--typed]
+#include "ClerkState.h"
 #include "Generator.h"
 #include "Settings.h"
 
@@ -38,6 +39,12 @@ int main(int argc, char** argv) {
                        "others are spread over the remaining units"),
         QStringLiteral("N"));
     parser.addOption(unit);
+    const QCommandLineOption typed(
+        QStringLiteral("typed"),
+        QStringLiteral("leaves every career as typed, never computed: every event waiting and no salary "
+                       "row (by default each person's older events are computed and the newest waits, as "
+                       "a clerk leaves them, and one person in fifty is left as typed)"));
+    parser.addOption(typed);
     parser.process(app);
 
     const QStringList args = parser.positionalArguments();
@@ -61,6 +68,16 @@ int main(int argc, char** argv) {
         const auto s = kav::bench::GenerateProvince(args.at(0), key, shape);
         std::printf("units %d, persons %d, education %d, appraisals %d, career events %d\n", s.units,
                     s.persons, s.education, s.appraisals, s.careerEvents);
+        if (!parser.isSet(typed)) {
+            kav::Db db;
+            db.open(args.at(0), key);
+            const auto c = kav::bench::LeaveAsAClerkLeavesIt(db, {.today = shape.today});
+            db.close();
+            std::printf(
+                "older events computed for %d persons (%d salary rows), the newest waiting; %d careers "
+                "left as typed, %d persons with one event waiting\n",
+                c.computed, c.salaryRows, c.typedWhole, c.newestOnly);
+        }
         if (shape.firstUnitPersons > 0)
             std::printf("unit %s holds %d persons\n", qPrintable(s.bigUnitCode), shape.firstUnitPersons);
     } catch (const std::exception& e) {

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace kav {
 
@@ -73,7 +74,16 @@ int showBox(MsgIcon icon, const QString& title, const QString& text, const QStri
     const BoxText fit = fitted(text, details);
     QMessageBox box(toIcon(icon), title, fit.shown, buttons, owner());
     // Behind the details button, in a read-only text the operator can select and copy.
-    if (!fit.details.isEmpty()) box.setDetailedText(fit.details);
+    if (!fit.details.isEmpty()) {
+        box.setDetailedText(fit.details);
+        // The details button keeps the focus once pressed, and Enter would press it again: the
+        // focus goes back to the box's default button, so that Enter closes the box.
+        for (QAbstractButton* b : box.findChildren<QAbstractButton*>())
+            if (box.buttonRole(b) == QMessageBox::ActionRole)
+                QObject::connect(b, &QAbstractButton::clicked, &box, [&box] {
+                    if (QPushButton* d = box.defaultButton()) d->setFocus(Qt::OtherFocusReason);
+                });
+    }
     box.setDefaultButton(preset);
     return box.exec();
 }

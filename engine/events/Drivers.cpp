@@ -90,14 +90,10 @@ namespace {
 // with those before it), or has to wait until the person has a salary history.
 enum class Outcome { Computed, ReformPlaced, NoSalaryHistory };
 
-Outcome postChangeBranch(EngineContext& ctx, PersonHistory& person, const NewestEvent& event) {
+Outcome postChangeBranch(EngineContext& ctx, PersonHistory& person) {
     // The later rows were deleted before the dispatch and nothing has written one since, so
     // they are not deleted a second time here.
     copyNewestRowWithSums(person);
-    if (event.month < kReformMonth) {
-        RebuildReformPlacement(ctx, person);
-        return Outcome::ReformPlaced;
-    }
     // Nothing to price the change from. The message waits until no transaction is open (a box
     // shown inside one would hold the write lock for as long as it stays open).
     if (!person.hasAnySalary()) return Outcome::NoSalaryHistory;
@@ -108,7 +104,19 @@ Outcome postChangeBranch(EngineContext& ctx, PersonHistory& person, const Newest
     return Outcome::Computed;
 }
 
+// An event dated before 2006.07, whatever its reason, is taken into the reform placement, which
+// is settled from the career before the reform as a whole (the newest post before it, the one
+// before that, the start of work), as the replay of every event takes it. The handlers price an
+// event in its own month from the salary of that month: before the reform there is none, and a
+// row priced there at the reform's wages would start the history wrongly.
+Outcome placeWithTheReform(EngineContext& ctx, PersonHistory& person) {
+    copyNewestRowWithSums(person);
+    RebuildReformPlacement(ctx, person);
+    return Outcome::ReformPlaced;
+}
+
 Outcome dispatch(EngineContext& ctx, PersonHistory& person, const NewestEvent& event) {
+    if (event.month < kReformMonth) return placeWithTheReform(ctx, person);
     switch (vocab::ParseChangeReason(event.reason)) {
     case vocab::ChangeReason::NewHire:
         person.deleteAllSalary();
@@ -149,7 +157,7 @@ Outcome dispatch(EngineContext& ctx, PersonHistory& person, const NewestEvent& e
         ApplyFloatToFixed(ctx, person);
         return Outcome::Computed;
     case vocab::ChangeReason::PostChange:
-        return postChangeBranch(ctx, person, event);
+        return postChangeBranch(ctx, person);
     }
     return Outcome::Computed;
 }
@@ -178,9 +186,9 @@ enum class SummaryRefresh { Full, FiveColumns };
 
 // Steps shared by both drivers: delete the later rows, refresh the summary, dispatch, mark.
 // An event that cannot be priced yet stays pending, so the computation that follows the
-// missing start of work prices it; its person is added to the list of those to tell.
-void computeEvent(EngineContext& ctx, PersonHistory& person, const NewestEvent& event, SummaryRefresh refresh,
-                  RunReport& report) {
+// missing start of work prices it. Returns whether it was priced.
+bool computeEvent(EngineContext& ctx, PersonHistory& person, const NewestEvent& event,
+                  SummaryRefresh refresh) {
     // The rows that the event makes obsolete: everything dated after its month.
     person.deleteSalaryAfter(event.month);
     if (refresh == SummaryRefresh::Full) {
@@ -190,18 +198,53 @@ void computeEvent(EngineContext& ctx, PersonHistory& person, const NewestEvent& 
     }
     person.refreshPromotionYears();
     const Outcome outcome = dispatch(ctx, person, event);
-    if (outcome == Outcome::NoSalaryHistory) {
-        report.addWaiting(person.key());
-        return;
-    }
+    if (outcome == Outcome::NoSalaryHistory) return false;
     markProcessed(person, event.month);
     if (outcome == Outcome::ReformPlaced) markPlacedFrom(person, event.month);
+    return true;
 }
 
-// A person counts as computed only when none of his events is left waiting: the drivers compute
-// the newest event alone, so an older event typed before it stays pending for good.
-void noteOlderPending(const PersonHistory& person, RunReport& report) {
-    if (person.hasStaffRow() && !person.pendingEvents().empty()) report.addOlderPending(person.key());
+// Whether the replay of every event can build the person's history from his career: it places
+// the reform from the events dated before it, and a start of work by itself.
+bool careerHoldsAStart(const PersonHistory& person) {
+    for (const records::CareerEventRow& e : person.careerRows()) {
+        if (vocab::ParseChangeReason(e.reason.text()) == vocab::ChangeReason::NewHire) return true;
+        if (const QString m = e.month.trimmed(); !m.isEmpty() && m < kReformMonth) return true;
+    }
+    return false;
+}
+
+// A driver computes the newest event alone, so a person's history stands computed only when
+// nothing of his is left pending and he has a salary row to show for it. Anyone else is left as
+// he was (nothing of the computation is to be written) and listed with what to do next.
+bool keepComputation(const PersonHistory& person, RunReport& report) {
+    if (!person.hasStaffRow()) return true;
+    if (person.pendingEvents().empty() && person.hasAnySalary()) return true;
+    if (careerHoldsAStart(person))
+        report.addWholeHistory(person.key());
+    else
+        report.addStartOfWork(person.key());
+    return false;
+}
+
+// Writes the person's computation back when it stands computed; otherwise lists him and writes
+// nothing of it, and the caller leaves its transaction uncommitted.
+bool settlePerson(EngineContext& ctx, PersonHistory& person, RunReport& report) {
+    if (!keepComputation(person, report)) {
+        // No salary of his was priced from an empty standard: none was written.
+        ctx.standards().takeEmpty();
+        return false;
+    }
+    report.takeEmptyStandards(ctx.standards(), person.key());
+    WriteBack(ctx, person);
+    return true;
+}
+
+// The newest event, when it is pending, as both drivers compute it.
+void computeNewestEvent(EngineContext& ctx, PersonHistory& person, SummaryRefresh refresh) {
+    if (!person.hasStaffRow()) return;
+    const NewestEvent event = readNewestEvent(person);
+    if (event.exists && event.pending) computeEvent(ctx, person, event, refresh);
 }
 
 } // namespace
@@ -209,18 +252,23 @@ void noteOlderPending(const PersonHistory& person, RunReport& report) {
 void ComputePersonSalary(EngineContext& ctx, PersonHistory& person, RunReport& report) {
     if (person.hasStaffRow()) {
         const NewestEvent event = readNewestEvent(person);
-        if (event.exists && event.pending) computeEvent(ctx, person, event, SummaryRefresh::Full, report);
+        if (event.exists && event.pending && !computeEvent(ctx, person, event, SummaryRefresh::Full))
+            report.addStartOfWork(person.key());
     }
     RunPersonProgression(ctx, person);
     report.takeEmptyStandards(ctx.standards(), person.key());
 }
 
 void CalcPersonSalary(EngineContext& ctx, const QString& personKey) {
+    const KeptStandards standards(ctx);
     RunReport report;
-    ComputeOnHistory(ctx, personKey, [&](PersonHistory& person) {
-        ComputePersonSalary(ctx, person, report);
-        noteOlderPending(person, report);
-    });
+    {
+        Transaction tx(ctx.db);
+        PersonHistory person = PersonHistory::load(ctx.db, personKey);
+        computeNewestEvent(ctx, person, SummaryRefresh::Full);
+        RunPersonProgression(ctx, person);
+        if (settlePerson(ctx, person, report)) tx.commit();
+    }
     TellRunEnd(ctx, report, RunKind::OnePerson);
 }
 
@@ -245,14 +293,9 @@ void CalcUnitSalaries(EngineContext& ctx) {
             // run that stops between them would leave the event done and its years missing.
             Transaction tx(db);
             PersonHistory person = PersonHistory::load(db, key);
-            const NewestEvent event = readNewestEvent(person);
-            if (event.exists && event.pending)
-                computeEvent(ctx, person, event, SummaryRefresh::FiveColumns, report);
+            computeNewestEvent(ctx, person, SummaryRefresh::FiveColumns);
             ProgressUnitMember(ctx, person, row, currentMonth);
-            noteOlderPending(person, report);
-            report.takeEmptyStandards(ctx.standards(), key);
-            WriteBack(ctx, person);
-            tx.commit();
+            if (settlePerson(ctx, person, report)) tx.commit();
         }
         if (ctx.progress) ctx.progress->setValue(i + 1);
     });

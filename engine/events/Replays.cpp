@@ -37,6 +37,16 @@ void putEventBack(PersonHistory& person, records::CareerEventRow row, const QStr
     person.insertEvent(row);
 }
 
+// An event put back as processed that neither the reform placement (the events before 2006.07)
+// nor a computation takes in is named at the end: marked done, it is never priced.
+void noteIfUnpriced(const QString& key, const records::CareerEventRow& event, RunReport& report) {
+    const QString month = event.month.trimmed();
+    const ReplayMonthKind kind = ClassifyReplayMonth(month);
+    const bool inReformMonth = kind == ReplayMonthKind::NotAfter && Val(month) == Val(kReformMonth);
+    if (kind == ReplayMonthKind::NotANumber || inReformMonth)
+        report.unpriced.push_back({key, month, event.reason.trimmed(), inReformMonth});
+}
+
 // Puts the events taken out back one at a time, in month order; each event that is replayed as
 // pending is the newest when it goes back and is computed at once. The replay's transaction is
 // open throughout, so a message due is collected for after its commit.
@@ -51,6 +61,7 @@ void putEventsBack(EngineContext& ctx, PersonHistory& person,
         const QString month = event.month.text();
         if (!IsReplayedAsPending(month, event.reason.text())) {
             putEventBack(person, event, vocab::YesText());
+            noteIfUnpriced(person.key(), event, report);
             continue;
         }
         // The first event after the reform of a history that has none yet: the reform

@@ -19,17 +19,15 @@ namespace {
 
 const QString kTitle = u"提示信息"_s;
 
-// The advice for a person whose career was typed in full before any computation: the drivers
-// compute the newest event only, and only the replay of every event places the reform.
+// The details' words on each group of persons left as they were, before their list.
 const QString kWholeHistoryAdvice =
-    u"这些人员的最新简历需要依据已有的工资记录计算。如果已录入其参加工作以来的全部简历，请"_s +
-    kWholeHistoryCommand +
-    u"，即按全部简历计算其工资历史（含2006套改）；如果还没有录入参加工作的简历，请先录入后再计算。"_s;
-
-// The advice for a person whose newest event was computed while older ones still wait.
-const QString kOlderPendingAdvice =
-    u"工资计算只计算每人最新的一条简历，这些人员较早的简历（处理为“否”）没有计算，工资历史不完整。请"_s +
-    kWholeHistoryCommand + u"，按全部简历重新计算其工资历史。"_s;
+    u"以下人员已录入参加工作或2006."
+    u"07以前的简历，但较早的简历还没有计算（处理为“否”），或者没有可依据的工资记录。"
+    u"工资计算只计算每人最新的一条简历，算不出这些人员的工资历史，本次没有计算他们，工资记录保持原样。请"_s +
+    kWholeHistoryCommand + u"，按全部简历计算其工资历史（含2006套改）。"_s;
+const QString kStartOfWorkAdvice =
+    u"以下人员没有参加工作或2006.07以前的简历，也没有可依据的工资记录，本次没有计算他们，工资记录保持原样。"_s +
+    kNoSalaryHistoryMessage;
 
 // More standards than this are named in the details only.
 constexpr int kStandardsInText = 8;
@@ -92,13 +90,12 @@ void describeEmptyStandards(Db& db, const RunReport& report, QString& text, QStr
 
 } // namespace
 
-void RunReport::addWaiting(const QString& key) {
-    olderPending.removeAll(key);
-    if (!waiting.contains(key)) waiting << key;
+void RunReport::addWholeHistory(const QString& key) {
+    if (!wholeHistory.contains(key) && !startOfWork.contains(key)) wholeHistory << key;
 }
 
-void RunReport::addOlderPending(const QString& key) {
-    if (!waiting.contains(key) && !olderPending.contains(key)) olderPending << key;
+void RunReport::addStartOfWork(const QString& key) {
+    if (!wholeHistory.contains(key) && !startOfWork.contains(key)) startOfWork << key;
 }
 
 void RunReport::takeEmptyStandards(Standards& standards, const QString& key) {
@@ -136,45 +133,89 @@ QString personList(Db& db, const QString& advice, const QStringList& keys) {
     return (advice.isEmpty() ? QString() : advice + u"\n\n"_s) + lines.join(QLatin1Char('\n'));
 }
 
+QString personName(Db& db, const QString& key) {
+    return u"“%1”（%2）"_s.arg(records::StaffRecords(db).nameOf(key), key);
+}
+
+// The persons a run left as they were: what the run did, then what to do for each group.
+void describeLeft(Db& db, const RunReport& report, RunKind kind, QString& text, QString& details) {
+    const QStringList left = report.uncomputed();
+    if (left.isEmpty()) return;
+    if (left.size() == 1 && kind == RunKind::OnePerson) {
+        const QString& key = left.first();
+        if (!report.wholeHistory.isEmpty())
+            text =
+                personName(db, key) +
+                u"没有计算，工资记录保持原样：较早的简历还没有计算（处理为“否”），或者没有可依据的工资记录，"
+                u"只计算最新的一条简历算不出其工资历史。请"_s +
+                kWholeHistoryCommand + u"，按全部简历计算其工资历史。"_s;
+        else
+            text = personName(db, key) + u"没有计算：没有参加工作的简历，也没有可依据的工资记录。"_s +
+                   kNoSalaryHistoryMessage;
+        return;
+    }
+    if (kind == RunKind::WholeHistory) {
+        // A replay or an import computed every event: only a post change that found no salary
+        // row to price from is left waiting, the rest of the person's rows are written.
+        if (left.size() == 1) {
+            text = personName(db, left.first()) + u"："_s + kNoSalaryHistoryMessage;
+        } else {
+            text =
+                u"共%1人的最新简历没有可依据的工资记录，未能计算，人员名单见详细信息。"_s.arg(left.size()) +
+                kNoSalaryHistoryMessage;
+            details = personList(db, QString(), left);
+        }
+        return;
+    }
+    QStringList lines;
+    if (kind == RunKind::UnitRun)
+        lines << u"本单位共%1人：已计算%2人，%3人没有计算，其工资记录保持原样。"_s.arg(report.persons)
+                     .arg(report.persons - left.size())
+                     .arg(left.size());
+    else
+        lines << u"共%1人没有计算，其工资记录保持原样。"_s.arg(left.size());
+    if (!report.wholeHistory.isEmpty())
+        lines << u"其中%1人要按全部简历计算：请"_s.arg(report.wholeHistory.size()) + kWholeHistoryCommand +
+                     u"。"_s;
+    if (!report.startOfWork.isEmpty())
+        lines << u"其中%1人没有参加工作的简历："_s.arg(report.startOfWork.size()) + kNoSalaryHistoryMessage;
+    lines << u"人员名单见详细信息。"_s;
+    text = lines.join(QLatin1Char('\n'));
+    QStringList lists;
+    if (!report.wholeHistory.isEmpty()) lists << personList(db, kWholeHistoryAdvice, report.wholeHistory);
+    if (!report.startOfWork.isEmpty()) lists << personList(db, kStartOfWorkAdvice, report.startOfWork);
+    details = lists.join(u"\n\n"_s);
+}
+
+// The events a replay marked done without pricing them, and why.
+void describeUnpriced(Db& db, const RunReport& report, QString& text) {
+    if (report.unpriced.empty()) return;
+    QStringList lines;
+    QString person;
+    bool reformMonth = false, noMonth = false;
+    for (const RunReport::UnpricedEvent& e : report.unpriced) {
+        if (e.key != person) {
+            person = e.key;
+            lines << personName(db, e.key) + u"的以下简历已标记为已处理（处理为“是”），但没有计算工资："_s;
+        }
+        lines << (e.month.isEmpty() ? u"（无年月）"_s : e.month) + u" "_s + e.reason;
+        (e.inReformMonth ? reformMonth : noMonth) = true;
+    }
+    if (reformMonth)
+        lines << u"2006套改工资按2006.07以前的简历计算，2006.07的简历（参加工作除外）不另行计算工资。"_s;
+    if (noMonth) lines << u"年月不是“年.月”的简历排不进工资历史，不计算工资。"_s;
+    if (!text.isEmpty()) text += u"\n\n"_s;
+    text += lines.join(QLatin1Char('\n'));
+}
+
 } // namespace
 
 void TellRunEnd(EngineContext& ctx, const RunReport& report, RunKind kind) {
     Db& db = ctx.db;
     QString text, details;
-    const QStringList uncomputed = report.uncomputed();
-    const bool advise = kind != RunKind::WholeHistory;
-    if (uncomputed.size() == 1 && kind != RunKind::UnitRun) {
-        const QString& key = uncomputed.first();
-        const QString person = u"“%1”（%2）："_s.arg(records::StaffRecords(db).nameOf(key), key);
-        if (!report.waiting.isEmpty()) {
-            text = person + kNoSalaryHistoryMessage;
-            if (advise) details = kWholeHistoryAdvice;
-        } else {
-            text =
-                person + u"较早的简历（处理为“否”）没有计算，本次只计算了最新的一条简历，工资历史不完整。"_s;
-            if (advise) text += u"请"_s + kWholeHistoryCommand + u"，按全部简历重新计算其工资历史。"_s;
-        }
-    } else if (!uncomputed.isEmpty()) {
-        if (!report.waiting.isEmpty()) text = kNoSalaryHistoryMessage + u"\n\n"_s;
-        QStringList counts;
-        if (!report.waiting.isEmpty()) counts << u"%1人的最新简历未能计算"_s.arg(report.waiting.size());
-        if (!report.olderPending.isEmpty())
-            counts << u"%1人有较早的简历未计算"_s.arg(report.olderPending.size());
-        if (kind == RunKind::UnitRun)
-            text +=
-                u"本单位共%1人：已计算%2人，"_s.arg(report.persons).arg(report.persons - uncomputed.size());
-        else
-            text += u"共"_s;
-        text += counts.join(u"，"_s) + u"，人员名单见详细信息。"_s;
-        QStringList lists;
-        if (!report.waiting.isEmpty())
-            lists << personList(db, advise ? kWholeHistoryAdvice : QString(), report.waiting);
-        if (!report.olderPending.isEmpty())
-            lists << personList(db, advise ? kOlderPendingAdvice : QString(), report.olderPending);
-        details = lists.join(u"\n\n"_s);
-    } else if (kind == RunKind::UnitRun) {
-        text = kUnitRunDoneMessage;
-    }
+    describeLeft(db, report, kind, text, details);
+    if (kind == RunKind::UnitRun && text.isEmpty()) text = kUnitRunDoneMessage;
+    describeUnpriced(db, report, text);
     describeEmptyStandards(db, report, text, details);
     if (text.isEmpty()) return;
     if (details.isEmpty())

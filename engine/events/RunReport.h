@@ -1,9 +1,9 @@
 #pragma once
-// What a computation tells the clerk at its end, gathered while it runs: the persons whose
-// newest career event waits for a salary history (nothing to price it from), those whose older
-// events are still pending, and the wage standards found without an amount, from which a
-// salary was priced as 0. It is told once, after the computation's last commit: a box never
-// waits inside a transaction.
+// What a computation tells the clerk at its end, gathered while it runs: the persons it left as
+// they were (their history cannot be computed from the newest event alone, or there is nothing to
+// compute it from), the events a replay marked done without pricing them, and the wage standards
+// found without an amount, from which a salary was priced as 0. It is told once, after the
+// computation's last commit: a box never waits inside a transaction.
 
 #include "EngineContext.h"
 #include "Standards.h"
@@ -12,10 +12,12 @@
 #include <QStringList>
 
 #include <map>
+#include <vector>
 
 namespace kav {
 
-// The message shown when a post change arrives for a person who has no salary-change row yet.
+// What a clerk does for a person who has no salary history and no start of work to compute one
+// from: a post change arrived first.
 extern const QString kNoSalaryHistoryMessage;
 // The unit run's closing words when every person was computed.
 extern const QString kUnitRunDoneMessage;
@@ -27,33 +29,44 @@ extern const QString kWholeHistoryCommand;
 struct RunReport {
     // The persons the run went through (a unit run counts its staff).
     int persons = 0;
-    // Persons whose newest event waits for a salary history, in the order met, each once.
-    QStringList waiting;
-    // Persons computed up to their newest event whose older events still wait (处理 reads 否):
-    // not computed as a whole, each once and never also among the waiting.
-    QStringList olderPending;
+    // Persons left as they were whose career holds a start (a start of work, or an event before
+    // the reform) but whose history the newest event alone does not give: older events pending,
+    // or no salary row to price from. The replay of every event computes them. Each once.
+    QStringList wholeHistory;
+    // Persons without a salary row to price from and without a start in their career: the start
+    // of work is to be typed first. Each once, never also in wholeHistory.
+    QStringList startOfWork;
+    // Events a replay marked done (处理 是) without pricing them, in the order met: one dated
+    // 2006.07 that is no start of work (the reform placement is settled from the career before
+    // it), or one whose month does not read as a month.
+    struct UnpricedEvent {
+        QString key;
+        QString month;  // 变化年月, trimmed
+        QString reason; // 变化原因, trimmed
+        bool inReformMonth = false;
+    };
+    std::vector<UnpricedEvent> unpriced;
     // The empty standards met, each with the persons whose computation priced from it.
     std::map<EmptyStandard, QStringList> emptyStandards;
 
-    void addWaiting(const QString& key);
-    void addOlderPending(const QString& key);
-    // The persons left not (wholly) computed, in the order met.
-    QStringList uncomputed() const { return waiting + olderPending; }
+    void addWholeHistory(const QString& key);
+    void addStartOfWork(const QString& key);
+    // The persons left not computed, in the order of the two lists.
+    QStringList uncomputed() const { return wholeHistory + startOfWork; }
     // The empty standards the look-ups noted since they were last taken, as met by the person.
     void takeEmptyStandards(Standards& standards, const QString& key);
-    bool hasNews() const { return !waiting.isEmpty() || !olderPending.isEmpty() || !emptyStandards.empty(); }
 };
 
-// How the end is told:
-// - UnitRun: always one box. When persons were left uncomputed it is the warning, with the
-//   unit's number of persons, how many were computed and how many not (a person counts as
-//   computed only when none of his events is left waiting), and as its details how such a
-//   person's whole history is computed and the lists; otherwise "已计算完毕！".
-// - OnePerson: a computation from a window; a box only when there is something to tell, and for
-//   a person left uncomputed it says how the whole history is computed.
+// How the end is told. The first lines say what the run did and, for the persons it left, what
+// to do next; the details hold the lists, one line a person.
+// - UnitRun: always one box: "已计算完毕！" when every person was computed, else the unit's
+//   number of persons, how many were computed (a person with no salary row never counts) and how
+//   many left as they were, with what to do for each group.
+// - OnePerson: a computation from a window; a box only when there is something to tell.
 // - WholeHistory: a replay or an import, which computed the whole history already: a box only
-//   when there is something to tell, without that advice.
-// The empty standards, when any, follow in the same box, naming each standard and its persons.
+//   when there is something to tell, without the advice to replay every event.
+// The events a replay marked done without pricing follow, and then the empty standards, naming
+// each standard and its persons.
 enum class RunKind { UnitRun, OnePerson, WholeHistory };
 void TellRunEnd(EngineContext& ctx, const RunReport& report, RunKind kind);
 

@@ -1,6 +1,7 @@
 // The engine drivers: which rows a pending career event throws away, which handler it reaches,
 // the marking of the event, the message, the progress bar, and what an error leaves behind.
 
+#include "ClerkState.h"
 #include "Drivers.h"
 #include "Generator.h"
 #include "Replays.h"
@@ -173,13 +174,14 @@ TEST_F(DriverTest, PostChangeWithoutAnyHistoryNamesThePersonAndStaysPending) {
     CalcPersonSalary(ctx, "00001");
     ASSERT_EQ(notifier.entries.size(), 1);
     EXPECT_EQ(notifier.entries[0].title, "提示信息");
-    EXPECT_EQ(
-        notifier.entries[0].text,
-        "“张三”（00001）：请输入参加工作信息计算一次,如果是套改前参加工作请输入套改前信息,计算后再添加简历!");
+    // What the computation did, then what to do: nothing in his career to start a history from.
+    EXPECT_EQ(notifier.entries[0].text,
+              "“张三”（00001）没有计算：没有参加工作的简历，也没有可依据的工资记录。"
+              "请输入参加工作信息计算一次,如果是套改前参加工作请输入套改前信息,计算后再添加简历!");
     EXPECT_EQ(notifier.entries[0].icon, MsgIcon::Warning);
     EXPECT_FALSE(notifier.entries[0].question);
-    // A computation from a window says how the whole history is computed.
-    EXPECT_TRUE(notifier.entries[0].details.contains("“重新核算全部工资”"));
+    // The replay of every event has nothing to start from either: it is not named.
+    EXPECT_FALSE(notifier.entries[0].text.contains("重新核算全部工资"));
     EXPECT_EQ(Count(t.db(), "select count(*) from gzbd"), 0);
     // Not computed, so not done: the next computation tries it again, and says so again.
     EXPECT_EQ(Flag("00001", "2009.03"), "否");
@@ -258,14 +260,12 @@ TEST_F(DriverTest, UnitRunTellsTheMissingHistoriesOnceAtTheEndOutsideAnyTransact
     const RecordingNotifier::Entry& e = watching.entries[0];
     EXPECT_EQ(e.title, "提示信息");
     EXPECT_EQ(e.icon, MsgIcon::Warning);
-    EXPECT_TRUE(e.text.startsWith(kNoSalaryHistoryMessage)) << e.text.toStdString();
-    // How many of the unit were computed and how many not; no "已计算完毕！" beside it.
-    EXPECT_TRUE(e.text.contains("本单位共4人：已计算2人，2人的最新简历未能计算")) << e.text.toStdString();
-    EXPECT_FALSE(e.text.contains(kUnitRunDoneMessage));
-    // The details say how such a person's whole history is computed, then list them. The main
-    // window's 重新核算 replays only the events after the reform: it is not named.
-    EXPECT_FALSE(e.details.contains("“重新核算”")) << e.details.toStdString();
-    EXPECT_TRUE(e.details.contains("“重新核算全部工资”")) << e.details.toStdString();
+    // What the run did first, then what to do for those it left; no "已计算完毕！" beside it.
+    EXPECT_EQ(e.text,
+              "本单位共4人：已计算2人，2人没有计算，其工资记录保持原样。\n其中2人没有参加工作的简历：" +
+                  kNoSalaryHistoryMessage + "\n人员名单见详细信息。");
+    // Nothing in their careers to replay: the replay of every event is not named for them.
+    EXPECT_FALSE(e.details.contains("重新核算")) << e.details.toStdString();
     EXPECT_TRUE(e.details.endsWith("\n\n00002\t李四\n00004\t王五")) << e.details.toStdString();
     EXPECT_EQ(watching.insideTransaction, QList<bool>{false});
     // Their events wait; the others were computed.
@@ -315,8 +315,7 @@ TEST_F(DriverTest, UnitRunEndsWithOneBoxWhateverItLeft) {
     watching.clear();
     CalcUnitSalaries(run);
     ASSERT_EQ(watching.entries.size(), 1);
-    EXPECT_TRUE(watching.entries[0].text.startsWith(kNoSalaryHistoryMessage));
-    EXPECT_TRUE(watching.entries[0].text.contains("本单位共2人：已计算1人，1人"))
+    EXPECT_TRUE(watching.entries[0].text.startsWith("本单位共2人：已计算1人，1人没有计算"))
         << watching.entries[0].text.toStdString();
     EXPECT_EQ(watching.insideTransaction, (QList<bool>{false, false}));
 }
@@ -360,9 +359,10 @@ TEST_F(DriverTest, WholeCareerTypedFirstIsComputedByTheReplayTheMessageNames) {
     EXPECT_EQ(notifier.entries[0].text, kUnitRunDoneMessage);
 }
 
-TEST_F(DriverTest, PersonWithOlderEventsLeftPendingIsNotCountedAsComputed) {
+TEST_F(DriverTest, PersonWithOlderEventsLeftPendingIsLeftAsHeWas) {
     clock.set(QDate(2015, 6, 15));
-    // A career typed whole: the run computes the 转正定级 alone, the start of work stays pending.
+    // A career typed whole: the 转正定级 alone would start the history at itself, with 月增资 its
+    // whole pay and no 新参加工作 row, so nothing of his is written.
     PersonBuilder a(t.db(), "00001");
     a.name("张三")
         .category("公务员", "")
@@ -370,7 +370,8 @@ TEST_F(DriverTest, PersonWithOlderEventsLeftPendingIsNotCountedAsComputed) {
         .career("2013.08", "新参加工作", "公务员", "")
         .career("2014.08", "转正定级", "公务员", "科员");
     a.appraisal("2013", "称职").appraisal("2014", "称职").save();
-    // A computed person to whom an older post change is added afterwards.
+    // A computed person to whom an older post change is added afterwards: the yearly rows due
+    // since are not added to a history that leaves it out.
     AddComputedCivilServant("00002");
     PersonBuilder(t.db(), "00002").career("2009.03", "职务变动", "公务员", "副乡科级");
     CalcPersonSalary(ctx, "00002");
@@ -379,28 +380,31 @@ TEST_F(DriverTest, PersonWithOlderEventsLeftPendingIsNotCountedAsComputed) {
     // A person computed whole.
     AddComputedCivilServant("00003");
     notifier.clear();
+    const QStringList typed = FullState(t.db(), "00001");
+    const QStringList computedBefore = FullState(t.db(), "00002");
 
     CalcUnitSalaries(ctx);
     ASSERT_EQ(notifier.entries.size(), 1);
     const RecordingNotifier::Entry& e = notifier.entries[0];
     EXPECT_EQ(e.icon, MsgIcon::Warning);
-    EXPECT_TRUE(e.text.startsWith("本单位共3人：已计算1人，2人有较早的简历未计算")) << e.text.toStdString();
-    EXPECT_FALSE(e.text.contains(kUnitRunDoneMessage));
+    EXPECT_EQ(e.text,
+              "本单位共3人：已计算1人，2人没有计算，其工资记录保持原样。\n其中2人要按全部简历计算：请" +
+                  kWholeHistoryCommand + "。\n人员名单见详细信息。");
     EXPECT_TRUE(e.details.contains("“重新核算全部工资”")) << e.details.toStdString();
     EXPECT_FALSE(e.details.contains("“重新核算”")) << e.details.toStdString();
     EXPECT_TRUE(e.details.endsWith("\n\n00001\t张三\n00002\t李四")) << e.details.toStdString();
-    // The engine still computes the newest event only.
-    EXPECT_EQ(Flag("00001", "2013.08"), "否");
-    EXPECT_EQ(Flag("00001", "2014.08"), "是");
-    EXPECT_EQ(Flag("00002", "2003.07"), "否");
+    EXPECT_EQ(FullState(t.db(), "00001"), typed);
+    EXPECT_EQ(FullState(t.db(), "00002"), computedBefore);
+    EXPECT_EQ(Count(t.db(), "select count(*) from gzbd where 序号='00001'"), 0);
 
-    // Computing one of them from a window says so of him.
+    // Computing one of them from a window says so of him, and writes nothing either.
     notifier.clear();
     CalcPersonSalary(ctx, "00001");
     ASSERT_EQ(notifier.entries.size(), 1);
-    EXPECT_TRUE(notifier.entries[0].text.startsWith("“张三”（00001）：较早的简历"))
+    EXPECT_TRUE(notifier.entries[0].text.startsWith("“张三”（00001）没有计算，工资记录保持原样："))
         << notifier.entries[0].text.toStdString();
     EXPECT_TRUE(notifier.entries[0].text.contains("“重新核算全部工资”"));
+    EXPECT_EQ(FullState(t.db(), "00001"), typed);
 
     // The replay the box names computes every event; the unit is then computed.
     for (const char* key : {"00001", "00002"})
@@ -413,54 +417,101 @@ TEST_F(DriverTest, PersonWithOlderEventsLeftPendingIsNotCountedAsComputed) {
     EXPECT_EQ(notifier.entries[0].text, kUnitRunDoneMessage);
 }
 
+TEST_F(DriverTest, UnitRunCountsOnlyPersonsWithComputedRows) {
+    AddComputedCivilServant("00001");
+    // No career event and no salary row: nothing to compute, so not computed.
+    PersonBuilder(t.db(), "00002").name("李四").category("公务员", "科员").save();
+    // Every event done but the salary rows deleted since: the replay of every event rebuilds them.
+    AddComputedCivilServant("00003");
+    t->exec("delete from gzbd where 序号='00003'");
+    t->exec("update dab set 姓名='王五' where 序号='00003'");
+    const QStringList before = FullState(t.db(), "00003");
+    notifier.clear();
+    CalcUnitSalaries(ctx);
+    ASSERT_EQ(notifier.entries.size(), 1);
+    const RecordingNotifier::Entry& e = notifier.entries[0];
+    EXPECT_EQ(e.text,
+              "本单位共3人：已计算1人，2人没有计算，其工资记录保持原样。\n其中1人要按全部简历计算：请" +
+                  kWholeHistoryCommand + "。\n其中1人没有参加工作的简历：" + kNoSalaryHistoryMessage +
+                  "\n人员名单见详细信息。");
+    // Each list after its advice, the replay's first.
+    const QStringList lists = e.details.split("\n\n");
+    ASSERT_EQ(lists.size(), 4) << e.details.toStdString();
+    EXPECT_TRUE(lists[0].contains("“重新核算全部工资”"));
+    EXPECT_EQ(lists[1], "00003\t王五");
+    EXPECT_TRUE(lists[2].endsWith(kNoSalaryHistoryMessage));
+    EXPECT_EQ(lists[3], "00002\t李四");
+    EXPECT_EQ(FullState(t.db(), "00003"), before);
+}
+
 TEST_F(DriverTest, EventsBeforeTheReformArePlacedTogether) {
-    // A career before the reform typed whole and computed once: a post change last is placed
-    // with the events before it, so none of them is left pending; a confirmation last is priced
-    // alone and the start of work before it waits.
+    // An event dated before the reform, whatever its reason, is taken into the reform placement
+    // with the career before it, as the replay of every event takes it: the history is the one
+    // that replay gives, and no event up to it is left pending. Computed alone, a 转正定级 of 1998
+    // would be priced at the reform's wages in its own month, and a start of work naming a post
+    // would start with a 转正定级 row in 1995 instead of the 2006套改 row.
     struct Case {
         const char* what;
-        QList<QStringList> events; // month, reason, post
-        QStringList pendingAfter;  // months still 否
-        bool placed;               // a 2006套改 row
-        bool told;
+        QList<QStringList> computedFirst; // month, reason, post: typed and computed one by one
+        QList<QStringList> typed;         // then typed and computed once
     };
     const std::vector<Case> cases = {
-        {"post change last",
+        {"post change last, typed whole",
+         {},
          {{"1995.07", "新参加工作", ""},
           {"1998.07", "转正定级", "科员"},
-          {"2003.07", "职务变动", "副乡科级"}},
+          {"2003.07", "职务变动", "副乡科级"}}},
+        {"confirmation last, typed whole",
          {},
-         true,
-         false},
-        {"confirmation last",
-         {{"1995.07", "新参加工作", ""}, {"1996.07", "转正定级", "科员"}},
-         {"1995.07"},
-         false,
-         true},
+         {{"1997.08", "新参加工作", ""}, {"1998.07", "转正定级", "科员"}}},
+        {"confirmation typed after the start was computed",
+         {{"1995.07", "新参加工作", ""}},
+         {{"1996.07", "转正定级", "科员"}}},
+        {"start of work naming a post", {}, {{"1995.07", "新参加工作", "科员"}}},
+        {"award typed after a post change was computed",
+         {{"1995.07", "新参加工作", ""}, {"2001.07", "职务变动", "科员"}},
+         {{"2004.03", "奖励", "科员"}}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        TempDb db;
-        AddUnit(db.db(), "1", "测试单位");
-        RecordingNotifier told;
-        EngineContext local{db.db(), clock, told, QStringLiteral("1"), nullptr};
-        PersonBuilder p(db.db(), "00001");
+    const auto build = [&](Db& db, EngineContext& c, const Case& k) {
+        AddUnit(db, "1", "测试单位");
+        PersonBuilder p(db, "00001");
         p.name("张三").category("公务员", "").education("1995.07", "本科");
-        for (const QStringList& e : c.events)
-            p.career(e[0], e[1], "公务员", e[2]);
         for (int y = 1995; y < 2012; ++y)
             p.appraisal(QString::number(y), "称职");
         p.save();
-        CalcPersonSalary(local, "00001");
-        QStringList pending;
-        for (const Row& r : db->query("select 变化年月 from jlb where 处理='否' order by 变化年月"))
-            pending << r.text("变化年月");
-        EXPECT_EQ(pending, c.pendingAfter);
-        EXPECT_EQ(Count(db.db(), "select count(*) from gzbd where 变化原因='2006套改'"), c.placed ? 1 : 0);
-        EXPECT_EQ(told.entries.size(), c.told ? 1 : 0) << told.texts().join(" / ").toStdString();
-        // Placed together, the history up to the reform stands: the replay after it may run.
-        told.clear();
-        EXPECT_EQ(ReplayAfterReform(local, "00001"), c.placed);
+        for (const QStringList& e : k.computedFirst) {
+            PersonBuilder(db, "00001").career(e[0], e[1], "公务员", e[2]);
+            CalcPersonSalary(c, "00001");
+        }
+        for (const QStringList& e : k.typed)
+            PersonBuilder(db, "00001").career(e[0], e[1], "公务员", e[2]);
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        for (const bool unitRun : {false, true}) {
+            SCOPED_TRACE(unitRun ? "unit run" : "one person");
+            TempDb db, replayed;
+            RecordingNotifier told;
+            EngineContext local{db.db(), clock, told, QStringLiteral("1"), nullptr};
+            EngineContext other{replayed.db(), clock, told, QStringLiteral("1"), nullptr};
+            build(db.db(), local, k);
+            build(replayed.db(), other, k);
+            told.clear();
+            if (unitRun)
+                CalcUnitSalaries(local);
+            else
+                CalcPersonSalary(local, "00001");
+            EXPECT_EQ(told.texts(), unitRun ? QStringList{kUnitRunDoneMessage} : QStringList());
+            EXPECT_EQ(Count(db.db(), "select count(*) from jlb where 处理='否'"), 0);
+            const QStringList rows = Timeline(db.db(), "00001");
+            ASSERT_FALSE(rows.isEmpty());
+            EXPECT_TRUE(rows.first().startsWith("2006.07 2006套改")) << rows.join('\n').toStdString();
+            ReplayAll(other, "00001");
+            EXPECT_EQ(FullState(db.db(), "00001"), FullState(replayed.db(), "00001"));
+            // The history up to the reform stands: the replay after it may run.
+            told.clear();
+            EXPECT_TRUE(ReplayAfterReform(local, "00001"));
+        }
     }
 }
 
@@ -577,7 +628,7 @@ TEST_F(DriverTest, NoMessageInsideATransactionFromAPersonOrAReplay) {
     ASSERT_EQ(watching.entries.size(), 3);
     EXPECT_EQ(watching.insideTransaction, (QList<bool>{false, false, false}));
     for (const auto& e : watching.entries)
-        EXPECT_TRUE(e.text.startsWith("“张三”（00001）：")) << e.text.toStdString();
+        EXPECT_TRUE(e.text.startsWith("“张三”（00001）")) << e.text.toStdString();
     EXPECT_EQ(Flag("00001", "2009.03"), "否");
 }
 
@@ -671,10 +722,12 @@ TEST_F(DriverTest, NothingToComputeNeverFails) {
         RecordingNotifier n;
         EngineContext local{db.db(), clock, n, QStringLiteral("1"), nullptr};
         c.setUp(db.db());
+        const QStringList typed = FullState(db.db(), "00001");
         EXPECT_NO_THROW(CalcPersonSalary(local, "00001"));
         EXPECT_EQ(Count(db.db(), "select count(*) from gzbd"), c.rows);
-        // A computed event never stays pending, whatever its month holds.
-        EXPECT_EQ(Count(db.db(), "select count(*) from jlb where 处理='否'"), 0);
+        // Nothing of a person is written when nothing could be computed for him: his events stay
+        // as typed, whatever their month holds.
+        EXPECT_EQ(FullState(db.db(), "00001"), typed);
         ctx.CurrentUnitCode = "1";
     }
 }
@@ -793,6 +846,7 @@ PersonStates StateByPerson(Db& db) {
     dump(QStringLiteral("select * from dab order by 序号"));
     dump(QStringLiteral("select * from jlb order by 序号, 变化年月, 变化原因, rowid"));
     dump(QStringLiteral("select * from gzbd order by 序号, 执行年月, val(合计), 变化原因, rowid"));
+    dump(QStringLiteral("select * from khb order by 序号, 考核年度, rowid"));
     return out;
 }
 
@@ -927,6 +981,175 @@ TEST_F(GroupCommitTest, AKilledRunLeavesEveryPersonAsBeforeOrFullyComputed) {
         for (const auto& [key, rows] : found)
             EXPECT_TRUE(rows == before.at(key) || rows == after.at(key)) << "person " << key.toStdString();
     }
+}
+
+// A unit run over a generated unit as a clerk leaves it (older events computed, the newest
+// pending, some careers typed whole), with the careers the newest event alone cannot compute typed
+// in beside them. Every person ends either exactly as he was (his staff row, career, salary rows
+// and appraisals) and listed in the box, or exactly as the replay of every event leaves him and
+// not listed. One difference the rules keep: an event dated 2006.07 that is no start of work,
+// which the drivers price as a post change while the replay takes it into the reform placement
+// unpriced; the rows up to the reform are the same.
+TEST(UnitRunSweep, EveryPersonIsLeftAsHeWasOrComputedAsTheReplayOfEveryEvent) {
+    QTemporaryDir dir;
+    const QString base = dir.path() + QStringLiteral("/base.mdb");
+    const QString& key = kGroupsKey;
+    const QDate today(2026, 12, 1);
+    const bench::ProvinceShape shape{.persons = 400, .seed = 37, .today = today, .firstUnitPersons = 400};
+    const bench::ProvinceSummary summary = bench::GenerateProvince(base, key, shape);
+    const QString unit = summary.bigUnitCode;
+    FixedClock clock(today);
+    QStringList reformMonthChanges;
+    {
+        Db db;
+        db.open(base, key);
+        const bench::ClerkSummary clerk =
+            bench::LeaveAsAClerkLeavesIt(db, {.today = today, .typedWholeEvery = 10});
+        ASSERT_GT(clerk.computed, 100);
+        ASSERT_GT(clerk.typedWhole, 10);
+        RecordingNotifier quiet;
+        EngineContext ctx{db, clock, quiet, unit, nullptr};
+        const auto person = [&](const QString& k, const QString& start) {
+            PersonBuilder p(db, k);
+            p.unit(unit, QStringLiteral("单位")).name(k).category(QStringLiteral("公务员"), QString());
+            if (!start.isEmpty()) {
+                p.education(start, QStringLiteral("本科"));
+                for (int y = start.left(4).toInt(); y < today.year(); ++y)
+                    p.appraisal(QString::number(y), QStringLiteral("称职"));
+            }
+            p.save();
+        };
+        const auto event = [&](const QString& k, const QString& month, const QString& reason,
+                               const QString& post) {
+            PersonBuilder(db, k)
+                .unit(unit, QStringLiteral("单位"))
+                .career(month, reason, QStringLiteral("公务员"), post);
+        };
+        // Hired 2013.08 and confirmed 2014.08, typed together: left as typed.
+        person("00401", "2013.08");
+        event("00401", "2013.08", "新参加工作", "");
+        event("00401", "2014.08", "转正定级", "科员");
+        // Hired 1997.08 and confirmed 1998.07, typed together: placed at the reform.
+        person("00402", "1997.08");
+        event("00402", "1997.08", "新参加工作", "");
+        event("00402", "1998.07", "转正定级", "科员");
+        // Neither a career event nor a salary row.
+        person("00403", QString());
+        // A post change and nothing before it.
+        person("00404", "2005.07");
+        event("00404", "2009.03", "职务变动", "副乡科级");
+        // Computed since 1995; a post change in the reform month waits.
+        person("00405", "1995.07");
+        event("00405", "1995.07", "新参加工作", "");
+        CalcPersonSalary(ctx, "00405");
+        event("00405", "2006.07", "职务变动", "副乡科级");
+        // Computed up to a 2009 post change; a 2003 one typed afterwards.
+        person("00406", "1995.07");
+        event("00406", "1995.07", "新参加工作", "");
+        CalcPersonSalary(ctx, "00406");
+        event("00406", "2009.03", "职务变动", "副乡科级");
+        CalcPersonSalary(ctx, "00406");
+        event("00406", "2003.07", "职务变动", "科员");
+        // Whose newest event, pending, is a change in the reform month.
+        for (const Row& r : db.query(QStringLiteral(
+                 "select j.序号 from jlb j where trim(j.处理)='否' and trim(j.变化年月)='2006.07' and "
+                 "trim(j.变化原因)<>'新参加工作' and not exists (select 1 from jlb k where k.序号=j.序号 and "
+                 "trim(k.变化年月)>'2006.07')")))
+            reformMonthChanges << r.text(QStringLiteral("序号")).trimmed();
+        db.close();
+    }
+    const QString runPath = dir.path() + QStringLiteral("/run.mdb");
+    const QString replayPath = dir.path() + QStringLiteral("/replay.mdb");
+    ASSERT_TRUE(QFile::copy(base, runPath));
+    ASSERT_TRUE(QFile::copy(base, replayPath));
+    const PersonStates before = StateOf(base);
+
+    RecordingNotifier box;
+    {
+        Db db;
+        db.open(runPath, key);
+        EngineContext ctx{db, clock, box, unit, nullptr};
+        CalcUnitSalaries(ctx);
+        db.close();
+    }
+    {
+        Db db;
+        db.open(replayPath, key);
+        RecordingNotifier quiet;
+        EngineContext ctx{db, clock, quiet, unit, nullptr};
+        for (const auto& [k, rows] : before) {
+            ctx.CurrentUnitCode = unit;
+            ReplayAll(ctx, k);
+        }
+        db.close();
+    }
+    const PersonStates run = StateOf(runPath);
+    const PersonStates replayed = StateOf(replayPath);
+
+    // The persons listed: the details' lists of persons, before the empty standards'.
+    ASSERT_EQ(box.entries.size(), 1);
+    QSet<QString> listed;
+    const QString lists = box.entries[0].details.section(QStringLiteral("没有金额的工资标准："), 0, 0);
+    static const QRegularExpression personLine(QStringLiteral("^(\\d{5})\\t"),
+                                               QRegularExpression::MultilineOption);
+    for (auto it = personLine.globalMatch(lists); it.hasNext();)
+        listed << it.next().captured(1);
+    const int persons = int(before.size());
+    EXPECT_TRUE(box.entries[0].text.startsWith(QStringLiteral("本单位共%1人：已计算%2人，%3人没有计算")
+                                                   .arg(persons)
+                                                   .arg(persons - listed.size())
+                                                   .arg(listed.size())))
+        << box.entries[0].text.toStdString();
+
+    // The salary rows up to the reform, by person.
+    const auto reformRows = [&](const QString& path) {
+        Db db;
+        db.open(path, key);
+        PersonStates out;
+        for (const Row& r :
+             db.query(QStringLiteral("select * from gzbd where 执行年月<='2006.07' order by 序号, "
+                                     "执行年月, val(合计), 变化原因"))) {
+            QStringList cells;
+            for (int i = 0; i < r.size(); ++i)
+                cells << r.at(i).toString();
+            out[r.text(QStringLiteral("序号")).trimmed()] << cells.join(QLatin1Char('|'));
+        }
+        return out;
+    };
+    const PersonStates runUpToReform = reformRows(runPath);
+    const PersonStates replayedUpToReform = reformRows(replayPath);
+    int leftAsTheyWere = 0, asReplayed = 0, pricedInReformMonth = 0;
+    for (const auto& [k, was] : before) {
+        SCOPED_TRACE(k.toStdString());
+        const QStringList& now = run.at(k);
+        if (listed.contains(k)) {
+            EXPECT_EQ(now, was);
+            ++leftAsTheyWere;
+        } else if (reformMonthChanges.contains(k)) {
+            ASSERT_TRUE(runUpToReform.count(k)) << "the reform row";
+            EXPECT_EQ(runUpToReform.at(k), replayedUpToReform.at(k));
+            // Priced the month after it, from the reform row.
+            EXPECT_EQ(now.filter(QRegularExpression(
+                                     QStringLiteral(
+                                         "^%1\\|[^|]*\\|[^|]*\\|(职务变动|聘用岗位|岗位变动)\\|2006\\.08\\|")
+                                         .arg(k)))
+                          .size(),
+                      1)
+                << now.join('\n').toStdString();
+            ++pricedInReformMonth;
+        } else {
+            EXPECT_EQ(now, replayed.at(k));
+            ++asReplayed;
+        }
+    }
+    EXPECT_GT(leftAsTheyWere, 10);
+    EXPECT_GT(asReplayed, persons / 2);
+    EXPECT_GT(pricedInReformMonth, 0);
+    // The careers typed beside the generated ones.
+    for (const char* k : {"00401", "00403", "00404", "00406"})
+        EXPECT_TRUE(listed.contains(QString::fromLatin1(k))) << k;
+    EXPECT_FALSE(listed.contains(QStringLiteral("00402")));
+    EXPECT_TRUE(reformMonthChanges.contains(QStringLiteral("00405")));
 }
 
 // The commits a connection makes while `work` runs.

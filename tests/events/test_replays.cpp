@@ -284,6 +284,75 @@ TEST_F(ReplayTest, EventsWithoutAReadableMonthAreKeptAndNotComputed) {
     }
 }
 
+TEST_F(ReplayTest, ReplayOfEveryEventNamesTheEventsItMarksDoneWithoutPricing) {
+    // The events the replay puts back as done that neither the reform placement (the events
+    // before 2006.07) nor a computation takes in: the box names them and says why.
+    struct Case {
+        const char* what;
+        QList<QStringList> events; // month, reason, post, 处理 as typed
+        QString named;             // the lines naming the events, empty for no box
+        QString why;
+    };
+    const QString head = "“张三”（00001）的以下简历已标记为已处理（处理为“是”），但没有计算工资：\n";
+    const QString reformWhy =
+        "2006套改工资按2006.07以前的简历计算，2006.07的简历（参加工作除外）不另行计算工资。";
+    const QString monthWhy = "年月不是“年.月”的简历排不进工资历史，不计算工资。";
+    const std::vector<Case> cases = {
+        {"a post change in the reform month, priced when it was the newest",
+         {{"2006.07", "职务变动", "副乡科级", ""}},
+         head + "2006.07 职务变动",
+         reformWhy},
+        {"an award whose month is no month",
+         {{"2009.03", "职务变动", "副乡科级", ""}, {"abc", "奖励", "副乡科级", "是"}},
+         head + "abc 奖励",
+         monthWhy},
+        {"both",
+         {{"2006.07", "职务变动", "副乡科级", ""}, {"", "奖励", "副乡科级", "是"}},
+         head + "（无年月） 奖励\n2006.07 职务变动",
+         reformWhy + "\n" + monthWhy},
+        {"events the replay prices or places",
+         {{"2003.07", "职务变动", "科员", ""}, {"2009.03", "职务变动", "副乡科级", ""}},
+         "",
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDb db;
+        AddUnit(db.db(), "1", "测试单位");
+        RecordingNotifier told;
+        EngineContext local{db.db(), clock, told, QStringLiteral("1"), nullptr};
+        PersonBuilder p(db.db(), "00001");
+        p.name("张三")
+            .category("公务员", "")
+            .education("1995.07", "本科")
+            .career("1995.07", "新参加工作", "公务员", "");
+        for (int y = 1995; y < 2013; ++y)
+            p.appraisal(QString::number(y), "称职");
+        p.save();
+        CalcPersonSalary(local, "00001");
+        for (const QStringList& e : c.events) {
+            if (e[3].isEmpty()) {
+                PersonBuilder(db.db(), "00001").career(e[0], e[1], "公务员", e[2]);
+                CalcPersonSalary(local, "00001");
+            } else {
+                PersonBuilder(db.db(), "00001").career(e[0], e[1], "公务员", e[2], {{"处理", e[3]}});
+            }
+        }
+        told.clear();
+        ReplayAll(local, "00001");
+        if (c.named.isEmpty()) {
+            EXPECT_TRUE(told.entries.isEmpty()) << told.texts().join('\n').toStdString();
+            continue;
+        }
+        ASSERT_EQ(told.entries.size(), 1);
+        EXPECT_EQ(told.entries[0].text, c.named + "\n" + c.why);
+        EXPECT_EQ(Count(db.db(), "select count(*) from jlb where 处理='否'"), 0);
+        // Not priced: the reform row comes from the start of work and nothing follows the event.
+        EXPECT_EQ(Count(db.db(), "select count(*) from gzbd where 变化原因 in ('职务变动','奖励')"),
+                  c.events.first()[0] == "2009.03" ? 1 : 0);
+    }
+}
+
 TEST_F(ReplayTest, EventWithoutAMonthIsKept) {
     Enter(t.db(), ctx, {{"2009.03", "职务变动", "副乡科级"}});
     PersonBuilder(t.db(), "00001")

@@ -5,8 +5,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -136,4 +138,39 @@ TEST(BoxNotifier, EnterGivesTheAnswerTheQuestionOpensWith) {
         EXPECT_EQ(focused, expected) << (focused ? focused->text().toStdString() : std::string("nothing"));
         EXPECT_EQ(answer, c.answer);
     }
+}
+
+TEST(BoxNotifier, EnterClosesTheBoxAfterItsDetailsAreShown) {
+    // The details button is pressed with the mouse, then Enter is pressed where the focus is.
+    bool detailsShown = false, okFocused = false, closedByEnter = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        box->activateWindow();
+        if (!QTest::qWaitForWindowActive(box)) {
+            box->done(0);
+            return;
+        }
+        QAbstractButton* details = nullptr;
+        for (QAbstractButton* b : box->findChildren<QAbstractButton*>())
+            if (box->buttonRole(b) == QMessageBox::ActionRole) details = b;
+        if (!details) {
+            box->done(0);
+            return;
+        }
+        QTest::mouseClick(details, Qt::LeftButton);
+        const auto* text = box->findChild<QTextEdit*>();
+        detailsShown = text && text->isVisible();
+        QWidget* focused = QApplication::focusWidget();
+        okFocused = focused && focused == box->button(QMessageBox::Ok);
+        QTest::keyClick(focused ? focused : box, Qt::Key_Return);
+        closedByEnter = !box->isVisible();
+        if (!closedByEnter) box->done(0);
+    });
+    BoxNotifier notifier;
+    notifier.detailedMessage("提示信息", "本单位共3人：已计算2人，1人没有计算。", "00004\t赵六",
+                             MsgIcon::Warning);
+    EXPECT_TRUE(detailsShown);
+    EXPECT_TRUE(okFocused);
+    EXPECT_TRUE(closedByEnter);
 }

@@ -104,15 +104,47 @@ TEST_F(ComputeCommands, UnitRunThatLeavesAPersonUncomputedSaysSoInItsOneBox) {
     ASSERT_EQ(f.notifier.entries.size(), 1) << f.notifier.texts().join(" / ").toStdString();
     const RecordingNotifier::Entry& e = f.notifier.entries[0];
     EXPECT_EQ(e.icon, MsgIcon::Warning);
-    EXPECT_TRUE(e.text.startsWith("请输入参加工作信息计算一次")) << e.text.toStdString();
-    EXPECT_TRUE(e.text.contains("本单位共3人：已计算2人，1人")) << e.text.toStdString();
-    EXPECT_FALSE(e.text.contains("已计算完毕"));
-    // The details name the person editor's replay of every event, not the window's 重新核算,
+    // What the run did, then what to do for him: his start of work is typed, so the box does not
+    // ask for it; it names the person editor's replay of every event, not the window's 重新核算,
     // which replays the events after the reform only.
+    const QStringList lines = e.text.split('\n');
+    ASSERT_EQ(lines.size(), 3) << e.text.toStdString();
+    EXPECT_EQ(lines[0], "本单位共3人：已计算2人，1人没有计算，其工资记录保持原样。");
+    EXPECT_TRUE(lines[1].startsWith("其中1人要按全部简历计算：请")) << e.text.toStdString();
+    EXPECT_TRUE(lines[1].contains("“重新核算全部工资”"));
+    EXPECT_EQ(lines[2], "人员名单见详细信息。");
+    EXPECT_FALSE(e.text.contains("请输入参加工作信息"));
+    EXPECT_FALSE(e.text.contains("已计算完毕"));
     EXPECT_TRUE(e.details.contains("“重新核算全部工资”"));
     EXPECT_FALSE(e.details.contains("“重新核算”"));
     EXPECT_TRUE(e.details.endsWith("00004\t赵六"));
+    // Nothing of his was written.
+    EXPECT_EQ(rows("00004"), 0);
+    EXPECT_EQ(f.db().scalar("select count(*) from jlb where 序号='00004' and 处理='否'").toInt(), 2);
     EXPECT_FALSE(w->progressPanel()->isVisible());
+}
+
+TEST_F(ComputeCommands, OnePersonLeftAsHeWasSaysWhatToDoNext) {
+    // Hired 2013.08 and confirmed 2014.08, typed together: the newest event alone would start his
+    // history at the confirmation; nothing is written and the box says what to do instead.
+    PersonBuilder p(f.db(), "00004");
+    p.unit("1", "财政局")
+        .name("赵六")
+        .started("2013.08")
+        .category("公务员", "")
+        .education("2013.08", "本科")
+        .career("2013.08", "新参加工作", "公务员", "")
+        .career("2014.08", "转正定级", "公务员", "科员")
+        .save();
+    w->selectPerson("00004", "赵六");
+    w->popupAction("单独计算")->trigger();
+    ASSERT_EQ(f.notifier.entries.size(), 1) << f.notifier.texts().join(" / ").toStdString();
+    const QString& text = f.notifier.entries[0].text;
+    EXPECT_TRUE(text.startsWith("“赵六”（00004）没有计算，工资记录保持原样：")) << text.toStdString();
+    EXPECT_TRUE(text.contains("“重新核算全部工资”")) << text.toStdString();
+    EXPECT_FALSE(text.contains("请输入参加工作信息"));
+    EXPECT_EQ(rows("00004"), 0);
+    EXPECT_EQ(f.db().scalar("select count(*) from jlb where 序号='00004' and 处理='否'").toInt(), 2);
 }
 
 TEST_F(ComputeCommands, ReplayRefusesAHistoryNeverComputedUpToTheReform) {
