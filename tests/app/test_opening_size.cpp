@@ -565,6 +565,8 @@ const ScreenCase kScreenCases[] = {
          auto* w = new FrmMain(*f.ctx);
          std::unique_ptr<QWidget> owned(w);
          w->load();
+         // As the login hands it over: the screen's free area, then maximised.
+         w->setGeometry(w->screen()->availableGeometry());
          w->showMaximized();
          w->LoadUnitTree();
          inspect(w);
