@@ -98,7 +98,7 @@ int unitTreeWidth(const QTreeWidget* tree) {
 // window never grows for a name nor stays wider than the clerk wants it. The lists beside it
 // insist on showing every column, while the row has room for them beside the pane at its
 // designed width: the layout then gives the pane only what they leave. Lists too wide for the
-// row even then scroll sideways in any case, and hold the pane back no further.
+// row even then scroll sideways, and the pane keeps its designed width beside them.
 class TreeWidthKeeper : public QObject {
   public:
     TreeWidthKeeper(QTreeWidget* tree, QWidget* pane, int designed)
@@ -138,9 +138,9 @@ class TreeWidthKeeper : public QObject {
             margins = l->contentsMargins().left() + l->contentsMargins().right();
         if (const auto* frame = qobject_cast<const QFrame*>(m_pane)) margins += 2 * frame->frameWidth();
         const int need = unitTreeWidth(m_tree) + margins;
-        const int most = int(m_pane->window()->width() * kUnitTreeShare);
+        // Lists that scroll sideways even beside the designed pane would only lose more columns.
+        const int most = keepColumns() ? int(m_pane->window()->width() * kUnitTreeShare) : m_designed;
         const int width = std::max(m_designed, std::min(need, most));
-        keepColumns();
         if (m_pane->maximumWidth() != width) m_pane->setMaximumWidth(width);
         if (m_ask && m_ask->sizeHint().width() != width) {
             m_ask->changeSize(width, 0, QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -177,10 +177,11 @@ class TreeWidthKeeper : public QObject {
     };
 
     // The lists beside take their columns' width as their least, unless the row cannot hold
-    // them with the pane at its designed width: then they scroll as they would without it.
-    void keepColumns() {
+    // them with the pane at its designed width: then they scroll as they would without it, and
+    // the answer is false.
+    bool keepColumns() {
         QWidget* row = m_pane->parentWidget();
-        if (m_beside.isEmpty() || !row || !row->layout()) return;
+        if (m_beside.isEmpty() || !row || !row->layout()) return true;
         QLayout* layout = row->layout();
         auto setLeast = [&](bool showColumns) {
             for (const Beside& b : m_beside) {
@@ -197,7 +198,9 @@ class TreeWidthKeeper : public QObject {
             layout->invalidate();
         };
         setLeast(true);
-        if (layout->minimumSize().width() > row->width()) setLeast(false);
+        if (layout->minimumSize().width() <= row->width()) return true;
+        setLeast(false);
+        return false;
     }
 
     void watchWindow() {

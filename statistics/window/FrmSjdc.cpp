@@ -309,8 +309,6 @@ FrmSjdc::FrmSjdc(UiContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) 
     m_progress->hide();
     rv->addWidget(m_progress);
     root->addWidget(right, 1);
-    // The unit tree widens only while the statistic beside it shows every column.
-    KeepListsBeside(left, {m_grid});
 
     connect(m_tree, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* node, int) {
         if (m_ticking) return;

@@ -338,6 +338,7 @@ TEST(UnitTreeBesideAList, WidensOnlyAsFarAsTheListKeepsItsColumns) {
         NamesWhole,      // the pane as wide as the names, the list's columns all shown
         WhatTheListLeft, // the pane between its design and the names, the list at its least
         Share,           // the pane at its share of the window
+        Designed,        // the pane as designed
     };
     const struct {
         const char* name;
@@ -358,11 +359,11 @@ TEST(UnitTreeBesideAList, WidensOnlyAsFarAsTheListKeepsItsColumns) {
          },
          WhatTheListLeft, false},
         {"a name longer than the share", 40, 2, [](int names, int) { return names * 2; }, Share, false},
-        // Such a list scrolls sideways whatever the tree does; it holds the tree back no further.
+        // Such a list scrolls sideways; a wider tree would hide more of it.
         {"a list too wide for the window beside the designed pane", 14, 12,
-         [](int names, int list) { return std::max(names * 3, list / 2); }, NamesWhole, true},
+         [](int names, int list) { return std::max(names * 3, list / 2); }, Designed, true},
         {"narrowed below what the list needs", 20, 5,
-         [](int, int list) { return TreeBesideList::kDesigned + list - 40; }, Share, true, true},
+         [](int, int list) { return TreeBesideList::kDesigned + list - 40; }, Designed, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -393,6 +394,9 @@ TEST(UnitTreeBesideAList, WidensOnlyAsFarAsTheListKeepsItsColumns) {
             break;
         case Share:
             EXPECT_EQ(w.pane->width(), share);
+            break;
+        case Designed:
+            EXPECT_EQ(w.pane->width(), TreeBesideList::kDesigned);
             break;
         }
         EXPECT_EQ(w.listShowsEveryColumn(), !c.listScrolls);
