@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
+#include <QScrollBar>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionHeader>
 #include <QStyleOptionViewItem>
@@ -114,6 +115,9 @@ int Advance(FontWidths& widths, const QFontMetrics& fm, const QString& text) {
     widths.advances.insert(text, a);
     return a;
 }
+
+// The property that keeps a view's column needs, as FitSections last found them.
+const char* const kColumnNeeds = "kavColumnNeeds";
 
 QHeaderView* HeaderOf(const QAbstractItemView* view) {
     if (auto* t = qobject_cast<const QTableView*>(view)) return t->horizontalHeader();
@@ -327,7 +331,7 @@ void WrapHeader::paintSection(QPainter* painter, const QRect& rect, int logicalI
     painter->restore();
 }
 
-QList<int> WidenColumnsToTexts(QTableView* view, const QList<int>& designed) {
+QList<int> WidenColumnsToTexts(QTableView* view, const QList<int>& designed, int widest) {
     QAbstractItemModel* model = view->model();
     if (!model) return {};
     const int columns = model->columnCount();
@@ -373,6 +377,31 @@ QList<int> WidenColumnsToTexts(QTableView* view, const QList<int>& designed) {
         const int last = std::min(columns, s.column + s.columns) - 1;
         if (have < s.need) widths[last] += s.need - have;
     }
+    const QList<int> least = [&] {
+        QList<int> l(columns, 0);
+        for (int c = 0; c < columns; ++c)
+            if (!view->isColumnHidden(c)) l[c] = std::min(widths[c], designed.value(c, widths[c]));
+        return l;
+    }();
+    auto total = [&](int level) {
+        long long sum = 0;
+        for (int c = 0; c < columns; ++c)
+            sum += std::max(least[c], std::min(widths[c], level));
+        return sum;
+    };
+    if (total(INT_MAX) > widest) {
+        // The highest level every widened column may keep, found by halving.
+        int lo = 0, hi = *std::max_element(widths.begin(), widths.end());
+        while (lo < hi) {
+            const int mid = lo + (hi - lo + 1) / 2;
+            if (total(mid) <= widest)
+                lo = mid;
+            else
+                hi = mid - 1;
+        }
+        for (int c = 0; c < columns; ++c)
+            widths[c] = std::max(least[c], std::min(widths[c], lo));
+    }
     for (int c = 0; c < columns; ++c)
         if (!view->isColumnHidden(c)) view->setColumnWidth(c, widths[c]);
     return widths;
@@ -406,9 +435,50 @@ void FitColumns(QAbstractItemView* view, const QList<int>& designed,
         }
         needs[c] = ColumnNeed(view, model->headerData(c, Qt::Horizontal).toString(), lines, texts, 0, check);
     }
-    const QList<int> widths = FitWidths(want, needs);
-    for (int c = 0; c < columns; ++c)
-        if (!header->isSectionHidden(c)) header->resizeSection(c, widths[c]);
+    QList<int> shown, shownWant, shownNeeds;
+    for (int c = 0; c < columns; ++c) {
+        if (header->isSectionHidden(c)) continue;
+        shown << c;
+        shownWant << want[c];
+        shownNeeds << needs[c];
+    }
+    FitSections(view, shown, shownWant, shownNeeds);
+}
+
+void FitSections(QAbstractItemView* view, const QList<int>& columns, const QList<int>& designed,
+                 const QList<int>& needs) {
+    QHeaderView* header = HeaderOf(view);
+    if (!header) return;
+    const QList<int> widths = FitWidths(designed, needs);
+    for (int i = 0; i < columns.size(); ++i)
+        header->resizeSection(columns[i], widths[i]);
+    // Kept by column; a column not fitted here counts at its width. A change is announced to
+    // whoever watches the view's properties (the pane of a unit tree beside it).
+    QList<int> byColumn(header->count(), -1);
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns[i] >= 0 && columns[i] < byColumn.size()) byColumn[columns[i]] = needs.value(i);
+    const QVariant kept = QVariant::fromValue(byColumn);
+    if (view->property(kColumnNeeds) != kept) view->setProperty(kColumnNeeds, kept);
+}
+
+int WidthShowingColumns(const QAbstractItemView* view) {
+    const QHeaderView* header = HeaderOf(view);
+    if (!header) return 0;
+    const QList<int> needs = view->property(kColumnNeeds).value<QList<int>>();
+    int width = 0;
+    for (int c = 0; c < header->count(); ++c) {
+        if (header->isSectionHidden(c)) continue;
+        const int need = needs.value(c, -1);
+        width += need >= 0 ? need : header->sectionSize(c);
+    }
+    width += 2 * view->frameWidth();
+    if (auto* table = qobject_cast<const QTableView*>(view); table && !table->verticalHeader()->isHidden())
+        width += table->verticalHeader()->sizeHint().width();
+    const QScrollBar* bar = view->verticalScrollBar();
+    if (view->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn ||
+        (view->verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded && bar->isVisibleTo(view)))
+        width += view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar);
+    return width;
 }
 
 namespace {

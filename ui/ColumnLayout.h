@@ -14,6 +14,7 @@
 #include <QList>
 #include <QStringList>
 
+#include <climits>
 #include <functional>
 
 class QAbstractItemView;
@@ -86,9 +87,21 @@ class WrapHeader : public QHeaderView {
 // Widens the columns of a sheet-like table view, whose cells (spans included) each show their
 // text on one line: every column at least as wide as designed and as its own cells need, and
 // the columns of a span together as wide as its text needs, the room it lacks given to its last
-// column. Measured as the view's delegate draws each cell, its own font included. Gives the
-// widths set, one per column (0 for a hidden one).
-QList<int> WidenColumnsToTexts(QTableView* view, const QList<int>& designed);
+// column. Measured as the view's delegate draws each cell, its own font included. The columns
+// together are at most `widest` wide: beyond that the columns widened past their designed widths
+// give back the excess, the widest first, and their longest texts show cut (whole in the cell's
+// editor). Gives the widths set, one per column (0 for a hidden one).
+QList<int> WidenColumnsToTexts(QTableView* view, const QList<int>& designed, int widest = INT_MAX);
+
+// Gives the view's columns (logical indexes, in order) the widths FitWidths finds over their
+// designed widths and needs, and keeps the needs with the view for WidthShowingColumns.
+void FitSections(QAbstractItemView* view, const QList<int>& columns, const QList<int>& designed,
+                 const QList<int>& needs);
+
+// The width a view takes to show every column whole without scrolling sideways: each column
+// fitted by FitSections at its need, every other shown column at its width, with the view's
+// frame, its row header and its vertical scroll bar while that shows.
+int WidthShowingColumns(const QAbstractItemView* view);
 
 // Gives a table view a WrapHeader of the given lines.
 WrapHeader* InstallWrapHeader(QTableView* view, int lines);

@@ -153,6 +153,9 @@ FrmMain::FrmMain(UiContext& ctx, QWidget* parent) : QMainWindow(parent), m_ctx(c
     m_tabs->setTabToolTip(2, QStringLiteral("没有变化年月的简历视为无效"));
     row->addWidget(m_tabs, 4080);
     outer->addWidget(band);
+    // The unit tree widens into the band only while the lists beside it show every column.
+    KeepListsBeside(m_panel, {m_grids->staff->view(), m_grids->education->view(), m_grids->appraisal->view(),
+                              m_grids->career->view()});
 
     // The salary history takes what is left below, across the whole width.
     outer->addWidget(m_grids->salary, 1);

@@ -197,9 +197,7 @@ void RecordGrid::applyWidths(const ColumnWidths& w) {
         needs << columnNeed(c);
         columns << c;
     }
-    const QList<int> widths = FitWidths(designed, needs);
-    for (int i = 0; i < columns.size(); ++i)
-        m_view->setColumnWidth(columns[i], widths[i]);
+    FitSections(m_view, columns, designed, needs);
 }
 
 int RecordGrid::columnNeed(int c) const {

@@ -1,14 +1,17 @@
 #include "UnitTree.h"
 
+#include "ColumnLayout.h"
 #include "Icons.h"
 #include "UnitRecords.h"
 
+#include <QBoxLayout>
 #include <QEvent>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLayout>
 #include <QPointer>
 #include <QScrollBar>
+#include <QSpacerItem>
 #include <QStyle>
 #include <QTimer>
 #include <QTreeWidget>
@@ -87,8 +90,15 @@ int unitTreeWidth(const QTreeWidget* tree) {
     return names + bar + 2 * tree->frameWidth();
 }
 
-// Sets its pane's width from its tree's names whenever the tree is filled again or the window
-// changes size.
+// Sets its pane's width from its tree's names whenever the tree is filled again, the pane's
+// row changes width or a list beside it needs another width.
+//
+// The pane is never narrower than designed. Its widest is the names' need, at most the share of
+// the window: that width is what the pane asks its layout for, never what it insists on, so a
+// window never grows for a name nor stays wider than the clerk wants it. The lists beside it
+// insist on showing every column, while the row has room for them beside the pane at its
+// designed width: the layout then gives the pane only what they leave. Lists too wide for the
+// row even then scroll sideways, and the pane keeps its designed width beside them.
 class TreeWidthKeeper : public QObject {
   public:
     TreeWidthKeeper(QTreeWidget* tree, QWidget* pane, int designed)
@@ -99,21 +109,43 @@ class TreeWidthKeeper : public QObject {
         connect(model, &QAbstractItemModel::rowsRemoved, this, &TreeWidthKeeper::later);
         connect(model, &QAbstractItemModel::modelReset, this, &TreeWidthKeeper::later);
         connect(model, &QAbstractItemModel::dataChanged, this, &TreeWidthKeeper::later);
+        // What the pane asks for: a row of no height in its own column.
+        if (auto* box = qobject_cast<QBoxLayout*>(pane->layout())) {
+            m_ask = new QSpacerItem(0, 0, QSizePolicy::Preferred, QSizePolicy::Fixed);
+            box->addItem(m_ask);
+        }
         pane->installEventFilter(this);
         watchWindow();
         fit();
     }
 
+    void keepBeside(const QList<QAbstractItemView*>& lists) {
+        for (QAbstractItemView* list : lists) {
+            m_beside.append({list, list->minimumWidth()});
+            // Their columns are fitted again as their rows change and as they are resized; a
+            // vertical scroll bar that comes or goes takes or gives back its width.
+            list->installEventFilter(this);
+            list->verticalScrollBar()->installEventFilter(this);
+        }
+        later();
+    }
+
     void fit() {
         if (!m_tree) return;
+        if (m_pane->minimumWidth() != m_designed) m_pane->setMinimumWidth(m_designed);
         int margins = 0;
         if (const QLayout* l = m_pane->layout())
             margins = l->contentsMargins().left() + l->contentsMargins().right();
         if (const auto* frame = qobject_cast<const QFrame*>(m_pane)) margins += 2 * frame->frameWidth();
         const int need = unitTreeWidth(m_tree) + margins;
-        const int most = int(m_pane->window()->width() * kUnitTreeShare);
+        // Lists that scroll sideways even beside the designed pane would only lose more columns.
+        const int most = keepColumns() ? int(m_pane->window()->width() * kUnitTreeShare) : m_designed;
         const int width = std::max(m_designed, std::min(need, most));
-        if (m_pane->minimumWidth() != width || m_pane->maximumWidth() != width) m_pane->setFixedWidth(width);
+        if (m_pane->maximumWidth() != width) m_pane->setMaximumWidth(width);
+        if (m_ask && m_ask->sizeHint().width() != width) {
+            m_ask->changeSize(width, 0, QSizePolicy::Preferred, QSizePolicy::Fixed);
+            m_pane->layout()->invalidate();
+        }
     }
 
   protected:
@@ -124,19 +156,65 @@ class TreeWidthKeeper : public QObject {
                 watchWindow();
                 fit();
             }
-        } else if (watched == m_window && event->type() == QEvent::Resize) {
-            fit();
+        } else if (watched == m_window || watched == m_row) {
+            // Before the row's layout lays it out at its new width, and again once the window's
+            // layouts have all run (a row not yet shown learns its width only then).
+            if (event->type() == QEvent::Resize) {
+                fit();
+                later();
+            }
+        } else if (event->type() == QEvent::DynamicPropertyChange || event->type() == QEvent::Show ||
+                   event->type() == QEvent::Hide) {
+            later();
         }
         return false;
     }
 
   private:
+    struct Beside {
+        QPointer<QAbstractItemView> list;
+        int ownMinimum;
+    };
+
+    // The lists beside take their columns' width as their least, unless the row cannot hold
+    // them with the pane at its designed width: then they scroll as they would without it, and
+    // the answer is false.
+    bool keepColumns() {
+        QWidget* row = m_pane->parentWidget();
+        if (m_beside.isEmpty() || !row || !row->layout()) return true;
+        QLayout* layout = row->layout();
+        auto setLeast = [&](bool showColumns) {
+            for (const Beside& b : m_beside) {
+                if (!b.list) continue;
+                const int least =
+                    showColumns ? std::max(b.ownMinimum, WidthShowingColumns(b.list)) : b.ownMinimum;
+                if (b.list->minimumWidth() != least) b.list->setMinimumWidth(least);
+            }
+            // The widgets between a list and the row keep their least sizes until their own
+            // layouts run: they are told now, so that the row measures and lays out the lists'.
+            for (const Beside& b : m_beside)
+                for (QWidget* w = b.list; w && w != row; w = w->parentWidget())
+                    w->updateGeometry();
+            layout->invalidate();
+        };
+        setLeast(true);
+        if (layout->minimumSize().width() <= row->width()) return true;
+        setLeast(false);
+        return false;
+    }
+
     void watchWindow() {
         QWidget* window = m_pane->window();
+        QWidget* row = m_pane->parentWidget();
+        if (row != m_row) {
+            if (m_row) m_row->removeEventFilter(this);
+            m_row = row;
+            if (row) row->installEventFilter(this);
+        }
         if (window == m_window) return;
         if (m_window) m_window->removeEventFilter(this);
         m_window = window;
-        if (window != m_pane) window->installEventFilter(this);
+        if (window != m_pane && window != row) window->installEventFilter(this);
     }
 
     void later() {
@@ -152,7 +230,10 @@ class TreeWidthKeeper : public QObject {
     QPointer<QTreeWidget> m_tree;
     QWidget* m_pane;
     QPointer<QWidget> m_window;
+    QPointer<QWidget> m_row;
     int m_designed;
+    QSpacerItem* m_ask = nullptr;
+    QList<Beside> m_beside;
     bool m_later = false;
 };
 
@@ -160,6 +241,11 @@ class TreeWidthKeeper : public QObject {
 
 void KeepUnitTreeWide(QTreeWidget* tree, QWidget* pane, int designedWidth) {
     new TreeWidthKeeper(tree, pane, designedWidth);
+}
+
+void KeepListsBeside(QWidget* pane, const QList<QAbstractItemView*>& lists) {
+    for (QObject* child : pane->children())
+        if (auto* keeper = dynamic_cast<TreeWidthKeeper*>(child)) keeper->keepBeside(lists);
 }
 
 QString NodeKey(const QTreeWidgetItem* node) {

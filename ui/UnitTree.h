@@ -7,8 +7,10 @@
 #include "AppState.h"
 #include "Db.h"
 
+#include <QList>
 #include <QString>
 
+class QAbstractItemView;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
@@ -25,13 +27,20 @@ void FillUnitTree(Db& db, QTreeWidget* tree);
 // list still needs the rest of the window.
 inline constexpr double kUnitTreeShare = 0.4;
 
-// Keeps the pane that holds a unit tree (the tree standing in the pane's own layout) as wide as
-// the tree's longest name needs, so that units whose names differ only at their ends, as
+// Keeps the pane that holds a unit tree (the tree standing in the pane's own box layout) as wide
+// as the tree's longest name needs, so that units whose names differ only at their ends, as
 // sibling institutes' do, read apart at the window's opening size. The pane is never narrower
-// than designed nor, for a name, wider than kUnitTreeShare of its window: a longer name is
-// reached by the tree's horizontal scroll bar and told by its tooltip. The width follows each
-// filling of the tree and each resize of the window.
+// than designed nor, for a name, wider than kUnitTreeShare of its window, nor wider than the
+// lists beside it leave (KeepListsBeside): a longer name is reached by the tree's horizontal
+// scroll bar and told by its tooltip. The width follows each filling of the tree, each resize
+// of the window and each change of what the lists beside need.
 void KeepUnitTreeWide(QTreeWidget* tree, QWidget* pane, int designedWidth);
+
+// The lists standing in the row of a pane kept wide (or on the pages of a tab strip there): the
+// pane widens only as far as each of them still shows every column without scrolling sideways.
+// While the row is too narrow for them even beside the pane at its designed width, they scroll
+// and the pane keeps its designed width.
+void KeepListsBeside(QWidget* pane, const QList<QAbstractItemView*>& lists);
 
 QString NodeKey(const QTreeWidgetItem* node);
 // The unit code of a node: its key without the level letter.

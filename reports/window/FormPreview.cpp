@@ -3,6 +3,7 @@
 #include "BusyScope.h"
 #include "FormPainter.h"
 #include "Notifier.h"
+#include "WindowSize.h"
 
 #include <QHBoxLayout>
 #include <QPrintPreviewWidget>
@@ -47,7 +48,7 @@ FormPreview::FormPreview(const Form& sheet, Notifier& notifier, QWidget* parent,
     m_view->setZoomMode(QPrintPreviewWidget::CustomZoom);
     m_view->setZoomFactor(1.0);
     m_view->updatePreview();
-    resize(1000, 800);
+    ResizeWithinScreen(this, QSize(1000, 800));
 }
 
 FormPreview::~FormPreview() {

@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSplitter>
+#include <QTableView>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -105,6 +106,8 @@ FrmLt::FrmLt(UiContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
     auto* body = new QHBoxLayout;
     body->addWidget(panel);
     body->addWidget(split, 1);
+    // The unit tree widens only while the retirees' list beside it shows every column.
+    KeepListsBeside(panel, {m_grid->view()});
     auto* top = new QVBoxLayout(this);
     top->setContentsMargins(2, 2, 2, 2);
     top->addLayout(strip);

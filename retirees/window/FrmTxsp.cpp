@@ -5,6 +5,7 @@
 #include "Form.h"
 #include "PayForms.h"
 #include "TemplateLoader.h"
+#include "WindowSize.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -200,11 +201,22 @@ void FrmTxsp::fitSheet() {
     QList<int> designed;
     for (int c = 0; c < M::Columns; ++c)
         designed << int(kWidths[c] * kWiden);
-    const QList<int> widths = WidenColumnsToTexts(m_view, designed);
-    int width = 2;
-    for (int c = 1; c < M::Columns; ++c)
-        width += widths.value(c);
-    m_view->setFixedSize(width, kRowHeight * M::Rows + 2);
+    auto fit = [&](int widest) {
+        const QList<int> widths = WidenColumnsToTexts(m_view, designed, widest);
+        int width = 2;
+        for (int c = 1; c < M::Columns; ++c)
+            width += widths.value(c);
+        m_view->setFixedSize(width, kRowHeight * M::Rows + 2);
+        // The widgets around the sheet learn its size now, not once their own layouts run.
+        for (QWidget* w = m_view->parentWidget(); w && w != this; w = w->parentWidget())
+            w->updateGeometry();
+        return width;
+    };
+    const int width = fit(INT_MAX);
+    // The sheet keeps to the screen beside the window's own margins: a long unit's name shows
+    // cut in its cell, whole in the cell's editor, and every amount and button stays in view.
+    const int most = ScreenRoom(this).width() - (sizeHint().width() - width);
+    if (width > most) fit(most - 2);
     // The window is as large as the sheet it shows, no larger.
     setFixedSize(sizeHint());
 }

@@ -67,9 +67,13 @@ FrmTxtx::FrmTxtx(UiContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx),
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     resize(Tw(12000), Tw(7000));
 
-    m_tree = new QTreeWidget(this);
+    // The unit tree stands in a pane of its own, as wide as its names need (KeepUnitTreeWide).
+    auto* pane = new QWidget(this);
+    auto* paneLayout = new QVBoxLayout(pane);
+    paneLayout->setContentsMargins(0, 0, 0, 0);
+    m_tree = new QTreeWidget(pane);
     m_tree->setHeaderHidden(true);
-    m_tree->setFixedWidth(Tw(2800));
+    paneLayout->addWidget(m_tree);
 
     m_category = new QComboBox(this);
     m_category->addItems(vocab::StaffCategoryTexts());
@@ -108,8 +112,10 @@ FrmTxtx::FrmTxtx(UiContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx),
     right->addLayout(bar);
     right->addWidget(m_list, 1);
     auto* top = new QHBoxLayout(this);
-    top->addWidget(m_tree);
+    top->addWidget(pane);
     top->addLayout(right, 1);
+    KeepUnitTreeWide(m_tree, pane, Tw(2800));
+    KeepListsBeside(pane, {m_list});
 
     m_chooseFile = [this](QWidget* parent, const QString& suggested) {
         return AskForFile(parent, FilePlacesOf(m_ctx),

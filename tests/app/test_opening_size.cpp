@@ -5,23 +5,49 @@
 // Measured on what the widgets draw. With KAVLOR_SHOTS_DIR set, each window is left there as a
 // picture to be looked at.
 #include "DrawnText.h"
+#include "FormOutputs.h"
+#include "FrmAbout.h"
+#include "FrmChangePWD.h"
+#include "FrmCydr.h"
+#include "FrmDwxz.h"
 #include "FrmEditRy.h"
+#include "FrmGlist.h"
+#include "FrmLoad.h"
+#include "FrmLogin.h"
 #include "FrmLt.h"
 #include "FrmMain.h"
+#include "FrmRsdl.h"
+#include "FrmRyEdit.h"
 #include "FrmRydd.h"
+#include "FrmSj.h"
 #include "FrmSjdc.h"
+#include "FrmSystem.h"
 #include "FrmTxsp.h"
+#include "FrmTxtx.h"
+#include "PensionPayModel.h"
+#include "PrintList.h"
+#include "RecordGrid.h"
+#include "RetireeGrid.h"
+#include "StartUp.h"
 #include "UiFixture.h"
 #include "UnitTree.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QHeaderView>
+#include <QLayout>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -105,14 +131,22 @@ void PrintTo(const TreeWindow& c, std::ostream* os) {
 class UnitTreeAtOpeningSize : public ::testing::TestWithParam<TreeWindow> {};
 
 // Each institute's name is drawn whole inside the tree as the window opens, the tree not
-// scrolled sideways: the two institutes read apart.
-TEST_P(UnitTreeAtOpeningSize, SiblingNamesReadWhole) {
+// scrolled sideways: the two institutes read apart. Where the lists beside the tree need the
+// room for their columns, the tree takes all the room they leave.
+TEST_P(UnitTreeAtOpeningSize, SiblingNamesReadWholeWhereTheListsBesideLeaveRoom) {
     Forestry f;
     auto [window, tree] = GetParam().open(f);
     ASSERT_TRUE(tree);
     Settle(window.get());
     KeepPicture(window.get(), GetParam().name);
     ASSERT_EQ(tree->horizontalScrollBar()->value(), 0);
+    QWidget* pane = tree->parentWidget();
+    QWidget* row = pane->parentWidget();
+    if (row && pane->width() < pane->maximumWidth()) {
+        const int othersLeast = row->layout()->minimumSize().width() - pane->minimumWidth();
+        EXPECT_EQ(pane->width(), row->width() - othersLeast) << "the tree leaves room unused";
+        return;
+    }
     const int right = tree->viewport()->width();
     for (const QString& name : {kProtection, kCultivation}) {
         SCOPED_TRACE(name.toStdString());
@@ -172,6 +206,12 @@ const TreeWindow kTreeWindows[] = {
      [](Forestry& f) {
          auto* w = new FrmSjdc(*f.ctx);
          w->showMaximized();
+         return std::pair{Own(w), w->tree()};
+     }},
+    {"RetirementReminder",
+     [](Forestry& f) {
+         auto* w = new FrmTxtx(*f.ctx);
+         w->show();
          return std::pair{Own(w), w->tree()};
      }},
 };
@@ -287,5 +327,339 @@ TEST(StatisticsAtOpeningSize, EveryChosenReasonReadsWhole) {
     }
     EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
 }
+
+} // namespace
+
+// ---- every window on the smallest screen ----
+
+namespace {
+
+const QString kApproving = QStringLiteral("省人力资源和社会保障厅机关事业单位工作人员养老保险管理中心");
+
+// The forestry branch with the laboratory crowded: hundreds of persons in the unit of the
+// longest name, the current one, each with a career and a pay history; a retiree whose stored
+// pay sheet names a long approving office.
+struct Crowded : Forestry {
+    Crowded() {
+        for (int i = 1; i <= 300; ++i) {
+            const QString key = QStringLiteral("1%1").arg(i, 4, 10, QLatin1Char('0'));
+            PersonBuilder b(db(), key);
+            b.unit("7", kLaboratory)
+                .name(i % 2 ? QStringLiteral("王伟") : QStringLiteral("欧阳明月"))
+                .born("1970.12")
+                .started("1990.07")
+                .category("事业专技", "副高级")
+                .staff({{"性别", "男"},
+                        {"排序", i},
+                        {"工资", "12280.50"},
+                        {"津贴", "8268.50"},
+                        {"合计", "20549"}});
+            if (i == 1)
+                b.education("1990.07", "研究生班")
+                    .appraisal("2020", "基本称职")
+                    .career("1990.07", "新参加工作", "事业专技", "副高级")
+                    .career("2006.07", "拘役、缓刑", "事业专技", "副高级",
+                            {{"岗位等级", "十级"}, {"特殊岗位", "农林水"}})
+                    .salary("2006.07", "2006套改",
+                            {{"职务类别", "事业专技"},
+                             {"职务", "副高级"},
+                             {"级别", "10"},
+                             {"档次", "25"},
+                             {"特殊岗位", "农林水"},
+                             {"岗位工资", "12280.50"},
+                             {"薪级工资", "8268.50"},
+                             {"津贴补贴", "10235.50"},
+                             {"合计", "30784.50"},
+                             {"月增资", "8268.50"}});
+            b.save();
+        }
+        db().exec(QStringLiteral("update txb set 单位编号='7', 所属单位=?"), {kLaboratory});
+        PersonBuilder(db(), "90001")
+            .salary("2015.12", "正常晋级",
+                    {{"岗位工资", "12280.50"}, {"薪级工资", "8268.50"}, {"津贴补贴", "10235.50"}})
+            .save();
+        db().exec(QStringLiteral("delete from dab where 序号='90001'"));
+        // The retiree's pay sheet, stored with the office that approved it.
+        retirees::PensionPayModel sheet;
+        sheet.open(db(), "90001", "2024");
+        using M = retirees::PensionPayModel;
+        sheet.setData(sheet.index(M::PersonRow, M::ApprovingCol), kApproving);
+        if (sheet.save(db())) ADD_FAILURE() << "the pay sheet was not stored";
+        // The print templates stand beside the program.
+        const QDir from(QStringLiteral(KAVLOR_CEL_DIR));
+        QDir(t.folder()).mkpath(QStringLiteral("cel"));
+        for (const QString& name : from.entryList(QDir::Files))
+            QFile::copy(from.filePath(name), QDir(t.folder()).filePath(QStringLiteral("cel/") + name));
+        state.CurrentUnitCode = "7";
+        state.CurrentUnitName = kLaboratory;
+        state.DialogValue2 = "90001";
+    }
+};
+
+// What the screen's owner adds above a window: the title bar, which the headless screen does
+// not draw.
+constexpr int kTitleBar = 30;
+
+// A button, and where it stands cut: the part of it its window does not show.
+QStringList ButtonsCut(QWidget* window) {
+    QStringList cut;
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+        if (!b->isVisibleTo(window)) continue;
+        if (!qobject_cast<QPushButton*>(b) && !qobject_cast<QToolButton*>(b)) continue;
+        // The arrows of a tab strip, a scroll bar's and a line edit's own buttons are no commands.
+        if (qobject_cast<QTabBar*>(b->parentWidget()) || qobject_cast<QLineEdit*>(b->parentWidget()))
+            continue;
+        if (b->objectName() == QLatin1String("qt_toolbar_ext_button")) {
+            cut << QStringLiteral("the toolbar hides commands behind »");
+            continue;
+        }
+        // What the button's parents let through, each clipping it to its own rectangle.
+        QRect shown = b->rect();
+        QPoint offset;
+        for (QWidget* w = b; w != window; w = w->parentWidget()) {
+            offset += w->pos();
+            shown = shown.intersected(w->parentWidget()->rect().translated(-offset));
+        }
+        if (shown != b->rect())
+            cut << QStringLiteral("\"%1\" at %2,%3 %4x%5 shows %6x%7")
+                       .arg(b->text().isEmpty() ? b->toolTip() : b->text())
+                       .arg(offset.x())
+                       .arg(offset.y())
+                       .arg(b->width())
+                       .arg(b->height())
+                       .arg(shown.width())
+                       .arg(shown.height());
+    }
+    return cut;
+}
+
+// The toolbar's commands: each one shown.
+QStringList CommandsHidden(QWidget* window) {
+    QStringList hidden;
+    for (QToolBar* bar : window->findChildren<QToolBar*>())
+        for (QAction* a : bar->actions())
+            if (QWidget* w = bar->widgetForAction(a); w && a->isVisible() && !w->isVisibleTo(window))
+                hidden << QStringLiteral("\"%1\" hidden in the toolbar").arg(a->text());
+    return hidden;
+}
+
+// A list whose columns stand in view without a sideways scroll.
+QStringList ColumnsOutOfView(QAbstractItemView* view) {
+    QStringList out;
+    const QHeaderView* header = ColumnHeaderOf(view);
+    if (!header) return {QStringLiteral("a list without a header")};
+    const int right = view->viewport()->width();
+    for (int c = 0; c < header->count(); ++c) {
+        if (header->isSectionHidden(c) || header->sectionSize(c) == 0) continue;
+        const int end = header->sectionPosition(c) + header->sectionSize(c);
+        if (end > right)
+            out << QStringLiteral("column \"%1\" ends at %2 in a list %3 wide")
+                       .arg(view->model()->headerData(c, Qt::Horizontal).toString())
+                       .arg(end)
+                       .arg(right);
+    }
+    return out;
+}
+
+struct ScreenCase {
+    const char* name;
+    // Opens the window as the program does and hands it over while it is open.
+    std::function<void(Crowded&, const std::function<void(QWidget*)>&)> open;
+    // The lists beside the window's unit tree, which keep their columns in view.
+    std::function<QList<QAbstractItemView*>(QWidget*)> besideTree = {};
+};
+
+void PrintTo(const ScreenCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// Runs `open`, which opens a modal window and waits for it, and hands that window over.
+// A window that draws a busy cursor while it is built lets events through before it waits.
+void WhileModal(const std::function<void()>& open, const std::function<void(QWidget*)>& inspect) {
+    bool seen = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || !w->isVisible()) return;
+        poll.stop();
+        seen = true;
+        inspect(w);
+        w->close();
+    });
+    poll.start();
+    open();
+    poll.stop();
+    EXPECT_TRUE(seen) << "no window opened";
+}
+
+class WindowOnSmallScreen : public ::testing::TestWithParam<ScreenCase> {};
+
+TEST_P(WindowOnSmallScreen, OpensWithinItAndEveryButtonReachable) {
+    Crowded f;
+    HandSubsystemWindows(*f.ctx);
+    bool inspected = false;
+    GetParam().open(f, [&](QWidget* window) {
+        inspected = true;
+        Settle(window);
+        KeepPicture(window, (std::string("Screen") + GetParam().name).c_str());
+        const QRect screen = window->screen()->availableGeometry();
+        const QRect frame = window->frameGeometry();
+        const QSize decoration = frame.size() - window->size();
+        // A maximised window is laid on the screen, its title bar included.
+        const int title = window->isMaximized() ? 0 : kTitleBar;
+        EXPECT_LE(frame.width(), screen.width()) << "opens " << frame.width() << " wide";
+        EXPECT_LE(frame.height() + title, screen.height()) << "opens " << frame.height() << " high";
+        // The least the clerk can make it without cutting what it shows.
+        const QSize least = window->minimumSize().expandedTo(window->minimumSizeHint()) + decoration;
+        EXPECT_LE(least.width(), screen.width()) << "cannot be narrower than " << least.width();
+        EXPECT_LE(least.height() + kTitleBar, screen.height()) << "cannot be lower than " << least.height();
+        // Every page of its tabs.
+        QStringList problems = ButtonsCut(window) + CommandsHidden(window);
+        for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
+            const int was = tabs->currentIndex();
+            for (int i = 0; i < tabs->count(); ++i) {
+                if (i == was) continue;
+                tabs->setCurrentIndex(i);
+                Settle(window);
+                KeepPicture(window, (std::string("Screen") + GetParam().name + "-" +
+                                     tabs->tabText(i).simplified().remove(QLatin1Char(' ')).toStdString())
+                                        .c_str());
+                problems << ButtonsCut(window);
+                if (GetParam().besideTree)
+                    for (QAbstractItemView* v : GetParam().besideTree(window))
+                        if (v->isVisibleTo(window)) problems << ColumnsOutOfView(v);
+            }
+            tabs->setCurrentIndex(was);
+            Settle(window);
+        }
+        if (GetParam().besideTree)
+            for (QAbstractItemView* v : GetParam().besideTree(window))
+                if (v->isVisibleTo(window)) problems << ColumnsOutOfView(v);
+        problems.removeDuplicates();
+        EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+    });
+    EXPECT_TRUE(inspected);
+}
+
+// Opens a window the way a window of its own opens it: shown and modal.
+template <class W> void ShowAndInspect(W* w, const std::function<void(QWidget*)>& inspect) {
+    std::unique_ptr<QWidget> owned(w);
+    w->show();
+    inspect(w);
+}
+
+QList<QAbstractItemView*> RecordGridViews(const QList<RecordGrid*>& grids) {
+    QList<QAbstractItemView*> views;
+    for (RecordGrid* g : grids)
+        views << g->view();
+    return views;
+}
+
+const ScreenCase kScreenCases[] = {
+    {"Splash", [](Crowded&, const auto& inspect) { ShowAndInspect(new FrmLoad, inspect); }},
+    {"Migration", [](Crowded& f, const auto& inspect) { ShowAndInspect(new FrmSj(*f.ctx), inspect); }},
+    {"Login", [](Crowded& f, const auto& inspect) { ShowAndInspect(new FrmLogin(*f.ctx), inspect); }},
+    {"MainWindow",
+     [](Crowded& f, const auto& inspect) {
+         auto* w = new FrmMain(*f.ctx);
+         std::unique_ptr<QWidget> owned(w);
+         w->load();
+         // As the login hands it over: the screen's free area, then maximised.
+         w->setGeometry(w->screen()->availableGeometry());
+         w->showMaximized();
+         w->LoadUnitTree();
+         inspect(w);
+     },
+     [](QWidget* w) {
+         auto* main = static_cast<FrmMain*>(w);
+         QList<QAbstractItemView*> views;
+         views << qobject_cast<RecordGrid*>(main->staffGrid())->view();
+         for (int i = 0; i < main->recordTabs()->count(); ++i)
+             if (auto* g = qobject_cast<RecordGrid*>(main->recordTabs()->widget(i))) views << g->view();
+         return views;
+     }},
+    {"SettingsHub", [](Crowded& f, const auto& inspect) { ShowAndInspect(new FrmSystem(*f.ctx), inspect); }},
+    {"Password", [](Crowded& f, const auto& inspect) { ShowAndInspect(new FrmChangePWD(*f.ctx), inspect); }},
+    {"About", [](Crowded& f, const auto& inspect) { ShowAndInspect(new FrmAbout(*f.ctx), inspect); }},
+    {"StaffList",
+     [](Crowded& f, const auto& inspect) {
+         WhileModal([&] { f.ctx->windows.staffEditor(nullptr); }, inspect);
+     },
+     [](QWidget* w) {
+         auto* list = static_cast<FrmEditRy*>(w);
+         return RecordGridViews({list->staffGrid()});
+     }},
+    {"PersonEditor",
+     [](Crowded& f, const auto& inspect) {
+         ShowAndInspect(new FrmRyEdit(*f.ctx, QStringLiteral("10001")), inspect);
+     }},
+    {"Placement",
+     [](Crowded& f, const auto& inspect) {
+         WhileModal([&] { f.ctx->windows.placement(nullptr); }, inspect);
+     }},
+    {"Units",
+     [](Crowded& f, const auto& inspect) { WhileModal([&] { f.ctx->windows.units(nullptr); }, inspect); }},
+    {"UnitChooser", [](Crowded& f, const auto& inspect) { ShowAndInspect(new FrmDwxz(*f.ctx), inspect); }},
+    {"UnitOrder", [](Crowded& f, const auto& inspect) { ShowAndInspect(new FrmGlist(*f.ctx), inspect); }},
+    {"Legend",
+     [](Crowded& f, const auto& inspect) { WhileModal([&] { f.ctx->windows.legend(nullptr); }, inspect); }},
+    {"StaffOrder",
+     [](Crowded& f, const auto& inspect) {
+         WhileModal([&] { f.ctx->windows.staffOrder(nullptr); }, inspect);
+     }},
+    {"Transfer",
+     [](Crowded& f, const auto& inspect) { WhileModal([&] { f.ctx->windows.transfer(nullptr); }, inspect); }},
+    {"Allowances",
+     [](Crowded& f, const auto& inspect) {
+         WhileModal([&] { f.ctx->windows.allowances(nullptr); }, inspect);
+     }},
+    {"RemoteAllowances",
+     [](Crowded& f, const auto& inspect) {
+         WhileModal([&] { f.ctx->windows.remoteAllowances(nullptr); }, inspect);
+     }},
+    {"Statistics",
+     [](Crowded& f, const auto& inspect) {
+         WhileModal([&] { f.ctx->windows.statistics(nullptr); }, inspect);
+     }},
+    {"Exchange",
+     [](Crowded& f, const auto& inspect) { WhileModal([&] { f.ctx->windows.exchange(nullptr); }, inspect); }},
+    {"SheetImport", [](Crowded& f, const auto& inspect) { ShowAndInspect(new FrmCydr(*f.ctx), inspect); }},
+    {"Print",
+     [](Crowded& f, const auto& inspect) {
+         PrinterFormOutput output(f.notifier);
+         f.ctx->forms = &output;
+         WhileModal([&] { f.ctx->windows.print(nullptr); }, inspect);
+     }},
+    {"ReasonList", [](Crowded& f, const auto& inspect) { ShowAndInspect(new FrmRsdl(*f.ctx), inspect); }},
+    {"PageList",
+     [](Crowded& f, const auto& inspect) {
+         ShowAndInspect(
+             new PrintList(*f.ctx, PageKind::Institution, {QStringLiteral("正常晋级")}, "2024.01", "2024.03"),
+             inspect);
+     }},
+    {"Retirees",
+     [](Crowded& f, const auto& inspect) { WhileModal([&] { f.ctx->windows.retirees(nullptr); }, inspect); },
+     [](QWidget* w) { return RecordGridViews({static_cast<FrmLt*>(w)->grid()}); }},
+    {"RetirementReminder",
+     [](Crowded& f, const auto& inspect) { ShowAndInspect(new FrmTxtx(*f.ctx), inspect); },
+     [](QWidget* w) { return QList<QAbstractItemView*>{static_cast<FrmTxtx*>(w)->list()}; }},
+    {"PaySheet", [](Crowded& f, const auto& inspect) { ShowAndInspect(new FrmTxsp(*f.ctx), inspect); }},
+    {"Preview",
+     [](Crowded& f, const auto& inspect) {
+         PrinterFormOutput output(f.notifier);
+         f.ctx->forms = &output;
+         FrmTxsp sheet(*f.ctx);
+         sheet.show();
+         // The forms print what is stored.
+         sheet.saveButton()->click();
+         WhileModal([&] { sheet.approvalButton()->click(); }, inspect);
+         EXPECT_TRUE(f.notifier.entries.isEmpty())
+             << f.notifier.texts().join(QLatin1Char('\n')).toStdString();
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Windows, WindowOnSmallScreen, ::testing::ValuesIn(kScreenCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QStandardItemModel>
+#include <QTableView>
 
 #include <gtest/gtest.h>
 
@@ -62,5 +64,43 @@ TEST(ColumnLayout, DesignedWidthsGiveWayToWhatTheTextsNeed) {
         EXPECT_EQ(got, c.widths);
         for (int i = 0; i < got.size(); ++i)
             EXPECT_GE(got[i], c.needs[i]);
+    }
+}
+
+// A sheet whose long texts would carry it past the room it has: the columns widened for them
+// give back the excess, the widest first, never below their designed widths.
+TEST(ColumnLayout, WidenedColumnsGiveBackWhatTheSheetHasNoRoomFor) {
+    QStandardItemModel model(1, 4);
+    const QStringList texts = {
+        QStringLiteral("短"), QStringLiteral("欧阳明月"),
+        QStringLiteral("省林业科学研究院国家林业和草原局森林生态环境与自然保护重点实验室"),
+        QStringLiteral("省林业科学研究院森林保护研究所")};
+    for (int c = 0; c < 4; ++c)
+        model.setItem(0, c, new QStandardItem(texts[c]));
+    QTableView view;
+    view.setModel(&model);
+    const QList<int> designed = {60, 60, 60, 60};
+    const QList<int> whole = WidenColumnsToTexts(&view, designed);
+    ASSERT_GT(whole[2], whole[3]);
+    ASSERT_GT(whole[3], 60);
+    const int total = whole[0] + whole[1] + whole[2] + whole[3];
+    const struct {
+        const char* name;
+        int widest;
+        QList<int> widths;
+    } cases[] = {
+        {"room for every text", INT_MAX, whole},
+        {"room enough", total, whole},
+        {"the widest gives first", total - 20, {whole[0], whole[1], whole[2] - 20, whole[3]}},
+        {"both long ones at one width",
+         total - (whole[2] - whole[3]) - 10,
+         {whole[0], whole[1], whole[3] - 5, whole[3] - 5}},
+        {"never below the design", 100, {whole[0], whole[1], 60, 60}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(WidenColumnsToTexts(&view, designed, c.widest), c.widths);
+        for (int col = 0; col < 4; ++col)
+            EXPECT_EQ(view.columnWidth(col), c.widths[col]);
     }
 }

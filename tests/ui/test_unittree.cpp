@@ -1,11 +1,21 @@
 // The unit tree: its order, keys and indexes, the units it leaves out, and which unit the
 // main window selects after a rebuild.
+#include "ColumnLayout.h"
 #include "FrmMain.h"
 #include "UiFixture.h"
 #include "UnitTree.h"
 
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <QVBoxLayout>
+
+#include <functional>
 
 using namespace kav;
 using namespace kav::test;
@@ -268,5 +278,132 @@ TEST(MainLoad, EmptyDatabaseGetsItsFirstUnit) {
         again.LoadUnitTree();
         EXPECT_EQ(f.state.CurrentUnitCode, "1");
         EXPECT_EQ(f.state.CurrentUnitName, c.expectedName);
+    }
+}
+
+namespace {
+
+// A window as the unit windows lay themselves out: a pane holding a unit tree, designed 120
+// wide, and beside it a list whose columns are fitted to their captions.
+struct TreeBesideList {
+    static constexpr int kDesigned = 120;
+
+    TreeBesideList(int nameCharacters, int listColumns) {
+        auto* row = new QHBoxLayout(&window);
+        row->setContentsMargins(0, 0, 0, 0);
+        pane = new QWidget(&window);
+        auto* paneLayout = new QVBoxLayout(pane);
+        paneLayout->setContentsMargins(0, 0, 0, 0);
+        tree = new QTreeWidget(pane);
+        tree->setHeaderHidden(true);
+        paneLayout->addWidget(tree);
+        row->addWidget(pane);
+        for (const QString& name : {QString(nameCharacters, QChar(0x6797)), QStringLiteral("林业局")})
+            new QTreeWidgetItem(tree, {name});
+        tree->header()->setStretchLastSection(false);
+        tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+        model.setColumnCount(listColumns);
+        for (int c = 0; c < listColumns; ++c)
+            model.setHeaderData(c, Qt::Horizontal, QStringLiteral("特殊津贴%1").arg(c + 1));
+        list = new QTableView(&window);
+        list->setModel(&model);
+        KeepColumnsFitted(list);
+        row->addWidget(list, 1);
+        KeepUnitTreeWide(tree, pane, kDesigned);
+        KeepListsBeside(pane, {list});
+    }
+    // The window at a width, once everything that follows a resize has run.
+    void showAt(int width) {
+        window.resize(width, 300);
+        window.show();
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    }
+    bool listShowsEveryColumn() const {
+        return list->horizontalHeader()->length() <= list->viewport()->width();
+    }
+
+    QStandardItemModel model;
+    QWidget window;
+    QWidget* pane = nullptr;
+    QTreeWidget* tree = nullptr;
+    QTableView* list = nullptr;
+};
+
+} // namespace
+
+// How wide the tree's pane opens beside a list, by the room the window has.
+TEST(UnitTreeBesideAList, WidensOnlyAsFarAsTheListKeepsItsColumns) {
+    enum Outcome {
+        NamesWhole,      // the pane as wide as the names, the list's columns all shown
+        WhatTheListLeft, // the pane between its design and the names, the list at its least
+        Share,           // the pane at its share of the window
+        Designed,        // the pane as designed
+    };
+    const struct {
+        const char* name;
+        int nameCharacters, listColumns;
+        // The window's width from the names' and the list's needs.
+        std::function<int(int names, int list)> width;
+        Outcome outcome;
+        bool listScrolls;
+        // Opened wide first and then narrowed, as a clerk may narrow a window whose own least
+        // size is small.
+        bool narrowed = false;
+    } cases[] = {
+        {"room for both", 14, 3, [](int names, int list) { return std::max(names + list + 40, names * 3); },
+         NamesWhole, false},
+        {"the list needs the room", 14, 5,
+         [](int names, int list) {
+             return TreeBesideList::kDesigned + list + (names - TreeBesideList::kDesigned) / 2;
+         },
+         WhatTheListLeft, false},
+        {"a name longer than the share", 40, 2, [](int names, int) { return names * 2; }, Share, false},
+        // Such a list scrolls sideways; a wider tree would hide more of it.
+        {"a list too wide for the window beside the designed pane", 14, 12,
+         [](int names, int list) { return std::max(names * 3, list / 2); }, Designed, true},
+        {"narrowed below what the list needs", 20, 5,
+         [](int, int list) { return TreeBesideList::kDesigned + list - 40; }, Designed, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // On a wide window the pane asks for all its names need.
+        TreeBesideList probe(c.nameCharacters, c.listColumns);
+        probe.showAt(3000);
+        const int names = probe.pane->maximumWidth();
+        ASSERT_GT(names, TreeBesideList::kDesigned);
+        const int width = c.width(names, WidthShowingColumns(probe.list));
+        TreeBesideList w(c.nameCharacters, c.listColumns);
+        if (c.narrowed) {
+            w.window.setMinimumSize(200, 100);
+            w.showAt(3000);
+            ASSERT_TRUE(w.listShowsEveryColumn());
+        }
+        w.showAt(width);
+        ASSERT_EQ(w.window.width(), width);
+        const int share = int(width * kUnitTreeShare);
+        switch (c.outcome) {
+        case NamesWhole:
+            EXPECT_EQ(w.pane->width(), names);
+            EXPECT_EQ(w.tree->horizontalScrollBar()->maximum(), 0);
+            break;
+        case WhatTheListLeft:
+            EXPECT_GT(w.pane->width(), TreeBesideList::kDesigned);
+            EXPECT_LT(w.pane->width(), names);
+            EXPECT_EQ(w.list->width(), WidthShowingColumns(w.list));
+            break;
+        case Share:
+            EXPECT_EQ(w.pane->width(), share);
+            break;
+        case Designed:
+            EXPECT_EQ(w.pane->width(), TreeBesideList::kDesigned);
+            break;
+        }
+        EXPECT_EQ(w.listShowsEveryColumn(), !c.listScrolls);
+        // What the pane asks for never holds the window wide: it may be made as narrow as the
+        // designed pane and the list at its least (its columns, while it keeps them) allow.
+        const int listLeast = c.listScrolls ? w.list->minimumSizeHint().width() : WidthShowingColumns(w.list);
+        EXPECT_EQ(w.window.minimumSizeHint().width(),
+                  TreeBesideList::kDesigned + w.window.layout()->spacing() + listLeast);
     }
 }

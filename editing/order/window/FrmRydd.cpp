@@ -87,6 +87,8 @@ FrmRydd::FrmRydd(UiContext& ctx, UnitChooser chooseUnit, QWidget* parent)
     auto* body = new QHBoxLayout;
     body->addWidget(panel);
     body->addWidget(m_staff, 1);
+    // The unit tree widens only while the list beside it shows every column.
+    KeepListsBeside(panel, {m_staff});
     auto* top = new QVBoxLayout(this);
     top->addLayout(body, 1);
     top->addWidget(bottom);

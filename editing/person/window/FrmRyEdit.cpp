@@ -5,6 +5,7 @@
 #include "EscapeKeepsOpen.h"
 #include "RecordGrid.h"
 #include "Vocabulary.h"
+#include "WindowSize.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -94,8 +95,7 @@ FrmRyEdit::FrmRyEdit(UiContext& ctx, const QString& personKey, QWidget* parent)
     : QDialog(parent), m_ctx(ctx), m_editor(ctx.db, ctx.state, ctx.notifier, ctx.clock) {
     setObjectName(u"frmryedit"_s);
     setWindowTitle(u"人员编辑"_s);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(true);
     // Nothing is saved on closing, so only the close button closes: Esc drops no typing.
     EscapeKeepsOpen::install(this);
@@ -111,7 +111,9 @@ FrmRyEdit::FrmRyEdit(UiContext& ctx, const QString& personKey, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addWidget(m_tabs);
-    setFixedSize(1120, 620);
+    // Wide enough for the salary history's columns where the screen is; on a smaller one the
+    // list scrolls sideways and every button stays in view.
+    ResizeWithinScreen(this, QSize(1120, 620));
     connect(m_tabs, &QTabWidget::currentChanged, this, &FrmRyEdit::tabChanged);
 
     m_editor.open(personKey);

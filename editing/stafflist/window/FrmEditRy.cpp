@@ -23,6 +23,7 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -136,6 +137,8 @@ FrmEditRy::FrmEditRy(UiContext& ctx, PersonEditorOpener openPersonEditor, QWidge
     row->addWidget(buildSidePanel());
     row->addLayout(middle, 1);
     row->addWidget(buildAllowancePages());
+    // The unit tree widens only while the staff list beside it shows every column.
+    KeepListsBeside(m_panel, {m_staff->view()});
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(2, 2, 2, 2);
