@@ -1,6 +1,7 @@
 // What the window's thread handles while a call holds the connection (a commit run beside it, a
 // statement whose progress calls keep the windows drawn): the clerk switching to another program
 // and back, timers, the idle checkpoint and the boxes' own event loops.
+#include "Application.h"
 #include "BoxNotifier.h"
 #include "FrmMain.h"
 #include "StartUp.h"
@@ -17,6 +18,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <stdexcept>
 #include <thread>
 
 using namespace kav;
@@ -134,4 +136,58 @@ TEST(EventsDuringACall, SwitchingAwayAndBackDuringAUnitRunWaitsForTheRun) {
     EXPECT_EQ(f.db().scalar("select count(*) from jlb where 处理='否'").toInt(), 0) << "every event computed";
     EXPECT_EQ(f.db().scalar("select count(distinct 序号) from gzbd").toInt(), persons);
     EXPECT_EQ(QFileInfo(f.t.path() + "-wal").size(), 0) << "the idle checkpoint ran once the run was over";
+}
+
+namespace {
+
+// A window whose handling of an event fails with what it was given to throw.
+class FailingWindow : public QObject {
+  public:
+    std::function<void()> fail;
+
+  protected:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::User) fail();
+        return QObject::event(e);
+    }
+};
+
+} // namespace
+
+// An error thrown out of the handling of an event does not end the program: it is told in a box,
+// and not before the transaction open meanwhile is over.
+TEST(EventsDuringACall, AnErrorThrownOutOfAnEventsHandlingIsToldAndTheProgramGoesOn) {
+    auto* app = dynamic_cast<Application*>(QCoreApplication::instance());
+    ASSERT_NE(app, nullptr);
+    UiFixture f;
+    app->setFailureReport(FailureReportOf(*f.ctx));
+    const struct {
+        const char* what;
+        std::function<void()> fail;
+        QString told;
+    } cases[] = {
+        {"a database error", [] { throw DbError::ForClerk(DbError::Kind::Other, "不能读取单位。"); },
+         "不能读取单位。"},
+        {"another error", [] { throw std::runtime_error("bad index"); }, "程序出错：bad index"},
+        {"anything else", [] { throw 7; }, "程序出错。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        f.notifier.clear();
+        FailingWindow window;
+        window.fail = c.fail;
+        {
+            Transaction tx(f.db());
+            QCoreApplication::postEvent(&window, new QEvent(QEvent::User));
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(f.notifier.entries.isEmpty()) << "no box inside a transaction";
+            tx.commit();
+        }
+        QCoreApplication::processEvents();
+        ASSERT_EQ(f.notifier.entries.size(), 1);
+        EXPECT_EQ(f.notifier.entries[0].text, c.told);
+        EXPECT_EQ(f.notifier.entries[0].icon, MsgIcon::Critical);
+    }
+    app->setFailureReport({});
 }

@@ -1,0 +1,14 @@
+// The composition root's tests run under the program's own application object, headless, with
+// the program's keyboard habits.
+#include "Application.h"
+#include "KeyboardHabits.h"
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    ::testing::InitGoogleTest(&argc, argv);
+    kav::Application app(argc, argv);
+    kav::InstallKeyboardHabits(app);
+    return RUN_ALL_TESTS();
+}
