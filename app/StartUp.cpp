@@ -1,5 +1,6 @@
 #include "StartUp.h"
 
+#include "Application.h"
 #include "BoxNotifier.h"
 #include "Files.h"
 #include "FormOutputs.h"
@@ -53,6 +54,19 @@ QMetaObject::Connection InstallIdleCheckpoint(Db& db) {
     if (!dispatcher) return {};
     return QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher,
                             [&db] { db.checkpointIfChanged(); });
+}
+
+std::function<void(const QString&)> FailureReportOf(UiContext& ctx) {
+    return [&ctx](const QString& text) {
+        const auto tell = [&ctx, text] {
+            ctx.notifier.message(QStringLiteral("系统提示"), text, MsgIcon::Critical);
+        };
+        // A box's own event loop must not come round inside a transaction or a call.
+        if (ctx.db.isOpen())
+            ctx.db.whenFree(qApp, nullptr, tell);
+        else
+            tell();
+    };
 }
 
 int RunStartUp(QApplication& app, UiContext& ctx) {
@@ -133,7 +147,7 @@ void HandSubsystemWindows(UiContext& ctx) {
     };
 }
 
-int RunProgram(QApplication& app) {
+int RunProgram(Application& app) {
     // Qt's own texts (the buttons of message boxes and file dialogs) in Chinese.
     QTranslator qtTexts;
     if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qt"), QStringLiteral("_"),
@@ -151,6 +165,8 @@ int RunProgram(QApplication& app) {
     PrinterFormOutput forms(notifier);
     ctx.forms = &forms;
     HandSubsystemWindows(ctx);
+    app.setFailureReport(FailureReportOf(ctx));
+    const auto unset = qScopeGuard([&app] { app.setFailureReport({}); });
     return RunStartUp(app, ctx);
 }
 

@@ -9,9 +9,13 @@
 
 #include <QMetaObject>
 
+#include <functional>
+
 class QApplication;
 
 namespace kav {
+
+class Application;
 
 enum class StartStep {
     Login,   // the database is open: on to the login
@@ -27,6 +31,10 @@ StartStep OpenProgramDatabase(UiContext& ctx);
 // since the last checkpoint, so no window has to remember it.
 QMetaObject::Connection InstallIdleCheckpoint(Db& db);
 
+// How the program tells an error that reached the application object: in a box, once the
+// connection is free (never inside a transaction, nor while a call has it).
+std::function<void(const QString&)> FailureReportOf(UiContext& ctx);
+
 // From the splash window to the end of the run; the result is the program's exit code.
 int RunStartUp(QApplication& app, UiContext& ctx);
 
@@ -36,6 +44,6 @@ void HandSubsystemWindows(UiContext& ctx);
 
 // The program: settings, clock, message boxes, the form output, the subsystem windows, the
 // database connection and the shared values live here for the whole run.
-int RunProgram(QApplication& app);
+int RunProgram(Application& app);
 
 } // namespace kav

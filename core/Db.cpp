@@ -10,13 +10,16 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QStringEncoder>
 #include <QUrl>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include <sqlite3.h>
@@ -241,12 +244,20 @@ void KeepFreedHeapForTheNextRead() {
 } // namespace
 
 // Marks the connection as used by this thread for the length of one call. A call made inside
-// another on the same thread (a statement run by the busy handler or by a row visitor) goes
-// through; a call from another thread meanwhile is refused before it touches the connection.
+// another on the same thread (a statement run by a row visitor) goes through; a call from another
+// thread meanwhile, and one made from inside the busy handler, are refused before they touch the
+// connection.
 class Db::InUse {
   public:
     explicit InUse(const Db& db) : m_db(db) {
         const std::thread::id me = std::this_thread::get_id();
+        // The handler has the window's events handled in the middle of a call: inside SQLite's
+        // progress call nothing may touch the connection (a statement run again from there never
+        // ends), and a call run aside holds it on another thread.
+        if (me == m_db.m_busyThread && m_db.m_inHandler > 0)
+            throw DbError(
+                DbError::Kind::Other,
+                QStringLiteral("程序出错：数据库连接正在执行另一项操作，这项操作结束前不能使用它。"));
         std::thread::id user;
         if (m_db.m_user.compare_exchange_strong(user, me, std::memory_order_acquire)) return;
         if (user != me)
@@ -256,7 +267,9 @@ class Db::InUse {
         m_inner = true;
     }
     ~InUse() {
-        if (!m_inner) m_db.m_user.store(std::thread::id(), std::memory_order_release);
+        if (m_inner) return;
+        m_db.m_user.store(std::thread::id(), std::memory_order_release);
+        m_db.connectionFreed();
     }
     InUse(const InUse&) = delete;
     InUse& operator=(const InUse&) = delete;
@@ -530,7 +543,7 @@ void Db::openImpl(const QString& path, const QString& key, Mode mode) {
                 }
             }
         },
-        busyHandler());
+        handlerTick());
     if (raw.rc != SQLITE_OK) {
         if (raw.keyFailed)
             throw DbError::ForClerk(DbError::Kind::Other,
@@ -596,15 +609,26 @@ const std::function<void()>& noHandler() {
 } // namespace
 
 int Db::busyStep(void* self) {
-    const Db& db = *static_cast<const Db*>(self);
+    Db& db = *static_cast<Db*>(self);
     // Events are handled only on the thread that set the handler (the window's).
     if (std::this_thread::get_id() != db.m_busyThread) return 0;
+    db.callBusyHandler();
+    return 0; // never interrupts the statement
+}
+
+void Db::callBusyHandler() {
+    ++m_inHandler;
     // Nothing may unwind through SQLite's frames; a handler that fails is simply not heard.
     try {
-        db.m_busy();
+        m_busy();
     } catch (...) {
     }
-    return 0; // never interrupts the statement
+    --m_inHandler;
+}
+
+std::function<void()> Db::handlerTick() {
+    if (!busyHandler()) return {};
+    return [this] { callBusyHandler(); };
 }
 
 void Db::installBusyHandler() {
@@ -627,7 +651,7 @@ const std::function<void()>& Db::busyHandler() const {
 }
 
 void Db::runAside(const std::function<void()>& call) {
-    const std::function<void()>& tick = busyHandler();
+    const std::function<void()> tick = handlerTick();
     if (!tick) {
         call();
         return;
@@ -685,8 +709,15 @@ void Db::closeAndRelease() {
 }
 
 bool Db::checkpointIfChanged() {
-    const InUse inUse(*this);
-    if (!m_db || m_depth > 0) return false;
+    // Idle moments come also while a call has the connection (the event loop of a box opened
+    // meanwhile): the log waits for the next idle moment then.
+    if (!isFree()) return false;
+    std::optional<InUse> inUse;
+    try {
+        inUse.emplace(*this);
+    } catch (const DbError&) {
+        return false; // another thread took it in between
+    }
     const qint64 total = sqlite3_total_changes(m_db);
     if (!m_dirty && total == m_checkpointedChanges) return false;
     if (sqlite3_db_readonly(m_db, "main") == 1) return false;
@@ -1018,9 +1049,67 @@ void Db::rollback() {
     // automatic rollback in force.
     if (m_depth == 0) {
         sqlite3_exec(m_db, "rollback", nullptr, nullptr, nullptr);
+        connectionFreed();
     } else {
         const QByteArray to = QStringLiteral("rollback to sp%1; release sp%1").arg(m_depth).toUtf8();
         sqlite3_exec(m_db, to.constData(), nullptr, nullptr, nullptr);
+    }
+}
+
+struct Db::Waiting {
+    explicit Waiting(Db& owner) : db(owner) {}
+    struct Work {
+        QPointer<QObject> context;
+        bool owned; // by a context, which may be gone by the time it runs
+        const char* purpose;
+        std::function<void()> run;
+    };
+    Db& db;
+    std::vector<Work> work;
+    // The event loop it is handed to: the loop of the thread that made it (the window's).
+    QObject host;
+    std::atomic<bool> handedOver = false;
+};
+
+bool Db::isFree() const {
+    return m_db && m_depth == 0 && m_user.load(std::memory_order_acquire) == std::thread::id();
+}
+
+void Db::whenFree(QObject* context, const char* purpose, std::function<void()> work) {
+    if (isFree()) {
+        work();
+        return;
+    }
+    if (!m_waiting) m_waiting = std::make_unique<Waiting>(*this);
+    std::vector<Waiting::Work>& waiting = m_waiting->work;
+    const auto same = std::find_if(waiting.begin(), waiting.end(), [&](const Waiting::Work& w) {
+        return purpose && w.purpose && w.context == context && std::strcmp(w.purpose, purpose) == 0;
+    });
+    if (same != waiting.end())
+        same->run = std::move(work);
+    else
+        waiting.push_back({context, context != nullptr, purpose, std::move(work)});
+    m_hasWaiting.store(true, std::memory_order_release);
+}
+
+void Db::connectionFreed() const {
+    if (!m_hasWaiting.load(std::memory_order_acquire) || m_depth > 0) return;
+    Waiting* waiting = m_waiting.get();
+    if (waiting->handedOver.exchange(true)) return;
+    QMetaObject::invokeMethod(
+        &waiting->host, [waiting] { waiting->db.runWaiting(); }, Qt::QueuedConnection);
+}
+
+void Db::runWaiting() {
+    m_waiting->handedOver = false;
+    // Taken again before the loop came round (the next statement of a run): the call that has it
+    // hands the work over again when it is done.
+    std::vector<Waiting::Work>& waiting = m_waiting->work;
+    while (!waiting.empty() && isFree()) {
+        Waiting::Work next = std::move(waiting.front());
+        waiting.erase(waiting.begin());
+        if (waiting.empty()) m_hasWaiting.store(false, std::memory_order_release);
+        if (next.context || !next.owned) next.run();
     }
 }
 

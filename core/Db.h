@@ -9,9 +9,11 @@
 // handed to another thread (BackgroundWork.h) while the window's thread waits and only calls
 // the busy handler, which keeps the windows drawn and must not use the connection meanwhile.
 // Events are handled only on the thread that set the busy handler: SQLite's progress calls and
-// the waits of a call run aside call it there and nowhere else. Every call checks the first
-// rule, in every build: a call made while another thread is inside one (or holds a call run
-// aside) raises DbError and touches nothing.
+// the waits of a call run aside (or of an open) call it there and nowhere else. Every call checks
+// both rules, in every build: a call made while another thread is inside one (or holds a call run
+// aside), and a call made from inside the busy handler, raise DbError and touch nothing. Work an
+// event brings (an activation, a timer, an idle moment) goes through whenFree(), which holds it
+// back until the call that has the connection returns.
 
 #include <QHash>
 #include <QString>
@@ -28,6 +30,7 @@
 #include <unordered_map>
 #include <vector>
 
+class QObject;
 struct sqlite3;
 struct sqlite3_stmt;
 namespace kav {
@@ -193,6 +196,17 @@ class Db {
     bool isOpen() const { return m_db != nullptr; }
     QString path() const { return m_path; }
 
+    // Whether the connection stands free for work an event brings: it is open, no call of it is
+    // running on any thread (a call run aside, or one whose progress handler or row visitor has
+    // the window's events handled right now) and no transaction is open.
+    bool isFree() const;
+    // The one way for work an event brings (a window's activation, a timer, an error to tell) to
+    // the connection, on the thread that opened it: `work` runs at once when the connection is
+    // free; otherwise it waits, and runs from the event loop once the call or transaction that
+    // has the connection is over. Work waiting under the same `context` and `purpose` (a literal)
+    // runs once, a null purpose is never merged; work whose context is gone by then is dropped.
+    void whenFree(QObject* context, const char* purpose, std::function<void()> work);
+
     void exec(const Statement& st);
     void exec(const QString& sql, const QVariantList& values = {});
     // Runs several statements without values (schema scripts).
@@ -242,7 +256,8 @@ class Db {
     // reopen: a window keeps itself drawn while one long statement runs. While it is set, the
     // work of an open (the key, the catalogue) and of a close (the checkpoint) runs on another
     // thread and the handler is called meanwhile. Empty to stop. The handler is called only on
-    // the thread that set it.
+    // the thread that set it, always in the middle of a call: nothing it runs may use the
+    // connection (such a call is refused), what it handles goes through whenFree().
     void setBusyHandler(std::function<void()> handler);
     // The handler, on the thread that set it; on any other thread none.
     const std::function<void()>& busyHandler() const;
@@ -250,8 +265,20 @@ class Db {
   private:
     friend class Transaction;
     class InUse;
+    struct Waiting;
     // SQLite's progress call: the busy handler, on its own thread.
     static int busyStep(void* self);
+    // Calls the busy handler in the middle of a call, marked so that a call made from inside it
+    // is refused; what the handler throws is not heard.
+    void callBusyHandler();
+    // What waits for the busy handler's thread during a call run elsewhere: the marked handler,
+    // or none when no handler is set.
+    std::function<void()> handlerTick();
+    // The connection has just become free (a call or a transaction is over): waiting work is
+    // handed to the event loop. Called on whichever thread freed it.
+    void connectionFreed() const;
+    // Runs the waiting work while the connection stays free.
+    void runWaiting();
     void installBusyHandler();
     // A prepared statement with the names of its result columns, kept by its text.
     struct Prepared {
@@ -300,6 +327,11 @@ class Db {
     std::thread::id m_busyThread;
     // The thread inside a call of this connection; none between calls.
     mutable std::atomic<std::thread::id> m_user;
+    // How deep the busy handler's thread is inside the handler called in the middle of a call.
+    int m_inHandler = 0;
+    // Work an event brought while the connection was not free (made on the first such work).
+    std::unique_ptr<Waiting> m_waiting;
+    std::atomic<bool> m_hasWaiting = false;
 };
 
 // The tables without which a file is not one of ours: nothing can be shown or computed.

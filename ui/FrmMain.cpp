@@ -753,23 +753,27 @@ void FrmMain::hideProgress() {
 }
 
 void FrmMain::activated() {
-    AppState& s = m_ctx.state;
-    // The placement dialog has closed: its code goes into the row whose button opened it.
-    if (s.DialogTag == QLatin1String("gtdt")) m_grids->staff->applyPlacementResult(s.DialogValue);
-    // An edit that waits (refused, as a rule) keeps the lists as they are: asking here would
-    // reactivate the window with every box. The reload follows once nothing waits.
-    if (s.RefreshFlag && !m_grids->hasPendingEdits()) {
-        // The clerk's person stays chosen, so what is typed next goes where it was meant to.
-        LoadUnitTree(m_selectedPersonKey);
-        s.RefreshFlag = false;
-    }
-    s.DialogTag.clear();
-    s.DialogValue.clear();
-    try {
-        CutRetireeKeys(m_ctx.db);
-    } catch (const DbError& e) {
-        m_ctx.notifier.message(QStringLiteral("提示信息"), e.clerkText(), MsgIcon::Warning);
-    }
+    // The window is activated also while a run of its own has the connection (the clerk comes
+    // back from another program during a commit): what follows waits until the run is over.
+    m_ctx.db.whenFree(this, "activated", [this] {
+        AppState& s = m_ctx.state;
+        // The placement dialog has closed: its code goes into the row whose button opened it.
+        if (s.DialogTag == QLatin1String("gtdt")) m_grids->staff->applyPlacementResult(s.DialogValue);
+        // An edit that waits (refused, as a rule) keeps the lists as they are: asking here would
+        // reactivate the window with every box. The reload follows once nothing waits.
+        if (s.RefreshFlag && !m_grids->hasPendingEdits()) {
+            // The clerk's person stays chosen, so what is typed next goes where it was meant to.
+            LoadUnitTree(m_selectedPersonKey);
+            s.RefreshFlag = false;
+        }
+        s.DialogTag.clear();
+        s.DialogValue.clear();
+        try {
+            CutRetireeKeys(m_ctx.db);
+        } catch (const DbError& e) {
+            m_ctx.notifier.message(QStringLiteral("提示信息"), e.clerkText(), MsgIcon::Warning);
+        }
+    });
 }
 
 void FrmMain::closeEvent(QCloseEvent* e) {
@@ -793,7 +797,10 @@ void FrmMain::resizeEvent(QResizeEvent* e) {
     // window changed units. While an edit waits the grids stay as they are: the edit is
     // stored when its row is left, and a resize is no moment for questions.
     if (m_grids->hasPendingEdits()) return;
-    LoadUnitTree();
+    // A resize during a run of the window's own waits until the run is over.
+    m_ctx.db.whenFree(this, "resized", [this] {
+        if (!m_grids->hasPendingEdits()) LoadUnitTree();
+    });
 }
 
 void FrmMain::showEvent(QShowEvent* e) {

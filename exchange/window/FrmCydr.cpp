@@ -139,12 +139,15 @@ void FrmCydr::editUnits() {
 void FrmCydr::changeEvent(QEvent* e) {
     QDialog::changeEvent(e);
     if (e->type() != QEvent::ActivationChange || !isActiveWindow()) return;
-    if (m_ctx.state.RefreshFlag) {
-        refreshTree();
-        m_ctx.state.RefreshFlag = false;
-    }
-    m_ctx.state.DialogTag.clear();
-    m_ctx.state.DialogValue.clear();
+    // Activated during an import: the tree is read once the import has let go of the database.
+    m_ctx.db.whenFree(this, "activated", [this] {
+        if (m_ctx.state.RefreshFlag) {
+            refreshTree();
+            m_ctx.state.RefreshFlag = false;
+        }
+        m_ctx.state.DialogTag.clear();
+        m_ctx.state.DialogValue.clear();
+    });
 }
 
 void FrmCydr::startImport() {

@@ -144,8 +144,12 @@ void FrmLt::showEvent(QShowEvent* event) {
 
 bool FrmLt::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate && m_shown && m_ctx.state.RefreshFlag) {
-        m_ctx.state.RefreshFlag = false;
-        LoadUnitTree();
+        // Activated during a run of the window's own: the lists are read once it is over.
+        m_ctx.db.whenFree(this, "activated", [this] {
+            if (!m_ctx.state.RefreshFlag) return;
+            m_ctx.state.RefreshFlag = false;
+            LoadUnitTree();
+        });
     }
     return QDialog::event(event);
 }

@@ -1141,3 +1141,240 @@ TEST(DbThreads, TheBusyHandlerIsCalledOnlyOnTheThreadThatSetIt) {
     EXPECT_EQ(elsewhere.load(), 0);
     EXPECT_FALSE(handlerSeenElsewhere) << "another thread is given no handler to tick with";
 }
+
+namespace {
+
+// Has the busy handler call `during` once while the long statement runs, from inside SQLite's
+// progress call.
+void DuringALongStatement(Db& db, const std::function<void()>& during) {
+    bool called = false;
+    db.setBusyHandler([&] {
+        if (called) return;
+        called = true;
+        during();
+    });
+    EXPECT_EQ(db.scalar(kLongCount).toInt(), 300000) << "the statement ran to its end";
+    db.setBusyHandler({});
+    EXPECT_TRUE(called) << "the statement is long enough to reach the handler";
+}
+
+// Commits a row with the busy handler set, so that the commit runs aside, and has the handler
+// call `during` once while the commit waits on the other thread, as a slow disk's sync does.
+void DuringACommitRunAside(Db& db, const std::function<void()>& during) {
+    struct Hook {
+        std::mutex m;
+        std::condition_variable called;
+        bool done = false;
+        std::atomic<bool> committing = false;
+        std::thread::id window = std::this_thread::get_id();
+    } hook;
+    db.setBusyHandler([&] {
+        if (!hook.committing) return;
+        {
+            const std::lock_guard<std::mutex> lock(hook.m);
+            if (hook.done) return;
+        }
+        during();
+        const std::lock_guard<std::mutex> lock(hook.m);
+        hook.done = true;
+        hook.called.notify_all();
+    });
+    sqlite3_commit_hook(
+        db.handle(),
+        [](void* p) {
+            auto& h = *static_cast<Hook*>(p);
+            if (std::this_thread::get_id() == h.window) return 0;
+            h.committing = true;
+            std::unique_lock<std::mutex> lock(h.m);
+            // Bounded, so that a handler blocked on the connection cannot hold the test forever.
+            h.called.wait_for(lock, std::chrono::seconds(5), [&] { return h.done; });
+            return 0;
+        },
+        &hook);
+    {
+        Transaction tx(db);
+        db.exec("insert into dwmc (编号) values ((select count(*) + 100 from dwmc))");
+        tx.commit();
+    }
+    sqlite3_commit_hook(db.handle(), nullptr, nullptr);
+    db.setBusyHandler({});
+    EXPECT_TRUE(hook.done) << "the handler was called while the commit ran aside";
+}
+
+// An application object for the tests whose work is handed to the event loop.
+struct EventLoop {
+    int argc = 1;
+    char name[5] = "test";
+    char* argv[2] = {name, nullptr};
+    QCoreApplication app{argc, argv};
+};
+
+} // namespace
+
+// Inside SQLite's progress call nothing may touch the connection: the handler has the window's
+// events handled there, and what they would run is refused before it touches anything, like a
+// call from another thread. The statement goes on to its end, and the same calls go through
+// once it is over.
+TEST(DbThreads, ACallFromInsideTheProgressHandlerIsRefusedAndTouchesNothing) {
+    TempDb t;
+    const struct {
+        const char* what;
+        std::function<void(Db&)> call;
+    } calls[] = {
+        {"a read", [](Db& db) { db.scalar("select count(*) from dwmc"); }},
+        {"a write", [](Db& db) { db.exec("insert into dwmc (编号) values ('9')"); }},
+        {"a transaction",
+         [](Db& db) {
+             Transaction tx(db);
+             db.exec("insert into dwmc (编号) values ('9')");
+             tx.commit();
+         }},
+        {"the running statement again", [](Db& db) { db.scalar(kLongCount); }},
+        {"a new busy handler", [](Db& db) { db.setBusyHandler({}); }},
+    };
+    for (const auto& c : calls) {
+        SCOPED_TRACE(c.what);
+        std::optional<Met> met;
+        DuringALongStatement(t.db(), [&] {
+            met = Met::LetThrough;
+            try {
+                c.call(t.db());
+            } catch (const DbError& e) {
+                met = Met::Refused;
+                EXPECT_TRUE(e.text().startsWith("程序出错")) << e.text().toStdString();
+            }
+        });
+        ASSERT_TRUE(met.has_value());
+        EXPECT_EQ(*met, Met::Refused);
+        EXPECT_EQ(t->transactionDepth(), 0);
+        EXPECT_EQ(t->scalar("select count(*) from dwmc").toInt(), 0);
+        c.call(t.db());
+        t->exec("delete from dwmc");
+    }
+}
+
+// The idle checkpoint comes with every event loop that waits, a box's too, also when the box was
+// opened while a call has the connection: it leaves the connection alone then, never throws, and
+// copies the log at the next idle moment.
+TEST(DbThreads, TheIdleCheckpointLeavesAConnectionACallHas) {
+    TempDb t;
+    const struct {
+        const char* what;
+        void (*hold)(Db&, const std::function<void()>&);
+    } holders[] = {
+        {"a commit run aside", DuringACommitRunAside},
+        {"a statement inside its progress call", DuringALongStatement},
+    };
+    for (const auto& h : holders) {
+        SCOPED_TRACE(h.what);
+        t->exec("insert into dwmc (编号) values ((select count(*) + 1 from dwmc))");
+        std::optional<bool> made;
+        bool threw = false;
+        h.hold(t.db(), [&] {
+            try {
+                made = t->checkpointIfChanged();
+            } catch (...) {
+                threw = true;
+            }
+        });
+        EXPECT_FALSE(threw);
+        ASSERT_TRUE(made.has_value());
+        EXPECT_FALSE(*made);
+        EXPECT_GT(QFileInfo(t.path() + "-wal").size(), 0) << "the log is left as it is";
+        EXPECT_TRUE(t->checkpointIfChanged());
+        EXPECT_EQ(QFileInfo(t.path() + "-wal").size(), 0);
+    }
+}
+
+// Work an event brings while a call or a transaction has the connection waits until it is over,
+// and then runs once from the event loop however often it was asked for; it runs at once when
+// the connection is free.
+TEST(DbThreads, WorkAnEventBringsWaitsUntilTheConnectionIsFree) {
+    EventLoop loop;
+    TempDb t;
+    AddUnit(t.db(), "1", "单位1");
+    const struct {
+        const char* what;
+        std::function<void(Db&, const std::function<void()>&)> hold;
+        int unitsAfter;
+    } holders[] = {
+        {"a statement inside its progress call", DuringALongStatement, 1},
+        {"a commit run aside", DuringACommitRunAside, 2},
+        {"a row visitor",
+         [](Db& db, const std::function<void()>& during) {
+             db.each("select 编号 from dwmc", {}, [&](const Row&) { during(); });
+         },
+         1},
+        {"an open transaction, committed",
+         [](Db& db, const std::function<void()>& during) {
+             Transaction tx(db);
+             db.exec("insert into dwmc (编号) values ('2')");
+             during();
+             tx.commit();
+         },
+         2},
+        {"an open transaction, rolled back",
+         [](Db& db, const std::function<void()>& during) {
+             Transaction tx(db);
+             db.exec("insert into dwmc (编号) values ('2')");
+             during();
+         },
+         1},
+    };
+    for (const auto& h : holders) {
+        SCOPED_TRACE(h.what);
+        QObject window;
+        int ran = 0;
+        QStringList failures;
+        std::vector<int> unitsSeen;
+        const auto work = [&] {
+            ++ran;
+            try {
+                unitsSeen.push_back(t->scalar("select count(*) from dwmc").toInt());
+            } catch (const DbError& e) {
+                failures << e.text();
+            }
+        };
+        bool free = true;
+        h.hold(t.db(), [&] {
+            free = t->isFree();
+            for (int i = 0; i < 3; ++i)
+                t->whenFree(&window, "reload", work);
+        });
+        EXPECT_FALSE(free);
+        EXPECT_EQ(ran, 0) << "nothing ran while the connection was held";
+        EXPECT_TRUE(t->isFree());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(ran, 1);
+        EXPECT_EQ(unitsSeen, std::vector<int>{h.unitsAfter});
+        EXPECT_TRUE(failures.isEmpty()) << failures.join("\n").toStdString();
+        t->exec("delete from dwmc where 编号 <> '1'");
+    }
+    int ran = 0;
+    t->whenFree(nullptr, "now", [&] { ++ran; });
+    EXPECT_EQ(ran, 1) << "a free connection runs the work at once";
+}
+
+// Waiting work belongs to its window: a window gone by the time the connection is free has its
+// work dropped; works of other purposes, or of none, and work of no window each run, in the
+// order they came.
+TEST(DbThreads, WaitingWorkOfAGoneWindowIsDroppedAndOtherWorkKeepsItsOrder) {
+    EventLoop loop;
+    TempDb t;
+    QStringList ran;
+    auto gone = std::make_unique<QObject>();
+    QObject staying;
+    {
+        Transaction tx(t.db());
+        t->whenFree(gone.get(), "reload", [&] { ran << "gone"; });
+        t->whenFree(&staying, "reload", [&] { ran << "reload"; });
+        t->whenFree(&staying, nullptr, [&] { ran << "first error"; });
+        t->whenFree(&staying, nullptr, [&] { ran << "second error"; });
+        t->whenFree(&staying, "activated", [&] { ran << "activated"; });
+        t->whenFree(nullptr, nullptr, [&] { ran << "of no window"; });
+        gone.reset();
+        tx.commit();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ran, (QStringList{"reload", "first error", "second error", "activated", "of no window"}));
+}

@@ -16,6 +16,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -251,6 +253,52 @@ TEST_F(CydrTest, ALargeWorkbookKeepsTheToolDrawnUnderTheWaitCursor) {
     run.expectDrawn(watch);
     ASSERT_FALSE(run.values.isEmpty());
     EXPECT_EQ(run.values.last(), count);
+}
+
+// The clerk switches to another program and back while the import runs, after another window
+// asked for the lists to be read again: the tree is read once the import has let go of the
+// database, never in the middle of one of its statements.
+TEST_F(CydrTest, SwitchingAwayAndBackDuringAnImportReadsTheTreeOnceItIsOver) {
+    const int count = 20;
+    const QString book = ImportFixtures::large("four", count);
+    ASSERT_FALSE(book.isEmpty()) << ImportFixtures::log();
+    FrmCydr w(*f.ctx);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.clickNode(FindNodeByUnitCode(w.tree(), "3"));
+    w.chooseFile = [&] { return book; };
+    // The windows are drawn several times inside every person the import writes.
+    MakeInsertsSlow(f.db(), "dab");
+    QWidget otherProgram;
+    otherProgram.show();
+    int switches = 0;
+    int treeSeenEmpty = 0;
+    QTimer switcher;
+    QObject::connect(&switcher, &QTimer::timeout, [&] {
+        ++switches;
+        // A reading of the tree that failed halfway leaves it empty.
+        if (NodeCount(w.tree()) == 0) ++treeSeenEmpty;
+        if (switches % 2) {
+            otherProgram.activateWindow();
+        } else {
+            f.state.RefreshFlag = true;
+            w.activateWindow();
+        }
+    });
+    switcher.start(5);
+    w.openButton()->click();
+    switcher.stop();
+    EXPECT_GT(switches, 4) << "the clerk switched while the import ran";
+    EXPECT_EQ(treeSeenEmpty, 0);
+    EXPECT_EQ(f.notifier.entries.size(), 1) << f.notifier.texts().join('|').toStdString();
+    EXPECT_EQ(f.db().scalar("select count(*) from dab where 单位编号='3'").toInt(), count);
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QApplication::processEvents();
+    EXPECT_FALSE(f.state.RefreshFlag) << "the tree was read again";
+    EXPECT_EQ(w.unitBox()->text(), "县教育局");
+    EXPECT_EQ(NodeCount(w.tree()), 3);
 }
 
 TEST_F(CydrTest, UnitsWindowChangesAreFollowed) {

@@ -44,6 +44,13 @@ void AddUnit(Db& db, const QString& code, const QString& name, const QString& le
                {"转正高定", "0"}});
 }
 
+void MakeInsertsSlow(Db& db, const QString& table) {
+    db.exec(QStringLiteral("create trigger slow_%1 after insert on %1 begin select count(*) from (with "
+                           "recursive n(i) as (select 1 union all select i+1 from n where i<100000) "
+                           "select i from n); end")
+                .arg(table));
+}
+
 PersonBuilder::PersonBuilder(Db& db, const QString& key) : m_db(db), m_key(key) {
     m_staff = {{"序号", key}, {"姓名", "张三"}, {"性别", "男"}, {"出生年月", "1970.01"}};
 }

@@ -83,4 +83,8 @@ class PersonBuilder {
 void AddUnit(Db& db, const QString& code, const QString& name, const QString& level = "一",
              const QString& parent = "", const QString& kind = "机关工资");
 
+// Makes every row inserted into `table` cost a statement long enough for SQLite's progress calls
+// to keep the windows drawn several times while it runs (a trigger that counts a long series).
+void MakeInsertsSlow(Db& db, const QString& table);
+
 } // namespace kav::test
