@@ -27,6 +27,7 @@
 #include "FrmTl.h"
 #include "FrmTxsp.h"
 #include "FrmTxtx.h"
+#include "MouseWheel.h"
 #include "PrintList.h"
 #include "RecordGrid.h"
 #include "SheetImportPage.h"
@@ -336,20 +337,6 @@ TEST_P(KeysInEveryWindow, EnterInAFieldPressesNoButton) {
     EXPECT_EQ(fields > 0, !GetParam().fieldless);
     problems.removeDuplicates();
     EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
-}
-
-// One notch of the wheel as the mouse gives it: to the widget under the pointer, passed on to
-// what holds it while nobody takes it.
-void Wheel(QWidget* over, int notches) {
-    const QPoint at = over->rect().center();
-    QWidget* under = over->childAt(at);
-    QWidget* target = under ? under : over;
-    const QPoint local = target->mapFrom(over, at);
-    QWheelEvent e(QPointF(local), QPointF(target->mapToGlobal(local)), QPoint(), QPoint(0, 120 * notches),
-                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QSpontaneKeyEvent::setSpontaneous(&e);
-    qApp->notify(target, &e);
-    QApplication::processEvents();
 }
 
 TEST_P(KeysInEveryWindow, TheWheelOverAClosedDropDownBoxChangesNothing) {

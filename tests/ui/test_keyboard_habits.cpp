@@ -3,6 +3,7 @@
 // elsewhere presses no button from afar, and the wheel over a closed drop-down box scrolls what
 // holds it.
 #include "EnterMovesFocus.h"
+#include "MouseWheel.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 
 using namespace kav;
+using kav::test::Wheel;
 
 namespace {
 
@@ -149,20 +151,6 @@ TEST(EnterInAField, PressesOnlyTheDefaultButtonTheDialogNames) {
                 << field->metaObject()->className();
         }
     }
-}
-
-// The wheel as the mouse gives it, to the widget under the pointer and on to what holds it while
-// nobody takes it.
-void Wheel(QWidget* over, int notches) {
-    const QPoint at = over->rect().center();
-    QWidget* under = over->childAt(at);
-    QWidget* target = under ? under : over;
-    const QPoint local = target->mapFrom(over, at);
-    QWheelEvent e(QPointF(local), QPointF(target->mapToGlobal(local)), QPoint(), QPoint(0, 120 * notches),
-                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QSpontaneKeyEvent::setSpontaneous(&e);
-    qApp->notify(target, &e);
-    QApplication::processEvents();
 }
 
 // A drop-down box in a form taller than its window: the wheel over the closed box scrolls the
