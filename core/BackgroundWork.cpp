@@ -49,20 +49,4 @@ void RunInBackground(const std::function<void()>& work, const std::function<void
     if (failure) std::rethrow_exception(failure);
 }
 
-void RunTogether(const std::function<void()>& aside, const std::function<void()>& here) {
-    std::thread other;
-    try {
-        other = std::thread(aside);
-    } catch (const std::system_error&) {
-        here();
-        aside();
-        return;
-    }
-    struct Join {
-        std::thread& t;
-        ~Join() { t.join(); }
-    } join{other};
-    here();
-}
-
 } // namespace kav

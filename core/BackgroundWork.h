@@ -13,9 +13,4 @@ namespace kav {
 // throws is ignored); without one, the work runs here. The work must not touch what `tick` does.
 void RunInBackground(const std::function<void()>& work, const std::function<void()>& tick);
 
-// Runs `aside` on another thread while `here` runs on this one, and returns when both are done,
-// rethrowing what `here` threw (`aside` must not throw). Where no thread can be had, `here` runs
-// first and `aside` after it, both on this thread.
-void RunTogether(const std::function<void()>& aside, const std::function<void()>& here);
-
 } // namespace kav

@@ -147,7 +147,9 @@ TEST(PlaceFile, AFailureLeavesTheTargetAndItsCompanionsAsTheyWere) {
         QString error;
         EXPECT_FALSE(PlaceFile(target, c.fill, c.check, &error));
         EXPECT_FALSE(error.isEmpty());
-        if (!c.targetIsFolder) EXPECT_EQ(readFile(target), "old");
+        if (!c.targetIsFolder) {
+            EXPECT_EQ(readFile(target), "old");
+        }
         EXPECT_EQ(readFile(target + "-wal"), "the old file's log");
         EXPECT_EQ(readFile(target + "-shm"), "the old file's index");
         const QStringList left = c.targetIsFolder ? QStringList{"jbk.mdb-shm", "jbk.mdb-wal"}
@@ -372,41 +374,6 @@ TEST(RunInBackground, TicksOnTheCallersThreadUntilTheWorkIsDone) {
     EXPECT_GE(ticksSeenByWork, 3);
     for (const std::thread::id& id : tickedOn)
         EXPECT_EQ(id, caller);
-}
-
-TEST(RunTogether, BothRunAtOnceAndTheCallReturnsWhenBothAreDone) {
-    // The two wait for each other: they can only both finish when they run at the same time.
-    std::atomic<int> arrived{0};
-    auto meet = [&] {
-        ++arrived;
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (arrived < 2 && std::chrono::steady_clock::now() < until)
-            std::this_thread::yield();
-    };
-    std::thread::id asideThread, hereThread;
-    RunTogether(
-        [&] {
-            asideThread = std::this_thread::get_id();
-            meet();
-            std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        },
-        [&] {
-            hereThread = std::this_thread::get_id();
-            meet();
-        });
-    EXPECT_EQ(arrived, 2);
-    EXPECT_EQ(hereThread, std::this_thread::get_id());
-    EXPECT_NE(asideThread, hereThread);
-    // What `here` throws reaches the caller, once `aside` is done.
-    bool asideDone = false;
-    EXPECT_THROW(RunTogether(
-                     [&] {
-                         std::this_thread::sleep_for(std::chrono::milliseconds(30));
-                         asideDone = true;
-                     },
-                     [] { throw std::runtime_error("here"); }),
-                 std::runtime_error);
-    EXPECT_TRUE(asideDone);
 }
 
 TEST(RunInBackground, WhatTheWorkThrowsReachesTheCallerAndATickThatThrowsIsIgnored) {
