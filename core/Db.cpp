@@ -422,7 +422,7 @@ void Db::open(const QString& path, const QString& key) {
 
 void Db::openLocked(const QString& path, const QString& key, Notifier* notifier) {
     if (m_db) close();
-    const QString lockFile = path + QStringLiteral(".lock");
+    const QString lockFile = ProgramLockFileOf(path);
     // The lock belongs to the program's run: the reopen of a backup or a restore keeps it.
     if (m_lock && m_lock->path() != lockFile) m_lock.reset();
     const bool heldBefore = m_lock != nullptr;

@@ -251,6 +251,10 @@ const QStringList& DatabaseCompanions() {
     return c;
 }
 
+QString ProgramLockFileOf(const QString& database) {
+    return database + QStringLiteral(".lock");
+}
+
 namespace {
 
 QString copyBytes(const QString& source, const QString& temp) {
@@ -407,7 +411,7 @@ bool IsDatabaseFileOrCompanion(const QString& path, const QString& database) {
         files << n;
         for (const QString& c : DatabaseCompanions())
             files << n + c;
-        files << n + QStringLiteral(".lock");
+        files << ProgramLockFileOf(n);
     }
     // Where a file is there, a second name of it or a link to it is that file.
     for (const QString& f : std::as_const(files))

@@ -123,6 +123,9 @@ QString FileErrorReason(int error);
 // The files SQLite keeps beside a database file, as suffixes of its name.
 const QStringList& DatabaseCompanions();
 
+// The lock file beside the program's database file, by which one program at a time holds it.
+QString ProgramLockFileOf(const QString& database);
+
 // Copies a file over the destination (a folder path ending in a separator keeps the name),
 // through PlaceFile. On failure it shows "Errors detected" and gives false.
 bool CopyFileOver(const QString& source, const QString& destination, Notifier& notifier);
