@@ -28,6 +28,8 @@
 #include <malloc.h>
 #endif
 
+#include <sys/stat.h>
+
 namespace kav {
 
 DbError::DbError(Kind kind, const QString& text, int resultCode, int extendedCode)
@@ -422,10 +424,24 @@ void Db::open(const QString& path, const QString& key) {
 
 void Db::openLocked(const QString& path, const QString& key, Notifier* notifier) {
     if (m_db) close();
+    // The lock lies beside the file itself, whichever path reaches it.
     const QString lockFile = ProgramLockFileOf(path);
     // The lock belongs to the program's run: the reopen of a backup or a restore keeps it.
     if (m_lock && m_lock->path() != lockFile) m_lock.reset();
     const bool heldBefore = m_lock != nullptr;
+    // A second name of the file (a hard link) has a lock and a log of its own beside it: a program
+    // started on that name would write the file beside this one. Refused as the program starts;
+    // a reopen while the program holds the file goes on, its work kept on this name.
+    struct stat file {};
+    if (!heldBefore && ::stat(QFile::encodeName(path).constData(), &file) == 0 && S_ISREG(file.st_mode) &&
+        file.st_nlink > 1)
+        throw DbError(
+            DbError::Kind::Other,
+            QStringLiteral("数据库文件 %1 还有另一个名字（同一个文件在别处的硬链接）。从那个名字启动的"
+                           "工资程序看不到本程序的锁，两个程序同时写这个文件会损坏数据，本程序没有"
+                           "打开它。\n\n请删除这个文件多余的名字（或把它复制成一个独立的文件），"
+                           "再启动本程序。")
+                .arg(path));
     if (!m_lock) m_lock = std::make_unique<ProgramLock>(lockFile);
     const ProgramLock::Outcome outcome = m_lock->take([&](const ProgramLock::Holder& h) {
         return notifier &&

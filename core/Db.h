@@ -169,12 +169,13 @@ class Db {
     // message says its cause in Chinese, the database's own text only after it.
     void open(const QString& path, const QString& key);
     // The same for the program's own file, held by one program at a time for its whole run: a
-    // lock file beside it (path + ".lock") is taken first and kept across every close() and
-    // reopen of the same file (a backup, a restore), until closeAndRelease() or the end of this
-    // object. One no running program holds is taken over; one that names another computer only
-    // once the clerk, asked through `notifier`, says no program there uses the file (without a
-    // notifier, never). Raises DbError of kind InUse, naming the holder, when another program
-    // holds it or may use it.
+    // lock file beside it (ProgramLockFileOf: beside the file itself, whichever link reaches it)
+    // is taken first and kept across every close() and reopen of the same file (a backup, a
+    // restore), until closeAndRelease() or the end of this object. One no running program holds
+    // is taken over; one that names another computer only once the clerk, asked through
+    // `notifier`, says no program there uses the file (without a notifier, never), whether or
+    // not this login may write it. Raises DbError of kind InUse, naming the holder, when another
+    // program holds it or may use it; a file with a second name (a hard link) is refused.
     void openLocked(const QString& path, const QString& key, Notifier* notifier = nullptr);
     // Opens a file only to read it (checking a file before it is taken over): nothing, not even
     // the journal mode, is written to it. A file in write-ahead-log mode with no log beside it

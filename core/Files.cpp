@@ -158,7 +158,7 @@ QString FileErrorReason(int error) {
     return reasonOf(error);
 }
 
-LockFile::Outcome LockFile::take() {
+LockFile::Outcome LockFile::take(const TakeOverQuestion& mayTakeOver) {
     release();
     m_error = 0;
     m_text.clear();
@@ -166,12 +166,14 @@ LockFile::Outcome LockFile::take() {
     // A few rounds: the file may be removed or replaced by another program between its opening
     // and its locking.
     for (int round = 0; round < 5; ++round) {
+        // Opened without waiting: a pipe's opening would wait for a writer.
         bool writable = true;
-        int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+        int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644);
         if (fd < 0 && (errno == EACCES || errno == EPERM)) {
-            // A file this program may not write still tells whether anyone holds it.
+            // A file this program may not write still tells whether anyone holds it, and what
+            // it says.
             writable = false;
-            fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+            fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
         }
         if (fd < 0) {
             m_error = errno;
@@ -191,7 +193,14 @@ LockFile::Outcome LockFile::take() {
             ::close(fd);
             continue;
         }
-        if (!writable || !S_ISREG(locked.st_mode) || locked.st_nlink != 1) {
+        // What it says is read, and asked about, before anything is done with it.
+        const bool plain = S_ISREG(locked.st_mode);
+        m_text = plain ? readStart(fd) : QByteArray();
+        if (mayTakeOver && !mayTakeOver(m_text)) {
+            ::close(fd);
+            return Outcome::Declined;
+        }
+        if (!writable || !plain || locked.st_nlink != 1) {
             // Nobody holds it: it makes way for a file of this program's own.
             const bool removed = ::unlink(name.constData()) == 0;
             const int e = errno;
@@ -202,7 +211,7 @@ LockFile::Outcome LockFile::take() {
             }
             continue;
         }
-        m_text = readStart(fd);
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
         m_fd = fd;
         return Outcome::Taken;
     }
@@ -252,7 +261,7 @@ const QStringList& DatabaseCompanions() {
 }
 
 QString ProgramLockFileOf(const QString& database) {
-    return database + QStringLiteral(".lock");
+    return RealPathOf(database) + QStringLiteral(".lock");
 }
 
 namespace {
@@ -400,6 +409,11 @@ QString placeOf(const QString& path) {
 }
 
 } // namespace
+
+QString RealPathOf(const QString& path) {
+    const QString real = QFileInfo(path).canonicalFilePath();
+    return real.isEmpty() ? placeOf(path) : real;
+}
 
 bool IsDatabaseFileOrCompanion(const QString& path, const QString& database) {
     if (SameFile(path, database)) return true;

@@ -76,7 +76,12 @@ bool IsDatabaseFileOrCompanion(const QString& path, const QString& database);
 // this process closes drops it. The one way such a file is taken over.
 class LockFile {
   public:
-    enum class Outcome { Taken, Held, Failed };
+    // Declined: the question below was answered no; the file was left as it stood.
+    enum class Outcome { Taken, Held, Declined, Failed };
+    // Asked with what the file says (up to 1 KB of a plain file, else nothing) once nobody holds
+    // it and before anything is done with it: written over, or made way for. False leaves it as
+    // it stands.
+    using TakeOverQuestion = std::function<bool(const QByteArray& said)>;
 
     explicit LockFile(const QString& path) : m_path(path) {}
     // Lets go of the lock; the file stays.
@@ -87,15 +92,18 @@ class LockFile {
     // Takes the lock when no running program holds it, making the file when it is missing. The
     // name is never followed through a symbolic link (a link standing there fails, ELOOP), and
     // what is locked is the file the name gives once the lock is had: another program may remove
-    // or rename the file between its opening and its locking. A file no running program holds that
-    // this program may not write, or that is no plain file with this one name (a device, a second
-    // name of another file), makes way for a file of its own.
-    Outcome take();
+    // or rename the file between its opening and its locking. Nothing standing at the name makes
+    // it wait (a pipe with no writer, a device). A file no running program holds is first asked
+    // about (`mayTakeOver`, when given); then, when this program may not write it, or it is no
+    // plain file with this one name (a pipe, a device, a second name of another file), it makes
+    // way for a file of this program's own.
+    Outcome take(const TakeOverQuestion& mayTakeOver = {});
     bool held() const { return m_fd >= 0; }
     QString path() const { return m_path; }
     // After Failed: the system's error number (ELOOP a link, EISDIR a folder at the name).
     int error() const { return m_error; }
-    // What the file said when it was taken, or, after Held, what the holder wrote in it.
+    // What the file said when it was taken or asked about, or, after Held, what the holder wrote
+    // in it.
     const QByteArray& text() const { return m_text; }
     // Replaces what the taken file holds with `text` (empty: the file is emptied).
     bool write(const QByteArray& text);
@@ -123,7 +131,11 @@ QString FileErrorReason(int error);
 // The files SQLite keeps beside a database file, as suffixes of its name.
 const QStringList& DatabaseCompanions();
 
-// The lock file beside the program's database file, by which one program at a time holds it.
+// The file a path reaches, every symbolic link on the way followed (the file itself and the
+// folders that hold it); for a file not there yet, the place it will have.
+QString RealPathOf(const QString& path);
+// The lock file beside the program's database file, by which one program at a time holds it: beside
+// the file itself, whichever path reaches it (a link to it, a linked folder).
 QString ProgramLockFileOf(const QString& database);
 
 // Copies a file over the destination (a folder path ending in a separator keeps the name),

@@ -45,22 +45,24 @@ ProgramLock::Outcome ProgramLock::take(const TakeOverQuestion& mayTakeOver) {
         m_file.release();
     }
     m_error = 0;
-    switch (m_file.take()) {
+    // Nobody here holds it; a program on the computer it names may still use the file, its lock
+    // never reaching this one. What the file says is asked about before anything is done with
+    // it, whether or not this login may write it.
+    const auto ask = [&](const QByteArray& said) {
+        m_holder = holderOf(said);
+        return m_holder.onThisComputer() || (mayTakeOver && mayTakeOver(m_holder));
+    };
+    switch (m_file.take(ask)) {
     case LockFile::Outcome::Taken:
         break;
     case LockFile::Outcome::Held:
         m_holder = holderOf(m_file.text());
         return Outcome::Held;
+    case LockFile::Outcome::Declined:
+        return Outcome::Declined;
     case LockFile::Outcome::Failed:
         m_error = m_file.error();
         return Outcome::Failed;
-    }
-    // Nobody here holds it; a program on the computer it names may still use the file, its lock
-    // never reaching this one.
-    m_holder = holderOf(m_file.text());
-    if (!m_holder.onThisComputer() && !(mayTakeOver && mayTakeOver(m_holder))) {
-        m_file.release();
-        return Outcome::Declined;
     }
     const QByteArray text = QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
                             QCoreApplication::applicationName().toUtf8() + '\n' + ThisComputer().toUtf8() +

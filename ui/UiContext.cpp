@@ -1,5 +1,7 @@
 #include "UiContext.h"
 
+#include "Files.h"
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QProcess>
@@ -16,7 +18,9 @@ bool SystemLauncher::startDetached(const QString& program, const QStringList& ar
 }
 
 QString UiContext::databasePath() const {
-    return QDir(folder).filePath(QStringLiteral("jbk.mdb"));
+    // A jbk.mdb that is a link to a file elsewhere: the program works on that file, so that a
+    // restore puts the new file where the link leads and the link stays.
+    return RealPathOf(QDir(folder).filePath(QStringLiteral("jbk.mdb")));
 }
 
 } // namespace kav

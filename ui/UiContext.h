@@ -98,6 +98,8 @@ struct UiContext {
         std::function<void(QWidget* parent)> remoteAllowances;
     } windows = {};
 
+    // The program's database file, jbk.mdb in the program folder: the file itself where that
+    // name is a link to it.
     QString databasePath() const;
 };
 

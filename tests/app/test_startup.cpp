@@ -1,11 +1,13 @@
 // The start-up road: opening the program folder's database file, and the migration window
 // that takes over an earlier installation's file, refusing what would not work.
+#include "DatabaseBackup.h"
 #include "FrmSj.h"
 #include "Schema.h"
 #include "StartUp.h"
 #include "UiFixture.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -17,6 +19,8 @@
 #include <QTimer>
 
 #include <functional>
+
+#include <unistd.h>
 
 using namespace kav;
 using namespace kav::test;
@@ -332,6 +336,55 @@ TEST(OpenProgramDatabase, ALockFileOfAnotherComputerIsTakenOverOnlyWhenTheClerkS
                 << p.notifier.entries[1].text.toStdString();
         }
     }
+}
+
+// jbk.mdb in the program folder as a link to the file kept elsewhere (a shared folder): the
+// program works on that file itself. A second program started on the file itself is kept out, and
+// a restore puts the new file where the link leads, the link staying as the clerk made it.
+TEST(OpenProgramDatabase, ADatabaseReachedThroughALinkIsThatFile) {
+    ProgramFolder p;
+    QTemporaryDir shared;
+    const QString real = QFileInfo(MakeSourceFile(shared, kTestKey)).canonicalFilePath();
+    ASSERT_EQ(::symlink(QFile::encodeName(real).constData(), QFile::encodeName(p.target()).constData()), 0);
+    EXPECT_EQ(p.ctx->databasePath(), real);
+    ASSERT_EQ(OpenProgramDatabase(*p.ctx), StartStep::Login) << p.notifier.texts().join('|').toStdString();
+    const auto keptOut = [](const QString& path) {
+        Db second;
+        try {
+            second.openLocked(path, kTestKey);
+        } catch (const DbError& e) {
+            return e.kind() == DbError::Kind::InUse;
+        }
+        return false;
+    };
+    EXPECT_TRUE(keptOut(real));
+
+    QTemporaryDir stick;
+    const QString backup = MakeSourceFile(stick, kTestKey);
+    {
+        Db b;
+        b.open(backup, kTestKey);
+        b.exec("update dab set 姓名='备份里的人' where 序号='00042'");
+        b.close();
+    }
+    ASSERT_EQ(exchange::RestoreDatabase({p.db, p.ctx->databasePath(), kTestKey}, backup,
+                                        QDateTime(QDate(2024, 3, 15), QTime(9, 0)), p.notifier),
+              exchange::ExchangeOutcome::Done)
+        << p.notifier.texts().join('|').toStdString();
+    EXPECT_EQ(p.db.scalar("select 姓名 from dab where 序号='00042'").toString(), "备份里的人");
+    EXPECT_TRUE(QFileInfo(p.target()).isSymLink());
+    EXPECT_EQ(QFileInfo(p.target()).canonicalFilePath(), real);
+    {
+        Db onTheFile;
+        onTheFile.openReadOnly(real, kTestKey);
+        EXPECT_EQ(onTheFile.scalar("select 姓名 from dab where 序号='00042'").toString(), "备份里的人");
+    }
+    EXPECT_EQ(QDir(shared.path()).entryList({"恢复前_*_jbk.mdb"}, QDir::Files).size(), 1)
+        << "the earlier file is kept beside the file it was";
+    EXPECT_TRUE(keptOut(real));
+    EXPECT_TRUE(keptOut(p.target()));
+    p.db.closeAndRelease();
+    EXPECT_EQ(p.contents(), QStringList{"jbk.mdb"});
 }
 
 TEST(OpenProgramDatabase, TheFileAloneIsCompleteWheneverTheProgramWaits) {

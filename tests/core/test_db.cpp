@@ -1,4 +1,6 @@
+#include "AnotherUser.h"
 #include "Db.h"
+#include "Files.h"
 #include "Schema.h"
 #include "TestDb.h"
 
@@ -6,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSysInfo>
 #include <QTemporaryDir>
 
@@ -27,6 +30,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace kav;
@@ -723,6 +727,160 @@ TEST(Db, ALockFileNoRunningProgramHoldsIsTakenOver) {
         db.closeAndRelease();
         EXPECT_FALSE(QFileInfo::exists(lockFile));
     }
+}
+
+// A lock file another login left in a shared folder, which this login may not write (made 0644
+// under the usual umask), or a pipe at its name: what it says is asked about before it makes way
+// for a file of this program's own, as for any other, and nothing there makes the start wait.
+TEST(Db, ALockFileThisLoginMayNotWriteIsAskedAboutBeforeItMakesWay) {
+    const QByteArray here = QSysInfo::machineHostName().toUtf8();
+    const QByteArray elsewhere = "4242\nkavlor\n财务科的电脑\n";
+    const auto file = [](const QByteArray& text) {
+        return [text](const QString& lockFile) {
+            QFile f(lockFile);
+            if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size()) return false;
+            f.close();
+            return ::chmod(QFile::encodeName(lockFile).constData(), 0444) == 0;
+        };
+    };
+    const auto pipe = [](mode_t mode) {
+        return [mode](const QString& lockFile) {
+            const QByteArray name = QFile::encodeName(lockFile);
+            return ::mkfifo(name.constData(), mode) == 0 && ::chmod(name.constData(), mode) == 0;
+        };
+    };
+    struct Case {
+        const char* name;
+        // Makes what stands at the lock file's name.
+        std::function<bool(const QString&)> make;
+        bool opens;
+        // The clerk is asked, and this is the answer.
+        std::optional<bool> answer = {};
+        bool nobodyToAsk = false;
+    };
+    const Case cases[] = {
+        {"another computer's, a program there may use the file", file(elsewhere), false, false},
+        {"another computer's, where no program uses the file", file(elsewhere), true, true},
+        {"another computer's, and nobody to ask", file(elsewhere), false, {}, true},
+        {"this computer's, of a process gone", file("999999999\nkavlor\n" + here + "\n"), true},
+        {"a pipe this login may not write", pipe(0444), true},
+        {"a pipe this login may write", pipe(0666), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDb t;
+        const QString path = t.path();
+        const QString lockFile = path + ".lock";
+        t->close();
+        // A shared folder: the other login may make and remove files in it.
+        ASSERT_EQ(::chmod(QFile::encodeName(t.folder()).constData(), 0777), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0666), 0);
+        ASSERT_TRUE(c.make(lockFile));
+        const QString said = SaidByAnotherUser([&] {
+            // A start that waits is ended here, and said so by the missing answer.
+            ::alarm(20);
+            RecordingNotifier clerk;
+            if (c.answer) clerk.answers = {*c.answer};
+            // Kept open to the process's end, which lets go of the lock and leaves the file.
+            Db& db = *new Db;
+            QStringList out;
+            try {
+                db.openLocked(path, kTestKey, c.nobodyToAsk ? nullptr : &clerk);
+                out << QStringLiteral("opened %1").arg(QCoreApplication::applicationPid());
+            } catch (const DbError& e) {
+                out << QStringLiteral("refused ") + e.text();
+            }
+            for (const RecordingNotifier::Entry& e : clerk.entries)
+                out << (e.question ? QStringLiteral("asked %1 ").arg(int(e.buttons))
+                                   : QStringLiteral("told ")) +
+                           e.text;
+            return out.join(QLatin1Char('\n'));
+        });
+        const QStringList lines = said.split(QLatin1Char('\n'));
+        ASSERT_TRUE(lines[0].startsWith(c.opens ? "opened " : "refused ")) << said.toStdString();
+        const QStringList asked = lines.mid(1).filter(QRegularExpression("^asked "));
+        ASSERT_EQ(asked.size(), c.answer ? 1 : 0) << said.toStdString();
+        if (c.answer) {
+            EXPECT_TRUE(
+                asked[0].startsWith(QStringLiteral("asked %1 ").arg(int(MsgButtons::YesNoDefaultNo))));
+            EXPECT_TRUE(asked[0].contains("财务科的电脑")) << asked[0].toStdString();
+        }
+        if (c.opens) {
+            const QFileInfo now(lockFile);
+            ASSERT_TRUE(now.isFile() && !now.isSymLink());
+            EXPECT_EQ(ReadAll(lockFile).split('\n').value(0), lines[0].mid(7).toUtf8())
+                << "the lock file names the program that took it";
+        } else {
+            EXPECT_TRUE(lines[0].contains("财务科的电脑")) << lines[0].toStdString();
+            EXPECT_EQ(ReadAll(lockFile), elsewhere) << "the other computer's lock file was changed";
+            EXPECT_EQ(QFileInfo(lockFile).permissions() & QFile::WriteOther, 0);
+        }
+    }
+}
+
+// One database file has one lock, whichever path reaches it: the file itself, a link to it, the
+// file through a linked folder. A second name of the file (a hard link) would have a lock and a
+// log of its own, and is refused.
+TEST(Db, OneFileHasOneLockWhicheverPathReachesIt) {
+    TempDb t;
+    const QString path = t.path();
+    t->close();
+    QTemporaryDir other;
+    const auto symlink = [](const QString& to, const QString& at) {
+        return ::symlink(QFile::encodeName(to).constData(), QFile::encodeName(at).constData()) == 0;
+    };
+    const QString link = QDir(other.path()).filePath("jbk.mdb");
+    const QString linkedFolder = QDir(other.path()).filePath("程序");
+    ASSERT_TRUE(symlink(path, link));
+    ASSERT_TRUE(symlink(t.folder(), linkedFolder));
+    const QStringList paths = {path, link, QDir(linkedFolder).filePath("jbk.mdb")};
+    for (const QString& first : paths)
+        for (const QString& second : paths) {
+            if (first == second) continue;
+            SCOPED_TRACE((first + " then " + second).toStdString());
+            EXPECT_EQ(ProgramLockFileOf(first).toStdString(), (path + ".lock").toStdString());
+            Db a;
+            a.openLocked(first, kTestKey);
+            Db b;
+            try {
+                b.openLocked(second, kTestKey);
+                ADD_FAILURE() << "a second program opened the file by another path";
+            } catch (const DbError& e) {
+                EXPECT_EQ(e.kind(), DbError::Kind::InUse) << e.text().toStdString();
+            }
+            EXPECT_FALSE(b.isOpen());
+            a.closeAndRelease();
+        }
+    EXPECT_EQ(QDir(other.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"jbk.mdb"})
+        << "nothing was made beside the link";
+
+    // A second name made while a program holds the file: the program's reopen (a backup's) goes
+    // on; a program started on either name is refused.
+    Db holding;
+    holding.openLocked(path, kTestKey);
+    const QString secondName = QDir(other.path()).filePath("副本.mdb");
+    ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(secondName).constData()), 0);
+    holding.close();
+    holding.openLocked(path, kTestKey);
+    EXPECT_TRUE(holding.isOpen());
+    holding.closeAndRelease();
+    for (const QString& p : {path, secondName}) {
+        SCOPED_TRACE(p.toStdString());
+        Db db;
+        try {
+            db.openLocked(p, kTestKey);
+            ADD_FAILURE() << "a file with a second name was opened";
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.text().contains(p) && e.text().contains("另一个名字")) << e.text().toStdString();
+        }
+        EXPECT_FALSE(db.isOpen());
+        EXPECT_FALSE(QFileInfo::exists(p + ".lock"));
+        EXPECT_FALSE(QFileInfo::exists(p + "-wal"));
+    }
+    ASSERT_TRUE(QFile::remove(secondName));
+    Db db;
+    db.openLocked(path, kTestKey);
+    EXPECT_TRUE(db.isOpen());
 }
 
 TEST(Db, AHeldLockSaysWhoHoldsItAndOnAnotherComputerHowToGoOn) {

@@ -1,6 +1,7 @@
 // Backup to an exchange file and restore from one: what is refused leaves the database file
 // byte-identical with its connection open, a failing copy keeps the older file, and a restored
 // file is checked, kept apart from the previous one and brought up to date.
+#include "AnotherUser.h"
 #include "DatabaseBackup.h"
 #include "ProgramLock.h"
 #include "Schema.h"
@@ -158,6 +159,8 @@ TEST(Backup, RefusesBeforeClosingAndNeverTouchesTheLiveFile) {
     const QString linkToFolder = p.elsewhere("program");
     ASSERT_EQ(::symlink(QFile::encodeName(folder).constData(), QFile::encodeName(linkToFolder).constData()),
               0);
+    // The program holds its file as it started on it; the second name is made while it runs.
+    p.liveDigest();
     const QString hardLink = p.elsewhere("hard-jbk.mdb");
     ASSERT_EQ(::link(QFile::encodeName(p.live.path()).constData(), QFile::encodeName(hardLink).constData()),
               0);
@@ -575,39 +578,6 @@ TEST(Restore, ReadsExchangeFilesFromAWriteProtectedFolder) {
         EXPECT_TRUE(QFileInfo(p.live.path()).permission(QFile::WriteOwner));
     }
 }
-
-namespace {
-
-// What `work` says, run in a process of a user who may read only what a file's mode allows him
-// (root reads every file whatever its mode).
-QString SaidByAnotherUser(const std::function<QString()>& work) {
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0) return "no pipe";
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(pipeFds[0]);
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(100);
-        const QByteArray said = work().toUtf8();
-        for (qsizetype done = 0; done < said.size();) {
-            const ssize_t n = ::write(pipeFds[1], said.constData() + done, size_t(said.size() - done));
-            if (n <= 0) ::_exit(101);
-            done += n;
-        }
-        ::_exit(0);
-    }
-    ::close(pipeFds[1]);
-    QByteArray said;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
-        said.append(buffer, n);
-    ::close(pipeFds[0]);
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return "the other process failed";
-    return QString::fromUtf8(said);
-}
-
-} // namespace
 
 TEST(Restore, AFileTheClerkMayNotReadIsSaidToBeUnreadable) {
     const QString said = SaidByAnotherUser([] {

@@ -1,0 +1,44 @@
+#pragma once
+// Work run in a process of another login: one who may read and write only what a file's mode
+// allows him. Root ignores modes, so a process of root's gives up root first (to nobody).
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace kav::test {
+
+// What `work` says, run in such a process; "the other process failed" when it could not run or
+// did not end by itself (killed by a signal, an alarm it set).
+inline QString SaidByAnotherUser(const std::function<QString()>& work) {
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) return "no pipe";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(100);
+        const QByteArray said = work().toUtf8();
+        for (qsizetype done = 0; done < said.size();) {
+            const ssize_t n = ::write(pipeFds[1], said.constData() + done, size_t(said.size() - done));
+            if (n <= 0) ::_exit(101);
+            done += n;
+        }
+        ::_exit(0);
+    }
+    ::close(pipeFds[1]);
+    QByteArray said;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, n);
+    ::close(pipeFds[0]);
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return "the other process failed";
+    return QString::fromUtf8(said);
+}
+
+} // namespace kav::test
