@@ -57,7 +57,11 @@ class RecordingNotifier : public Notifier {
     }
     bool ask(const QString& title, const QString& text, MsgButtons buttons, MsgIcon icon) override {
         entries.append({title, text, icon, true, buttons, {}});
-        return answers.isEmpty() ? defaultAnswer : answers.takeFirst();
+        if (!answers.isEmpty()) return answers.takeFirst();
+        // Enter presses the button a box opens with.
+        if (answersAsEnter)
+            return buttons != MsgButtons::YesNoDefaultNo && buttons != MsgButtons::OkCancelDefaultCancel;
+        return defaultAnswer;
     }
     QStringList texts() const {
         QStringList out;
@@ -70,6 +74,9 @@ class RecordingNotifier : public Notifier {
     QList<Entry> entries;
     QList<bool> answers;
     bool defaultAnswer = true;
+    // Once `answers` is used up, every question is answered as Enter answers a box, not with
+    // defaultAnswer.
+    bool answersAsEnter = false;
 };
 
 } // namespace kav

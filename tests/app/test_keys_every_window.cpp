@@ -369,6 +369,55 @@ TEST_P(KeysInEveryWindow, TheWheelOverAClosedDropDownBoxChangesNothing) {
     EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
 }
 
+// Every row of every table, a line each under its table's name: what a key may have changed.
+QStringList Contents(Db& db) {
+    QStringList out;
+    for (const Row& table : db.query(u"select name from sqlite_master where type='table' order by name"_s)) {
+        const QString name = table.text(u"name"_s);
+        out << name;
+        for (const Row& r : db.query(u"select * from \""_s + name + u"\" order by rowid"_s)) {
+            QStringList values;
+            for (int i = 0; i < r.size(); ++i)
+                values << (r.at(i).isValid() ? r.at(i).toString() : u"\\N"_s);
+            out << name + u": "_s + values.join(QLatin1Char('\t'));
+        }
+    }
+    return out;
+}
+
+// The lines one list has and the other lacks, marked - and +.
+QStringList Changes(const QStringList& before, const QStringList& after) {
+    QStringList changes;
+    for (const QString& line : before)
+        if (!after.contains(line)) changes << u"- "_s + line;
+    for (const QString& line : after)
+        if (!before.contains(line)) changes << u"+ "_s + line;
+    return changes;
+}
+
+// No window opens with the focus on a button that deletes, clears or overwrites: the Enter a
+// clerk types as a window opens, to dismiss it or out of habit, with each question it brings
+// answered as Enter answers a box, leaves every row as it was (the marks a merge left for the
+// clerk to check among them).
+TEST_P(KeysInEveryWindow, EnterOnWhatAWindowOpensWithChangesNoData) {
+    Office f;
+    f.db().exec(u"update dab set 任低一职='3'"_s);
+    f.notifier.answersAsEnter = true;
+    std::unique_ptr<QWidget> window = GetParam().open(f);
+    ShowActive(window.get());
+    // What the window itself stores as it opens (a person's order, a report category) is no key's.
+    const QStringList before = Contents(f.db());
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_TRUE(focused && focused->window() == window.get()) << "the window opens with nothing focused";
+    const QString typedIn = Describe(focused);
+    Witness witness(window.get(), f.notifier);
+    const QStringList did = witness.during([&] { QTest::keyClick(focused, Qt::Key_Return); });
+    const QStringList changes = Changes(before, Contents(f.db()));
+    EXPECT_TRUE(changes.isEmpty()) << typedIn.toStdString() << " → " << did.join(u"; "_s).toStdString()
+                                   << "\n"
+                                   << changes.join(QLatin1Char('\n')).toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Keys, KeysInEveryWindow, ::testing::ValuesIn(kWindows),
                          [](const auto& info) { return std::string(info.param.name); });
 

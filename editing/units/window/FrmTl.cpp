@@ -61,12 +61,19 @@ FrmTl::FrmTl(UiContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
 
     // Without a current unit there is nothing to clear.
     m_clear->setEnabled(!ctx.state.CurrentUnitCode.trimmed().isEmpty());
+    // The window opens on 退出: an Enter typed to dismiss it clears nothing.
+    m_exit->setFocus(Qt::OtherFocusReason);
     connect(m_clear, &QPushButton::clicked, this, &FrmTl::clearMarks);
     connect(m_exit, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void FrmTl::clearMarks() {
     if (!m_clear->isEnabled()) return;
+    // The marks a merge left for the clerk to check cannot be brought back.
+    if (!m_ctx.notifier.confirmDeletion(
+            QStringLiteral("您确认清除“%1”所有人员的数据检查图例吗？清除后无法恢复！")
+                .arg(m_ctx.state.CurrentUnitName)))
+        return;
     try {
         units::ClearCheckMarks(m_ctx.db, m_ctx.state.CurrentUnitCode);
     } catch (const DbError& e) {

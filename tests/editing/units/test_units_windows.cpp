@@ -536,30 +536,62 @@ TEST_F(SiblingOrderWindow, AFailedSaveShowsTheErrorAndKeepsTheMoves) {
     EXPECT_EQ(Text(f.db(), "select 排序 from dwmc where 编号='1'"), "1");
 }
 
-TEST(Legend, ShowsTheFiveColoursAndClearsTheCurrentUnitsMarksOnce) {
+TEST(Legend, ShowsTheFiveColoursAndClearsTheCurrentUnitsMarksOnceTheClerkAgrees) {
     UiFixture f;
     AddCounty(f.db());
     f.db().exec("update dab set 任低一职='1'");
     f.state.CurrentUnitCode = "2";
-    FrmTl w(*f.ctx);
-    w.show();
-    EXPECT_EQ(w.windowTitle(), "显示图例说明");
-    const QList<QColor> colours = {QColor(250, 235, 215), QColor(240, 255, 255), QColor(227, 23, 13),
-                                   QColor(128, 138, 135)};
-    ASSERT_EQ(w.swatches().size(), 5);
-    for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(w.swatches()[i + 1]->palette().color(QPalette::Window), colours[i]) << i;
-    ASSERT_TRUE(w.clearButton()->isEnabled());
-    QTest::mouseClick(w.clearButton(), Qt::LeftButton);
-    EXPECT_FALSE(w.clearButton()->isEnabled());
-    EXPECT_TRUE(f.state.RefreshFlag);
-    EXPECT_EQ(
-        Text(f.db(), "select group_concat(序号||':'||任低一职, ' ') from (select * from dab order by 序号)"),
-        "00001: 00002:1");
+    f.state.CurrentUnitName = "教育局";
+    const auto marks = [&] {
+        return Text(f.db(),
+                    "select group_concat(序号||':'||任低一职, ' ') from (select * from dab order by 序号)");
+    };
+    for (const bool agreed : {false, true}) {
+        SCOPED_TRACE(agreed ? "agreed" : "cancelled");
+        f.notifier.clear();
+        f.notifier.answers = {agreed};
+        FrmTl w(*f.ctx);
+        w.show();
+        EXPECT_EQ(w.windowTitle(), "显示图例说明");
+        const QList<QColor> colours = {QColor(250, 235, 215), QColor(240, 255, 255), QColor(227, 23, 13),
+                                       QColor(128, 138, 135)};
+        ASSERT_EQ(w.swatches().size(), 5);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(w.swatches()[i + 1]->palette().color(QPalette::Window), colours[i]) << i;
+        ASSERT_TRUE(w.clearButton()->isEnabled());
+        QTest::mouseClick(w.clearButton(), Qt::LeftButton);
+        // Asked first, with 取消 chosen, naming the unit.
+        ASSERT_EQ(f.notifier.entries.size(), 1);
+        EXPECT_TRUE(f.notifier.entries[0].question);
+        EXPECT_EQ(f.notifier.entries[0].buttons, MsgButtons::OkCancelDefaultCancel);
+        EXPECT_TRUE(f.notifier.entries[0].text.contains("教育局"))
+            << f.notifier.entries[0].text.toStdString();
+        EXPECT_EQ(w.clearButton()->isEnabled(), !agreed);
+        EXPECT_EQ(f.state.RefreshFlag, agreed);
+        EXPECT_EQ(marks(), agreed ? "00001: 00002:1" : "00001:1 00002:1");
+    }
 
     f.state.CurrentUnitCode.clear();
     FrmTl none(*f.ctx);
     EXPECT_FALSE(none.clearButton()->isEnabled());
+}
+
+// The window opens on 退出: the Enter a clerk types to dismiss a small window closes it and clears
+// nothing.
+TEST(Legend, OpensOnExitAndEnterClearsNothing) {
+    UiFixture f;
+    AddCounty(f.db());
+    f.db().exec("update dab set 任低一职='3'");
+    f.state.CurrentUnitCode = "2";
+    FrmTl w(*f.ctx);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_EQ(QApplication::focusWidget(), w.exitButton());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(f.notifier.entries.isEmpty());
+    EXPECT_EQ(Text(f.db(), "select count(*) from dab where 任低一职='3'"), "2");
 }
 
 TEST(Legend, TheMainWindowsRowsLoseTheirColourOnTheNextActivation) {
