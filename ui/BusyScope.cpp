@@ -2,6 +2,7 @@
 
 #include "Db.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -30,16 +31,40 @@ class InputHold : public QObject {
         if (!isInput(event->type())) return false;
         // Input reaches a window's native handle first and its widgets next; it is held at
         // the widgets, where the window it belongs to is known.
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (!widget) return false;
-        QWidget* window = widget->window();
-        const bool held = std::any_of(m_held.begin(), m_held.end(),
-                                      [window](const QPointer<QWidget>& w) { return w == window; });
-        if (held && event->type() == QEvent::Close) event->ignore();
-        return held;
+        if (auto* widget = qobject_cast<QWidget*>(watched)) {
+            const bool held = isHeld(widget);
+            if (held && event->type() == QEvent::Close) event->ignore();
+            return held;
+        }
+        // A shortcut's keys go to no widget: they start the command (an action, a shortcut) they
+        // stand for, which belongs to the widgets it sits in.
+        if (event->type() == QEvent::Shortcut)
+            return std::ranges::any_of(ownersOf(watched), [this](const QWidget* w) { return isHeld(w); });
+        return false;
     }
 
   private:
+    bool isHeld(const QWidget* widget) const {
+        const QWidget* window = widget->window();
+        return std::any_of(m_held.begin(), m_held.end(),
+                           [window](const QPointer<QWidget>& w) { return w == window; });
+    }
+
+    // The widgets a command belongs to: those an action is added to (its toolbar, its menus),
+    // and the widget that owns it.
+    static QList<QWidget*> ownersOf(QObject* command) {
+        QList<QWidget*> owners;
+        if (auto* action = qobject_cast<QAction*>(command))
+            for (QObject* o : action->associatedObjects())
+                if (auto* w = qobject_cast<QWidget*>(o)) owners << w;
+        for (QObject* o = command->parent(); o; o = o->parent())
+            if (auto* w = qobject_cast<QWidget*>(o)) {
+                owners << w;
+                break;
+            }
+        return owners;
+    }
+
     static bool isInput(QEvent::Type type) {
         switch (type) {
         case QEvent::MouseButtonPress:

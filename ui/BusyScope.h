@@ -1,6 +1,7 @@
 #pragma once
 // A long operation run from a window: the wait cursor is shown, the clerk's input to the windows
-// already open is held off (so no second command starts and no transaction is entered twice),
+// already open is held off, the keys of their shortcuts too (so no second command starts and no
+// transaction is entered twice),
 // and the windows keep being drawn at least every 50 ms: on every few thousand steps of a
 // database statement and whenever the operation calls tick(). A window that opens meanwhile
 // (a message box) takes input as usual. Scopes nest; the outermost one does the work.

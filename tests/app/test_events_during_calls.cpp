@@ -3,10 +3,12 @@
 // and back, timers, the idle checkpoint and the boxes' own event loops.
 #include "Application.h"
 #include "BoxNotifier.h"
+#include "BusyScope.h"
 #include "FrmMain.h"
 #include "StartUp.h"
 #include "UiFixture.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -20,6 +22,7 @@
 #include <chrono>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 using namespace kav;
 using namespace kav::test;
@@ -61,6 +64,31 @@ struct BoxAnswerer {
     QStringList seen;
 };
 
+// A unit of new hires, each with his career's one event waiting to be computed.
+void AddNewHires(Db& db, int persons) {
+    AddUnit(db, "1", "财政局");
+    for (int i = 1; i <= persons; ++i)
+        PersonBuilder(db, QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0')))
+            .unit("1", "财政局")
+            .name(QStringLiteral("职工%1").arg(i))
+            .started("2010.07")
+            .category("公务员", "")
+            .education("2010.07", "本科")
+            .career("2010.07", "新参加工作", "公务员", "")
+            .save();
+}
+
+// The main window shown and active, its unit chosen.
+void ShowActive(FrmMain& main, AppState& state) {
+    main.load();
+    main.resize(1200, 800);
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    main.LoadUnitTree();
+    ASSERT_EQ(state.CurrentUnitCode, "1");
+}
+
 } // namespace
 
 // The clerk starts 工资计算 and switches to another program and back, again and again, resizing the
@@ -69,29 +97,15 @@ struct BoxAnswerer {
 // once the run has returned.
 TEST(EventsDuringACall, SwitchingAwayAndBackDuringAUnitRunWaitsForTheRun) {
     UiFixture f;
-    AddUnit(f.db(), "1", "财政局");
     const int persons = 8;
-    for (int i = 1; i <= persons; ++i)
-        PersonBuilder(f.db(), QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0')))
-            .unit("1", "财政局")
-            .name(QStringLiteral("职工%1").arg(i))
-            .started("2010.07")
-            .category("公务员", "")
-            .education("2010.07", "本科")
-            .career("2010.07", "新参加工作", "公务员", "")
-            .save();
+    AddNewHires(f.db(), persons);
     // The windows are drawn several times inside every salary row the run writes.
     MakeInsertsSlow(f.db(), "gzbd");
     BoxNotifier boxes;
     UiContext ctx{f.db(), f.state, boxes, *f.settings, f.clock, f.launcher, f.t.folder()};
     FrmMain main(ctx);
-    main.load();
-    main.resize(1200, 800);
-    main.show();
-    main.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
-    main.LoadUnitTree();
-    ASSERT_EQ(f.state.CurrentUnitCode, "1");
+    ShowActive(main, f.state);
+    if (HasFatalFailure()) return;
     QWidget otherProgram;
     otherProgram.setWindowTitle("another program");
     otherProgram.show();
@@ -138,7 +152,73 @@ TEST(EventsDuringACall, SwitchingAwayAndBackDuringAUnitRunWaitsForTheRun) {
     EXPECT_EQ(QFileInfo(f.t.path() + "-wal").size(), 0) << "the idle checkpoint ran once the run was over";
 }
 
+// While a run holds the connection no command starts, whatever starts it: the keys of every
+// shortcut of the window, typed during 工资计算 into whatever has the focus, start nothing (the
+// progress panel holds the mouse off the toolbar, the menus and the pop-up alike). Typed once the
+// run is over, each reaches its command.
+TEST(EventsDuringACall, NoShortcutStartsACommandDuringAUnitRun) {
+    UiFixture f;
+    AddNewHires(f.db(), 8);
+    MakeInsertsSlow(f.db(), "gzbd");
+    // A question asked answers no: a command that got through deletes nothing.
+    f.notifier.defaultAnswer = false;
+    FrmMain main(*f.ctx);
+    ShowActive(main, f.state);
+    if (HasFatalFailure()) return;
+    struct Typed {
+        QAction* action;
+        QKeyCombination keys;
+        int typed = 0;
+        int ran = 0;
+    };
+    std::vector<Typed> table;
+    for (QAction* a : main.findChildren<QAction*>())
+        if (!a->shortcut().isEmpty() && a->isEnabled()) table.push_back({a, a->shortcut()[0]});
+    // 单独计算, 计算全部, 删除 and 转离退 at least.
+    ASSERT_GE(table.size(), 4u);
+    for (Typed& t : table)
+        QObject::connect(t.action, &QAction::triggered, [&t] { ++t.ran; });
+    const auto type = [&main](const QKeyCombination& keys) {
+        QWidget* at = QApplication::focusWidget();
+        QTest::keyClick(at && at->window() == &main ? at : &main, keys.key(), keys.keyboardModifiers());
+    };
+    size_t next = 0;
+    QTimer typist;
+    QObject::connect(&typist, &QTimer::timeout, [&] {
+        if (!BusyScope::isActive()) return;
+        Typed& t = table[next++ % table.size()];
+        ++t.typed;
+        type(t.keys);
+    });
+    typist.start(5);
+    main.runCommand(FrmMain::CmdComputeUnit);
+    typist.stop();
+    for (const Typed& t : table) {
+        SCOPED_TRACE(t.action->text().toStdString());
+        EXPECT_GT(t.typed, 0) << "the keys were typed during the run";
+        EXPECT_EQ(t.ran, 0) << "the command started during the run";
+    }
+    EXPECT_EQ(f.notifier.texts().join('\n').toStdString(), "已计算完毕！");
+    EXPECT_EQ(f.db().scalar("select count(*) from jlb where 处理='否'").toInt(), 0) << "every event computed";
+
+    // Once the run is over, the keys reach their commands (whose questions answer no).
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&main] {
+        if (QWidget* w = QApplication::activeModalWidget(); w && w != &main) w->close();
+    });
+    closer.start(10);
+    for (Typed& t : table) {
+        SCOPED_TRACE(t.action->text().toStdString());
+        const int ran = t.ran;
+        type(t.keys);
+        EXPECT_EQ(t.ran, ran + 1);
+    }
+    closer.stop();
+}
+
 namespace {
+
+// A window whose handling of an event failsnamespace {
 
 // A window whose handling of an event fails with what it was given to throw.
 class FailingWindow : public QObject {
