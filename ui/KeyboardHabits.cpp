@@ -1,9 +1,12 @@
 #include "KeyboardHabits.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QStyleOption>
@@ -41,6 +44,13 @@ class EnterPressesFocusedButton : public QObject {
     }
 };
 
+// Whether the box's list is shown open: the open list is a popup window of the box's own.
+bool ShownOpen(const QComboBox* box) {
+    for (const QWidget* w = QApplication::activePopupWidget(); w; w = w->parentWidget())
+        if (w == box) return true;
+    return false;
+}
+
 // The wheel over a drop-down box whose list is not shown open changes nothing. Qt steps such a
 // box to the next item, unseen, and reports it as a choice: a filter runs, a value the clerk
 // never looked at is saved. The wheel goes on to what holds the box instead, so a grid or a form
@@ -58,13 +68,60 @@ class WheelPassesClosedLists : public QObject {
         e->ignore();
         return true;
     }
+};
+
+// Up and Down typed in the open editor of a table's cell store the cell and close the editor,
+// then move in the table as from a cell without one. Without this a table moves on only where
+// there is a row to move to: on its first row Up, on its last Down would leave the editor open,
+// and a number typed next would be added to the one typed before ("30", Down, "40" reading
+// "3040"). So in every table of the program, whatever its view and its delegate.
+// The editors meant are text boxes and drop-down boxes. A drop-down box whose list is not shown
+// open is a cell like any other: the keys do not step through its items, where a value would
+// change unseen and be stored as the row is left. Shown open (by a click, F4 or Alt+Down), the
+// list keeps the keys for moving in it; an editor of another kind keeps its own use of them.
+class ArrowsCloseCellEditors : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress) return false;
+        auto* key = static_cast<QKeyEvent*>(e);
+        if (key->key() != Qt::Key_Up && key->key() != Qt::Key_Down) return false;
+        if (key->modifiers() & ~Qt::KeypadModifier) return false;
+        auto* typedIn = qobject_cast<QWidget*>(watched);
+        if (!typedIn) return false;
+        QWidget* editor = typedIn;
+        // The text box of a drop-down box that takes typing is typed in for the box.
+        if (auto* box = qobject_cast<QComboBox*>(typedIn->parentWidget()); box && box->lineEdit() == typedIn)
+            editor = box;
+        auto* box = qobject_cast<QComboBox*>(editor);
+        if (!box && !qobject_cast<QLineEdit*>(editor)) return false;
+        if (box && ShownOpen(box)) return false;
+        QAbstractItemView* view = TableEditedIn(editor);
+        if (!view) return false;
+        QAbstractItemDelegate* delegate = view->itemDelegateForIndex(view->currentIndex());
+        if (!delegate) return false;
+        const QPointer<QAbstractItemView> table(view);
+        const QPointer<QWidget> open(editor);
+        emit delegate->commitData(editor);
+        if (open) emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+        if (table) {
+            QKeyEvent again(QEvent::KeyPress, key->key(), key->modifiers(), key->text(), key->isAutoRepeat(),
+                            key->count());
+            QApplication::sendEvent(table, &again);
+        }
+        return true;
+    }
 
   private:
-    static bool ShownOpen(const QComboBox* box) {
-        // The open list is a popup window of the box's own.
-        for (const QWidget* w = QApplication::activePopupWidget(); w; w = w->parentWidget())
-            if (w == box) return true;
-        return false;
+    // The table whose current cell the editor is open in; null for a box outside a table.
+    static QAbstractItemView* TableEditedIn(QWidget* editor) {
+        QWidget* viewport = editor->parentWidget();
+        auto* view = viewport ? qobject_cast<QAbstractItemView*>(viewport->parentWidget()) : nullptr;
+        if (!view || view->viewport() != viewport) return nullptr;
+        const QModelIndex at = view->currentIndex();
+        return at.isValid() && view->indexWidget(at) == editor ? view : nullptr;
     }
 };
 
@@ -144,6 +201,7 @@ void InstallKeyboardHabits(QApplication& app) {
     app.setProperty(kInstalled, true);
     app.installEventFilter(new EnterPressesFocusedButton(&app));
     app.installEventFilter(new WheelPassesClosedLists(&app));
+    app.installEventFilter(new ArrowsCloseCellEditors(&app));
     QApplication::setStyle(new FocusMarkStyle);
 }
 

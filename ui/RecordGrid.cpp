@@ -498,16 +498,14 @@ void RecordGrid::discardPending() {
 
 bool RecordGrid::handleKey(int key) {
     switch (key) {
-    // The cell is committed and its editor closed whether or not there is a row to move to: a
-    // number typed next starts the cell afresh instead of being added to what it holds.
+    // Typed in a cell, the key has stored the cell and closed its editor before it gets here
+    // (KeyboardHabits.h), whether or not there is a row to move to.
     case Qt::Key_Down:
         if (!m_editingPattern) return false;
-        m_view->commitAndCloseOpenEditor();
         keyDown();
         return true;
     case Qt::Key_Up:
         if (!m_editingPattern) return false;
-        m_view->commitAndCloseOpenEditor();
         keyUp();
         return true;
     case Qt::Key_Right: {

@@ -5,7 +5,6 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -28,13 +27,6 @@ ColumnKind kindOf(const QModelIndex& index) {
 QRect buttonRect(const QRect& cell) {
     return QRect(cell.right() - RecordGridDelegate::ButtonWidth + 1, cell.top() + 1,
                  RecordGridDelegate::ButtonWidth - 1, cell.height() - 2);
-}
-
-// The grid whose cell an editor stands in.
-QAbstractItemView* gridViewOf(QWidget* editor) {
-    for (QWidget* w = editor ? editor->parentWidget() : nullptr; w; w = w->parentWidget())
-        if (auto* view = qobject_cast<QAbstractItemView*>(w)) return view;
-    return nullptr;
 }
 
 // The pencil that marks the active row, drawn once.
@@ -95,8 +87,6 @@ QWidget* RecordGridDelegate::createEditor(QWidget* parent, const QStyleOptionVie
             emit self->commitData(combo);
             if (at.isValid()) emit self->choiceMade(at);
         });
-        // Up and Down typed into the text of an open-ended list are the grid's row keys too.
-        if (QLineEdit* line = combo->lineEdit()) line->installEventFilter(self);
         editor = combo;
         break;
     }
@@ -212,32 +202,6 @@ void RecordGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     for (int i = -1; i <= 1; ++i)
         painter->drawEllipse(QPointF(c.x() + i * 3.5, c.y() + 3), 1.1, 1.1);
     painter->restore();
-}
-
-bool RecordGridDelegate::eventFilter(QObject* object, QEvent* event) {
-    // A list that is not shown open is a cell like any other: the arrow keys do not step through
-    // its items, where a value would change unseen and be stored as the row is left (nor does
-    // the wheel, for any drop-down box of the program). A click, F4 or Alt+Down shows it; then
-    // the keys move in it.
-    if (event->type() == QEvent::KeyPress) {
-        auto* combo = qobject_cast<QComboBox*>(object);
-        if (!combo && object->parent()) combo = qobject_cast<QComboBox*>(object->parent());
-        // (The list's view is made on first asking, which sends the box events of its own.)
-        const bool closedList = combo && !combo->view()->isVisible();
-        auto* key = static_cast<QKeyEvent*>(event);
-        const bool plain = key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier;
-        // Up and Down leave the row, as from any other cell.
-        if (closedList && plain && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
-            if (QAbstractItemView* view = gridViewOf(qobject_cast<QWidget*>(object))) {
-                QKeyEvent again(QEvent::KeyPress, key->key(), key->modifiers(), key->text());
-                QApplication::sendEvent(view, &again);
-                return true;
-            }
-        }
-    }
-    // The text box inside an open-ended list is no editor of its own.
-    if (object != m_editor) return false;
-    return QStyledItemDelegate::eventFilter(object, event);
 }
 
 bool RecordGridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,

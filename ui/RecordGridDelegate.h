@@ -36,7 +36,6 @@ class RecordGridDelegate : public QStyledItemDelegate {
     void buttonPressed(const QModelIndex& index);
 
   protected:
-    bool eventFilter(QObject* object, QEvent* event) override;
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override;
 

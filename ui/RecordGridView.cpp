@@ -34,13 +34,6 @@ void RecordGridView::dropOpenEditor() {
         closeEditor(e, QAbstractItemDelegate::NoHint);
 }
 
-void RecordGridView::commitAndCloseOpenEditor() {
-    if (QWidget* e = m_delegate ? m_delegate->openEditor() : nullptr) {
-        commitData(e);
-        closeEditor(e, QAbstractItemDelegate::NoHint);
-    }
-}
-
 bool RecordGridView::showListOfCurrentCell() {
     const QModelIndex at = currentIndex();
     if (!at.isValid() || ColumnKind(at.data(RecordGridModel::KindRole).toInt()) != ColumnKind::List)

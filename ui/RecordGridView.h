@@ -27,9 +27,6 @@ class RecordGridView : public QTableView {
     void commitOpenEditor();
     // Closes the open editor without taking its text.
     void dropOpenEditor();
-    // Writes what is typed in the open editor to the model and closes the editor, so that the
-    // next key typed starts the cell afresh.
-    void commitAndCloseOpenEditor();
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;

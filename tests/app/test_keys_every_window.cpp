@@ -1,7 +1,8 @@
 // Keys and the wheel in every window of the program, as a clerk meets them: Enter in a text box,
 // list, tree, grid, check box, option or drop-down box presses no button (the login alone has a
-// button of its own that Enter presses, 登陆), and the wheel over a drop-down box whose list is not
-// shown open changes nothing.
+// button of its own that Enter presses, 登陆), the wheel over a drop-down box whose list is not
+// shown open changes nothing, and Up or Down in a table's cell stores the cell and closes its
+// editor, so the next thing typed starts the cell afresh.
 #include "FormPreview.h"
 #include "FrmAbout.h"
 #include "FrmChangePWD.h"
@@ -36,6 +37,7 @@
 #include "UnitTree.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -53,6 +55,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using namespace kav;
@@ -115,6 +118,8 @@ struct WindowCase {
     std::function<QAbstractButton*(QWidget*)> designedDefault;
     // A window of pictures and texts only, with nothing to type Enter in.
     bool fieldless = false;
+    // A window with a table whose cells the clerk types in.
+    bool typedTables = false;
 };
 
 void PrintTo(const WindowCase& c, std::ostream* os) {
@@ -123,6 +128,18 @@ void PrintTo(const WindowCase& c, std::ostream* os) {
 
 template <class W> std::function<std::unique_ptr<QWidget>(Office&)> Plain() {
     return [](Office& f) -> std::unique_ptr<QWidget> { return std::make_unique<W>(*f.ctx); };
+}
+
+// The allowance standards' editor with a standard of 2011.07 added: its grid holds a row for each
+// post, the amounts to type.
+std::function<std::unique_ptr<QWidget>(Office&)> Standard(const allowances::StandardKind& kind) {
+    return [&kind](Office& f) -> std::unique_ptr<QWidget> {
+        auto w = std::make_unique<FrmJt>(*f.ctx, kind);
+        w->monthBox()->setText(u"2011.07"_s);
+        if (w->documentList()) w->documentList()->setEditText(u"文1"_s);
+        w->addButton()->click();
+        return w;
+    };
 }
 
 const WindowCase kWindows[] = {
@@ -141,7 +158,9 @@ const WindowCase kWindows[] = {
          w->resize(1024, 740);
          return w;
      },
-     {}},
+     {},
+     false,
+     true},
     {"About", Plain<FrmAbout>(), {}},
     {"Settings", Plain<FrmSystem>(), {}, true},
     {"Password", Plain<FrmChangePWD>(), {}},
@@ -168,17 +187,21 @@ const WindowCase kWindows[] = {
      [](Office& f) -> std::unique_ptr<QWidget> { return std::make_unique<FrmRydd>(*f.ctx, nullptr); },
      {}},
     {"StaffOrder", Plain<FrmRylist>(), {}},
-    {"Allowances",
+    {"Allowances", Standard(allowances::StandardKind::Allowance()), {}, false, true},
+    {"RemoteAllowances", Standard(allowances::StandardKind::RemoteArea()), {}, false, true},
+    {"Statistics",
      [](Office& f) -> std::unique_ptr<QWidget> {
-         return std::make_unique<FrmJt>(*f.ctx, allowances::StandardKind::Allowance());
+         auto w = std::make_unique<FrmSjdc>(*f.ctx);
+         // Statistic 0, the one the clerk may type into, run over every unit: a line for each
+         // person of the office.
+         w->setAllUnits(true);
+         w->chooseStatistic(0);
+         w->start();
+         return w;
      },
-     {}},
-    {"RemoteAllowances",
-     [](Office& f) -> std::unique_ptr<QWidget> {
-         return std::make_unique<FrmJt>(*f.ctx, allowances::StandardKind::RemoteArea());
-     },
-     {}},
-    {"Statistics", Plain<FrmSjdc>(), {}},
+     {},
+     false,
+     true},
     {"Exchange",
      [](Office& f) -> std::unique_ptr<QWidget> {
          return std::make_unique<FrmSjdr>(*f.ctx, new SheetImportPage(*f.ctx, nullptr));
@@ -198,9 +221,9 @@ const WindowCase kWindows[] = {
          return std::make_unique<FormPreview>(SmallSheet(), f.notifier);
      },
      {}},
-    {"Retirees", Plain<FrmLt>(), {}},
+    {"Retirees", Plain<FrmLt>(), {}, false, true},
     {"RetirementReminder", Plain<FrmTxtx>(), {}},
-    {"PensionPay", Plain<FrmTxsp>(), {}},
+    {"PensionPay", Plain<FrmTxsp>(), {}, false, true},
 };
 
 void Settle() {
@@ -416,6 +439,171 @@ TEST_P(KeysInEveryWindow, EnterOnWhatAWindowOpensWithChangesNoData) {
     EXPECT_TRUE(changes.isEmpty()) << typedIn.toStdString() << " → " << did.join(u"; "_s).toStdString()
                                    << "\n"
                                    << changes.join(QLatin1Char('\n')).toStdString();
+}
+
+// A cell the clerk types in: editable, shown, not a check box, not under another cell's span.
+bool TypedCell(QAbstractItemView* view, const QModelIndex& at) {
+    const Qt::ItemFlags flags = at.flags();
+    if (!(flags & Qt::ItemIsEditable) || !(flags & Qt::ItemIsEnabled) ||
+        at.data(Qt::CheckStateRole).isValid())
+        return false;
+    if (const auto* table = qobject_cast<QTableView*>(view);
+        table && (table->isColumnHidden(at.column()) || table->isRowHidden(at.row())))
+        return false;
+    view->scrollTo(at);
+    return view->indexAt(view->visualRect(at).center()) == at;
+}
+
+// The rows of a table that hold a cell the clerk types in.
+QList<int> TypedRows(QAbstractItemView* view) {
+    QList<int> rows;
+    const QAbstractItemModel* model = view->model();
+    for (int r = 0; model && r < model->rowCount(view->rootIndex()); ++r)
+        for (int c = 0; c < model->columnCount(view->rootIndex()); ++c)
+            if (TypedCell(view, model->index(r, c, view->rootIndex()))) {
+                rows << r;
+                break;
+            }
+    return rows;
+}
+
+// The editor open in a cell of the table, with the keyboard focus.
+QWidget* EditorIn(QAbstractItemView* view) {
+    QWidget* focus = QApplication::focusWidget();
+    return focus && view->viewport()->isAncestorOf(focus) ? focus : nullptr;
+}
+
+// The text box the clerk types in, of the open editor: a text box, or a drop-down box's own.
+QLineEdit* TextBoxIn(QAbstractItemView* view) {
+    QWidget* editor = EditorIn(view);
+    auto* box = qobject_cast<QComboBox*>(editor);
+    return box ? box->lineEdit() : qobject_cast<QLineEdit*>(editor);
+}
+
+// A drop-down box of its own items open in a cell, its list not shown.
+QComboBox* ListIn(QAbstractItemView* view) {
+    auto* box = qobject_cast<QComboBox*>(EditorIn(view));
+    return box && !box->isEditable() ? box : nullptr;
+}
+
+// Opens the cell's editor as the clerk does: the cell made current (which opens it in a table
+// that edits its current cell), then F2, or a double click where the table takes no F2.
+void OpenEditor(QAbstractItemView* view, const QModelIndex& at) {
+    view->setFocus(Qt::MouseFocusReason);
+    view->scrollTo(at);
+    view->setCurrentIndex(at);
+    Settle();
+    if (view->currentIndex() != at || EditorIn(view)) return;
+    if (view->editTriggers() & QAbstractItemView::EditKeyPressed)
+        QTest::keyClick(view, Qt::Key_F2);
+    else
+        view->edit(at);
+    Settle();
+}
+
+void CloseEditor(QAbstractItemView* view) {
+    if (QWidget* editor = EditorIn(view)) QTest::keyClick(editor, Qt::Key_Escape);
+    Settle();
+}
+
+// Types each character into whatever has the focus then (the first may open a cell's editor), or
+// into the table when nothing in the window has it.
+void TypeOn(QAbstractItemView* view, const QString& text) {
+    for (const QChar ch : text) {
+        QWidget* w = QApplication::focusWidget();
+        QTest::keyClicks(w && w->window() == view->window() ? w : view, QString(ch));
+    }
+}
+
+// Opens the cell's text box and types `text` over what it holds; false, and the editor closed
+// untouched, where the cell has no text box or its box refuses the text.
+bool TypeOver(QAbstractItemView* view, const QModelIndex& at, const QString& text) {
+    OpenEditor(view, at);
+    if (QLineEdit* box = TextBoxIn(view)) {
+        box->selectAll();
+        TypeOn(view, text);
+        if (box->text() == text) return true;
+    }
+    CloseEditor(view);
+    return false;
+}
+
+TEST_P(KeysInEveryWindow, AnArrowClosesTheCellItStoresInEveryTable) {
+    Office f;
+    std::unique_ptr<QWidget> window = GetParam().open(f);
+    ShowActive(window.get());
+    ASSERT_TRUE(window->isVisible());
+    Witness witness(window.get(), f.notifier);
+    // Two entries the cell takes, typed one after the other with the arrow between them: digits
+    // for an amount, letters where a cell takes no digits.
+    const std::pair<QString, QString> entries[] = {{u"30"_s, u"40"_s}, {u"AB"_s, u"CD"_s}};
+    QStringList problems;
+    QStringList tried;
+    OnEveryPage(window.get(), [&](const QString& page) {
+        QList<QPointer<QAbstractItemView>> views;
+        for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>())
+            if (view->window() == window.get() && view->isVisibleTo(window.get()) && view->isEnabled() &&
+                view->editTriggers() != QAbstractItemView::NoEditTriggers)
+                views << view;
+        for (const QPointer<QAbstractItemView>& view : views) {
+            if (!view || !view->isVisibleTo(window.get())) continue;
+            const QList<int> rows = TypedRows(view);
+            if (rows.isEmpty()) continue;
+            // Up on the first row the clerk types in, Down on the last, in each of its cells.
+            for (const auto& [row, key] :
+                 {std::pair{rows.first(), Qt::Key_Up}, std::pair{rows.last(), Qt::Key_Down}}) {
+                for (int c = 0; view && c < view->model()->columnCount(view->rootIndex()); ++c) {
+                    const QModelIndex at = view->model()->index(row, c, view->rootIndex());
+                    if (!TypedCell(view, at)) continue;
+                    const QPersistentModelIndex cell(at);
+                    const QString where = page + u": "_s + Describe(view) +
+                                          u" row %1 column %2 "_s.arg(row).arg(c) +
+                                          (key == Qt::Key_Up ? u"Up"_s : u"Down"_s);
+                    const QString holds = cell.data(Qt::EditRole).toString();
+                    bool list = false;
+                    witness.during([&] {
+                        OpenEditor(view, at);
+                        list = ListIn(view) != nullptr;
+                        if (!list) CloseEditor(view);
+                    });
+                    if (list) {
+                        // A list not shown open steps to no other item: the arrow leaves the cell
+                        // with the choice it holds.
+                        witness.during([&] { QTest::keyClick(QApplication::focusWidget(), key); });
+                        tried << where;
+                        if (view->indexWidget(cell) || cell.data(Qt::EditRole).toString() != holds)
+                            problems << where + u" drop-down reads "_s + cell.data(Qt::EditRole).toString() +
+                                            (view->indexWidget(cell) ? u", still open"_s : QString());
+                        continue;
+                    }
+                    const auto entry =
+                        std::find_if(std::begin(entries), std::end(entries), [&](const auto& e) {
+                            bool typed = false;
+                            witness.during([&] { typed = TypeOver(view, at, e.first); });
+                            return typed;
+                        });
+                    if (entry == std::end(entries)) continue;
+                    witness.during([&] {
+                        QTest::keyClick(QApplication::focusWidget(), key);
+                        Settle();
+                        TypeOn(view, entry->second);
+                        Settle();
+                        if (QWidget* w = QApplication::focusWidget()) QTest::keyClick(w, key);
+                        Settle();
+                        // The clerk leaves the table's cells: what is still open is stored.
+                        if (view) view->setFocus(Qt::MouseFocusReason);
+                    });
+                    tried << where;
+                    const QString reads = cell.data(Qt::EditRole).toString();
+                    if (!cell.isValid() || (reads != entry->first && reads != entry->second))
+                        problems << where + u" reads "_s + reads;
+                }
+            }
+        }
+    });
+    EXPECT_EQ(!tried.isEmpty(), GetParam().typedTables) << tried.join(u'\n').toStdString();
+    problems.removeDuplicates();
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, KeysInEveryWindow, ::testing::ValuesIn(kWindows),

@@ -1,7 +1,7 @@
 // The program's keyboard habits as a clerk meets them: the control that has the focus is
 // marked on screen however it was reached, Enter on a focused button presses it and Enter
-// elsewhere presses no button from afar, and the wheel over a closed drop-down box scrolls what
-// holds it.
+// elsewhere presses no button from afar, the wheel over a closed drop-down box scrolls what
+// holds it, and Up or Down in a table's cell stores the cell and closes its editor.
 #include "EnterMovesFocus.h"
 #include "MouseWheel.h"
 
@@ -14,10 +14,15 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSpinBox>
+#include <QStandardItemModel>
+#include <QStyledItemDelegate>
+#include <QTableView>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -25,8 +30,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace kav;
 using kav::test::Wheel;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -182,6 +190,178 @@ TEST(WheelOverAClosedList, ScrollsTheFormAndChangesNothing) {
         Wheel(list, 1);
         EXPECT_EQ(list->currentText(), QStringLiteral("事业技工"));
         EXPECT_EQ(chosen, 0);
+    }
+}
+
+// A drop-down box of three items for the cells of a column, taking typing or not. The text of
+// one that takes typing is selected on opening, as a text box's is, so typing replaces it.
+class ListDelegate : public QStyledItemDelegate {
+  public:
+    ListDelegate(bool typing, QObject* parent) : QStyledItemDelegate(parent), m_typing(typing) {}
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override {
+        auto* box = new QComboBox(parent);
+        box->setEditable(m_typing);
+        box->addItems({u"甲"_s, u"乙"_s, u"丙"_s});
+        return box;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        QStyledItemDelegate::setEditorData(editor, index);
+        if (QLineEdit* line = static_cast<QComboBox*>(editor)->lineEdit()) line->selectAll();
+    }
+
+  private:
+    bool m_typing;
+};
+
+// A table of three rows in a window of its own, with a plain view and delegate as any table of
+// the program has: a text column, a column of a list that takes typing, one of a list of its own
+// items, and one of numbers (a spin box).
+struct Table {
+    enum Column { Text, TypedList, OwnList, Number };
+    Table() {
+        for (int r = 0; r < 3; ++r)
+            model.appendRow({new QStandardItem(u"文%1"_s.arg(r)), new QStandardItem(u"乙"_s),
+                             new QStandardItem(u"乙"_s), new QStandardItem});
+        for (int r = 0; r < 3; ++r)
+            model.setData(model.index(r, Number), 5, Qt::EditRole);
+        view.setModel(&model);
+        view.setItemDelegateForColumn(TypedList, new ListDelegate(true, &view));
+        view.setItemDelegateForColumn(OwnList, new ListDelegate(false, &view));
+        view.setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                             QAbstractItemView::AnyKeyPressed);
+        view.resize(500, 200);
+        view.show();
+        QApplication::setActiveWindow(&view);
+        (void)QTest::qWaitForWindowActive(&view);
+    }
+    // Opens the cell's editor with F2, as the clerk does.
+    QWidget* open(int row, int column) {
+        view.setFocus();
+        view.setCurrentIndex(model.index(row, column));
+        QTest::keyClick(&view, Qt::Key_F2);
+        return view.indexWidget(model.index(row, column));
+    }
+    QString text(int row, int column) const { return model.index(row, column).data().toString(); }
+    // Whether an editor is open in the cell.
+    bool editing(int row, int column) const { return view.indexWidget(model.index(row, column)) != nullptr; }
+    static void Type(const QString& text) {
+        for (const QChar ch : text)
+            QTest::keyClicks(QApplication::focusWidget(), QString(ch));
+    }
+    static void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+        QApplication::processEvents();
+    }
+
+    QStandardItemModel model;
+    QTableView view;
+};
+
+// In a text box or a drop-down box of a cell, Up and Down store the cell and close its editor,
+// then move as from the cell without one; where there is no row to move to, what is typed next
+// starts the cell afresh instead of being added to it.
+TEST(ArrowsInATableCell, StoreTheCellAndCloseItsEditor) {
+    const struct {
+        const char* what;
+        Table::Column column;
+        int row;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int rowAfter;
+    } cases[] = {
+        {"text, Up on the first row", Table::Text, 0, Qt::Key_Up, Qt::NoModifier, 0},
+        {"text, Down on the last row", Table::Text, 2, Qt::Key_Down, Qt::NoModifier, 2},
+        {"text, Down on the keypad on the last row", Table::Text, 2, Qt::Key_Down, Qt::KeypadModifier, 2},
+        {"text, Down in the middle", Table::Text, 1, Qt::Key_Down, Qt::NoModifier, 2},
+        {"text, Up in the middle", Table::Text, 1, Qt::Key_Up, Qt::NoModifier, 0},
+        {"list taking typing, Up on the first row", Table::TypedList, 0, Qt::Key_Up, Qt::NoModifier, 0},
+        {"list taking typing, Down on the last row", Table::TypedList, 2, Qt::Key_Down, Qt::NoModifier, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Table t;
+        ASSERT_NE(t.open(c.row, c.column), nullptr);
+        // A drop-down box that takes typing shows what is typed in its own text box.
+        auto* box = qobject_cast<QComboBox*>(QApplication::focusWidget());
+        QLineEdit* typedIn = box ? box->lineEdit() : qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(typedIn, nullptr);
+        typedIn->selectAll();
+        Table::Type(u"30"_s);
+        Table::Press(c.key, c.modifiers);
+        EXPECT_EQ(t.text(c.row, c.column), u"30"_s);
+        EXPECT_FALSE(t.editing(c.row, c.column)) << "the cell's editor stayed open";
+        EXPECT_EQ(t.view.currentIndex(), t.model.index(c.rowAfter, c.column));
+        EXPECT_EQ(QApplication::focusWidget(), &t.view);
+        // The next number opens the cell it lands in afresh.
+        Table::Type(u"40"_s);
+        Table::Press(Qt::Key_Return);
+        EXPECT_EQ(t.text(c.rowAfter, c.column), u"40"_s);
+        if (c.rowAfter != c.row) {
+            EXPECT_EQ(t.text(c.row, c.column), u"30"_s);
+        }
+    }
+}
+
+// A list not shown open steps through no items: the arrow leaves the cell with its choice. A list
+// shown open keeps the keys for moving in it, Alt+Down still shows a closed one, and a spin box
+// keeps them for stepping its number.
+TEST(ArrowsInATableCell, LeaveOpenListsAndSpinBoxesTheirOwnUse) {
+    const struct {
+        const char* what;
+        Table::Column column;
+        // Run on the open editor; what the cell's editor shows afterwards.
+        std::function<QString(QWidget* editor)> act;
+        QString shows; // empty: the editor is closed
+        QString cell;  // the cell's text afterwards
+        int rowAfter;
+    } cases[] = {
+        {"Down on a closed list", Table::OwnList,
+         [](QWidget*) {
+             Table::Press(Qt::Key_Down);
+             return QString();
+         },
+         QString(), u"乙"_s, 2},
+        {"Down in a list shown open", Table::OwnList,
+         [](QWidget* editor) {
+             auto* box = static_cast<QComboBox*>(editor);
+             box->showPopup();
+             QApplication::processEvents();
+             QWidget* list = QApplication::activePopupWidget();
+             if (!list) return u"no list shown"_s;
+             // The key goes where the platform sends it: the open list.
+             QTest::keyClick(list->windowHandle(), Qt::Key_Down);
+             return box->view()->currentIndex().data().toString();
+         },
+         u"丙"_s, u"乙"_s, 1},
+        {"Alt+Down on a closed list", Table::OwnList,
+         [](QWidget* editor) {
+             Table::Press(Qt::Key_Down, Qt::AltModifier);
+             return static_cast<QComboBox*>(editor)->view()->isVisible() ? u"shown"_s : u"not shown"_s;
+         },
+         u"shown"_s, u"乙"_s, 1},
+        {"Up in a spin box", Table::Number,
+         [](QWidget* editor) {
+             Table::Press(Qt::Key_Up);
+             return QString::number(static_cast<QSpinBox*>(editor)->value());
+         },
+         u"6"_s, u"5"_s, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Table t;
+        QWidget* editor = t.open(1, c.column);
+        ASSERT_NE(editor, nullptr);
+        const QPointer<QWidget> open(editor);
+        const QString shows = c.act(editor);
+        if (c.shows.isEmpty()) {
+            EXPECT_FALSE(t.editing(1, c.column)) << "the cell's editor stayed open";
+        } else {
+            EXPECT_EQ(shows, c.shows);
+            EXPECT_TRUE(open && t.editing(1, c.column)) << "the cell's editor was closed";
+        }
+        EXPECT_EQ(t.text(1, c.column), c.cell);
+        EXPECT_EQ(t.view.currentIndex().row(), c.rowAfter);
+        if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
     }
 }
 
