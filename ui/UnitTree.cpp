@@ -90,6 +90,16 @@ int unitTreeWidth(const QTreeWidget* tree) {
     return names + bar + 2 * tree->frameWidth();
 }
 
+// Makes a layout and every layout nested in it measure their items again. A widget's
+// updateGeometry tells only the outermost layout of its parent: a layout nested there would
+// answer with the least size it measured before, as if the widget's new least size had not come.
+void ForgetMeasures(QLayout* layout) {
+    if (!layout) return;
+    layout->invalidate();
+    for (int i = 0; i < layout->count(); ++i)
+        ForgetMeasures(layout->itemAt(i)->layout());
+}
+
 // Sets its pane's width from its tree's names whenever the tree is filled again, the pane's
 // row changes width or a list beside it needs another width.
 //
@@ -191,11 +201,14 @@ class TreeWidthKeeper : public QObject {
                 if (b.list->minimumWidth() != least) b.list->setMinimumWidth(least);
             }
             // The widgets between a list and the row keep their least sizes until their own
-            // layouts run: they are told now, so that the row measures and lays out the lists'.
+            // layouts run: they are told now, and every layout on the way measures again, so that
+            // the row measures and lays out the lists' least sizes as they are now.
             for (const Beside& b : m_beside)
-                for (QWidget* w = b.list; w && w != row; w = w->parentWidget())
+                for (QWidget* w = b.list; w && w != row; w = w->parentWidget()) {
                     w->updateGeometry();
-            layout->invalidate();
+                    if (QWidget* holder = w->parentWidget()) ForgetMeasures(holder->layout());
+                }
+            ForgetMeasures(layout);
         };
         setLeast(true);
         if (layout->minimumSize().width() <= row->width()) return true;

@@ -39,7 +39,7 @@ void KeepUnitTreeWide(QTreeWidget* tree, QWidget* pane, int designedWidth);
 // The lists standing in the row of a pane kept wide (or on the pages of a tab strip there): the
 // pane widens only as far as each of them still shows every column without scrolling sideways.
 // While the row is too narrow for them even beside the pane at its designed width, they scroll
-// and the pane keeps its designed width.
+// and the pane keeps its designed width: their columns never make the window wider.
 void KeepListsBeside(QWidget* pane, const QList<QAbstractItemView*>& lists);
 
 QString NodeKey(const QTreeWidgetItem* node);

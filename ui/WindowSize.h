@@ -18,4 +18,10 @@ QSize ScreenRoom(const QWidget* window);
 // Resizes a window to its designed size, within ScreenRoom.
 void ResizeWithinScreen(QWidget* window, const QSize& designed);
 
+// The largest size a window may grow to for what it shows. Before it is shown: ScreenRoom. Once
+// shown, a window is not moved for a new size, so it grows only as far as the screen's free
+// area reaches to the right of it and below it, its frame included; it never has less room than
+// the size it has.
+QSize RoomToGrow(const QWidget* window);
+
 } // namespace kav

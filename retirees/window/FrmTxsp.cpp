@@ -215,7 +215,9 @@ void FrmTxsp::fitSheet() {
     const int width = fit(INT_MAX);
     // The sheet keeps to the screen beside the window's own margins: a long unit's name shows
     // cut in its cell, whole in the cell's editor, and every amount and button stays in view.
-    const int most = ScreenRoom(this).width() - (sizeHint().width() - width);
+    // Once the window is open, a longer text widens it only as far as the screen reaches where
+    // it stands.
+    const int most = RoomToGrow(this).width() - (sizeHint().width() - width);
     if (width > most) fit(most - 2);
     // The window is as large as the sheet it shows, no larger.
     setFixedSize(sizeHint());

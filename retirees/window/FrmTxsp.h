@@ -37,7 +37,8 @@ class FrmTxsp : public QDialog {
 
   private:
     void showState();
-    // Widens the sheet's columns (and the window) until every text reads whole on its line.
+    // Widens the sheet's columns (and the window) until every text reads whole on its line, as
+    // far as the screen has room (RoomToGrow); beyond that the longest texts show cut.
     void fitSheet();
     bool mayPrint();
     void printForm(bool notice);

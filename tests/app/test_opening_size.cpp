@@ -2,8 +2,9 @@
 // anything: sibling units whose names differ only at their ends read whole in every unit tree,
 // every column of the transfer list stands in view, the pay sheet shows each caption and value
 // on one line in its cell, and a chosen change reason reads whole in the statistics window.
-// Measured on what the widgets draw. With KAVLOR_SHOTS_DIR set, each window is left there as a
-// picture to be looked at.
+// On the smallest screen every window opens within it, and stays within it as the clerk fills
+// it. Measured on what the widgets draw. With KAVLOR_SHOTS_DIR set, each window is left there as
+// a picture to be looked at.
 #include "DrawnText.h"
 #include "FormOutputs.h"
 #include "FrmAbout.h"
@@ -28,6 +29,7 @@
 #include "PrintList.h"
 #include "RecordGrid.h"
 #include "RetireeGrid.h"
+#include "RetireeSource.h"
 #include "StartUp.h"
 #include "UiFixture.h"
 #include "UnitTree.h"
@@ -37,6 +39,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -50,6 +53,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
 
@@ -128,6 +132,30 @@ void PrintTo(const TreeWindow& c, std::ostream* os) {
     *os << c.name;
 }
 
+// The two institutes' names, each drawn whole in its row inside the tree's edge; what is drawn
+// otherwise, one line each.
+QStringList SiblingsNotReadWhole(QTreeWidget* tree) {
+    QStringList problems;
+    const int right = tree->viewport()->width();
+    const QList<DrawnText> drawn = DrawnTexts(tree->viewport());
+    for (const QString& name : {kProtection, kCultivation}) {
+        QTreeWidgetItem* node = FindNodeByText(tree, name);
+        if (!node) {
+            problems << QStringLiteral("no node \"%1\"").arg(name);
+            continue;
+        }
+        const QRect row = tree->visualItemRect(node);
+        QString joined;
+        for (const DrawnText& t : TextsIn(drawn, QRect(0, row.top(), 100000, row.height()))) {
+            joined += t.text;
+            if (t.box.right() > right + 0.5)
+                problems << QStringLiteral("\"%1\" runs past the tree's edge").arg(t.text);
+        }
+        if (joined != name) problems << QStringLiteral("\"%1\" drawn as \"%2\"").arg(name, joined);
+    }
+    return problems;
+}
+
 class UnitTreeAtOpeningSize : public ::testing::TestWithParam<TreeWindow> {};
 
 // Each institute's name is drawn whole inside the tree as the window opens, the tree not
@@ -147,21 +175,7 @@ TEST_P(UnitTreeAtOpeningSize, SiblingNamesReadWholeWhereTheListsBesideLeaveRoom)
         EXPECT_EQ(pane->width(), row->width() - othersLeast) << "the tree leaves room unused";
         return;
     }
-    const int right = tree->viewport()->width();
-    for (const QString& name : {kProtection, kCultivation}) {
-        SCOPED_TRACE(name.toStdString());
-        QTreeWidgetItem* node = FindNodeByText(tree, name);
-        ASSERT_TRUE(node);
-        const QRect row = tree->visualItemRect(node);
-        QString joined;
-        for (const DrawnText& t :
-             TextsIn(DrawnTexts(tree->viewport()), QRect(0, row.top(), 100000, row.height()))) {
-            joined += t.text;
-            EXPECT_LE(t.box.right(), right + 0.5)
-                << "\"" << t.text.toStdString() << "\" runs past the tree's edge";
-        }
-        EXPECT_EQ(joined, name);
-    }
+    EXPECT_EQ(SiblingsNotReadWhole(tree), QStringList());
     // The window keeps most of its width for its lists: the longest name is reached by the
     // tree's scroll bar and told by its tooltip.
     EXPECT_LE(tree->width(), window->width() * kUnitTreeShare);
@@ -335,6 +349,7 @@ TEST(StatisticsAtOpeningSize, EveryChosenReasonReadsWhole) {
 namespace {
 
 const QString kApproving = QStringLiteral("省人力资源和社会保障厅机关事业单位工作人员养老保险管理中心");
+const QString kWideAmount = QStringLiteral("10235.499999999998");
 
 // The forestry branch with the laboratory crowded: hundreds of persons in the unit of the
 // longest name, the current one, each with a career and a pay history; a retiree whose stored
@@ -374,6 +389,25 @@ struct Crowded : Forestry {
             b.save();
         }
         db().exec(QStringLiteral("update txb set 单位编号='7', 所属单位=?"), {kLaboratory});
+        // The cultivation institute's retirees, their amounts as an old file keeps them: sums
+        // stored with a float's tail, wider than any amount typed.
+        for (int i = 0; i < 3; ++i)
+            InsertRow(db(), "txb",
+                      {{"序号", QStringLiteral("9010%1").arg(i)},
+                       {"单位编号", "4"},
+                       {"所属单位", kCultivation},
+                       {"姓名", QStringLiteral("司马长风")},
+                       {"性别", QStringLiteral("男")},
+                       {"出生年月", "1950.01"},
+                       {"工作时间", "1968.09"},
+                       {"职务类别", QStringLiteral("事业专技")},
+                       {"职务", QStringLiteral("正高级")},
+                       {"离退类别", QStringLiteral("退休")},
+                       {"离退时间", "2010.01"},
+                       {"离退前工资", kWideAmount},
+                       {"工资", kWideAmount},
+                       {"离退津贴", kWideAmount},
+                       {"合计", kWideAmount}});
         PersonBuilder(db(), "90001")
             .salary("2015.12", "正常晋级",
                     {{"岗位工资", "12280.50"}, {"薪级工资", "8268.50"}, {"津贴补贴", "10235.50"}})
@@ -461,12 +495,96 @@ QStringList ColumnsOutOfView(QAbstractItemView* view) {
     return out;
 }
 
+// The window's frame within the screen's free area, and never cut by its edges.
+QStringList OutsideScreen(QWidget* window) {
+    const QRect screen = window->screen()->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    if (screen.contains(frame)) return {};
+    return {QStringLiteral("the frame stands at %1,%2 %3x%4 on a screen of %5x%6")
+                .arg(frame.x())
+                .arg(frame.y())
+                .arg(frame.width())
+                .arg(frame.height())
+                .arg(screen.width())
+                .arg(screen.height())};
+}
+
+// The unit trees a window shows: trees whose nodes are the fixture's units.
+QList<QTreeWidget*> UnitTreesOf(QWidget* window) {
+    QList<QTreeWidget*> trees;
+    for (QTreeWidget* tree : window->findChildren<QTreeWidget*>())
+        if (tree->isVisibleTo(window) && tree->topLevelItemCount() > 0 &&
+            NodeLevel(tree->topLevelItem(0)) == 1)
+            trees << tree;
+    return trees;
+}
+
+// A click on a node's name where the tree shows it, as the clerk chooses a unit.
+void ClickNode(QTreeWidget* tree, QTreeWidgetItem* node) {
+    tree->scrollToItem(node);
+    const QRect shown = tree->visualItemRect(node).intersected(tree->viewport()->rect());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, shown.center());
+}
+
+// Text as a Chinese clerk's input method hands it to the widget with the focus.
+void Commit(const QString& text) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus);
+    QInputMethodEvent typed;
+    typed.setCommitString(text);
+    QApplication::sendEvent(focus, &typed);
+}
+
+// Typed into each text box of the window's page shown (an editable drop-down box's among them,
+// typed into through its box): a long name through the input method and a long run of digits
+// on the keys.
+void TypeInEveryBox(QWidget* window) {
+    for (QLineEdit* box : window->findChildren<QLineEdit*>()) {
+        if (!box->isVisibleTo(window) || !box->isEnabled() || box->isReadOnly()) continue;
+        QWidget* field = box->focusProxy() ? box->focusProxy() : box;
+        field->setFocus(Qt::TabFocusReason);
+        if (QApplication::focusWidget() != field) continue;
+        Commit(kApproving);
+        QTest::keyClicks(field, QStringLiteral("12345678901234567890"));
+        Settle(window);
+    }
+}
+
+// Chooses the unit of the node in the window's tree as a clerk does, by a click on its name.
+void ChooseUnit(QWidget* window, const QString& name) {
+    for (QTreeWidget* tree : UnitTreesOf(window)) {
+        QTreeWidgetItem* node = FindNodeByText(tree, name);
+        ASSERT_TRUE(node) << name.toStdString();
+        ClickNode(tree, node);
+        Settle(window);
+    }
+}
+
+// Types a text into a cell of the pay sheet as a clerk does: a click on the cell opens its
+// editor, the old text is selected whole, the input method hands the new one over and Enter
+// stores it.
+void TypeIntoSheet(QWidget* window, int row, int column, const QString& text) {
+    QTableView* view = static_cast<FrmTxsp*>(window)->sheetView();
+    const QRect cell = view->visualRect(view->model()->index(row, column));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+    Settle(window);
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_TRUE(qobject_cast<QLineEdit*>(editor)) << "no editor opened in the cell";
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    Commit(text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    Settle(window);
+    EXPECT_EQ(view->model()->index(row, column).data().toString(), text);
+}
+
 struct ScreenCase {
     const char* name;
     // Opens the window as the program does and hands it over while it is open.
     std::function<void(Crowded&, const std::function<void(QWidget*)>&)> open;
     // The lists beside the window's unit tree, which keep their columns in view.
     std::function<QList<QAbstractItemView*>(QWidget*)> besideTree = {};
+    // What a clerk does in the window besides choosing units and typing in its text boxes.
+    std::function<void(QWidget*)> fill = {};
 };
 
 void PrintTo(const ScreenCase& c, std::ostream* os) {
@@ -510,6 +628,7 @@ TEST_P(WindowOnSmallScreen, OpensWithinItAndEveryButtonReachable) {
         const int title = window->isMaximized() ? 0 : kTitleBar;
         EXPECT_LE(frame.width(), screen.width()) << "opens " << frame.width() << " wide";
         EXPECT_LE(frame.height() + title, screen.height()) << "opens " << frame.height() << " high";
+        EXPECT_EQ(OutsideScreen(window), QStringList());
         // The least the clerk can make it without cutting what it shows.
         const QSize least = window->minimumSize().expandedTo(window->minimumSizeHint()) + decoration;
         EXPECT_LE(least.width(), screen.width()) << "cannot be narrower than " << least.width();
@@ -539,6 +658,123 @@ TEST_P(WindowOnSmallScreen, OpensWithinItAndEveryButtonReachable) {
         problems.removeDuplicates();
         EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
     });
+    EXPECT_TRUE(inspected);
+}
+
+// The unit trees' panes at their designed widths, the least they take.
+bool TreesAtDesignedWidth(QWidget* window) {
+    for (QTreeWidget* tree : UnitTreesOf(window))
+        if (QWidget* pane = tree->parentWidget(); pane->width() > pane->minimumWidth()) return false;
+    return true;
+}
+
+// What the clerk can reach in the filled window: every button and every command of its toolbar,
+// and every column of the lists beside its unit tree. A list too wide for the window even beside
+// the tree at its designed width scrolls sideways; the tree then keeps that width.
+QStringList Unreachable(QWidget* window, const ScreenCase& c) {
+    QStringList problems = ButtonsCut(window) + CommandsHidden(window);
+    if (c.besideTree)
+        for (QAbstractItemView* v : c.besideTree(window))
+            if (v->isVisibleTo(window) && !TreesAtDesignedWidth(window))
+                for (const QString& cut : ColumnsOutOfView(v))
+                    problems << cut + QStringLiteral(" beside a unit tree wider than designed");
+    return problems;
+}
+
+// The window filled as a clerk fills it: each unit of each of its unit trees chosen by a click,
+// on every page a long text typed into each text box, then what the case adds. After each step
+// the window still stands within the screen with everything reachable. The fill presses no
+// button: a window that opens over the one filled is noted and closed.
+TEST_P(WindowOnSmallScreen, StaysWithinItAsTheClerkFillsIt) {
+    Crowded f;
+    HandSubsystemWindows(*f.ctx);
+    bool filled = false;
+    GetParam().open(f, [&](QWidget* window) {
+        filled = true;
+        Settle(window);
+        QStringList problems;
+        QTimer watch;
+        watch.setInterval(10);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal && modal != window) {
+                problems << QStringLiteral("the fill opened \"%1\"").arg(modal->windowTitle());
+                modal->close();
+            }
+        });
+        watch.start();
+        auto look = [&](const QString& step) {
+            Settle(window);
+            for (const QString& p : OutsideScreen(window) + Unreachable(window, GetParam()))
+                problems << step + QStringLiteral(": ") + p;
+        };
+        // A window with lists beside a unit tree has its tree filled as the clerk finds it.
+        if (GetParam().besideTree) EXPECT_FALSE(UnitTreesOf(window).isEmpty());
+        for (QTreeWidget* tree : UnitTreesOf(window))
+            for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+                const QString unit = (*it)->text(0);
+                ClickNode(tree, *it);
+                look(QStringLiteral("after choosing ") + unit);
+            }
+        TypeInEveryBox(window);
+        look(QStringLiteral("after typing"));
+        for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
+            if (!tabs->isVisibleTo(window)) continue;
+            const int was = tabs->currentIndex();
+            for (int i = 0; i < tabs->count(); ++i) {
+                if (i == was || !tabs->isTabEnabled(i)) continue;
+                tabs->setCurrentIndex(i);
+                Settle(window);
+                TypeInEveryBox(window);
+                look(QStringLiteral("after typing on ") + tabs->tabText(i));
+            }
+            tabs->setCurrentIndex(was);
+        }
+        if (GetParam().fill) {
+            GetParam().fill(window);
+            look(QStringLiteral("after the window's own fill"));
+        }
+        watch.stop();
+        KeepPicture(window, (std::string("Filled") + GetParam().name).c_str());
+        problems.removeDuplicates();
+        EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+    });
+    EXPECT_TRUE(filled);
+}
+
+// The retirees of the cultivation institute, whose amounts are wider than any the window has
+// room for beside the unit tree at its designed width: the window keeps its size and stays on
+// the screen, the list scrolls sideways and the tree gives back all it can. The two sibling
+// institutes cannot read whole then (the list alone needs more than the screen); the clerk tells
+// them by their tooltips or by scrolling the tree. Once a unit with a narrower list is chosen,
+// the tree takes its room back and they read whole again.
+TEST(RetireesBesideAWideList, TheListScrollsAndTheTreeTakesItsRoomBackAfterwards) {
+    Crowded f;
+    HandSubsystemWindows(*f.ctx);
+    bool inspected = false;
+    WhileModal([&] { f.ctx->windows.retirees(nullptr); },
+               [&](QWidget* window) {
+                   inspected = true;
+                   auto* retirees = static_cast<FrmLt*>(window);
+                   QTreeWidget* tree = retirees->tree();
+                   QTableView* list = retirees->grid()->view();
+                   Settle(window);
+                   const QSize opened = window->size();
+                   ChooseUnit(window, kCultivation);
+                   KeepPicture(window, "RetireesWideList");
+                   EXPECT_EQ(window->size(), opened);
+                   EXPECT_EQ(OutsideScreen(window), QStringList());
+                   EXPECT_EQ(ButtonsCut(window), QStringList());
+                   EXPECT_EQ(list->model()->index(0, retirees::RetireeSource::Total).data().toString(),
+                             kWideAmount);
+                   EXPECT_NE(ColumnsOutOfView(list), QStringList()) << "the list is not too wide";
+                   EXPECT_EQ(tree->parentWidget()->width(), tree->parentWidget()->minimumWidth());
+                   ChooseUnit(window, kProtection);
+                   KeepPicture(window, "RetireesNarrowList");
+                   EXPECT_EQ(window->size(), opened);
+                   EXPECT_EQ(ColumnsOutOfView(list), QStringList());
+                   EXPECT_EQ(SiblingsNotReadWhole(tree), QStringList());
+               });
     EXPECT_TRUE(inspected);
 }
 
@@ -640,11 +876,30 @@ const ScreenCase kScreenCases[] = {
      }},
     {"Retirees",
      [](Crowded& f, const auto& inspect) { WhileModal([&] { f.ctx->windows.retirees(nullptr); }, inspect); },
-     [](QWidget* w) { return RecordGridViews({static_cast<FrmLt*>(w)->grid()}); }},
+     [](QWidget* w) { return RecordGridViews({static_cast<FrmLt*>(w)->grid()}); },
+     // The unit whose retirees' amounts are widest, listed last.
+     [](QWidget* w) { ChooseUnit(w, kCultivation); }},
     {"RetirementReminder",
      [](Crowded& f, const auto& inspect) { ShowAndInspect(new FrmTxtx(*f.ctx), inspect); },
      [](QWidget* w) { return QList<QAbstractItemView*>{static_cast<FrmTxtx*>(w)->list()}; }},
-    {"PaySheet", [](Crowded& f, const auto& inspect) { ShowAndInspect(new FrmTxsp(*f.ctx), inspect); }},
+    {"PaySheet",
+     [](Crowded& f, const auto& inspect) { ShowAndInspect(new FrmTxsp(*f.ctx), inspect); },
+     {},
+     [](QWidget* w) {
+         TypeIntoSheet(w, retirees::PensionPayModel::PersonRow, retirees::PensionPayModel::ApprovingCol,
+                       kApproving + QStringLiteral("待遇审核处"));
+     }},
+    // A sheet not stored yet opens as narrow as its texts; the clerk names the approving office.
+    {"NewPaySheet",
+     [](Crowded& f, const auto& inspect) {
+         f.state.DialogValue2 = "90100";
+         ShowAndInspect(new FrmTxsp(*f.ctx), inspect);
+     },
+     {},
+     [](QWidget* w) {
+         TypeIntoSheet(w, retirees::PensionPayModel::PersonRow, retirees::PensionPayModel::ApprovingCol,
+                       kApproving);
+     }},
     {"Preview",
      [](Crowded& f, const auto& inspect) {
          PrinterFormOutput output(f.notifier);

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -284,12 +285,22 @@ TEST(MainLoad, EmptyDatabaseGetsItsFirstUnit) {
 namespace {
 
 // A window as the unit windows lay themselves out: a pane holding a unit tree, designed 120
-// wide, and beside it a list whose columns are fitted to their captions.
+// wide, and beside it a list whose columns are fitted to their captions; the row of the two is
+// the window's own layout or, under a strip of buttons, a layout nested in it.
 struct TreeBesideList {
     static constexpr int kDesigned = 120;
 
-    TreeBesideList(int nameCharacters, int listColumns) {
-        auto* row = new QHBoxLayout(&window);
+    TreeBesideList(int nameCharacters, int listColumns, bool underStrip = false) {
+        QHBoxLayout* row = nullptr;
+        if (underStrip) {
+            auto* top = new QVBoxLayout(&window);
+            top->setContentsMargins(0, 0, 0, 0);
+            top->addWidget(new QPushButton(QStringLiteral("打印表格"), &window));
+            row = new QHBoxLayout;
+            top->addLayout(row, 1);
+        } else {
+            row = new QHBoxLayout(&window);
+        }
         row->setContentsMargins(0, 0, 0, 0);
         pane = new QWidget(&window);
         auto* paneLayout = new QVBoxLayout(pane);
@@ -302,9 +313,7 @@ struct TreeBesideList {
             new QTreeWidgetItem(tree, {name});
         tree->header()->setStretchLastSection(false);
         tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-        model.setColumnCount(listColumns);
-        for (int c = 0; c < listColumns; ++c)
-            model.setHeaderData(c, Qt::Horizontal, QStringLiteral("特殊津贴%1").arg(c + 1));
+        setListColumns(listColumns);
         list = new QTableView(&window);
         list->setModel(&model);
         KeepColumnsFitted(list);
@@ -312,10 +321,18 @@ struct TreeBesideList {
         KeepUnitTreeWide(tree, pane, kDesigned);
         KeepListsBeside(pane, {list});
     }
+    void setListColumns(int columns) {
+        model.setColumnCount(columns);
+        for (int c = 0; c < columns; ++c)
+            model.setHeaderData(c, Qt::Horizontal, QStringLiteral("特殊津贴%1").arg(c + 1));
+    }
     // The window at a width, once everything that follows a resize has run.
     void showAt(int width) {
         window.resize(width, 300);
         window.show();
+        settle();
+    }
+    static void settle() {
         for (int i = 0; i < 5; ++i)
             QApplication::processEvents();
     }
@@ -405,5 +422,32 @@ TEST(UnitTreeBesideAList, WidensOnlyAsFarAsTheListKeepsItsColumns) {
         const int listLeast = c.listScrolls ? w.list->minimumSizeHint().width() : WidthShowingColumns(w.list);
         EXPECT_EQ(w.window.minimumSizeHint().width(),
                   TreeBesideList::kDesigned + w.window.layout()->spacing() + listLeast);
+    }
+}
+
+// A list that widens once the window is open (another unit listed, with wider values) past the
+// room the window has beside the designed pane: the window keeps its width, the list scrolls
+// sideways and the pane gives back what it took, wherever the row of the two stands. Back to
+// its narrower columns, the list lets the pane widen again.
+TEST(UnitTreeBesideAList, AListWidenedOnceOpenScrollsAndTheWindowKeepsItsWidth) {
+    for (const bool underStrip : {false, true}) {
+        SCOPED_TRACE(underStrip ? "the row under a strip of buttons" : "the row as the window's layout");
+        TreeBesideList w(14, 3, underStrip);
+        w.showAt(700);
+        ASSERT_TRUE(w.listShowsEveryColumn());
+        const int widened = w.pane->width();
+        ASSERT_GT(widened, TreeBesideList::kDesigned);
+        w.setListColumns(12);
+        TreeBesideList::settle();
+        ASSERT_GT(WidthShowingColumns(w.list), 700);
+        EXPECT_EQ(w.window.width(), 700);
+        EXPECT_LE(w.window.minimumWidth(), 700);
+        EXPECT_EQ(w.pane->width(), TreeBesideList::kDesigned);
+        EXPECT_FALSE(w.listShowsEveryColumn());
+        w.setListColumns(3);
+        TreeBesideList::settle();
+        EXPECT_EQ(w.window.width(), 700);
+        EXPECT_EQ(w.pane->width(), widened);
+        EXPECT_TRUE(w.listShowsEveryColumn());
     }
 }
