@@ -3,6 +3,7 @@
 // button of its own that Enter presses, 登陆), the wheel over a drop-down box whose list is not
 // shown open changes nothing, and Up or Down in a table's cell stores the cell and closes its
 // editor, so the next thing typed starts the cell afresh.
+#include "EveryPage.h"
 #include "FormPreview.h"
 #include "FrmAbout.h"
 #include "FrmChangePWD.h"
@@ -243,19 +244,7 @@ void ShowActive(QWidget* w) {
 
 // Calls `look` on every page the window's tab widgets show, one page at a time.
 void OnEveryPage(QWidget* window, const std::function<void(const QString& page)>& look) {
-    look(QStringLiteral("first"));
-    for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
-        if (!tabs->isVisibleTo(window)) continue;
-        const int was = tabs->currentIndex();
-        for (int i = 0; i < tabs->count(); ++i) {
-            if (i == was || !tabs->isTabEnabled(i)) continue;
-            tabs->setCurrentIndex(i);
-            Settle();
-            look(tabs->tabText(i));
-        }
-        tabs->setCurrentIndex(was);
-        Settle();
-    }
+    kav::test::OnEveryPage(window, Settle, look);
 }
 
 QString Describe(const QWidget* w) {

@@ -6,6 +6,7 @@
 // it. Measured on what the widgets draw. With KAVLOR_SHOTS_DIR set, each window is left there as
 // a picture to be looked at.
 #include "DrawnText.h"
+#include "EveryPage.h"
 #include "FormOutputs.h"
 #include "FrmAbout.h"
 #include "FrmChangePWD.h"
@@ -716,20 +717,13 @@ TEST_P(WindowOnSmallScreen, StaysWithinItAsTheClerkFillsIt) {
                 ClickNode(tree, *it);
                 look(QStringLiteral("after choosing ") + unit);
             }
-        TypeInEveryBox(window);
-        look(QStringLiteral("after typing"));
-        for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
-            if (!tabs->isVisibleTo(window)) continue;
-            const int was = tabs->currentIndex();
-            for (int i = 0; i < tabs->count(); ++i) {
-                if (i == was || !tabs->isTabEnabled(i)) continue;
-                tabs->setCurrentIndex(i);
-                Settle(window);
+        OnEveryPage(
+            window, [window] { Settle(window); },
+            [&](const QString& page) {
                 TypeInEveryBox(window);
-                look(QStringLiteral("after typing on ") + tabs->tabText(i));
-            }
-            tabs->setCurrentIndex(was);
-        }
+                look(page == kPagesShown ? QStringLiteral("after typing")
+                                         : QStringLiteral("after typing on ") + page);
+            });
         if (GetParam().fill) {
             GetParam().fill(window);
             look(QStringLiteral("after the window's own fill"));
