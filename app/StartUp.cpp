@@ -37,6 +37,12 @@
 namespace kav {
 
 StartStep OpenProgramDatabase(UiContext& ctx) {
+    // A link to a file elsewhere that is not there now is no missing file: the migration would
+    // put a file of its own in the link's place, and the clerk's work would go there.
+    if (const QString missing = ctx.missingDatabaseLink(); !missing.isEmpty()) {
+        ctx.notifier.message(QStringLiteral("系统提示"), missing, MsgIcon::Critical);
+        return StartStep::Stop;
+    }
     const QString path = ctx.databasePath();
     if (!FileExists(path)) return StartStep::Migrate;
     try {

@@ -429,19 +429,6 @@ void Db::openLocked(const QString& path, const QString& key, Notifier* notifier)
     // The lock belongs to the program's run: the reopen of a backup or a restore keeps it.
     if (m_lock && m_lock->path() != lockFile) m_lock.reset();
     const bool heldBefore = m_lock != nullptr;
-    // A second name of the file (a hard link) has a lock and a log of its own beside it: a program
-    // started on that name would write the file beside this one. Refused as the program starts;
-    // a reopen while the program holds the file goes on, its work kept on this name.
-    struct stat file {};
-    if (!heldBefore && ::stat(QFile::encodeName(path).constData(), &file) == 0 && S_ISREG(file.st_mode) &&
-        file.st_nlink > 1)
-        throw DbError(
-            DbError::Kind::Other,
-            QStringLiteral("数据库文件 %1 还有另一个名字（同一个文件在别处的硬链接）。从那个名字启动的"
-                           "工资程序看不到本程序的锁，两个程序同时写这个文件会损坏数据，本程序没有"
-                           "打开它。\n\n请删除这个文件多余的名字（或把它复制成一个独立的文件），"
-                           "再启动本程序。")
-                .arg(path));
     if (!m_lock) m_lock = std::make_unique<ProgramLock>(lockFile);
     const ProgramLock::Outcome outcome = m_lock->take([&](const ProgramLock::Holder& h) {
         return notifier &&
@@ -470,14 +457,12 @@ void Db::openLocked(const QString& path, const QString& key, Notifier* notifier)
                                              "两个程序不能同时打开同一个数据库文件。请先退出那个程序。")
                                   .arg(path, who));
             }
-            // Whether that program still runs is known only to the computer that holds the file.
-            throw DbError(
-                DbError::Kind::InUse,
-                QStringLiteral("数据库文件 %1 正由计算机 %2 上的另一个工资程序使用，"
-                               "两个程序不能同时打开同一个数据库文件。请先退出那个程序。\n\n"
-                               "那个程序退出后就可以再启动本程序。如果那台计算机上的程序已经退出"
-                               "（或那台计算机已经关机）而这里仍然打不开，请删除锁文件 %3 后再启动本程序。")
-                    .arg(path, h.computer, lockFile));
+            // That program's lock reaches this computer: it runs, and its lock file stays as it is.
+            throw DbError(DbError::Kind::InUse,
+                          QStringLiteral("数据库文件 %1 正由计算机 %2 上的另一个工资程序使用，"
+                                         "两个程序不能同时打开同一个数据库文件。请先退出那个程序。\n\n"
+                                         "那个程序退出后就可以再启动本程序。")
+                              .arg(path, h.computer));
         }
         case ProgramLock::Outcome::Declined:
             throw DbError(
@@ -490,6 +475,21 @@ void Db::openLocked(const QString& path, const QString& key, Notifier* notifier)
                           QStringLiteral("不能打开数据库文件 %1：不能建立锁文件 %2（%3）。")
                               .arg(path, lockFile, LockFileFailure(error)));
         }
+    }
+    // A second name of the file (a hard link) has a lock and a log of its own beside it: a program
+    // started on that name would write the file beside this one. Refused as the program starts;
+    // a reopen while the program holds the file goes on, its work kept on this name. The names a
+    // restore killed halfway left are the program's own: with the lock had, no restore of this
+    // file runs, and they go.
+    if (!heldBefore && !ForgetUnfinishedRestoresNames(path)) {
+        m_lock.reset();
+        throw DbError(
+            DbError::Kind::Other,
+            QStringLiteral("数据库文件 %1 还有另一个名字（同一个文件在别处的硬链接）。从那个名字启动的"
+                           "工资程序看不到本程序的锁，两个程序同时写这个文件会损坏数据，本程序没有"
+                           "打开它。\n\n请删除这个文件多余的名字（或把它复制成一个独立的文件），"
+                           "再启动本程序。")
+                .arg(path));
     }
     try {
         openImpl(path, key, Mode::ReadWrite);

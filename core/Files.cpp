@@ -6,11 +6,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStorageInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -152,20 +156,54 @@ bool sameStat(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// Whether the name still gives the file open at `fd`.
+bool namedBy(int fd, const QByteArray& name) {
+    struct stat open {
+    }, named{};
+    return ::fstat(fd, &open) == 0 && ::lstat(name.constData(), &named) == 0 && sameStat(open, named);
+}
+
+// What a held lock file says. A program that has only just taken it writes itself into it a
+// moment later: it is read again until two readings agree, so that what it says is the holder.
+QByteArray heldText(int fd) {
+    QByteArray said = readStart(fd);
+    for (int i = 0; i < 5; ++i) {
+        ::usleep(20 * 1000);
+        const QByteArray again = readStart(fd);
+        if (again == said) break;
+        said = again;
+    }
+    return said;
+}
+
+// A lock file as it stood when someone was asked about it: the same file, not changed since (its
+// status changes with every write, rename or new name), saying the same.
+struct AskedAbout {
+    struct stat file;
+    QByteArray said;
+    bool is(const AskedAbout& other) const {
+        return sameStat(file, other.file) && file.st_ctim.tv_sec == other.file.st_ctim.tv_sec &&
+               file.st_ctim.tv_nsec == other.file.st_ctim.tv_nsec && file.st_size == other.file.st_size &&
+               said == other.said;
+    }
+};
+
 } // namespace
 
 QString FileErrorReason(int error) {
     return reasonOf(error);
 }
 
-LockFile::Outcome LockFile::take(const TakeOverQuestion& mayTakeOver) {
+LockFile::Outcome LockFile::take(const TakeOverQuestion& question) {
     release();
     m_error = 0;
     m_text.clear();
     const QByteArray name = native(m_path);
+    // The file a yes was given for, as it stood when asked about.
+    std::optional<AskedAbout> agreed;
     // A few rounds: the file may be removed or replaced by another program between its opening
-    // and its locking.
-    for (int round = 0; round < 5; ++round) {
+    // and its locking, or while the clerk is asked about it.
+    for (int round = 0; round < 8; ++round) {
         // Opened without waiting: a pipe's opening would wait for a writer.
         bool writable = true;
         int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644);
@@ -181,24 +219,33 @@ LockFile::Outcome LockFile::take(const TakeOverQuestion& mayTakeOver) {
         }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int e = errno;
-            if (e == EWOULDBLOCK) m_text = readStart(fd);
+            if (e != EWOULDBLOCK) {
+                ::close(fd);
+                m_error = e;
+                return Outcome::Failed;
+            }
+            m_text = heldText(fd);
+            // A holder that made way for a file of its own holds the one it left only a moment:
+            // what that one says is not the holder's.
+            const bool named = namedBy(fd, name);
             ::close(fd);
-            if (e == EWOULDBLOCK) return Outcome::Held;
-            m_error = e;
-            return Outcome::Failed;
+            if (!named) continue;
+            return Outcome::Held;
         }
-        struct stat locked {
-        }, named{};
-        if (::fstat(fd, &locked) != 0 || ::lstat(name.constData(), &named) != 0 || !sameStat(locked, named)) {
+        struct stat locked {};
+        if (::fstat(fd, &locked) != 0 || !namedBy(fd, name)) {
             ::close(fd);
             continue;
         }
         // What it says is read, and asked about, before anything is done with it.
         const bool plain = S_ISREG(locked.st_mode);
         m_text = plain ? readStart(fd) : QByteArray();
-        if (mayTakeOver && !mayTakeOver(m_text)) {
+        const AskedAbout now{locked, m_text};
+        if (question.needsAnswer && question.needsAnswer(m_text) && !(agreed && agreed->is(now))) {
             ::close(fd);
-            return Outcome::Declined;
+            if (!question.answer || !question.answer(m_text)) return Outcome::Declined;
+            agreed = now;
+            continue;
         }
         if (!writable || !plain || locked.st_nlink != 1) {
             // Nobody holds it: it makes way for a file of this program's own.
@@ -227,10 +274,7 @@ bool LockFile::write(const QByteArray& text) {
 }
 
 bool LockFile::stillNamed() const {
-    struct stat locked {
-    }, named{};
-    return m_fd >= 0 && ::fstat(m_fd, &locked) == 0 && ::lstat(native(m_path).constData(), &named) == 0 &&
-           sameStat(locked, named);
+    return m_fd >= 0 && namedBy(m_fd, native(m_path));
 }
 
 void LockFile::removeAndRelease() {
@@ -434,6 +478,87 @@ bool IsDatabaseFileOrCompanion(const QString& path, const QString& database) {
     // A link to a file that is not there yet but will be one of them once followed.
     const QFileInfo fi(path);
     return fi.isSymLink() && files.contains(placeOf(fi.symLinkTarget()));
+}
+
+namespace {
+
+const QString kKeptPrefix = QStringLiteral("恢复前_");
+
+// What follows the time in the name of a database file's kept files.
+QString keptEnding(const QString& database) {
+    const QString name = QFileInfo(database).fileName();
+    return name == QLatin1String("jbk.mdb") ? QStringLiteral("_jbk.mdb")
+                                            : QLatin1Char('_') + name + QStringLiteral("_jbk.mdb");
+}
+
+} // namespace
+
+QString KeptFileName(const QString& database, const QDateTime& when, int number) {
+    QString time = when.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    if (number > 1) time += QLatin1Char('-') + QString::number(number);
+    return kKeptPrefix + time + keptEnding(database);
+}
+
+QStringList KeptFilesOf(const QString& database) {
+    // The time has a fixed form, so one name never reads as another database's: "恢复前_<time>_a.mdb_jbk.mdb"
+    // is a.mdb's alone, never jbk.mdb's nor "a.mdb_jbk.mdb"'s.
+    static const QString time = QStringLiteral("([0-9]{8}-[0-9]{6})(?:-([0-9]{1,9}))?");
+    const QRegularExpression form(QLatin1Char('^') + QRegularExpression::escape(kKeptPrefix) + time +
+                                  QRegularExpression::escape(keptEnding(database)) + QLatin1Char('$'));
+    const QDir folder(QFileInfo(database).absolutePath());
+    struct Kept {
+        QString time;
+        int number;
+        QString path;
+    };
+    std::vector<Kept> kept;
+    for (const QString& name :
+         folder.entryList({kKeptPrefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden)) {
+        const QRegularExpressionMatch m = form.match(name);
+        if (!m.hasMatch()) continue;
+        kept.push_back(
+            {m.captured(1), m.captured(2).isEmpty() ? 1 : m.captured(2).toInt(), folder.filePath(name)});
+    }
+    std::sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) {
+        return a.time != b.time ? a.time > b.time : a.number > b.number;
+    });
+    QStringList paths;
+    for (const Kept& k : kept)
+        paths << k.path;
+    return paths;
+}
+
+bool ForgetUnfinishedRestoresNames(const QString& database) {
+    const QString real = RealPathOf(database);
+    struct stat file {};
+    if (::stat(native(real).constData(), &file) != 0 || !S_ISREG(file.st_mode) || file.st_nlink <= 1)
+        return true;
+    QStringList own;
+    for (const QString& kept : KeptFilesOf(real)) {
+        struct stat k {};
+        if (::lstat(native(kept).constData(), &k) == 0 && S_ISREG(k.st_mode) && sameStat(k, file))
+            own << kept;
+    }
+    if (nlink_t(own.size()) + 1 != file.st_nlink) return false;
+    for (const QString& kept : std::as_const(own))
+        if (::unlink(native(kept).constData()) != 0) return false;
+    syncFolder(QFileInfo(real).absolutePath());
+    return ::stat(native(real).constData(), &file) == 0 && file.st_nlink == 1;
+}
+
+QString MissingLinkTarget(const QString& path) {
+    QString at = QFileInfo(path).absoluteFilePath();
+    struct stat st {};
+    if (::lstat(native(at).constData(), &st) != 0 || !S_ISLNK(st.st_mode)) return QString();
+    if (::stat(native(at).constData(), &st) == 0) return QString();
+    if (errno != ENOENT && errno != ENOTDIR && errno != ELOOP) return QString();
+    // Followed link by link, to the last place named.
+    for (int hop = 0; hop < 40; ++hop) {
+        const QFileInfo link(at);
+        if (!link.isSymLink()) break;
+        at = link.symLinkTarget();
+    }
+    return at;
 }
 
 DriveInfoRecord& CurrentDriveInfo() {

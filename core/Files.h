@@ -2,6 +2,7 @@
 // Files and drives. A "drive" here is the mount that holds a path; its kind comes from the
 // block device and the file-system type behind it.
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -78,10 +79,17 @@ class LockFile {
   public:
     // Declined: the question below was answered no; the file was left as it stood.
     enum class Outcome { Taken, Held, Declined, Failed };
-    // Asked with what the file says (up to 1 KB of a plain file, else nothing) once nobody holds
-    // it and before anything is done with it: written over, or made way for. False leaves it as
-    // it stands.
-    using TakeOverQuestion = std::function<bool(const QByteArray& said)>;
+    // What an unheld file says (up to 1 KB of a plain file, else nothing) is looked at before
+    // anything is done with it: written over, or made way for. `needsAnswer` tells whether taking
+    // it over waits for someone's answer; `answer` is that answer (none: never taken). The answer
+    // may take the clerk minutes: it is asked with the file let go, so that a program started
+    // meanwhile finds the file as it stands, unheld, rather than held in the name of whoever it
+    // names. After a yes the file is taken over only while its name still gives the very file
+    // asked about, as it stood; anything else there is looked at from the start again.
+    struct TakeOverQuestion {
+        std::function<bool(const QByteArray& said)> needsAnswer;
+        std::function<bool(const QByteArray& said)> answer;
+    };
 
     explicit LockFile(const QString& path) : m_path(path) {}
     // Lets go of the lock; the file stays.
@@ -93,11 +101,11 @@ class LockFile {
     // name is never followed through a symbolic link (a link standing there fails, ELOOP), and
     // what is locked is the file the name gives once the lock is had: another program may remove
     // or rename the file between its opening and its locking. Nothing standing at the name makes
-    // it wait (a pipe with no writer, a device). A file no running program holds is first asked
-    // about (`mayTakeOver`, when given); then, when this program may not write it, or it is no
-    // plain file with this one name (a pipe, a device, a second name of another file), it makes
-    // way for a file of this program's own.
-    Outcome take(const TakeOverQuestion& mayTakeOver = {});
+    // it wait (a pipe with no writer, a device). A file no running program holds is first looked
+    // at (`question`); then, when this program may not write it, or it is no plain file with this
+    // one name (a pipe, a device, a second name of another file), it makes way for a file of this
+    // program's own.
+    Outcome take(const TakeOverQuestion& question = {});
     bool held() const { return m_fd >= 0; }
     QString path() const { return m_path; }
     // After Failed: the system's error number (ELOOP a link, EISDIR a folder at the name).
@@ -137,6 +145,25 @@ QString RealPathOf(const QString& path);
 // The lock file beside the program's database file, by which one program at a time holds it: beside
 // the file itself, whichever path reaches it (a link to it, a linked folder).
 QString ProgramLockFileOf(const QString& database);
+
+// The earlier files a restore keeps of a database file stand beside it, each named after the file
+// it keeps and the time it was kept: "恢复前_<yyyyMMdd-HHmmss>_jbk.mdb" for jbk.mdb,
+// "恢复前_<yyyyMMdd-HHmmss>_<name>_jbk.mdb" for a file of another name (so every one ends in
+// "jbk.mdb" and the restore brings it back like any backup); the second and later of one second
+// have "-2", "-3", ... after the time. Only the database's own are ever counted or removed.
+QString KeptFileName(const QString& database, const QDateTime& when, int number = 1);
+// The kept files of a database file, by path, the newest first.
+QStringList KeptFilesOf(const QString& database);
+// A restore keeps the previous file under its kept name as a second name of the file before the
+// new one is renamed over it: killed between the two, it leaves the database file with a second
+// name. When every other name of the file is such a kept name beside it (the program's own, of a
+// restore that did not finish), they are removed and true is given: the file is the database as
+// it was before that restore. False when the file has another name besides.
+bool ForgetUnfinishedRestoresNames(const QString& database);
+
+// When `path` is a symbolic link that leads to no file (a disk not connected, a link to nowhere,
+// links in a ring), where it leads (the last place a link names), else the empty text.
+QString MissingLinkTarget(const QString& path);
 
 // Copies a file over the destination (a folder path ending in a separator keeps the name),
 // through PlaceFile. On failure it shows "Errors detected" and gives false.

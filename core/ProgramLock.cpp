@@ -47,12 +47,14 @@ ProgramLock::Outcome ProgramLock::take(const TakeOverQuestion& mayTakeOver) {
     m_error = 0;
     // Nobody here holds it; a program on the computer it names may still use the file, its lock
     // never reaching this one. What the file says is asked about before anything is done with
-    // it, whether or not this login may write it.
-    const auto ask = [&](const QByteArray& said) {
+    // it, whether or not this login may write it; with nobody to ask it is never taken.
+    LockFile::TakeOverQuestion question;
+    question.needsAnswer = [&](const QByteArray& said) {
         m_holder = holderOf(said);
-        return m_holder.onThisComputer() || (mayTakeOver && mayTakeOver(m_holder));
+        return !m_holder.onThisComputer();
     };
-    switch (m_file.take(ask)) {
+    if (mayTakeOver) question.answer = [&](const QByteArray& said) { return mayTakeOver(holderOf(said)); };
+    switch (m_file.take(question)) {
     case LockFile::Outcome::Taken:
         break;
     case LockFile::Outcome::Held:

@@ -7,7 +7,8 @@
 // to ask: a file no running program holds is taken over, whether it is empty, unreadable, or
 // names a process gone meanwhile. One that names another computer is taken over only once the
 // clerk says no program there uses the database: on a shared folder that computer's lock may not
-// reach this one.
+// reach this one. The clerk is asked with the file let go: a program started meanwhile finds it
+// unheld and asks its own clerk, and only the very file asked about is taken over after a yes.
 
 #include "Files.h"
 
@@ -29,7 +30,7 @@ class ProgramLock {
     };
     // Declined: the file names another computer and taking it over was not agreed.
     enum class Outcome { Taken, Held, Declined, Failed };
-    // Asked, while the lock is had, before a lock file naming another computer is taken over.
+    // Asked, with the lock file let go, before a lock file naming another computer is taken over.
     using TakeOverQuestion = std::function<bool(const Holder& named)>;
 
     explicit ProgramLock(const QString& lockFile);

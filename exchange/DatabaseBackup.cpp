@@ -150,24 +150,15 @@ ExchangeOutcome BackupDatabase(LiveDatabase live, const QString& typedPath, Noti
     return ExchangeOutcome::Done;
 }
 
-QString KeptFileName(const QDateTime& when) {
-    return QStringLiteral("恢复前_%1_jbk.mdb").arg(when.toString(QStringLiteral("yyyyMMdd-HHmmss")));
-}
-
 namespace {
 
-// The earlier files kept by restores, newest first (their names sort by time).
-QStringList keptFiles(const QString& folder) {
-    QDir dir(folder);
-    return dir.entryList({QStringLiteral("恢复前_*_jbk.mdb")}, QDir::Files, QDir::Name | QDir::Reversed);
-}
-
-QString freeKeptPath(const QString& folder, const QDateTime& now) {
-    QDir dir(folder);
-    QString name = KeptFileName(now);
-    for (int n = 2; QFileInfo::exists(dir.filePath(name)); ++n)
-        name = KeptFileName(now).replace(QStringLiteral("_jbk.mdb"), QStringLiteral("-%1_jbk.mdb").arg(n));
-    return dir.filePath(name);
+// The name the current file is kept under: the first of this second's names still free.
+QString freeKeptPath(const QString& database, const QDateTime& now) {
+    const QDir folder = QFileInfo(database).absoluteDir();
+    int n = 1;
+    while (QFileInfo::exists(folder.filePath(KeptFileName(database, now, n))))
+        ++n;
+    return folder.filePath(KeptFileName(database, now, n));
 }
 
 } // namespace
@@ -201,8 +192,7 @@ ExchangeOutcome RestoreDatabase(LiveDatabase live, const QString& typedPath, con
     // replaces nothing until it has passed and the clerk has agreed.
     // A window that runs the restore keeps being drawn through the connection's busy handler.
     const std::function<void()> tick = live.db.busyHandler();
-    const QString folder = QFileInfo(live.path).absolutePath();
-    const QString kept = freeKeptPath(folder, now);
+    const QString kept = freeKeptPath(live.path, now);
     enum class Stop { Failed, Refused, Cancelled };
     Stop stop = Stop::Failed;
     QString error;
@@ -219,7 +209,7 @@ ExchangeOutcome RestoreDatabase(LiveDatabase live, const QString& typedPath, con
                     QStringLiteral(
                         "恢复数据将用所选文件\n%1\n替换现在的数据库文件。现在的数据库文件另存为\n%2\n"
                         "您确认要恢复数据吗？")
-                        .arg(path, QFileInfo(kept).fileName()))) {
+                        .arg(path, QDir::toNativeSeparators(kept)))) {
                 stop = Stop::Cancelled;
                 return QStringLiteral("cancelled");
             }
@@ -272,10 +262,11 @@ ExchangeOutcome RestoreDatabase(LiveDatabase live, const QString& typedPath, con
         return ExchangeOutcome::Failed;
     }
 
-    // Only a few earlier files are kept: the oldest go once a restore has succeeded.
-    const QStringList all = keptFiles(folder);
+    // Only a few earlier files are kept: the oldest of this database file's own go once a restore
+    // has succeeded. Another database file in the same folder keeps its own.
+    const QStringList all = KeptFilesOf(live.path);
     for (int i = kKeptBeforeRestore; i < all.size(); ++i)
-        QFile::remove(QDir(folder).filePath(all.at(i)));
+        QFile::remove(all.at(i));
     return ExchangeOutcome::Done;
 }
 

@@ -39,13 +39,10 @@ ExchangeOutcome BackupDatabase(LiveDatabase live, const QString& typedPath, Noti
 // How many earlier database files a restore keeps beside the database file.
 constexpr int kKeptBeforeRestore = 5;
 
-// The name the current database file is kept under before a restore replaces it, in the
-// program folder: it ends in "jbk.mdb" so that the restore itself can bring it back.
-QString KeptFileName(const QDateTime& when);
-
 // "开始恢复": `typedPath` is the path box's text. The file must end in "jbk.mdb", open with the
-// key and hold the core tables; the clerk confirms; the current file is kept dated beside it
-// (the oldest of more than kKeptBeforeRestore such files go); the chosen file replaces the
+// key and hold the core tables; the clerk confirms, told where the current file is kept; it is
+// kept beside itself under a dated name of its own (KeptFileName; the oldest of more than
+// kKeptBeforeRestore kept files of that database file go, never another's); the chosen file replaces the
 // database file and is brought up to date. A reopen that fails puts the previous file back.
 // `keptPath` receives the path the previous file was kept under.
 ExchangeOutcome RestoreDatabase(LiveDatabase live, const QString& typedPath, const QDateTime& now,

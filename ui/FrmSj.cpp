@@ -105,6 +105,10 @@ bool FrmSj::startMigration() {
         m_ctx.notifier.notice(QStringLiteral("没有数据库文件，不能迁移，请检查！"));
         return fail();
     }
+    if (const QString missing = m_ctx.missingDatabaseLink(); !missing.isEmpty()) {
+        m_ctx.notifier.message(QStringLiteral("系统提示"), missing, MsgIcon::Critical);
+        return fail();
+    }
     // The file is opened with the key and its tables are looked at before anything lands in
     // the program folder: a foreign or damaged file would otherwise stop every later start.
     // The same connection is the copy's source, so the changes an earlier installation

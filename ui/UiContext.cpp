@@ -23,4 +23,14 @@ QString UiContext::databasePath() const {
     return RealPathOf(QDir(folder).filePath(QStringLiteral("jbk.mdb")));
 }
 
+QString UiContext::missingDatabaseLink() const {
+    const QString link = QDir(folder).filePath(QStringLiteral("jbk.mdb"));
+    const QString missing = MissingLinkTarget(link);
+    if (missing.isEmpty()) return QString();
+    return QStringLiteral("程序文件夹中的数据库文件 %1 是一个链接，它指向的文件 %2 不存在"
+                          "（存放这个文件的网络磁盘或移动磁盘可能没有连接）。本程序没有打开它，"
+                          "也没有改动这个链接。\n\n请连接那个磁盘，或者修好这个链接，再启动本程序。")
+        .arg(QDir::toNativeSeparators(link), QDir::toNativeSeparators(missing));
+}
+
 } // namespace kav

@@ -101,6 +101,10 @@ struct UiContext {
     // The program's database file, jbk.mdb in the program folder: the file itself where that
     // name is a link to it.
     QString databasePath() const;
+    // When jbk.mdb in the program folder is a link to a file that is not there (the shared disk it
+    // lies on not connected), why the program neither opens nor replaces it, for the clerk; else
+    // the empty text. Nothing may be written in its place: the clerk's data wait where it leads.
+    QString missingDatabaseLink() const;
 };
 
 // Twips (1/1440 inch) of the window design to pixels at 96 dots per inch.

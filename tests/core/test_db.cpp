@@ -26,6 +26,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -818,6 +819,197 @@ TEST(Db, ALockFileThisLoginMayNotWriteIsAskedAboutBeforeItMakesWay) {
     }
 }
 
+// A clerk who goes to look at the other computer before answering: while the question is open,
+// `meanwhile` happens (a second program starts, a clerk deletes the lock file).
+class SlowClerk : public RecordingNotifier {
+  public:
+    bool ask(const QString& title, const QString& text, MsgButtons buttons, MsgIcon icon) override {
+        if (auto m = std::exchange(meanwhile, {})) m();
+        return RecordingNotifier::ask(title, text, buttons, icon);
+    }
+    std::function<void()> meanwhile;
+};
+
+// The lock file's inode, 0 when nothing is there.
+quint64 InodeOf(const QString& path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? quint64(st.st_ino) : 0;
+}
+
+// Two programs on a shared folder, the lock file naming another computer: the first program's
+// clerk is asked and takes minutes to answer. What happens meanwhile never lets both programs
+// hold the file: the first takes over only the very file its clerk was asked about, and a
+// refusal names the program that holds the file, never the computer the old file named, and
+// never says to delete a lock file a running program holds. As this login, and as another login
+// who may not write the lock file another login left.
+TEST(Db, ASlowAnswerTakesOverOnlyTheFileItWasAskedAbout) {
+    const QByteArray elsewhere = "4242\nkavlor\n财务科的电脑\n";
+    const QByteArray warehouse = "5555\nkavlor\n仓库的电脑\n";
+    // What one case has at hand while the question is open.
+    struct Scene {
+        QString path, lockFile;
+        std::unique_ptr<Db> second;
+        RecordingNotifier secondClerk;
+        QStringList said; // what happened, for the report
+        quint64 secondsLock = 0;
+        // A second program starts on the file; its clerk answers `answer` when asked.
+        void secondStarts(bool answer) {
+            secondClerk.answers = {answer};
+            second = std::make_unique<Db>();
+            try {
+                second->openLocked(path, kTestKey, &secondClerk);
+                said << "second opened";
+                secondsLock = InodeOf(lockFile);
+            } catch (const DbError& e) {
+                said << "second refused " + e.text();
+            }
+            for (const RecordingNotifier::Entry& e : secondClerk.entries)
+                if (e.question) said << "second asked " + e.text;
+        }
+        void writeLockFile(const QByteArray& text, bool inPlace) {
+            const QString at = inPlace ? lockFile : lockFile + ".new";
+            QFile f(at);
+            if (!f.open(QIODevice::WriteOnly | (inPlace ? QIODevice::ExistingOnly : QIODevice::NewOnly)) ||
+                f.write(text) != text.size())
+                said << "could not write " + at;
+            f.close();
+            if (!inPlace)
+                ::rename(QFile::encodeName(at).constData(), QFile::encodeName(lockFile).constData());
+        }
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Scene&)> meanwhile;
+        QList<bool> answers; // the first clerk's
+        bool opens;
+        int asked;                // questions the first clerk is asked
+        bool secondHolds = false; // the second program holds the file at the end, its lock file standing
+        QByteArray leftAs = {};   // after a refusal without a holder: the lock file, byte for byte
+        bool writesTheOtherLoginsFile = false; // only this login may: skipped for another
+    };
+    const Case cases[] = {
+        {"nothing happens", {}, {true}, true, 1},
+        {"answered no", {}, {false}, false, 1, false, elsewhere},
+        {"a second program starts, and its clerk answers no",
+         [](Scene& s) { s.secondStarts(false); },
+         {true},
+         true,
+         1},
+        {"a second program starts, and its clerk answers yes first",
+         [](Scene& s) { s.secondStarts(true); },
+         {true},
+         false,
+         1,
+         true},
+        {"the lock file is deleted, and a second program takes the file",
+         [](Scene& s) {
+             QFile::remove(s.lockFile);
+             s.secondStarts(true);
+         },
+         {true},
+         false,
+         1,
+         true},
+        {"the lock file is deleted", [](Scene& s) { QFile::remove(s.lockFile); }, {true}, true, 1},
+        {"another computer's file replaces it, where no program uses the file",
+         [&](Scene& s) { s.writeLockFile(warehouse, false); },
+         {true, true},
+         true,
+         2},
+        {"another computer's file replaces it, where a program may use the file",
+         [&](Scene& s) { s.writeLockFile(warehouse, false); },
+         {true, false},
+         false,
+         2,
+         false,
+         warehouse},
+        {"it is written over in place, naming another computer",
+         [&](Scene& s) { s.writeLockFile(warehouse, true); },
+         {true, false},
+         false,
+         2,
+         false,
+         warehouse,
+         true},
+    };
+    for (const bool anotherLogin : {false, true}) {
+        for (const Case& c : cases) {
+            if (anotherLogin && c.writesTheOtherLoginsFile) continue;
+            SCOPED_TRACE(std::string(anotherLogin ? "another login: " : "this login: ") + c.name);
+            TempDb t;
+            const QString path = t.path();
+            const QString lockFile = path + ".lock";
+            t->close();
+            ASSERT_EQ(::chmod(QFile::encodeName(t.folder()).constData(), 0777), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0666), 0);
+            {
+                QFile f(lockFile);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write(elsewhere);
+            }
+            // Left by another login: this one may read it, not write it.
+            ASSERT_EQ(::chmod(QFile::encodeName(lockFile).constData(), anotherLogin ? 0444 : 0666), 0);
+            const auto run = [&] {
+                ::alarm(30);
+                Scene scene{path, lockFile};
+                SlowClerk clerk;
+                clerk.answers = c.answers;
+                if (c.meanwhile) clerk.meanwhile = [&] { c.meanwhile(scene); };
+                Db first;
+                QStringList out;
+                try {
+                    first.openLocked(path, kTestKey, &clerk);
+                    out << "first opened";
+                } catch (const DbError& e) {
+                    out << "first refused " + e.text();
+                }
+                for (const RecordingNotifier::Entry& e : clerk.entries)
+                    if (e.question) out << "first asked " + e.text;
+                out << scene.said;
+                const bool secondStillOpen = scene.second && scene.second->isOpen();
+                const bool secondsLockStands =
+                    scene.secondsLock != 0 && InodeOf(lockFile) == scene.secondsLock;
+                Db third;
+                bool held = false;
+                try {
+                    third.openLocked(path, kTestKey);
+                } catch (const DbError& e) {
+                    held = e.kind() == DbError::Kind::InUse;
+                }
+                out << QStringLiteral("second holds %1")
+                           .arg(secondStillOpen && secondsLockStands && held && !first.isOpen() ? "yes"
+                                                                                                : "no");
+                return out.join('\n');
+            };
+            const QString said = anotherLogin ? SaidByAnotherUser(run) : run();
+            const QStringList lines = said.split('\n');
+            ASSERT_TRUE(lines[0].startsWith(c.opens ? "first opened" : "first refused "))
+                << said.toStdString();
+            EXPECT_EQ(lines.filter(QRegularExpression("^first asked ")).size(), c.asked)
+                << said.toStdString();
+            EXPECT_EQ(lines.filter(QRegularExpression("^could not")).size(), 0) << said.toStdString();
+            EXPECT_TRUE(lines.contains(c.secondHolds ? "second holds yes" : "second holds no"))
+                << said.toStdString();
+            // A second program started meanwhile was asked as the first was, never refused in the
+            // name of the computer the file named.
+            for (const QString& l : lines.filter(QRegularExpression("^second refused ")))
+                EXPECT_FALSE(l.contains("上的另一个工资程序使用")) << l.toStdString();
+            if (!c.opens) {
+                // The refusal names who holds the file, and never says to delete its lock file.
+                EXPECT_FALSE(lines[0].contains("删除")) << lines[0].toStdString();
+                if (c.secondHolds) {
+                    EXPECT_TRUE(lines[0].contains("本机")) << lines[0].toStdString();
+                    EXPECT_FALSE(lines[0].contains("财务科的电脑")) << lines[0].toStdString();
+                } else {
+                    EXPECT_EQ(ReadAll(lockFile), c.leftAs) << "the lock file asked about was changed";
+                }
+            } else {
+                EXPECT_FALSE(QFileInfo::exists(lockFile)) << "the first program's end left its lock file";
+            }
+        }
+    }
+}
+
 // One database file has one lock, whichever path reaches it: the file itself, a link to it, the
 // file through a linked folder. A second name of the file (a hard link) would have a lock and a
 // log of its own, and is refused.
@@ -883,6 +1075,79 @@ TEST(Db, OneFileHasOneLockWhicheverPathReachesIt) {
     EXPECT_TRUE(db.isOpen());
 }
 
+// A restore keeps the previous file under a second name before it renames the new one over the
+// file: killed between the two, it leaves the file with that second name. The start takes the
+// names that are the program's own (the file's kept names beside it) away, and opens the file as
+// it was before the restore; any other second name is still refused, and nothing is removed then.
+TEST(Db, TheNamesARestoreKilledHalfwayLeftDoNotKeepTheProgramOut) {
+    const QDateTime when(QDate(2026, 12, 16), QTime(9, 30));
+    struct Case {
+        const char* name;
+        QString database;       // the database file's name
+        QStringList ownNames;   // second names of the file, as names in its folder
+        QStringList otherNames; // second names elsewhere
+        bool opens;
+    };
+    const QString kept = KeptFileName("jbk.mdb", when);
+    const Case cases[] = {
+        {"a kept name of this file", "jbk.mdb", {kept}, {}, true},
+        {"a kept name of a file of another name", "a.mdb", {KeptFileName("a.mdb", when)}, {}, true},
+        {"two kept names", "jbk.mdb", {kept, KeptFileName("jbk.mdb", when, 2)}, {}, true},
+        {"the kept name another database file would have", "a.mdb", {kept}, {}, false},
+        {"a kept name and a name elsewhere", "jbk.mdb", {kept}, {"副本.mdb"}, false},
+        {"a name elsewhere shaped like a kept name", "jbk.mdb", {}, {kept}, false},
+        {"a name beside it of another shape", "jbk.mdb", {"恢复前_jbk.mdb"}, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder, elsewhere;
+        const QString path = QDir(folder.path()).filePath(c.database);
+        {
+            Db made;
+            made.create(path, kTestKey);
+            made.execScript(SchemaScript());
+            AddUnit(made, "1", "测试局");
+        }
+        QStringList names;
+        for (const QString& n : c.ownNames)
+            names << QDir(folder.path()).filePath(n);
+        for (const QString& n : c.otherNames)
+            names << QDir(elsewhere.path()).filePath(n);
+        for (const QString& n : names)
+            ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(n).constData()), 0);
+        // A kept file of an earlier restore that finished, a file of its own.
+        const QString earlier = QDir(folder.path()).filePath(KeptFileName(c.database, when.addDays(-1)));
+        ASSERT_TRUE(QFile::copy(path, earlier));
+        Db db;
+        try {
+            db.openLocked(path, kTestKey);
+            EXPECT_TRUE(c.opens) << "opened";
+        } catch (const DbError& e) {
+            EXPECT_FALSE(c.opens) << e.text().toStdString();
+            EXPECT_TRUE(e.text().contains("另一个名字")) << e.text().toStdString();
+        }
+        ASSERT_EQ(db.isOpen(), c.opens);
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+        if (c.opens) {
+            EXPECT_EQ(st.st_nlink, 1u);
+            for (const QString& n : names)
+                EXPECT_FALSE(QFileInfo::exists(n)) << n.toStdString();
+            EXPECT_EQ(db.scalar("select count(*) from dwmc").toInt(), 1);
+            db.closeAndRelease();
+            // Started again, it opens as any file.
+            Db again;
+            again.openLocked(path, kTestKey);
+            EXPECT_TRUE(again.isOpen());
+        } else {
+            EXPECT_EQ(st.st_nlink, nlink_t(names.size() + 1))
+                << "a name was removed though the file was refused";
+            EXPECT_FALSE(QFileInfo::exists(path + ".lock"));
+        }
+        EXPECT_TRUE(QFileInfo::exists(earlier)) << "a kept file of its own is no second name";
+    }
+}
+
 TEST(Db, AHeldLockSaysWhoHoldsItAndOnAnotherComputerHowToGoOn) {
     TempDb t;
     const QString path = t.path();
@@ -903,8 +1168,9 @@ TEST(Db, AHeldLockSaysWhoHoldsItAndOnAnotherComputerHowToGoOn) {
         {"a program only just starting", "", {"本机", "请先退出那个程序"}, {"进程 0", lockFile}},
         {"another computer",
          "4242\nkavlor\n财务科的电脑\n",
-         {"财务科的电脑", "请先退出那个程序", lockFile, "删除"},
-         {"本机"}},
+         {"财务科的电脑", "请先退出那个程序", "那个程序退出后就可以再启动本程序"},
+         // Its program runs (its lock reaches here): deleting its lock file would let a second in.
+         {"本机", lockFile, "删除"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

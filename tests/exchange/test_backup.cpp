@@ -16,6 +16,7 @@
 
 #include <csignal>
 #include <functional>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -343,6 +344,8 @@ TEST(Restore, PutsACheckedFileInPlaceAndKeepsThePreviousOne) {
         ASSERT_EQ(p.notifier.entries.size(), 1);
         EXPECT_TRUE(p.notifier.entries[0].question);
         EXPECT_EQ(p.notifier.entries[0].title, "操作确认");
+        EXPECT_TRUE(p.notifier.entries[0].text.contains("另存为\n" + kept + "\n"))
+            << "the question says where the file is kept: " << p.notifier.entries[0].text.toStdString();
         EXPECT_TRUE(p.live->isOpen());
         EXPECT_EQ(PersonName(p.live.db()), "备份里的人");
         EXPECT_TRUE(p.live->columnExists("dab", "身份证号"));
@@ -602,16 +605,84 @@ TEST(Restore, AFileTheClerkMayNotReadIsSaidToBeUnreadable) {
     EXPECT_TRUE(parts[0].startsWith("恢复没有完成，现在的数据库文件没有改变。")) << parts[0].toStdString();
 }
 
-TEST(Restore, KeepsOnlyTheNewestEarlierFiles) {
+// Several database files in one folder (program folders whose jbk.mdb link into one shared
+// folder): each restore keeps the previous file under a name of its own database file, and only
+// that database's oldest kept files go; the others', and a kept file of no database, stay.
+TEST(Restore, KeepsOnlyTheNewestEarlierFilesOfItsOwnDatabase) {
+    QTemporaryDir shared, stick;
+    const QString source = MakeDatabaseFile(QDir(stick.path()).filePath("jbk.mdb"), kTestKey, "备份里的人");
+    const QDateTime t0(QDate(2024, 1, 1), QTime(8, 0));
+    struct Database {
+        QString name;
+        QString keptEnding; // what a kept file's name ends in after the time
+    };
+    // A name that is another's kept ending with its own ending, and one that already ends in
+    // jbk.mdb: no kept file reads as another's.
+    const std::vector<Database> databases = {{"jbk.mdb", "_jbk.mdb"},
+                                             {"a.mdb", "_a.mdb_jbk.mdb"},
+                                             {"a.mdb_jbk.mdb", "_a.mdb_jbk.mdb_jbk.mdb"},
+                                             {"b.mdb", "_b.mdb_jbk.mdb"},
+                                             {"oldjbk.mdb", "_oldjbk.mdb_jbk.mdb"}};
+    const QString folder = QFileInfo(shared.path()).canonicalFilePath();
+    const QString unknown = QDir(folder).filePath("恢复前_20200101-000000_c.mdb_jbk.mdb");
+    QFile::copy(source, unknown);
+    // Each database is restored once, then a.mdb again and again, three times within one second.
+    std::vector<std::pair<int, QDateTime>> restores;
+    for (int i = 0; i < int(databases.size()); ++i)
+        restores.push_back({i, t0});
+    for (const int minute : {1, 1, 1, 2, 3, 4, 5})
+        restores.push_back({1, t0.addSecs(minute * 60)});
+    // Each database's kept files, newest first, with the name each holds.
+    std::map<int, QStringList> keptBy;
+    std::map<QString, QString> heldIn;
+    for (const Database& d : databases)
+        MakeDatabaseFile(QDir(folder).filePath(d.name), kTestKey, "在用的" + d.name);
+    for (const auto& [index, when] : restores) {
+        const Database& d = databases[index];
+        SCOPED_TRACE((d.name + " at " + when.toString()).toStdString());
+        Db db;
+        const QString path = QDir(folder).filePath(d.name);
+        db.openLocked(path, kTestKey);
+        const QString before = QStringLiteral("%1 的第 %2 次").arg(d.name).arg(heldIn.size());
+        db.exec("update dab set 姓名=? where 序号='00001'", {before});
+        RecordingNotifier notifier;
+        QString kept;
+        ASSERT_EQ(RestoreDatabase({db, path, kTestKey}, source, when, notifier, &kept), ExchangeOutcome::Done)
+            << notifier.texts().join('|').toStdString();
+        EXPECT_TRUE(QFileInfo(kept).fileName().endsWith(d.keptEnding)) << kept.toStdString();
+        EXPECT_EQ(QFileInfo(kept).absolutePath(), folder);
+        keptBy[index].prepend(kept);
+        heldIn[kept] = before;
+        db.closeAndRelease();
+    }
+    for (int i = 0; i < int(databases.size()); ++i) {
+        const Database& d = databases[i];
+        SCOPED_TRACE(d.name.toStdString());
+        const QStringList expected = keptBy[i].mid(0, kKeptBeforeRestore);
+        EXPECT_EQ(KeptFilesOf(QDir(folder).filePath(d.name)), expected) << "newest first, the newest five";
+        for (const QString& k : expected) {
+            Db kept;
+            kept.openReadOnly(k, kTestKey);
+            EXPECT_EQ(PersonName(kept), heldIn[k]) << k.toStdString();
+        }
+        for (const QString& gone : keptBy[i].mid(kKeptBeforeRestore))
+            EXPECT_FALSE(QFileInfo::exists(gone)) << gone.toStdString();
+    }
+    EXPECT_EQ(QFileInfo(keptBy[1][0]).fileName(), "恢复前_20240101-080500_a.mdb_jbk.mdb");
+    EXPECT_EQ(QFileInfo(keptBy[1][4]).fileName(), "恢复前_20240101-080100-3_a.mdb_jbk.mdb")
+        << "the third of one second is newer than the first two";
+    EXPECT_TRUE(QFileInfo::exists(unknown)) << "a kept file of no database here is not any one's to remove";
+}
+
+TEST(Restore, AKeptFileIsRestoredLikeAnyBackup) {
     Program p;
     const QString source = MakeDatabaseFile(p.elsewhere("jbk.mdb"), kTestKey, "备份里的人");
-    QDateTime when(QDate(2024, 1, 1), QTime(8, 0));
-    for (int i = 0; i < kKeptBeforeRestore + 2; ++i) {
-        SCOPED_TRACE(i);
-        ASSERT_EQ(RestoreDatabase(p.link(), source, when.addSecs(i * 60), p.notifier), ExchangeOutcome::Done);
-    }
-    const QStringList kept = QDir(p.live.folder()).entryList({"恢复前_*_jbk.mdb"}, QDir::Files, QDir::Name);
-    ASSERT_EQ(kept.size(), kKeptBeforeRestore);
-    EXPECT_EQ(kept.first(), KeptFileName(when.addSecs(2 * 60)));
-    EXPECT_EQ(kept.last(), KeptFileName(when.addSecs((kKeptBeforeRestore + 1) * 60)));
+    QString kept;
+    ASSERT_EQ(RestoreDatabase(p.link(), source, QDateTime(QDate(2024, 1, 1), QTime(8, 0)), p.notifier, &kept),
+              ExchangeOutcome::Done);
+    p.notifier.clear();
+    ASSERT_EQ(RestoreDatabase(p.link(), kept, QDateTime(QDate(2024, 1, 1), QTime(9, 0)), p.notifier),
+              ExchangeOutcome::Done)
+        << p.notifier.texts().join('|').toStdString();
+    EXPECT_EQ(PersonName(p.live.db()), "现在的人");
 }
