@@ -1,6 +1,7 @@
 // The start-up road: opening the program folder's database file, and the migration window
 // that takes over an earlier installation's file, refusing what would not work.
 #include "DatabaseBackup.h"
+#include "Files.h"
 #include "FrmSj.h"
 #include "Schema.h"
 #include "StartUp.h"
@@ -39,7 +40,7 @@ struct ProgramFolder {
     // Everything in the folder but the settings file.
     QStringList contents() const {
         QStringList names =
-            QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+            QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
         names.removeAll("kavlor.ini");
         return names;
     }
@@ -385,6 +386,138 @@ TEST(OpenProgramDatabase, ADatabaseReachedThroughALinkIsThatFile) {
     EXPECT_TRUE(keptOut(p.target()));
     p.db.closeAndRelease();
     EXPECT_EQ(p.contents(), QStringList{"jbk.mdb"});
+}
+
+// jbk.mdb as a link to a file that is not there (the shared disk not connected, a link mended
+// wrongly): the start says why and stops; neither it nor the migration window puts a file in the
+// link's place or through it, so the clerk's next work never goes anywhere but the shared file.
+TEST(OpenProgramDatabase, ALinkToAMissingFileIsRefusedAndNeverReplaced) {
+    const auto symlink = [](const QString& to, const QString& at) {
+        return ::symlink(QFile::encodeName(to).constData(), QFile::encodeName(at).constData()) == 0;
+    };
+    struct Case {
+        const char* name;
+        // Makes the link at `at`, given a folder standing for the shared disk; gives where it leads.
+        std::function<QString(const QString& at, const QString& shared)> make;
+    };
+    const Case cases[] = {
+        {"a file not in its folder",
+         [&](const QString& at, const QString& shared) {
+             const QString to = QDir(shared).filePath("a.mdb");
+             return symlink(to, at) ? to : QString();
+         }},
+        {"a folder not there (a disk not connected)",
+         [&](const QString& at, const QString& shared) {
+             const QString to = QDir(shared).filePath("未连接的磁盘/工资/a.mdb");
+             return symlink(to, at) ? to : QString();
+         }},
+        {"a relative link",
+         [&](const QString& at, const QString&) {
+             return symlink("../工资/a.mdb", at) ? QFileInfo(at).absolutePath() + "/../工资/a.mdb"
+                                                 : QString();
+         }},
+        {"a link to a link to nothing",
+         [&](const QString& at, const QString& shared) {
+             const QString middle = QDir(shared).filePath("中间.mdb");
+             const QString to = QDir(shared).filePath("没有的.mdb");
+             return symlink(middle, at) && symlink(to, middle) ? to : QString();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramFolder p;
+        QTemporaryDir shared, src;
+        const QString missing = c.make(p.target(), shared.path());
+        ASSERT_FALSE(missing.isEmpty());
+        const QString linkText = QFileInfo(p.target()).symLinkTarget();
+        const QStringList sharedBefore =
+            QDir(shared.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+        const auto unchanged = [&] {
+            EXPECT_TRUE(QFileInfo(p.target()).isSymLink()) << "the link was replaced";
+            EXPECT_EQ(QFileInfo(p.target()).symLinkTarget(), linkText);
+            EXPECT_FALSE(QFileInfo::exists(missing)) << "a file was made through the link";
+            EXPECT_EQ(p.contents(), QStringList{"jbk.mdb"});
+            EXPECT_EQ(QDir(shared.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+                      sharedBefore);
+        };
+        EXPECT_EQ(OpenProgramDatabase(*p.ctx), StartStep::Stop);
+        EXPECT_FALSE(p.db.isOpen());
+        ASSERT_EQ(p.notifier.entries.size(), 1);
+        EXPECT_EQ(p.notifier.entries[0].title, "系统提示");
+        EXPECT_EQ(p.notifier.entries[0].icon, MsgIcon::Critical);
+        const QString text = p.notifier.entries[0].text;
+        for (const QString& s : {p.target(), QDir::toNativeSeparators(QFileInfo(missing).absoluteFilePath()),
+                                 QString("链接"), QString("不存在"), QString("连接那个磁盘")})
+            EXPECT_TRUE(text.contains(s)) << s.toStdString() << " not in " << text.toStdString();
+        EXPECT_FALSE(text.contains("迁移")) << text.toStdString();
+        unchanged();
+
+        // The migration window, had it been opened before the disk went away.
+        p.notifier.clear();
+        FrmSj w(*p.ctx);
+        w.setSourcePath(MakeSourceFile(src, kTestKey));
+        EXPECT_FALSE(w.startMigration());
+        ASSERT_EQ(p.notifier.entries.size(), 1);
+        EXPECT_EQ(p.notifier.entries[0].text, text);
+        EXPECT_FALSE(p.notifier.texts().contains("数据迁移完毕。。。"));
+        unchanged();
+    }
+
+    // Once the disk is there again, the link leads to the file and the program works on it.
+    ProgramFolder p;
+    QTemporaryDir shared, src;
+    const QString real = QDir(shared.path()).filePath("a.mdb");
+    ASSERT_TRUE(symlink(real, p.target()));
+    ASSERT_EQ(OpenProgramDatabase(*p.ctx), StartStep::Stop);
+    ASSERT_TRUE(QFile::copy(MakeSourceFile(src, kTestKey), real));
+    p.notifier.clear();
+    ASSERT_EQ(OpenProgramDatabase(*p.ctx), StartStep::Login) << p.notifier.texts().join('|').toStdString();
+    EXPECT_EQ(p.db.scalar("select 姓名 from dab where 序号='00042'").toString(), "旧数据");
+    p.db.closeAndRelease();
+    EXPECT_TRUE(QFileInfo(p.target()).isSymLink());
+}
+
+// Two program folders whose jbk.mdb link into one shared folder, to a.mdb and b.mdb: each restore
+// keeps the previous file beside it under a name of that file, says where in its question, and
+// only that file's oldest kept files go.
+TEST(OpenProgramDatabase, ProgramFoldersLinkingIntoOneFolderKeepTheirEarlierFilesApart) {
+    QTemporaryDir shared, stick;
+    const QString folder = QFileInfo(shared.path()).canonicalFilePath();
+    ProgramFolder a, b;
+    for (auto [p, name] : {std::pair{&a, "a.mdb"}, std::pair{&b, "b.mdb"}}) {
+        const QString real = QDir(folder).filePath(name);
+        ASSERT_TRUE(QFile::rename(MakeSourceFile(stick, kTestKey), real));
+        ASSERT_EQ(::symlink(QFile::encodeName(real).constData(), QFile::encodeName(p->target()).constData()),
+                  0);
+        ASSERT_EQ(OpenProgramDatabase(*p->ctx), StartStep::Login);
+    }
+    const QString backup = MakeSourceFile(stick, kTestKey);
+    const auto restore = [&](ProgramFolder& p, const QDateTime& when) {
+        p.notifier.clear();
+        QString kept;
+        EXPECT_EQ(exchange::RestoreDatabase({p.db, p.ctx->databasePath(), kTestKey}, backup, when, p.notifier,
+                                            &kept),
+                  exchange::ExchangeOutcome::Done)
+            << p.notifier.texts().join('|').toStdString();
+        EXPECT_EQ(QFileInfo(kept).absolutePath(), folder);
+        EXPECT_TRUE(!p.notifier.entries.isEmpty() && p.notifier.entries[0].text.contains(kept))
+            << "the question says where the file is kept";
+        return kept;
+    };
+    const QDateTime t0(QDate(2026, 12, 1), QTime(9, 0));
+    const QString bsOnly = restore(b, t0);
+    EXPECT_EQ(QFileInfo(bsOnly).fileName(), "恢复前_20261201-090000_b.mdb_jbk.mdb");
+    QStringList as;
+    for (int i = 1; i <= exchange::kKeptBeforeRestore + 1; ++i)
+        as.prepend(restore(a, t0.addSecs(i * 60)));
+    EXPECT_TRUE(QFileInfo::exists(bsOnly)) << "b.mdb's only kept file was removed by a.mdb's restores";
+    EXPECT_EQ(KeptFilesOf(b.ctx->databasePath()), QStringList{bsOnly});
+    EXPECT_EQ(KeptFilesOf(a.ctx->databasePath()), as.mid(0, exchange::kKeptBeforeRestore));
+    EXPECT_FALSE(QFileInfo::exists(as.last()));
+    for (ProgramFolder* p : {&a, &b}) {
+        p->db.closeAndRelease();
+        EXPECT_EQ(p->contents(), QStringList{"jbk.mdb"});
+    }
 }
 
 TEST(OpenProgramDatabase, TheFileAloneIsCompleteWheneverTheProgramWaits) {
