@@ -174,8 +174,10 @@ class Db {
     // restore), until closeAndRelease() or the end of this object. One no running program holds
     // is taken over; one that names another computer only once the clerk, asked through
     // `notifier`, says no program there uses the file (without a notifier, never), whether or
-    // not this login may write it. Raises DbError of kind InUse, naming the holder, when another
-    // program holds it or may use it; a file with a second name (a hard link) is refused.
+    // not this login may write it (asked with the lock file let go; after a yes only the very file
+    // asked about is taken over). Raises DbError of kind InUse, naming the holder, when another
+    // program holds it or may use it; a file with a second name (a hard link) is refused, but for
+    // the kept names a restore killed halfway left beside it, which go once the lock is had.
     void openLocked(const QString& path, const QString& key, Notifier* notifier = nullptr);
     // Opens a file only to read it (checking a file before it is taken over): nothing, not even
     // the journal mode, is written to it. A file in write-ahead-log mode with no log beside it
