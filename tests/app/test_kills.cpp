@@ -53,25 +53,12 @@ void MakeDatabase(const QString& path, const QString& unitCode, const QString& u
     db.close();
 }
 
-// The program folder as the next start finds it.
-struct Folder {
-    Folder() {
-        WriteSettings(dir.path(), {{"database/password", kTestKey}});
-        settings = std::make_unique<Settings>(dir.path());
-        ctx = std::make_unique<UiContext>(
-            UiContext{db, state, notifier, *settings, clock, launcher, dir.path()});
-    }
-    QString database() const { return QDir(dir.path()).filePath("jbk.mdb"); }
+// The program folder as the next start finds it, and a folder elsewhere (a stick, an earlier
+// installation, a unit's reported file).
+struct Folder : ProgramFolder {
+    QString database() const { return target(); }
     QString elsewhere(const QString& name) const { return QDir(other.path()).filePath(name); }
-
-    QTemporaryDir dir, other;
-    Db db;
-    AppState state;
-    RecordingNotifier notifier;
-    FixedClock clock{QDate(2026, 12, 16)};
-    RecordingLauncher launcher;
-    std::unique_ptr<Settings> settings;
-    std::unique_ptr<UiContext> ctx;
+    QTemporaryDir other;
 };
 
 struct Action {

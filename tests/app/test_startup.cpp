@@ -28,33 +28,6 @@ using namespace kav::test;
 
 namespace {
 
-// An empty program folder whose settings name the test key.
-struct ProgramFolder {
-    ProgramFolder() {
-        WriteSettings(dir.path(), {{"database/password", kTestKey}});
-        settings = std::make_unique<Settings>(dir.path());
-        ctx = std::make_unique<UiContext>(
-            UiContext{db, state, notifier, *settings, clock, launcher, dir.path()});
-    }
-    QString target() const { return QDir(dir.path()).filePath("jbk.mdb"); }
-    // Everything in the folder but the settings file.
-    QStringList contents() const {
-        QStringList names =
-            QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-        names.removeAll("kavlor.ini");
-        return names;
-    }
-
-    QTemporaryDir dir;
-    Db db;
-    AppState state;
-    RecordingNotifier notifier;
-    FixedClock clock{QDate(2024, 3, 15)};
-    RecordingLauncher launcher;
-    std::unique_ptr<Settings> settings;
-    std::unique_ptr<UiContext> ctx;
-};
-
 // A database file of an earlier installation in a folder of its own.
 QString MakeSourceFile(const QTemporaryDir& dir, const QString& key, const QStringList& skipTables = {},
                        const QString& name = "jbk.mdb") {

@@ -730,6 +730,14 @@ TEST(Db, ALockFileNoRunningProgramHoldsIsTakenOver) {
     }
 }
 
+// Closes the database and makes its folder a shared folder: another login may make and remove
+// files in it, and write the database file.
+bool CloseAndShare(TempDb& t) {
+    t->close();
+    return ::chmod(QFile::encodeName(t.folder()).constData(), 0777) == 0 &&
+           ::chmod(QFile::encodeName(t.path()).constData(), 0666) == 0;
+}
+
 // A lock file another login left in a shared folder, which this login may not write (made 0644
 // under the usual umask), or a pipe at its name: what it says is asked about before it makes way
 // for a file of this program's own, as for any other, and nothing there makes the start wait.
@@ -770,12 +778,9 @@ TEST(Db, ALockFileThisLoginMayNotWriteIsAskedAboutBeforeItMakesWay) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDb t;
+        ASSERT_TRUE(CloseAndShare(t));
         const QString path = t.path();
         const QString lockFile = path + ".lock";
-        t->close();
-        // A shared folder: the other login may make and remove files in it.
-        ASSERT_EQ(::chmod(QFile::encodeName(t.folder()).constData(), 0777), 0);
-        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0666), 0);
         ASSERT_TRUE(c.make(lockFile));
         const QString said = SaidByAnotherUser([&] {
             // A start that waits is ended here, and said so by the missing answer.
@@ -937,11 +942,9 @@ TEST(Db, ASlowAnswerTakesOverOnlyTheFileItWasAskedAbout) {
             if (anotherLogin && c.writesTheOtherLoginsFile) continue;
             SCOPED_TRACE(std::string(anotherLogin ? "another login: " : "this login: ") + c.name);
             TempDb t;
+            ASSERT_TRUE(CloseAndShare(t));
             const QString path = t.path();
             const QString lockFile = path + ".lock";
-            t->close();
-            ASSERT_EQ(::chmod(QFile::encodeName(t.folder()).constData(), 0777), 0);
-            ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0666), 0);
             {
                 QFile f(lockFile);
                 ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -1075,6 +1078,16 @@ TEST(Db, OneFileHasOneLockWhicheverPathReachesIt) {
     EXPECT_TRUE(db.isOpen());
 }
 
+// Why the program's open of the file was refused, or nothing when it opened.
+std::optional<QString> RefusalOfOpening(Db& db, const QString& path) {
+    try {
+        db.openLocked(path, kTestKey);
+    } catch (const DbError& e) {
+        return e.text();
+    }
+    return std::nullopt;
+}
+
 // A restore keeps the previous file under a second name before it renames the new one over the
 // file: killed between the two, it leaves the file with that second name. The start takes the
 // names that are the program's own (the file's kept names beside it) away, and opens the file as
@@ -1119,14 +1132,10 @@ TEST(Db, TheNamesARestoreKilledHalfwayLeftDoNotKeepTheProgramOut) {
         const QString earlier = QDir(folder.path()).filePath(KeptFileName(c.database, when.addDays(-1)));
         ASSERT_TRUE(QFile::copy(path, earlier));
         Db db;
-        try {
-            db.openLocked(path, kTestKey);
-            EXPECT_TRUE(c.opens) << "opened";
-        } catch (const DbError& e) {
-            EXPECT_FALSE(c.opens) << e.text().toStdString();
-            EXPECT_TRUE(e.text().contains("另一个名字")) << e.text().toStdString();
-        }
+        const std::optional<QString> refused = RefusalOfOpening(db, path);
+        ASSERT_EQ(!refused, c.opens) << refused.value_or("").toStdString();
         ASSERT_EQ(db.isOpen(), c.opens);
+        if (refused) EXPECT_TRUE(refused->contains("另一个名字")) << refused->toStdString();
         struct stat st {};
         ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
         if (c.opens) {

@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QDir>
 #include <QSettings>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -42,24 +43,52 @@ inline void WriteSettings(const QString& folder, const QList<QPair<QString, QStr
     s.sync();
 }
 
-struct UiFixture {
-    explicit UiFixture(const QList<QPair<QString, QString>>& extraSettings = {}) {
+// The program's objects around a connection and its program folder, as the composition root
+// wires them, with settings that name the test key (and `extraSettings`).
+struct ProgramObjects {
+    ProgramObjects(Db& db, const QString& folder, const QList<QPair<QString, QString>>& extraSettings = {}) {
         QList<QPair<QString, QString>> values = {{QStringLiteral("database/password"), kTestKey}};
         values += extraSettings;
-        WriteSettings(t.folder(), values);
-        settings = std::make_unique<Settings>(t.folder());
-        ctx = std::make_unique<UiContext>(
-            UiContext{t.db(), state, notifier, *settings, clock, launcher, t.folder()});
+        WriteSettings(folder, values);
+        settings = std::make_unique<Settings>(folder);
+        ctx = std::make_unique<UiContext>(UiContext{db, state, notifier, *settings, clock, launcher, folder});
     }
-    Db& db() { return t.db(); }
 
-    TempDb t;
     AppState state;
     RecordingNotifier notifier;
     FixedClock clock{QDate(2024, 3, 15)};
     RecordingLauncher launcher;
     std::unique_ptr<Settings> settings;
     std::unique_ptr<UiContext> ctx;
+};
+
+// What the fixtures below stand on, made before the program's objects that use it.
+struct WithTempDb {
+    TempDb t;
+};
+struct WithEmptyFolder {
+    QTemporaryDir dir;
+    Db db;
+};
+
+// A database made from data/ in the program folder, open.
+struct UiFixture : WithTempDb, ProgramObjects {
+    explicit UiFixture(const QList<QPair<QString, QString>>& extraSettings = {})
+        : ProgramObjects(t.db(), t.folder(), extraSettings) {}
+    Db& db() { return t.db(); }
+};
+
+// An empty program folder whose settings name the test key.
+struct ProgramFolder : WithEmptyFolder, ProgramObjects {
+    ProgramFolder() : ProgramObjects(db, dir.path()) {}
+    QString target() const { return QDir(dir.path()).filePath("jbk.mdb"); }
+    // Everything in the folder but the settings file.
+    QStringList contents() const {
+        QStringList names =
+            QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        names.removeAll("kavlor.ini");
+        return names;
+    }
 };
 
 } // namespace kav::test
