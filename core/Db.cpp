@@ -8,7 +8,6 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QStringEncoder>
@@ -27,8 +26,6 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
-
-#include <sys/stat.h>
 
 namespace kav {
 

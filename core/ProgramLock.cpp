@@ -53,7 +53,8 @@ ProgramLock::Outcome ProgramLock::take(const TakeOverQuestion& mayTakeOver) {
         m_holder = holderOf(said);
         return !m_holder.onThisComputer();
     };
-    if (mayTakeOver) question.answer = [&](const QByteArray& said) { return mayTakeOver(holderOf(said)); };
+    // Asked only after needsAnswer, which has read the holder from the same text.
+    if (mayTakeOver) question.answer = [&](const QByteArray&) { return mayTakeOver(m_holder); };
     switch (m_file.take(question)) {
     case LockFile::Outcome::Taken:
         break;

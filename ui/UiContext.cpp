@@ -17,14 +17,23 @@ bool SystemLauncher::startDetached(const QString& program, const QStringList& ar
     return QProcess::startDetached(program, arguments, workingFolder);
 }
 
+namespace {
+
+// jbk.mdb in the program folder, as it stands there (a file, or a link to one).
+QString databaseName(const QString& folder) {
+    return QDir(folder).filePath(QStringLiteral("jbk.mdb"));
+}
+
+} // namespace
+
 QString UiContext::databasePath() const {
     // A jbk.mdb that is a link to a file elsewhere: the program works on that file, so that a
     // restore puts the new file where the link leads and the link stays.
-    return RealPathOf(QDir(folder).filePath(QStringLiteral("jbk.mdb")));
+    return RealPathOf(databaseName(folder));
 }
 
 QString UiContext::missingDatabaseLink() const {
-    const QString link = QDir(folder).filePath(QStringLiteral("jbk.mdb"));
+    const QString link = databaseName(folder);
     const QString missing = MissingLinkTarget(link);
     if (missing.isEmpty()) return QString();
     return QStringLiteral("程序文件夹中的数据库文件 %1 是一个链接，它指向的文件 %2 不存在"
