@@ -4,7 +4,8 @@
 //      against the bare inserts of the same rows (read beforehand) in one transaction;
 //   2. the backup and the restore of a 100,000-person file against a plain copy of the file
 //      (read, written and synced to disk, as a backup must be) and against the whole-file check
-//      alone, which both run on every file they copy;
+//      alone, which both run on every file they copy; and for each, the longest stretch in
+//      which the window's thread got no turn (no call of the connection's busy handler);
 //   3. what a start does with the database before the login window (open and start-up
 //      upgrade) on that file, once as the first start after it came from elsewhere (the full
 //      upgrade) and once as every later start, against the same on the shipped file.
@@ -171,6 +172,36 @@ double plainCopy(const QString& from, const QString& to) {
     return msSince(timer);
 }
 
+// The turns a window's thread gets while an operation runs: the window is drawn only when the
+// operation calls the connection's busy handler. The longest stretch without a call, from the
+// start to the first call, between two calls, and from the last call to the end.
+class Turns {
+  public:
+    void start() {
+        m_clock.start();
+        m_last = 0;
+        m_longest = 0;
+        m_calls = 0;
+    }
+    void turn() {
+        note();
+        ++m_calls;
+    }
+    void stop() { note(); }
+    double longestMs() const { return double(m_longest) / 1e6; }
+    int calls() const { return m_calls; }
+
+  private:
+    void note() {
+        const qint64 now = m_clock.nsecsElapsed();
+        m_longest = std::max(m_longest, now - m_last);
+        m_last = now;
+    }
+    QElapsedTimer m_clock;
+    qint64 m_last = 0, m_longest = 0;
+    int m_calls = 0;
+};
+
 // Opening the file as the program does and the start-up upgrade: the database's share of a
 // start before the login window shows.
 double startOn(const QString& path, const QString& key) {
@@ -238,12 +269,22 @@ void backupBench(const QString& folder, int persons, const QString& source, cons
     db.openLocked(live, key);
     SilentNotifier notifier;
     exchange::LiveDatabase link{db, live, key};
+    // Run as the window runs them: with a busy handler set, which is where it would be redrawn.
+    Turns turns;
+    db.setBusyHandler([&turns] { turns.turn(); });
     timer.restart();
+    turns.start();
     const auto backup = exchange::BackupDatabase(link, target, notifier);
+    turns.stop();
     const double backupMs = msSince(timer);
+    const Turns backupTurns = turns;
     timer.restart();
+    turns.start();
     const auto restore = exchange::RestoreDatabase(link, target, QDateTime::currentDateTime(), notifier);
+    turns.stop();
     const double restoreMs = msSince(timer);
+    const Turns restoreTurns = turns;
+    db.setBusyHandler({});
     // The restore ends with the start-up upgrade, which reads the whole file once: its own cost.
     db.close();
     db.openLocked(live, key);
@@ -263,6 +304,10 @@ void backupBench(const QString& folder, int persons, const QString& source, cons
                 restore == exchange::ExchangeOutcome::Done ? "" : "  FAILED");
     std::printf("  of which the upgrade    %9.1f ms  (restore without it: ratio %.2f)\n", upgradeMs,
                 (restoreMs - upgradeMs) / copyMs);
+    // The window's thread, busy with the work, gets a turn (the window drawn) at each call of
+    // the busy handler: the longest stretch it waited for one.
+    std::printf("  longest without a turn  backup %.1f ms (%d turns), restore %.1f ms (%d turns)\n",
+                backupTurns.longestMs(), backupTurns.calls(), restoreTurns.longestMs(), restoreTurns.calls());
     std::printf("start before the login window (open and start-up upgrade, best of three)\n");
     std::printf("  shipped file            %9.1f ms\n", shippedStartMs);
     std::printf("  this file, first start  %9.1f ms  (the full upgrade)\n", firstStartMs);

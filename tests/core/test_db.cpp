@@ -984,7 +984,9 @@ TEST(Db, ASlowAnswerTakesOverOnlyTheFileItWasAskedAbout) {
                                                                                                 : "no");
                 return out.join('\n');
             };
-            const QString said = anotherLogin ? SaidByAnotherUser(run) : run();
+            // Run in a child of its own either way: the alarm that ends a start left waiting is
+            // that child's, never this test program's.
+            const QString said = SaidInAChild(anotherLogin ? Login::Another : Login::This, run);
             const QStringList lines = said.split('\n');
             ASSERT_TRUE(lines[0].startsWith(c.opens ? "first opened" : "first refused "))
                 << said.toStdString();
@@ -1011,6 +1013,8 @@ TEST(Db, ASlowAnswerTakesOverOnlyTheFileItWasAskedAbout) {
             }
         }
     }
+    // An alarm left behind would end the tests run after this one.
+    EXPECT_EQ(::alarm(0), 0u) << "an alarm was left to the test program";
 }
 
 // One database file has one lock, whichever path reaches it: the file itself, a link to it, the

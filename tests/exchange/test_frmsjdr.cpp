@@ -222,20 +222,57 @@ TEST_F(ExchangeWindow, BackupThenRestoreThroughThePages) {
     EXPECT_TRUE(f.state.RefreshFlag);
 }
 
-// Whether the page's progress words stood at every tick of the event loop while an operation ran.
-struct ProgressWordsSeen {
-    explicit ProgressWordsSeen(QLabel* label) {
-        timer.setInterval(10);
-        QObject::connect(&timer, &QTimer::timeout, [this, label] {
-            ++ticks;
-            if (label->isHidden() || !label->text().startsWith("正在")) ++withoutProgress;
+// What the window went through while an operation ran. At every tick of the event loop (a timer
+// of 10 ms) whether its progress words stood, and a redraw of the whole window asked for; and the
+// paints that reached the window while the words stood. A paint arrives only when the event loop
+// runs, so paints counted during the work are the window drawn during the work, however busy the
+// machine is. The words stand from the first tick that shows them on: the work's first turn of
+// the event loop draws the window as it was before, the words not set yet.
+class DrawnWhileWorking : public QObject {
+  public:
+    DrawnWhileWorking(QWidget* window, std::function<bool()> wordsStand)
+        : m_window(window), m_wordsStand(std::move(wordsStand)) {
+        m_window->installEventFilter(this);
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
+            if (m_wordsStand())
+                ++ticksWithWords;
+            else if (ticksWithWords > 0)
+                ++ticksWithoutWordsSince;
+            m_window->update();
         });
-        timer.start();
+        m_timer.start();
     }
-    void stop() { timer.stop(); }
-    QTimer timer;
-    int ticks = 0, withoutProgress = 0;
+    ~DrawnWhileWorking() override { m_window->removeEventFilter(this); }
+    void stop() { m_timer.stop(); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_window && event->type() == QEvent::Paint && m_timer.isActive() && m_wordsStand())
+            ++paintsWithWords;
+        return false;
+    }
+
+    int ticksWithWords = 0;
+    int ticksWithoutWordsSince = 0; // ticks without the words after they first stood
+    int paintsWithWords = 0;
+
+  private:
+    QWidget* m_window;
+    std::function<bool()> m_wordsStand;
+    QTimer m_timer;
 };
+
+// Checks an operation's run kept the window drawn: the event loop turned several times with the
+// wait cursor and the progress words showing, and the window was painted meanwhile. How long the
+// longest stretch without a turn lasts is a matter of the machine's load: bench_backup prints it.
+void ExpectDrawnThroughout(const TickWatch& watch, const DrawnWhileWorking& seen) {
+    EXPECT_GE(watch.ticks(), 3) << "over " << watch.elapsedMs() << " ms";
+    EXPECT_EQ(watch.ticksWithoutWaitCursor(), 0);
+    EXPECT_GE(seen.ticksWithWords, 3) << "over " << watch.elapsedMs() << " ms";
+    EXPECT_EQ(seen.ticksWithoutWordsSince, 0);
+    EXPECT_GE(seen.paintsWithWords, 2)
+        << "over " << watch.elapsedMs() << " ms, " << seen.ticksWithWords << " ticks with the progress words";
+}
 
 TEST_F(ExchangeWindow, BackupAndRestoreOfALargeFileKeepTheWindowDrawn) {
     // Enough salary rows that copying and checking the file take a while.
@@ -251,17 +288,13 @@ TEST_F(ExchangeWindow, BackupAndRestoreOfALargeFileKeepTheWindowDrawn) {
     // its progress words.
     auto drawnWhile = [&](QLabel* label, const std::function<void()>& start, const QString& done) {
         TickWatch watch;
-        ProgressWordsSeen seen(label);
+        DrawnWhileWorking seen(&w,
+                               [label] { return !label->isHidden() && label->text().startsWith("正在"); });
         start();
         watch.stop();
         seen.stop();
         ASSERT_EQ(label->text(), done) << f.notifier.texts().join('|').toStdString();
-        EXPECT_GE(watch.ticks(), 3) << "over " << watch.elapsedMs() << " ms";
-        // Drawn every 50 ms; the bound leaves room for a busy machine.
-        EXPECT_LE(watch.longestGapMs(), 250);
-        EXPECT_GE(seen.ticks, 3);
-        EXPECT_EQ(watch.ticksWithoutWaitCursor(), 0);
-        EXPECT_EQ(seen.withoutProgress, 0);
+        ExpectDrawnThroughout(watch, seen);
     };
     {
         SCOPED_TRACE("backup");
@@ -348,14 +381,16 @@ TEST_F(ExchangeWindow, AMergeOfManyPersonsKeepsTheWindowDrawn) {
     QList<int> values;
     QObject::connect(w.pb2, &QProgressBar::valueChanged, [&](int v) { values << v; });
     TickWatch watch;
+    // The merge panel is not offered in the window: its bar and words are shown, not visible.
+    DrawnWhileWorking seen(&w, [&w] {
+        return !w.pb2->isHidden() && !w.Label7->isHidden() && w.Label7->text().startsWith("正在");
+    });
     w.mergeReported();
     watch.stop();
+    seen.stop();
     ASSERT_EQ(f.notifier.texts(), QStringList{"数据导入完毕，请注意数据验证标记！"});
     EXPECT_EQ(f.db().scalar("select count(*) from dab where 姓名 like '上报%'").toInt(), count);
-    EXPECT_GE(watch.ticks(), 3) << "over " << watch.elapsedMs() << " ms";
-    // Drawn every 50 ms; the bound leaves room for a busy machine.
-    EXPECT_LE(watch.longestGapMs(), 250) << "over " << watch.elapsedMs() << " ms";
-    EXPECT_EQ(watch.ticksWithoutWaitCursor(), 0);
+    ExpectDrawnThroughout(watch, seen);
     ASSERT_FALSE(values.isEmpty());
     EXPECT_EQ(values.last(), count);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);

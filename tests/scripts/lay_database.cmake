@@ -8,22 +8,33 @@ file(MAKE_DIRECTORY "${WORK_DIR}/shared")
 set(shipped "${WORK_DIR}/shipped.mdb")
 file(WRITE "${shipped}" "the shipped file")
 
-# case name; what stands at jbk.mdb before ("none", "file", "link", "missing-link"); what it reads after
+# case name; what stands at jbk.mdb before ("none", "file", "link", "missing-link"); the program
+# folder under WORK_DIR; what it reads after
 set(cases
-  "nothing there|none|the shipped file"
-  "a clerk's file|file|the clerk's file"
-  "a link to a clerk's file|link|the clerk's file"
-  "a link to a file not there|missing-link|")
+  "nothing there|none|none|the shipped file"
+  "a clerk's file|file|file|the clerk's file"
+  "a link to a clerk's file|link|link|the clerk's file"
+  "a link to a file not there|missing-link|missing-link|"
+  "a link to a file not there, in a folder named with spaces and Chinese|missing-link|工资 程序/缺 的 链接|")
+# The same link in folders one short word longer each time: CMake wraps the warning's lines at
+# spaces, and the series moves the end of a line over every word of what it says, wherever the
+# checkout lies.
+set(words "")
+foreach(i RANGE 1 40)
+  string(APPEND words " a")
+  list(APPEND cases "a link to a file not there, in a folder of ${i} more words|missing-link|missing-link/x${words}|")
+endforeach()
 foreach(case IN LISTS cases)
   string(REPLACE "|" ";" parts "${case}")
   list(GET parts 0 name)
   list(GET parts 1 before)
+  list(GET parts 2 folder)
   list(LENGTH parts n)
   set(expected "")
-  if(n GREATER 2)
-    list(GET parts 2 expected)
+  if(n GREATER 3)
+    list(GET parts 3 expected)
   endif()
-  set(program "${WORK_DIR}/${before}")
+  set(program "${WORK_DIR}/${folder}")
   file(MAKE_DIRECTORY "${program}")
   set(dst "${program}/jbk.mdb")
   set(target "${WORK_DIR}/shared/${before}.mdb")
@@ -53,9 +64,16 @@ foreach(case IN LISTS cases)
     if(EXISTS "${target}")
       message(FATAL_ERROR "${name}: a file was laid through the link")
     endif()
-    if(NOT out MATCHES "is a link to")
-      message(FATAL_ERROR "${name}: nothing said why no file was laid: ${out}")
-    endif()
+    # CMake wraps a warning's lines at spaces wherever the paths before the words end, so the
+    # words are looked for with every space and line break taken out of both sides.
+    string(REGEX REPLACE "[ \t\r\n]" "" said "${out}")
+    foreach(phrase IN ITEMS "${dst} is a link to ${target}, which is not there" "no database file is laid")
+      string(REGEX REPLACE "[ \t\r\n]" "" phrase "${phrase}")
+      string(FIND "${said}" "${phrase}" at)
+      if(at EQUAL -1)
+        message(FATAL_ERROR "${name}: nothing said why no file was laid: ${out}")
+      endif()
+    endforeach()
   else()
     file(READ "${dst}" now)
     if(NOT now STREQUAL expected)

@@ -1,6 +1,8 @@
 #pragma once
-// Work run in a process of another login: one who may read and write only what a file's mode
-// allows him. Root ignores modes, so a process of root's gives up root first (to nobody).
+// Work run in a process of its own: of this login, or of another login, one who may read and
+// write only what a file's mode allows him. Root ignores modes, so a process of root's gives up
+// root first (to nobody). Whatever the work sets for its process (an alarm that ends a wait, a
+// signal's handling, a limit) ends with that process and never reaches the tests run after it.
 
 #include <QByteArray>
 #include <QString>
@@ -12,15 +14,18 @@
 
 namespace kav::test {
 
-// What `work` says, run in such a process; "the other process failed" when it could not run or
-// did not end by itself (killed by a signal, an alarm it set).
-inline QString SaidByAnotherUser(const std::function<QString()>& work) {
+enum class Login { This, Another };
+
+// What `work` says, run in a child process of `login`; "the other process failed" when it could
+// not run or did not end by itself (killed by a signal, an alarm it set).
+inline QString SaidInAChild(Login login, const std::function<QString()>& work) {
     int pipeFds[2];
     if (::pipe(pipeFds) != 0) return "no pipe";
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(pipeFds[0]);
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(100);
+        if (login == Login::Another && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(100);
         const QByteArray said = work().toUtf8();
         for (qsizetype done = 0; done < said.size();) {
             const ssize_t n = ::write(pipeFds[1], said.constData() + done, size_t(said.size() - done));
@@ -39,6 +44,10 @@ inline QString SaidByAnotherUser(const std::function<QString()>& work) {
     if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return "the other process failed";
     return QString::fromUtf8(said);
+}
+
+inline QString SaidByAnotherUser(const std::function<QString()>& work) {
+    return SaidInAChild(Login::Another, work);
 }
 
 } // namespace kav::test
