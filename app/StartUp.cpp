@@ -37,17 +37,18 @@
 namespace kav {
 
 StartStep OpenProgramDatabase(UiContext& ctx) {
-    // A link to a file elsewhere that is not there now is no missing file: the migration would
-    // put a file of its own in the link's place, and the clerk's work would go there.
-    if (const QString missing = ctx.missingDatabaseLink(); !missing.isEmpty()) {
-        ctx.notifier.message(QStringLiteral("系统提示"), missing, MsgIcon::Critical);
+    // Only nothing at jbk.mdb brings the migration. A link the program cannot follow to a file (a
+    // shared disk not connected, a folder this login may not enter) is no missing file: the
+    // migration would put a file of its own in the link's place, and the clerk's work would go there.
+    const DatabaseFileLook look = ctx.lookAtDatabaseFile();
+    if (look.kind == DatabaseFileLook::Kind::Nothing) return StartStep::Migrate;
+    if (const QString refusal = ctx.databaseFileRefusal(look); !refusal.isEmpty()) {
+        ctx.notifier.message(QStringLiteral("系统提示"), refusal, MsgIcon::Critical);
         return StartStep::Stop;
     }
-    const QString path = ctx.databasePath();
-    if (!FileExists(path)) return StartStep::Migrate;
     try {
         if (ctx.db.isOpen()) ctx.db.close();
-        ctx.db.openLocked(path, ctx.settings.databasePassword(), &ctx.notifier);
+        ctx.db.openLocked(ctx.databasePath(), ctx.settings.databasePassword(), &ctx.notifier);
     } catch (const DbError& e) {
         ctx.notifier.message(QStringLiteral("系统提示"), e.clerkText(), MsgIcon::Critical);
         return StartStep::Stop;

@@ -419,66 +419,115 @@ void Db::open(const QString& path, const QString& key) {
     openImpl(path, key, Mode::ReadWrite);
 }
 
-void Db::openLocked(const QString& path, const QString& key, Notifier* notifier) {
-    if (m_db) close();
+void TakeDatabaseLock(ProgramLock& lock, const QString& path, Notifier* notifier, LockPurpose purpose) {
+    const bool open = purpose == LockPurpose::Open;
+    const QString lockFile = lock.path();
+    const ProgramLock::Outcome outcome = lock.take([&](const ProgramLock::Holder& h) {
+        if (!notifier) return false;
+        const QString why =
+            open ? QStringLiteral(
+                       "两个程序同时使用同一个数据库文件会损坏数据。只有确认计算机 %1 上已经没有工资程序"
+                       "在使用这个文件（那个程序已经退出，或那台计算机已经关机），才能继续打开它。")
+                 : QStringLiteral(
+                       "用别的文件替换一个正在使用的数据库文件，那个程序的数据会全部丢失。只有确认计算机 "
+                       "%1 上已经没有工资程序在使用这个文件（那个程序已经退出，或那台计算机已经关机），"
+                       "才能替换它。");
+        return notifier->ask(
+            QStringLiteral("系统提示"),
+            QStringLiteral("数据库文件 %1 的锁文件 %2 表明，计算机 %3 上的工资程序正在使用这个"
+                           "文件。本机不能知道那个程序是否还在运行：在共享文件夹上，那台计算"
+                           "机的锁不一定能到达这里。\n\n%4\n\n"
+                           "计算机 %3 上已经没有工资程序在使用这个文件了吗？")
+                .arg(path, lockFile, h.computer, why.arg(h.computer)),
+            MsgButtons::YesNoDefaultNo, MsgIcon::Question);
+    });
+    if (outcome == ProgramLock::Outcome::Taken) return;
+    const ProgramLock::Holder h = lock.holder();
+    switch (outcome) {
+    case ProgramLock::Outcome::Held: {
+        if (h.onThisComputer()) {
+            const QString who =
+                h.pid > 0 ? QStringLiteral("本机，进程 %1").arg(h.pid) : QStringLiteral("本机");
+            throw DbError(DbError::Kind::InUse,
+                          open ? QStringLiteral("数据库文件 %1 正由另一个工资程序使用（%2），"
+                                                "两个程序不能同时打开同一个数据库文件。请先退出那个程序。")
+                                     .arg(path, who)
+                               : QStringLiteral("%1 是另一个工资程序（%2）正在使用的数据库文件，不能替换它。"
+                                                "请选择其他位置或文件名。")
+                                     .arg(path, who));
+        }
+        // That program's lock reaches this computer: it runs, and its lock file stays as it is.
+        throw DbError(
+            DbError::Kind::InUse,
+            open ? QStringLiteral("数据库文件 %1 正由计算机 %2 上的另一个工资程序使用，"
+                                  "两个程序不能同时打开同一个数据库文件。请先退出那个程序。\n\n"
+                                  "那个程序退出后就可以再启动本程序。")
+                       .arg(path, h.computer)
+                 : QStringLiteral("%1 是计算机 %2 上的另一个工资程序正在使用的数据库文件，不能替换它。"
+                                  "请选择其他位置或文件名。")
+                       .arg(path, h.computer));
+    }
+    case ProgramLock::Outcome::Declined:
+        throw DbError(
+            DbError::Kind::InUse,
+            open ? QStringLiteral("数据库文件 %1 可能正由计算机 %2 上的工资程序使用，本程序没有打开它。"
+                                  "请先退出那台计算机上的工资程序，再启动本程序。")
+                       .arg(path, h.computer)
+                 : QStringLiteral("%1 可能正由计算机 %2 上的工资程序使用，本程序没有替换它。"
+                                  "请选择其他位置或文件名。")
+                       .arg(path, h.computer));
+    default: {
+        const int error = lock.error();
+        const QString folder = QFileInfo(lockFile).absolutePath();
+        if (error == EACCES || error == EPERM || error == EROFS)
+            throw DbError(
+                DbError::Kind::Other,
+                QStringLiteral("%1：数据库文件所在的文件夹 %2 不能写入（%3）。本程序要在那里建立锁文件 "
+                               "%4，还要写数据库的日志文件。\n\n请让管理员给这个用户写入那个文件夹的"
+                               "权限。")
+                    .arg(open ? QStringLiteral("不能打开数据库文件 %1").arg(path)
+                              : QStringLiteral("不能替换 %1").arg(path),
+                         folder, FileErrorReason(error), lockFile));
+        throw DbError(DbError::Kind::Other, QStringLiteral("%1：不能建立锁文件 %2（%3）。")
+                                                .arg(open ? QStringLiteral("不能打开数据库文件 %1").arg(path)
+                                                          : QStringLiteral("不能替换 %1").arg(path),
+                                                     lockFile, LockFileFailure(error)));
+    }
+    }
+}
+
+void Db::holdLock(const QString& path, Notifier* notifier) {
     // The lock lies beside the file itself, whichever path reaches it.
     const QString lockFile = ProgramLockFileOf(path);
-    // The lock belongs to the program's run: the reopen of a backup or a restore keeps it.
     if (m_lock && m_lock->path() != lockFile) m_lock.reset();
-    const bool heldBefore = m_lock != nullptr;
-    if (!m_lock) m_lock = std::make_unique<ProgramLock>(lockFile);
-    const ProgramLock::Outcome outcome = m_lock->take([&](const ProgramLock::Holder& h) {
-        return notifier &&
-               notifier->ask(
-                   QStringLiteral("系统提示"),
-                   QStringLiteral("数据库文件 %1 的锁文件 %2 表明，计算机 %3 上的工资程序正在使用这个"
-                                  "文件。本机不能知道那个程序是否还在运行：在共享文件夹上，那台计算"
-                                  "机的锁不一定能到达这里。\n\n两个程序同时使用同一个数据库文件会"
-                                  "损坏数据。只有确认计算机 %3 上已经没有工资程序在使用这个文件（那个"
-                                  "程序已经退出，或那台计算机已经关机），才能继续打开它。\n\n"
-                                  "计算机 %3 上已经没有工资程序在使用这个文件了吗？")
-                       .arg(path, lockFile, h.computer),
-                   MsgButtons::YesNoDefaultNo, MsgIcon::Question);
-    });
-    if (outcome != ProgramLock::Outcome::Taken) {
-        const ProgramLock::Holder h = m_lock->holder();
-        const int error = m_lock->error();
-        m_lock.reset();
-        switch (outcome) {
-        case ProgramLock::Outcome::Held: {
-            if (h.onThisComputer()) {
-                const QString who =
-                    h.pid > 0 ? QStringLiteral("本机，进程 %1").arg(h.pid) : QStringLiteral("本机");
-                throw DbError(DbError::Kind::InUse,
-                              QStringLiteral("数据库文件 %1 正由另一个工资程序使用（%2），"
-                                             "两个程序不能同时打开同一个数据库文件。请先退出那个程序。")
-                                  .arg(path, who));
-            }
-            // That program's lock reaches this computer: it runs, and its lock file stays as it is.
-            throw DbError(DbError::Kind::InUse,
-                          QStringLiteral("数据库文件 %1 正由计算机 %2 上的另一个工资程序使用，"
-                                         "两个程序不能同时打开同一个数据库文件。请先退出那个程序。\n\n"
-                                         "那个程序退出后就可以再启动本程序。")
-                              .arg(path, h.computer));
-        }
-        case ProgramLock::Outcome::Declined:
-            throw DbError(
-                DbError::Kind::InUse,
-                QStringLiteral("数据库文件 %1 可能正由计算机 %2 上的工资程序使用，本程序没有打开它。"
-                               "请先退出那台计算机上的工资程序，再启动本程序。")
-                    .arg(path, h.computer));
-        default:
-            throw DbError(DbError::Kind::Other,
-                          QStringLiteral("不能打开数据库文件 %1：不能建立锁文件 %2（%3）。")
-                              .arg(path, lockFile, LockFileFailure(error)));
-        }
+    if (!m_lock) {
+        m_lock = std::make_unique<ProgramLock>(lockFile);
+        m_openedUnderLock = false;
     }
+    try {
+        TakeDatabaseLock(*m_lock, path, notifier);
+    } catch (...) {
+        m_lock.reset();
+        throw;
+    }
+}
+
+void Db::releaseLock() {
+    if (!m_db) m_lock.reset();
+}
+
+void Db::openLocked(const QString& path, const QString& key, Notifier* notifier) {
+    if (m_db) close();
+    // The lock belongs to the program's run: the reopen of a backup or a restore keeps it, and so
+    // does the start after a migration that took it.
+    const bool heldBefore = m_lock && m_lock->path() == ProgramLockFileOf(path);
+    holdLock(path, notifier);
     // A second name of the file (a hard link) has a lock and a log of its own beside it: a program
-    // started on that name would write the file beside this one. Refused as the program starts;
-    // a reopen while the program holds the file goes on, its work kept on this name. The names a
-    // restore killed halfway left are the program's own: with the lock had, no restore of this
-    // file runs, and they go.
-    if (!heldBefore && !ForgetUnfinishedRestoresNames(path)) {
+    // started on that name would write the file beside this one. Refused at the program's first
+    // open of the file; a reopen while the program holds the file goes on, its work kept on this
+    // name. The names a restore killed halfway left are the program's own: with the lock had, no
+    // restore of this file runs, and they go.
+    if (!m_openedUnderLock && !ForgetUnfinishedRestoresNames(path)) {
         m_lock.reset();
         throw DbError(
             DbError::Kind::Other,
@@ -495,6 +544,7 @@ void Db::openLocked(const QString& path, const QString& key, Notifier* notifier)
         if (!heldBefore) m_lock.reset();
         throw;
     }
+    m_openedUnderLock = true;
 }
 
 void Db::openReadOnly(const QString& path, const QString& key) {
@@ -1260,7 +1310,7 @@ QString CheckDatabaseFile(const QString& path, const QString& key, const std::fu
     return failure;
 }
 
-void PlaceDatabaseCopy(Db& source, const QString& target, const QString& key) {
+void PlaceDatabaseCopy(Db& source, const QString& target, const QString& key, Replace replace) {
     if (!source.isOpen()) throw DbError(DbError::Kind::NotOpen, QStringLiteral("数据库没有打开"));
     const QFileInfo to(target);
     if (SameFile(target, source.path()))
@@ -1285,7 +1335,7 @@ void PlaceDatabaseCopy(Db& source, const QString& target, const QString& key) {
             }
             return QString();
         },
-        &error);
+        &error, {}, replace);
     if (!placed) throw copyFailure(target, error);
 }
 

@@ -15,6 +15,8 @@
 // event brings (an activation, a timer, an idle moment) goes through whenFree(), which holds it
 // back until the call that has the connection returns.
 
+#include "Files.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -179,6 +181,15 @@ class Db {
     // program holds it or may use it; a file with a second name (a hard link) is refused, but for
     // the kept names a restore killed halfway left beside it, which go once the lock is had.
     void openLocked(const QString& path, const QString& key, Notifier* notifier = nullptr);
+    // Takes the program's lock of the file at `path` as openLocked takes it (or keeps it, while
+    // its lock file is still the one locked), without opening anything: a database file's place
+    // is replaced only while this program holds it (the migration's target, the restore's). Kept
+    // for the run like openLocked's; the open of the same file that follows uses it. Raises
+    // openLocked's refusals, and then holds no lock.
+    void holdLock(const QString& path, Notifier* notifier = nullptr);
+    // Lets go of a lock that holdLock took while no file is open (a migration that put nothing
+    // in place).
+    void releaseLock();
     // Opens a file only to read it (checking a file before it is taken over): nothing, not even
     // the journal mode, is written to it. A file in write-ahead-log mode with no log beside it
     // is read where no -shm can be made beside it too (a write-protected stick, a CD).
@@ -317,6 +328,9 @@ class Db {
     sqlite3* m_db = nullptr;
     QString m_path;
     std::unique_ptr<ProgramLock> m_lock;
+    // Whether the file of m_lock has been opened under it: the checks of a program's first open
+    // of its file run once.
+    bool m_openedUnderLock = false;
     // Written since the last checkpoint: by a statement that is not read-only, or seen in the
     // connection's change count.
     bool m_dirty = false;
@@ -360,8 +374,22 @@ QString MakeExchangeFile(const QString& path, const QString& key, const std::fun
 // backup (so committed pages still in the source's write-ahead log come along) fills it, and it
 // must pass CheckDatabaseFile with the row counts of the source before it replaces the target.
 // On failure the target is as it was and DbError says why in Chinese. The source and the target
-// are never the same file.
-void PlaceDatabaseCopy(Db& source, const QString& target, const QString& key);
+// are never the same file. With Replace::Never nothing standing at `target` is replaced.
+void PlaceDatabaseCopy(Db& source, const QString& target, const QString& key,
+                       Replace replace = Replace::Allowed);
+
+// What a program takes a database file's lock for: to open the file (a start, a migration, the
+// reopen of a backup or a restore), or to replace it with a file of its own (a backup's target).
+enum class LockPurpose { Open, Replace };
+
+// Takes `lock`, the lock of the database file at `path` (ProgramLockFileOf), as a program's start
+// takes it: a lock file no running program holds is taken over, one that names another computer
+// only once the clerk, asked through `notifier`, says no program there uses the file (without a
+// notifier, never). Raises DbError of kind InUse, naming the holder, when another program holds it
+// or may use it, and of kind Other when the lock file cannot be made (a folder this login may not
+// write); the texts say what was not done for `purpose`.
+void TakeDatabaseLock(ProgramLock& lock, const QString& path, Notifier* notifier,
+                      LockPurpose purpose = LockPurpose::Open);
 
 // RAII guard: rolled back unless committed; nested guards use savepoints.
 class Transaction {

@@ -65,7 +65,7 @@ QString reasonOf(int error) {
     case EIO:
         return QStringLiteral("读写磁盘时出错");
     default:
-        return QString::fromLocal8Bit(std::strerror(error));
+        return SystemErrorText(error);
     }
 }
 
@@ -194,6 +194,10 @@ QString FileErrorReason(int error) {
     return reasonOf(error);
 }
 
+QString SystemErrorText(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
 LockFile::Outcome LockFile::take(const TakeOverQuestion& question) {
     release();
     m_error = 0;
@@ -207,11 +211,14 @@ LockFile::Outcome LockFile::take(const TakeOverQuestion& question) {
         // Opened without waiting: a pipe's opening would wait for a writer.
         bool writable = true;
         int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644);
-        if (fd < 0 && (errno == EACCES || errno == EPERM)) {
+        if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
             // A file this program may not write still tells whether anyone holds it, and what
             // it says.
+            const int refused = errno;
             writable = false;
             fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+            // No file there to read: the folder is what may not be written.
+            if (fd < 0 && errno == ENOENT) errno = refused;
         }
         if (fd < 0) {
             m_error = errno;
@@ -368,8 +375,43 @@ QString CopyBytes(const QString& source, const QString& temp, const std::functio
     return failure;
 }
 
+namespace {
+
+// Gives the file at `temp` the mode of the file standing at `target`, and its group where this
+// login may give it: the new file is written by whoever could write the old one.
+void takePermissionsOf(const QString& target, const QString& temp) {
+    struct stat old {};
+    if (::stat(native(target).constData(), &old) != 0 || !S_ISREG(old.st_mode)) return;
+    const QByteArray name = native(temp);
+    struct stat now {};
+    if (::stat(name.constData(), &now) != 0) return;
+    if (now.st_gid != old.st_gid) {
+        // A group this login is no member of is not its to give; the mode is kept all the same.
+        const int given = ::chown(name.constData(), uid_t(-1), old.st_gid);
+        Q_UNUSED(given);
+    }
+    ::chmod(name.constData(), old.st_mode & 0777);
+}
+
+// Renames `from` to `to` only where nothing stands at `to`. Where the file system cannot say so
+// in one step, the name is looked at just before: the program's own writers are kept off by the
+// database file's lock, which its caller holds.
+bool renameWhereNothingStands(const QString& from, const QString& to) {
+    const QByteArray f = native(from), t = native(to);
+    if (::renameat2(AT_FDCWD, f.constData(), AT_FDCWD, t.constData(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    struct stat st {};
+    if (::lstat(t.constData(), &st) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(f.constData(), t.constData()) == 0;
+}
+
+} // namespace
+
 bool PlaceFile(const QString& target, const FillFile& fill, const CheckFile& check, QString* error,
-               const std::function<void()>& tick) {
+               const std::function<void()>& tick, Replace replace) {
     const QString dst = QFileInfo(target).absoluteFilePath();
     const QString temp = dst + kCopying;
     auto fail = [&](const QString& why) {
@@ -414,9 +456,13 @@ bool PlaceFile(const QString& target, const FillFile& fill, const CheckFile& che
         }
         moved << companion;
     }
-    if (!renameFile(temp, dst)) {
+    takePermissionsOf(dst, temp);
+    const bool renamed =
+        replace == Replace::Never ? renameWhereNothingStands(temp, dst) : renameFile(temp, dst);
+    if (!renamed) {
         const int e = errno;
         putBack();
+        if (e == EEXIST) return fail(QStringLiteral("%1 已经有了，没有替换它").arg(dst));
         return fail(QStringLiteral("不能替换 %1：%2").arg(dst, reasonOf(e)));
     }
     for (const QString& m : std::as_const(moved))
@@ -546,19 +592,62 @@ bool ForgetUnfinishedRestoresNames(const QString& database) {
     return ::stat(native(real).constData(), &file) == 0 && file.st_nlink == 1;
 }
 
-QString MissingLinkTarget(const QString& path) {
+DatabaseFileLook LookAtDatabaseFile(const QString& path) {
+    using Kind = DatabaseFileLook::Kind;
+    DatabaseFileLook look;
     QString at = QFileInfo(path).absoluteFilePath();
     struct stat st {};
-    if (::lstat(native(at).constData(), &st) != 0 || !S_ISLNK(st.st_mode)) return QString();
-    if (::stat(native(at).constData(), &st) == 0) return QString();
-    if (errno != ENOENT && errno != ENOTDIR && errno != ELOOP) return QString();
-    // Followed link by link, to the last place named.
-    for (int hop = 0; hop < 40; ++hop) {
-        const QFileInfo link(at);
-        if (!link.isSymLink()) break;
-        at = link.symLinkTarget();
+    if (::lstat(native(at).constData(), &st) != 0) {
+        if (errno == ENOENT) return look;
+        look.kind = Kind::Unreadable;
+        look.error = errno;
+        return look;
     }
-    return at;
+    if (!S_ISLNK(st.st_mode)) {
+        look.kind = S_ISREG(st.st_mode) ? Kind::File : Kind::NotAFile;
+        return look;
+    }
+    // Why following stopped at `at`, from the system's error.
+    const auto stopped = [&look](const QString& at, int e) {
+        look.leadsTo = at;
+        if (e == ENOENT || e == ENOTDIR) {
+            look.kind = Kind::LinkToNothing;
+        } else if (e == ELOOP) {
+            // Links among the folders on the way that lead round to each other.
+            look.kind = Kind::LinkRing;
+            look.ring = {at};
+        } else {
+            look.kind = Kind::LinkUnfollowed;
+            look.error = e;
+        }
+        return look;
+    };
+    // Followed link by link, so that where it stops, and why, can be said.
+    QStringList links;
+    for (;;) {
+        if (::lstat(native(at).constData(), &st) != 0) return stopped(at, errno);
+        if (!S_ISLNK(st.st_mode)) break;
+        if (const qsizetype first = links.indexOf(at); first >= 0) {
+            look.kind = Kind::LinkRing;
+            look.ring = links.mid(first);
+            look.leadsTo = at;
+            return look;
+        }
+        if (links.size() >= 40) {
+            // Longer than the system follows, and no ring.
+            look.kind = Kind::LinkUnfollowed;
+            look.error = ELOOP;
+            look.leadsTo = at;
+            return look;
+        }
+        links << at;
+        at = QFileInfo(at).symLinkTarget();
+    }
+    // The whole path once more as the system follows it, for the file it opens.
+    if (::stat(native(path).constData(), &st) != 0) return stopped(at, errno);
+    look.leadsTo = at;
+    look.kind = S_ISREG(st.st_mode) ? Kind::File : Kind::NotAFile;
+    return look;
 }
 
 DriveInfoRecord& CurrentDriveInfo() {

@@ -43,18 +43,28 @@ using FillFile = std::function<QString(const QString& temp)>;
 // Looks at the filled file before it replaces anything: the empty text when it will do.
 using CheckFile = std::function<QString(const QString& temp)>;
 
+// Whether a file put in place may replace what stands at its name.
+enum class Replace {
+    Allowed,
+    // Only where nothing stands at the name when the file is renamed there (a file or a link that
+    // appeared meanwhile is left and the placing fails, "已经有了").
+    Never,
+};
+
 // Puts a file in place, whole or not at all, the one way every copy of a database file goes:
 // it is written beside the target (the target's name + ".copying", held locked while it is
 // written), synced to disk, checked, and renamed over the target; then the folder is synced, so
-// the new name survives a power loss. The -wal, -shm and -journal beside the old target belong
-// to it and would be replayed into the new file: they step aside before the rename, are removed
-// after it, and come back when it fails. What a killed copy to the same target left at that
-// temporary name (nobody holds its lock) is taken over; no other file of the folder is touched. False with
-// the reason in `error` when anything failed; the target and its companions are then as they were. `tick`,
-// when given, is called on this thread every few milliseconds while the syncs run on another (a window keeps
-// being drawn).
+// the new name survives a power loss. The file put in place has the permissions of the file it
+// replaces (its mode, and its group where the system lets this login give it): on a shared folder
+// every login that could write the old file can write the new one. The -wal, -shm and -journal
+// beside the old target belong to it and would be replayed into the new file: they step aside
+// before the rename, are removed after it, and come back when it fails. What a killed copy to the
+// same target left at that temporary name (nobody holds its lock) is taken over; no other file of
+// the folder is touched. False with the reason in `error` when anything failed; the target and its
+// companions are then as they were. `tick`, when given, is called on this thread every few
+// milliseconds while the syncs run on another (a window keeps being drawn).
 bool PlaceFile(const QString& target, const FillFile& fill, const CheckFile& check, QString* error,
-               const std::function<void()>& tick = {});
+               const std::function<void()>& tick = {}, Replace replace = Replace::Allowed);
 // PlaceFile with the bytes of `source`; `tick` as for PlaceFile, during the copy too.
 bool CopyFileWhole(const QString& source, const QString& target, const CheckFile& check, QString* error,
                    const std::function<void()>& tick = {});
@@ -135,6 +145,8 @@ QString LockFileFailure(int error);
 // Why a file could not be read or written, in a few Chinese words ("磁盘已满"), from the system's
 // error number; the system's own words where there are none of ours.
 QString FileErrorReason(int error);
+// The system's own words for an error number, in the program's language where the system has them.
+QString SystemErrorText(int error);
 
 // The files SQLite keeps beside a database file, as suffixes of its name.
 const QStringList& DatabaseCompanions();
@@ -161,9 +173,30 @@ QStringList KeptFilesOf(const QString& database);
 // it was before that restore. False when the file has another name besides.
 bool ForgetUnfinishedRestoresNames(const QString& database);
 
-// When `path` is a symbolic link that leads to no file (a disk not connected, a link to nowhere,
-// links in a ring), where it leads (the last place a link names), else the empty text.
-QString MissingLinkTarget(const QString& path);
+// What stands at a database file's name (jbk.mdb in the program folder): the one answer to "is
+// the database file missing?". Only Nothing leaves the name free for a file of the program's own;
+// a link is followed link by link, and one the program cannot follow to a file is never taken for
+// a missing file.
+struct DatabaseFileLook {
+    enum class Kind {
+        Nothing,        // nothing at the name
+        File,           // a file, or a link that leads to one
+        NotAFile,       // a folder or another thing that is no file, or a link that leads to one
+        Unreadable,     // the name itself cannot be looked at (`error`)
+        LinkToNothing,  // a link whose last place holds nothing (a disk not connected)
+        LinkRing,       // links that lead round to each other (`ring`)
+        LinkUnfollowed, // a link the program cannot follow (`error`: a folder it may not enter,
+                        // a mount that does not answer)
+    };
+    Kind kind = Kind::Nothing;
+    // For a link: the last place the links name (where following stopped).
+    QString leadsTo;
+    // For a ring: the links of the ring, in the order they lead to each other.
+    QStringList ring;
+    // The system's error number where following or looking failed.
+    int error = 0;
+};
+DatabaseFileLook LookAtDatabaseFile(const QString& path);
 
 // Copies a file over the destination (a folder path ending in a separator keeps the name),
 // through PlaceFile. On failure it shows "Errors detected" and gives false.

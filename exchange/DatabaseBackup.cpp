@@ -1,6 +1,7 @@
 #include "DatabaseBackup.h"
 
 #include "Files.h"
+#include "ProgramLock.h"
 #include "Schema.h"
 
 #include <QDateTime>
@@ -93,6 +94,15 @@ ExchangeOutcome BackupDatabase(LiveDatabase live, const QString& typedPath, Noti
     if (storage.isValid() && storage.bytesAvailable() >= 0 &&
         storage.bytesAvailable() < sizeWithLog(live.path))
         return refuse(QStringLiteral("保存位置的磁盘空间不足，请重新选择！"));
+    // The target may be another program's database file (a program folder's jbk.mdb on a shared
+    // folder): it is replaced only while this program holds its lock, taken as a start takes it,
+    // so that no program works on it meanwhile and none is left working in a file put aside.
+    ProgramLock targetLock(ProgramLockFileOf(path));
+    try {
+        TakeDatabaseLock(targetLock, path, &notifier, LockPurpose::Replace);
+    } catch (const DbError& e) {
+        return refuse(QStringLiteral("不能备份到这个文件。") + e.clerkText());
+    }
 
     // The connection closes only around the copy; closing puts the log into the file, so the
     // file alone holds every committed change.
@@ -182,6 +192,13 @@ ExchangeOutcome RestoreDatabase(LiveDatabase live, const QString& typedPath, con
         return refuse(QStringLiteral("所选文件旁边有尚未写入文件的日志（%1），文件可能正被另一个程序使用。"
                                      "请先关闭那个程序，再恢复数据。")
                           .arg(path + QStringLiteral("-wal")));
+    // The database file is replaced only while this program holds its lock: it has held it since
+    // the start, unless something was put at the lock's name meanwhile.
+    try {
+        live.db.holdLock(live.path, &notifier);
+    } catch (const DbError& e) {
+        return refuse(QStringLiteral("恢复没有进行。") + e.clerkText());
+    }
 
     // The chosen file is copied beside the database file and the copy, once written, is checked
     // whole, every time, whatever lies beside the file: the bytes put in place are the bytes
@@ -212,6 +229,12 @@ ExchangeOutcome RestoreDatabase(LiveDatabase live, const QString& typedPath, con
                         .arg(path, QDir::toNativeSeparators(kept)))) {
                 stop = Stop::Cancelled;
                 return QStringLiteral("cancelled");
+            }
+            // The clerk may have taken minutes to answer: the lock is looked at again.
+            try {
+                live.db.holdLock(live.path, &notifier);
+            } catch (const DbError& e) {
+                return e.clerkText();
             }
             live.db.close();
             closed = true;
@@ -263,10 +286,13 @@ ExchangeOutcome RestoreDatabase(LiveDatabase live, const QString& typedPath, con
     }
 
     // Only a few earlier files are kept: the oldest of this database file's own go once a restore
-    // has succeeded. Another database file in the same folder keeps its own.
-    const QStringList all = KeptFilesOf(live.path);
-    for (int i = kKeptBeforeRestore; i < all.size(); ++i)
-        QFile::remove(all.at(i));
+    // has succeeded. Another database file in the same folder keeps its own. The file just kept
+    // is one of them whatever the times in the others' names say (kept while the clock was
+    // ahead): it is never removed.
+    QStringList others = KeptFilesOf(live.path);
+    others.removeAll(kept);
+    for (qsizetype i = kKeptBeforeRestore - 1; i < others.size(); ++i)
+        QFile::remove(others.at(i));
     return ExchangeOutcome::Done;
 }
 

@@ -2,9 +2,11 @@
 
 #include "FileDialogs.h"
 
+#include "DatabaseMigration.h"
 #include "Files.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -14,15 +16,6 @@
 #include <QVBoxLayout>
 
 namespace kav {
-
-namespace {
-
-// Why a file cannot be taken over, said once: the open's own message already names the cause.
-QString refusalOf(const DbError& e) {
-    return QStringLiteral("所选文件不能迁移。") + e.clerkText();
-}
-
-} // namespace
 
 FrmSj::FrmSj(UiContext& ctx, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -105,33 +98,39 @@ bool FrmSj::startMigration() {
         m_ctx.notifier.notice(QStringLiteral("没有数据库文件，不能迁移，请检查！"));
         return fail();
     }
-    if (const QString missing = m_ctx.missingDatabaseLink(); !missing.isEmpty()) {
-        m_ctx.notifier.message(QStringLiteral("系统提示"), missing, MsgIcon::Critical);
+    // The lock of the file this migration would make is taken first, as a start takes it: a
+    // second program started on a new installation, whose clerk migrated first, keeps its file.
+    // Whatever stands at jbk.mdb by now is never replaced.
+    const MigrationResult result = MigrateDatabaseFile(m_ctx.db, m_ctx.databaseName(), source,
+                                                       m_ctx.settings.databasePassword(), &m_ctx.notifier);
+    using Outcome = MigrationResult::Outcome;
+    switch (result.outcome) {
+    case Outcome::Refused:
+        m_ctx.notifier.message(QStringLiteral("系统提示"), result.reason, MsgIcon::Critical);
         return fail();
-    }
-    // The file is opened with the key and its tables are looked at before anything lands in
-    // the program folder: a foreign or damaged file would otherwise stop every later start.
-    // The same connection is the copy's source, so the changes an earlier installation
-    // committed into its log but never into the file come along.
-    Db sourceDb;
-    try {
-        sourceDb.openReadOnly(source, m_ctx.settings.databasePassword());
-    } catch (const DbError& e) {
-        m_ctx.notifier.notice(refusalOf(e));
+    case Outcome::SourceRefused:
+        m_ctx.notifier.notice(QStringLiteral("所选文件不能迁移。") + result.reason);
         return fail();
-    }
-    try {
-        PlaceDatabaseCopy(sourceDb, target, m_ctx.settings.databasePassword());
-    } catch (const DbError& e) {
-        sourceDb.close();
+    case Outcome::CopyFailed:
         m_ctx.notifier.message(QStringLiteral("Errors detected"),
-                               e.clerkText() +
+                               result.reason +
                                    QStringLiteral("\n\n源文件：%1\n目标文件：%2").arg(source, target),
                                MsgIcon::Information);
         return fail();
+    case Outcome::Standing:
+        // The start goes its usual way with what stands there: it opens it, or says why not.
+        m_ctx.notifier.message(
+            QStringLiteral("系统提示"),
+            QStringLiteral("程序文件夹中已经有了 %1（一个文件或链接，可能是同时启动的另一个工资程序迁移来的，"
+                           "或者是这个窗口打开以后放进去的）。迁移没有替换它，所选的文件没有复制。\n\n"
+                           "本程序现在照常打开程序文件夹中的数据库文件。")
+                .arg(QDir::toNativeSeparators(m_ctx.databaseName())),
+            MsgIcon::Information);
+        break;
+    case Outcome::Placed:
+        m_ctx.notifier.notice(QStringLiteral("数据迁移完毕。。。"));
+        break;
     }
-    sourceDb.close();
-    m_ctx.notifier.notice(QStringLiteral("数据迁移完毕。。。"));
     startButton->setEnabled(false);
     accept();
     return true;

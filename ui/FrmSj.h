@@ -21,7 +21,8 @@ class FrmSj : public QDialog {
     // cancel the name chosen before.
     void setSourcePath(const QString& path);
     // "开始迁移": checks the path and the file, copies it into the program folder. True when
-    // the file is in place; the window then closes accepted.
+    // the file is in place, or something stood at jbk.mdb by then and was left (the start then
+    // goes its usual way with it); the window then closes accepted.
     bool startMigration();
 
     QLineEdit* Text2 = nullptr;

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QProcess>
 
+#include <cerrno>
+
 namespace kav {
 
 bool SystemLauncher::openUrl(const QUrl& url) {
@@ -17,29 +19,85 @@ bool SystemLauncher::startDetached(const QString& program, const QStringList& ar
     return QProcess::startDetached(program, arguments, workingFolder);
 }
 
-namespace {
-
-// jbk.mdb in the program folder, as it stands there (a file, or a link to one).
-QString databaseName(const QString& folder) {
+QString UiContext::databaseName() const {
     return QDir(folder).filePath(QStringLiteral("jbk.mdb"));
 }
-
-} // namespace
 
 QString UiContext::databasePath() const {
     // A jbk.mdb that is a link to a file elsewhere: the program works on that file, so that a
     // restore puts the new file where the link leads and the link stays.
-    return RealPathOf(databaseName(folder));
+    return RealPathOf(databaseName());
 }
 
-QString UiContext::missingDatabaseLink() const {
-    const QString link = databaseName(folder);
-    const QString missing = MissingLinkTarget(link);
-    if (missing.isEmpty()) return QString();
-    return QStringLiteral("程序文件夹中的数据库文件 %1 是一个链接，它指向的文件 %2 不存在"
-                          "（存放这个文件的网络磁盘或移动磁盘可能没有连接）。本程序没有打开它，"
-                          "也没有改动这个链接。\n\n请连接那个磁盘，或者修好这个链接，再启动本程序。")
-        .arg(QDir::toNativeSeparators(link), QDir::toNativeSeparators(missing));
+DatabaseFileLook UiContext::lookAtDatabaseFile() const {
+    return LookAtDatabaseFile(databaseName());
+}
+
+QString UiContext::databaseFileRefusal(const DatabaseFileLook& look) const {
+    using Kind = DatabaseFileLook::Kind;
+    const QString name = QDir::toNativeSeparators(databaseName());
+    const QString leadsTo = QDir::toNativeSeparators(look.leadsTo);
+    const QString system = SystemErrorText(look.error);
+    static const QString untouched = QStringLiteral("本程序没有打开它，也没有改动这个链接。");
+    switch (look.kind) {
+    case Kind::Nothing:
+    case Kind::File:
+        return QString();
+    case Kind::LinkToNothing:
+        return QStringLiteral("程序文件夹中的数据库文件 %1 是一个链接，它指向的文件 %2 不存在"
+                              "（存放这个文件的网络磁盘或移动磁盘可能没有连接）。%3\n\n"
+                              "请连接那个磁盘，或者修好这个链接，再启动本程序。")
+            .arg(name, leadsTo, untouched);
+    case Kind::LinkRing: {
+        QStringList ring;
+        for (const QString& link : look.ring)
+            ring << QDir::toNativeSeparators(link);
+        return QStringLiteral("程序文件夹中的数据库文件 %1 是一个链接，它经过的链接首尾相连，绕成了一个环"
+                              "（%2），不指向任何文件。%3\n\n请修好这个链接，再启动本程序。")
+            .arg(name, ring.join(QStringLiteral(" → ")), untouched);
+    }
+    case Kind::LinkUnfollowed: {
+        QString cause, advice;
+        switch (look.error) {
+        case EACCES:
+        case EPERM:
+            cause = QStringLiteral("这个用户没有进入存放那个文件的文件夹的权限");
+            advice =
+                QStringLiteral("请让管理员给这个用户进入那个文件夹的权限，或者修好这个链接，再启动本程序。");
+            break;
+        case ENOTCONN:
+        case EIO:
+        case ESTALE:
+        case EHOSTDOWN:
+        case EHOSTUNREACH:
+        case ENETUNREACH:
+        case ETIMEDOUT:
+            cause = QStringLiteral("存放那个文件的网络磁盘或移动磁盘没有响应");
+            advice = QStringLiteral("请检查那个磁盘和网络的连接（必要时重新连接那个磁盘），再启动本程序。");
+            break;
+        default:
+            cause = QStringLiteral("系统不能沿着这个链接找到那个文件");
+            advice = QStringLiteral("请检查那个磁盘，或者修好这个链接，再启动本程序。");
+            break;
+        }
+        return QStringLiteral("程序文件夹中的数据库文件 %1 是一个链接，指向 %2，但本程序到不了那个文件：%3"
+                              "（系统的原因：%4）。%5\n\n%6")
+            .arg(name, leadsTo, cause, system, untouched, advice);
+    }
+    case Kind::NotAFile:
+        if (!look.leadsTo.isEmpty())
+            return QStringLiteral("程序文件夹中的数据库文件 %1 是一个链接，它指向的 %2 不是文件（是一个文件夹"
+                                  "或别的东西）。%3\n\n请修好这个链接，再启动本程序。")
+                .arg(name, leadsTo, untouched);
+        return QStringLiteral("程序文件夹中的 %1 不是数据库文件，而是一个文件夹（或别的不是文件的东西）。"
+                              "本程序没有打开它，也没有改动它。\n\n请把它移走或改名，再启动本程序。")
+            .arg(name);
+    case Kind::Unreadable:
+        return QStringLiteral("不能查看程序文件夹中的数据库文件 %1（系统的原因：%2）。本程序没有打开它，"
+                              "也没有改动它。\n\n请检查程序所在的磁盘，再启动本程序。")
+            .arg(name, system);
+    }
+    return QString();
 }
 
 } // namespace kav

@@ -6,6 +6,7 @@
 #include "AppState.h"
 #include "Clock.h"
 #include "Db.h"
+#include "Files.h"
 #include "Notifier.h"
 #include "Settings.h"
 
@@ -98,13 +99,19 @@ struct UiContext {
         std::function<void(QWidget* parent)> remoteAllowances;
     } windows = {};
 
+    // jbk.mdb in the program folder, as it stands there (a file, or a link to one).
+    QString databaseName() const;
     // The program's database file, jbk.mdb in the program folder: the file itself where that
     // name is a link to it.
     QString databasePath() const;
-    // When jbk.mdb in the program folder is a link to a file that is not there (the shared disk it
-    // lies on not connected), why the program neither opens nor replaces it, for the clerk; else
-    // the empty text. Nothing may be written in its place: the clerk's data wait where it leads.
-    QString missingDatabaseLink() const;
+    // What stands at jbk.mdb in the program folder: nothing there is the one case that brings the
+    // migration.
+    DatabaseFileLook lookAtDatabaseFile() const;
+    // Why the program neither opens nor replaces what `look` found at jbk.mdb (a link it cannot
+    // follow to a file, a folder, a name it cannot look at), for the clerk, with the system's
+    // reason where there is one; the empty text when nothing stands there or a file does. Nothing
+    // may be written in its place: the clerk's data may wait where it leads.
+    QString databaseFileRefusal(const DatabaseFileLook& look) const;
 };
 
 // Twips (1/1440 inch) of the window design to pixels at 96 dots per inch.

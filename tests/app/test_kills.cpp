@@ -4,6 +4,7 @@
 // before its first, second, third ... call that changes a folder or brings a file to the disk,
 // until it runs to its end.
 #include "DatabaseBackup.h"
+#include "DatabaseMigration.h"
 #include "Files.h"
 #include "Schema.h"
 #include "StartUp.h"
@@ -112,9 +113,10 @@ TEST(KilledAtAnyMoment, TheNextStartOpensTheFolderWithTheDataWhole) {
          },
          [](Folder& f, const QString& data, const QString&, const QString& argument) {
              if (!data.isEmpty()) return;
-             Db source;
-             source.openReadOnly(argument, kTestKey);
-             EXPECT_NO_THROW(PlaceDatabaseCopy(source, f.database(), kTestKey));
+             const MigrationResult again =
+                 MigrateDatabaseFile(f.db, f.database(), argument, kTestKey, nullptr);
+             EXPECT_EQ(again.outcome, MigrationResult::Outcome::Placed) << again.reason.toStdString();
+             f.db.releaseLock();
              EXPECT_EQ(DataOfFile(f.database()), DataOfFile(argument));
          }},
         {"merge",

@@ -1,5 +1,6 @@
 // The start-up road: opening the program folder's database file, and the migration window
 // that takes over an earlier installation's file, refusing what would not work.
+#include "AnotherUser.h"
 #include "DatabaseBackup.h"
 #include "Files.h"
 #include "FrmSj.h"
@@ -134,12 +135,15 @@ TEST(Migration, CopiesAGoodFileIntoTheProgramFolder) {
     EXPECT_EQ(p.notifier.entries[0].title, "提示信息");
     EXPECT_FALSE(w.startButton->isEnabled());
     EXPECT_EQ(w.result(), QDialog::Accepted);
-    EXPECT_EQ(p.contents(), QStringList{"jbk.mdb"}) << "a temporary file was left behind";
+    // The lock the migration took stays for the start that follows.
+    EXPECT_EQ(p.contents(), (QStringList{"jbk.mdb", "jbk.mdb.lock"})) << "a temporary file was left behind";
     // The road starts again and now finds the file.
     EXPECT_EQ(OpenProgramDatabase(*p.ctx), StartStep::Login);
     EXPECT_EQ(p.db.scalar("select 姓名 from dab where 序号 = '00042'").toString(), "旧数据");
     // The old installation's file is still there.
     EXPECT_TRUE(QFile::exists(source));
+    p.db.closeAndRelease();
+    EXPECT_EQ(p.contents(), QStringList{"jbk.mdb"});
 }
 
 TEST(Migration, RefusalsLeaveTheProgramFolderAsItWas) {
@@ -192,8 +196,8 @@ TEST(Migration, FailedCopyIsNotReportedAsDone) {
     ProgramFolder p;
     QTemporaryDir src;
     const QString source = MakeSourceFile(src, kTestKey);
-    // Something that cannot be replaced by a file stands where the database belongs.
-    ASSERT_TRUE(QDir(p.dir.path()).mkdir("jbk.mdb"));
+    // The copy cannot be written beside the place of the database file.
+    ASSERT_TRUE(QDir(p.dir.path()).mkdir("jbk.mdb.copying"));
     FrmSj w(*p.ctx);
     w.setSourcePath(source);
     EXPECT_FALSE(w.startMigration());
@@ -202,8 +206,8 @@ TEST(Migration, FailedCopyIsNotReportedAsDone) {
     EXPECT_FALSE(p.notifier.texts().contains("数据迁移完毕。。。"));
     EXPECT_NE(w.result(), QDialog::Accepted);
     EXPECT_TRUE(w.startButton->isEnabled());
-    EXPECT_EQ(p.contents(), QStringList{"jbk.mdb"});
-    EXPECT_TRUE(QFileInfo(p.target()).isDir());
+    EXPECT_EQ(p.contents(), QStringList{"jbk.mdb.copying"}) << "the lock goes with a migration that failed";
+    EXPECT_EQ(OpenProgramDatabase(*p.ctx), StartStep::Migrate);
 }
 
 namespace {
@@ -361,78 +365,134 @@ TEST(OpenProgramDatabase, ADatabaseReachedThroughALinkIsThatFile) {
     EXPECT_EQ(p.contents(), QStringList{"jbk.mdb"});
 }
 
-// jbk.mdb as a link to a file that is not there (the shared disk not connected, a link mended
-// wrongly): the start says why and stops; neither it nor the migration window puts a file in the
-// link's place or through it, so the clerk's next work never goes anywhere but the shared file.
-TEST(OpenProgramDatabase, ALinkToAMissingFileIsRefusedAndNeverReplaced) {
+// What stands at jbk.mdb and is no file the program can open: a link to a file that is not there
+// (the shared disk not connected, a link mended wrongly), links in a ring, a folder. The start says
+// the real cause and stops; neither it nor a migration window opened before puts a file in its place
+// or through it, so the clerk's next work never goes anywhere but the shared file.
+TEST(OpenProgramDatabase, WhatStandsAtTheNameAndIsNoFileIsRefusedWithItsCauseAndNeverReplaced) {
     const auto symlink = [](const QString& to, const QString& at) {
         return ::symlink(QFile::encodeName(to).constData(), QFile::encodeName(at).constData()) == 0;
     };
     struct Case {
         const char* name;
-        // Makes the link at `at`, given a folder standing for the shared disk; gives where it leads.
-        std::function<QString(const QString& at, const QString& shared)> make;
+        // Makes what stands at `at`, given a folder standing for the shared disk; false when it could not.
+        std::function<bool(const QString& at, const QString& shared)> make;
+        // What the refusal says besides the name: the words and the places it names.
+        std::function<QStringList(const QString& at, const QString& shared)> says;
+        bool missing = false; // said to be a file that is not there
     };
+    const auto in = [](const QString& folder, const QString& name) {
+        return QDir::toNativeSeparators(QDir(folder).filePath(name));
+    };
+    const QStringList missingWords = {"链接", "不存在", "连接那个磁盘"};
     const Case cases[] = {
         {"a file not in its folder",
          [&](const QString& at, const QString& shared) {
-             const QString to = QDir(shared).filePath("a.mdb");
-             return symlink(to, at) ? to : QString();
-         }},
+             return symlink(QDir(shared).filePath("a.mdb"), at);
+         },
+         [&](const QString&, const QString& shared) {
+             return missingWords + QStringList{in(shared, "a.mdb")};
+         },
+         true},
         {"a folder not there (a disk not connected)",
          [&](const QString& at, const QString& shared) {
-             const QString to = QDir(shared).filePath("未连接的磁盘/工资/a.mdb");
-             return symlink(to, at) ? to : QString();
-         }},
-        {"a relative link",
+             return symlink(QDir(shared).filePath("未连接的磁盘/工资/a.mdb"), at);
+         },
+         [&](const QString&, const QString& shared) {
+             return missingWords + QStringList{in(shared, "未连接的磁盘/工资/a.mdb")};
+         },
+         true},
+        {"a relative link", [&](const QString& at, const QString&) { return symlink("../工资/a.mdb", at); },
          [&](const QString& at, const QString&) {
-             return symlink("../工资/a.mdb", at) ? QFileInfo(at).absolutePath() + "/../工资/a.mdb"
-                                                 : QString();
-         }},
+             return missingWords +
+                    QStringList{QDir::toNativeSeparators(
+                        QFileInfo(QFileInfo(at).absolutePath() + "/../工资/a.mdb").absoluteFilePath())};
+         },
+         true},
         {"a link to a link to nothing",
          [&](const QString& at, const QString& shared) {
-             const QString middle = QDir(shared).filePath("中间.mdb");
-             const QString to = QDir(shared).filePath("没有的.mdb");
-             return symlink(middle, at) && symlink(to, middle) ? to : QString();
+             return symlink(QDir(shared).filePath("中间.mdb"), at) &&
+                    symlink(QDir(shared).filePath("没有的.mdb"), QDir(shared).filePath("中间.mdb"));
+         },
+         [&](const QString&, const QString& shared) {
+             return missingWords + QStringList{in(shared, "没有的.mdb")};
+         },
+         true},
+        {"links in a ring",
+         [&](const QString& at, const QString& shared) {
+             return symlink(QDir(shared).filePath("甲.mdb"), at) &&
+                    symlink(QDir(shared).filePath("乙.mdb"), QDir(shared).filePath("甲.mdb")) &&
+                    symlink(QDir(shared).filePath("甲.mdb"), QDir(shared).filePath("乙.mdb"));
+         },
+         [&](const QString&, const QString& shared) {
+             return QStringList{"环", in(shared, "甲.mdb") + " → " + in(shared, "乙.mdb"), "修好这个链接"};
+         }},
+        {"a link to itself", [&](const QString& at, const QString&) { return symlink(at, at); },
+         [&](const QString&, const QString&) {
+             return QStringList{"环", "修好这个链接"};
+         }},
+        {"a link to a folder",
+         [&](const QString& at, const QString& shared) {
+             return QDir(shared).mkdir("工资") && symlink(QDir(shared).filePath("工资"), at);
+         },
+         [&](const QString&, const QString& shared) {
+             return QStringList{in(shared, "工资"), "不是文件"};
+         }},
+        {"a folder", [&](const QString& at, const QString&) { return QDir().mkdir(at); },
+         [&](const QString&, const QString&) {
+             return QStringList{"文件夹", "移走"};
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ProgramFolder p;
         QTemporaryDir shared, src;
-        const QString missing = c.make(p.target(), shared.path());
-        ASSERT_FALSE(missing.isEmpty());
-        const QString linkText = QFileInfo(p.target()).symLinkTarget();
+        ASSERT_TRUE(c.make(p.target(), shared.path()));
+        const bool link = QFileInfo(p.target()).isSymLink();
+        const QString linkText = link ? QFileInfo(p.target()).symLinkTarget() : QString();
         const QStringList sharedBefore =
             QDir(shared.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
         const auto unchanged = [&] {
-            EXPECT_TRUE(QFileInfo(p.target()).isSymLink()) << "the link was replaced";
-            EXPECT_EQ(QFileInfo(p.target()).symLinkTarget(), linkText);
-            EXPECT_FALSE(QFileInfo::exists(missing)) << "a file was made through the link";
+            EXPECT_EQ(QFileInfo(p.target()).isSymLink(), link) << "what stood there was replaced";
+            if (link) EXPECT_EQ(QFileInfo(p.target()).symLinkTarget(), linkText);
             EXPECT_EQ(p.contents(), QStringList{"jbk.mdb"});
             EXPECT_EQ(QDir(shared.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
-                      sharedBefore);
+                      sharedBefore)
+                << "a file was made through the link";
         };
-        EXPECT_EQ(OpenProgramDatabase(*p.ctx), StartStep::Stop);
-        EXPECT_FALSE(p.db.isOpen());
-        ASSERT_EQ(p.notifier.entries.size(), 1);
-        EXPECT_EQ(p.notifier.entries[0].title, "系统提示");
-        EXPECT_EQ(p.notifier.entries[0].icon, MsgIcon::Critical);
-        const QString text = p.notifier.entries[0].text;
-        for (const QString& s : {p.target(), QDir::toNativeSeparators(QFileInfo(missing).absoluteFilePath()),
-                                 QString("链接"), QString("不存在"), QString("连接那个磁盘")})
-            EXPECT_TRUE(text.contains(s)) << s.toStdString() << " not in " << text.toStdString();
-        EXPECT_FALSE(text.contains("迁移")) << text.toStdString();
+        const auto refusedAtTheStart = [&] {
+            p.notifier.clear();
+            EXPECT_EQ(OpenProgramDatabase(*p.ctx), StartStep::Stop);
+            EXPECT_FALSE(p.db.isOpen());
+            EXPECT_EQ(p.notifier.entries.size(), 1);
+            if (p.notifier.entries.isEmpty()) return QString();
+            EXPECT_EQ(p.notifier.entries[0].title, "系统提示");
+            EXPECT_EQ(p.notifier.entries[0].icon, MsgIcon::Critical);
+            const QString text = p.notifier.entries[0].text;
+            const QStringList says = c.says(p.target(), shared.path())
+                                     << QDir::toNativeSeparators(p.target());
+            for (const QString& s : says)
+                EXPECT_TRUE(text.contains(s)) << s.toStdString() << " not in " << text.toStdString();
+            EXPECT_EQ(text.contains("不存在"), c.missing) << text.toStdString();
+            EXPECT_FALSE(text.contains("迁移")) << text.toStdString();
+            return text;
+        };
+        const QString refusal = refusedAtTheStart();
         unchanged();
 
-        // The migration window, had it been opened before the disk went away.
+        // The migration window, had it been opened before: it says something stands there, leaves
+        // it, and the start goes its usual way.
         p.notifier.clear();
         FrmSj w(*p.ctx);
         w.setSourcePath(MakeSourceFile(src, kTestKey));
-        EXPECT_FALSE(w.startMigration());
+        EXPECT_TRUE(w.startMigration());
+        EXPECT_EQ(w.result(), QDialog::Accepted);
         ASSERT_EQ(p.notifier.entries.size(), 1);
-        EXPECT_EQ(p.notifier.entries[0].text, text);
+        EXPECT_TRUE(p.notifier.entries[0].text.contains("迁移没有替换它"))
+            << p.notifier.entries[0].text.toStdString();
         EXPECT_FALSE(p.notifier.texts().contains("数据迁移完毕。。。"));
+        unchanged();
+        EXPECT_EQ(refusedAtTheStart(), refusal);
         unchanged();
     }
 
@@ -448,6 +508,111 @@ TEST(OpenProgramDatabase, ALinkToAMissingFileIsRefusedAndNeverReplaced) {
     EXPECT_EQ(p.db.scalar("select 姓名 from dab where 序号='00042'").toString(), "旧数据");
     p.db.closeAndRelease();
     EXPECT_TRUE(QFileInfo(p.target()).isSymLink());
+}
+
+// What this login may not reach is refused as such, never taken for a missing file: a jbk.mdb
+// linking into a folder this login may not enter, and a program folder it may not write. Run as a
+// login that modes bind (root gives up root in the child).
+TEST(OpenProgramDatabase, WhatThisLoginMayNotReachIsRefusedWithItsCause) {
+    const auto chmod = [](const QString& path, mode_t mode) {
+        return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
+    };
+    struct Case {
+        const char* what;
+        // Lays out the program folder and the shared folder; gives false when it could not.
+        std::function<bool(ProgramFolder&, const QString& shared, QTemporaryDir& src)> make;
+        // The start's step, and what the box says (and never says).
+        StartStep step;
+        QStringList says;
+        // Then the migration window, with an earlier installation's file this login may read.
+        bool migrationAccepted;
+        QString migrationSays;
+    };
+    const QString noEntry = SystemErrorText(EACCES);
+    const Case cases[] = {
+        {"a link into a folder this login may not enter",
+         [&](ProgramFolder& p, const QString& shared, QTemporaryDir& src) {
+             const QString closed = QDir(shared).filePath("工资");
+             return QDir(shared).mkdir("工资") &&
+                    QFile::copy(MakeSourceFile(src, kTestKey), closed + "/a.mdb") &&
+                    ::symlink(QFile::encodeName(closed + "/a.mdb").constData(),
+                              QFile::encodeName(p.target()).constData()) == 0 &&
+                    chmod(closed, 0) && chmod(p.dir.path(), 0777);
+         },
+         StartStep::Stop, QStringList{"是一个链接", "权限", noEntry, "没有改动这个链接"}, true,
+         "迁移没有替换它"},
+        {"a program folder this login may not write, with the database file in it",
+         [&](ProgramFolder& p, const QString&, QTemporaryDir& src) {
+             return QFile::copy(MakeSourceFile(src, kTestKey), p.target()) && chmod(p.target(), 0666) &&
+                    chmod(p.dir.path(), 0555);
+         },
+         StartStep::Stop, QStringList{"不能写入", FileErrorReason(EACCES)}, true, "迁移没有替换它"},
+        {"a program folder this login may not write, without a database file",
+         [&](ProgramFolder& p, const QString&, QTemporaryDir&) { return chmod(p.dir.path(), 0555); },
+         StartStep::Migrate, QStringList{}, false, "不能写入"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramFolder p;
+        QTemporaryDir shared, src, old;
+        ASSERT_TRUE(chmod(shared.path(), 0755) && chmod(old.path(), 0755));
+        const QString source = MakeSourceFile(old, kTestKey);
+        ASSERT_TRUE(chmod(source, 0644));
+        ASSERT_TRUE(c.make(p, shared.path(), src));
+        const QStringList before = p.contents();
+        const QString said = SaidByAnotherUser([&] {
+            QStringList out;
+            out << QString::number(int(OpenProgramDatabase(*p.ctx)));
+            out << p.notifier.texts().join('|');
+            p.notifier.clear();
+            FrmSj w(*p.ctx);
+            w.setSourcePath(source);
+            out << (w.startMigration() ? "accepted" : "stays");
+            out << p.notifier.texts().join('|');
+            return out.join(QChar(0x1f));
+        });
+        chmod(p.dir.path(), 0755);
+        chmod(QDir(shared.path()).filePath("工资"), 0755);
+        const QStringList lines = said.split(QChar(0x1f));
+        ASSERT_EQ(lines.size(), 4) << said.toStdString();
+        EXPECT_EQ(lines[0], QString::number(int(c.step)));
+        for (const QString& w : c.says)
+            EXPECT_TRUE(lines[1].contains(w)) << w.toStdString() << " not in " << lines[1].toStdString();
+        EXPECT_FALSE(lines[1].contains("不存在")) << lines[1].toStdString();
+        EXPECT_FALSE(lines[1].contains("迁移")) << lines[1].toStdString();
+        EXPECT_EQ(lines[2], c.migrationAccepted ? "accepted" : "stays");
+        EXPECT_TRUE(lines[3].contains(c.migrationSays)) << lines[3].toStdString();
+        EXPECT_FALSE(lines[3].contains("不存在")) << lines[3].toStdString();
+        EXPECT_FALSE(lines[3].contains("数据迁移完毕")) << lines[3].toStdString();
+        EXPECT_EQ(p.contents(), before) << "something was put in the program folder";
+    }
+}
+
+// A link the program cannot follow because the mount it leads onto does not answer (a network disk
+// gone, a stopped FUSE mount) is said to be so, with the system's reason, never taken for a file
+// that is not there.
+TEST(OpenProgramDatabase, ALinkOntoAMountThatDoesNotAnswerIsSaidToBeSo) {
+    ProgramFolder p;
+    struct Case {
+        int error;
+        QString says;
+    };
+    const Case cases[] = {
+        {ENOTCONN, "没有响应"},  {EIO, "没有响应"}, {ESTALE, "没有响应"},
+        {EHOSTDOWN, "没有响应"}, {EACCES, "权限"},  {ENAMETOOLONG, "找到那个文件"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        DatabaseFileLook look;
+        look.kind = DatabaseFileLook::Kind::LinkUnfollowed;
+        look.leadsTo = "/mnt/共享盘/工资/a.mdb";
+        look.error = c.error;
+        const QString text = p.ctx->databaseFileRefusal(look);
+        for (const QString& w : {QDir::toNativeSeparators(p.target()), QString("/mnt/共享盘/工资/a.mdb"),
+                                 c.says, SystemErrorText(c.error), QString("没有改动这个链接")})
+            EXPECT_TRUE(text.contains(w)) << w.toStdString() << " not in " << text.toStdString();
+        EXPECT_FALSE(text.contains("不存在")) << text.toStdString();
+    }
 }
 
 // Two program folders whose jbk.mdb link into one shared folder, to a.mdb and b.mdb: each restore
@@ -512,6 +677,147 @@ TEST(OpenProgramDatabase, TheFileAloneIsCompleteWheneverTheProgramWaits) {
     EXPECT_EQ(d.scalar("select 姓名 from dab where 序号 = '00042'").toString(), "改过的");
 }
 
+namespace {
+
+// The name of the person 00042 in a database file, read without taking it over.
+QString NameIn(const QString& path) {
+    Db d;
+    d.openReadOnly(path, kTestKey);
+    return d.scalar("select 姓名 from dab where 序号 = '00042'").toString();
+}
+
+} // namespace
+
+// Two programs started on a new installation (a double-click twice): two migration windows. Whatever
+// stands at jbk.mdb by the time the second one's 开始迁移 is pressed is never replaced: a program
+// working on it is named and keeps its work; a file or a link is left and the start goes its usual
+// way with it.
+TEST(Migration, NeverReplacesWhatStandsAtTheNameByTheTimeItIsPressed) {
+    struct Scene {
+        ProgramFolder& second; // the program whose window waits
+        ProgramObjects& first; // the program started first on the same folder
+        QString shared;        // a shared folder
+        QString source;        // the earlier installation's file
+    };
+    const auto symlink = [](const QString& to, const QString& at) {
+        return ::symlink(QFile::encodeName(to).constData(), QFile::encodeName(at).constData()) == 0;
+    };
+    // The first program's own migration and start, and its morning's work.
+    const auto firstMigratesAndWorks = [](Scene& s) {
+        FrmSj w(*s.first.ctx);
+        w.setSourcePath(s.source);
+        ASSERT_TRUE(w.startMigration()) << s.first.notifier.texts().join('|').toStdString();
+        ASSERT_EQ(OpenProgramDatabase(*s.first.ctx), StartStep::Login);
+        s.first.ctx->db.exec("update dab set 姓名 = '上午的工作' where 序号 = '00042'");
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Scene&)> meanwhile;
+        enum { Placed, Refused, Left } outcome;
+        // What the start that follows does, and whose data it finds.
+        StartStep start;
+        QString startFinds = {};
+    };
+    const Case cases[] = {
+        {"nothing happens", {}, Case::Placed, StartStep::Login, "旧数据"},
+        {"the first program migrated and works on the file", firstMigratesAndWorks, Case::Left,
+         StartStep::Stop},
+        {"the first program is migrating right now",
+         [](Scene& s) { s.first.ctx->db.holdLock(s.second.target(), nullptr); }, Case::Refused,
+         StartStep::Migrate},
+        {"the first program migrated, worked and has quit",
+         [&](Scene& s) {
+             firstMigratesAndWorks(s);
+             s.first.ctx->db.closeAndRelease();
+         },
+         Case::Left, StartStep::Login, "上午的工作"},
+        {"jbk.mdb became a link to a shared file another program works on",
+         [&](Scene& s) {
+             const QString shared = QDir(s.shared).filePath("a.mdb");
+             ASSERT_TRUE(QFile::copy(s.source, shared));
+             ASSERT_TRUE(symlink(shared, s.second.target()));
+             s.first.ctx->db.openLocked(shared, kTestKey);
+             s.first.ctx->db.exec("update dab set 姓名 = '共享的数据' where 序号 = '00042'");
+         },
+         Case::Left, StartStep::Stop},
+        {"jbk.mdb became a link to a shared file nobody works on",
+         [&](Scene& s) {
+             const QString shared = QDir(s.shared).filePath("a.mdb");
+             ASSERT_TRUE(QFile::copy(s.source, shared));
+             {
+                 Db d;
+                 d.open(shared, kTestKey);
+                 d.exec("update dab set 姓名 = '共享的数据' where 序号 = '00042'");
+             }
+             ASSERT_TRUE(symlink(shared, s.second.target()));
+         },
+         Case::Left, StartStep::Login, "共享的数据"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramFolder second;
+        Db firstDb;
+        ProgramObjects first(firstDb, second.dir.path());
+        QTemporaryDir shared, old;
+        Scene scene{second, first, shared.path(), MakeSourceFile(old, kTestKey)};
+        FrmSj w(*second.ctx);
+        w.setSourcePath(scene.source);
+        if (c.meanwhile) c.meanwhile(scene);
+        if (HasFatalFailure()) return;
+        const QString sharedFile = QDir(shared.path()).filePath("a.mdb");
+        const QByteArray sharedBefore = ReadAll(sharedFile);
+        const QString firstsFile = firstDb.isOpen() ? firstDb.path() : QString();
+
+        const bool accepted = w.startMigration();
+        EXPECT_EQ(accepted, c.outcome != Case::Refused);
+        EXPECT_EQ(w.result() == QDialog::Accepted, accepted);
+        ASSERT_EQ(second.notifier.entries.size(), 1) << second.notifier.texts().join('|').toStdString();
+        const QString said = second.notifier.entries[0].text;
+        switch (c.outcome) {
+        case Case::Placed:
+            EXPECT_EQ(said, "数据迁移完毕。。。");
+            break;
+        case Case::Refused:
+            // Named as the start names the holder.
+            EXPECT_TRUE(said.contains(QStringLiteral("正由另一个工资程序使用（本机，进程 %1）")
+                                          .arg(QCoreApplication::applicationPid())))
+                << said.toStdString();
+            EXPECT_EQ(second.notifier.entries[0].icon, MsgIcon::Critical);
+            EXPECT_TRUE(w.startButton->isEnabled());
+            break;
+        case Case::Left:
+            EXPECT_TRUE(said.contains("迁移没有替换它")) << said.toStdString();
+            break;
+        }
+        EXPECT_FALSE(c.outcome != Case::Placed && said.contains("数据迁移完毕"));
+        if (!sharedBefore.isEmpty()) EXPECT_EQ(ReadAll(sharedFile), sharedBefore);
+
+        // The start that follows (at once, or when the clerk tries again) goes its usual way.
+        second.notifier.clear();
+        const StartStep step = OpenProgramDatabase(*second.ctx);
+        EXPECT_EQ(step, c.start) << second.notifier.texts().join('|').toStdString();
+        if (step == StartStep::Login)
+            EXPECT_EQ(second.db.scalar("select 姓名 from dab where 序号 = '00042'").toString(), c.startFinds);
+        if (step == StartStep::Stop) {
+            ASSERT_EQ(second.notifier.entries.size(), 1);
+            EXPECT_TRUE(second.notifier.entries[0].text.contains("正由另一个工资程序使用"))
+                << second.notifier.entries[0].text.toStdString();
+        }
+        second.db.closeAndRelease();
+
+        // The first program's work, before and after, is in the very file the next start opens.
+        if (firstDb.isOpen()) {
+            EXPECT_EQ(firstDb.scalar("select 姓名 from dab where 序号 = '00042'").toString(),
+                      firstsFile == sharedFile ? "共享的数据" : "上午的工作");
+            firstDb.exec("update dab set 姓名 = '下午的工作' where 序号 = '00042'");
+            firstDb.closeAndRelease();
+            EXPECT_EQ(NameIn(firstsFile), "下午的工作") << "the first program worked in a file put aside";
+            EXPECT_EQ(NameIn(second.ctx->databasePath()), "下午的工作");
+        }
+        firstDb.releaseLock();
+    }
+}
+
 TEST(Migration, CommittedWorkStillInTheOldLogComesAlong) {
     ProgramFolder p;
     QTemporaryDir old;
@@ -532,7 +838,7 @@ TEST(Migration, CommittedWorkStillInTheOldLogComesAlong) {
     FrmSj w(*p.ctx);
     w.setSourcePath(QDir(crashed.path()).filePath("jbk.mdb"));
     ASSERT_TRUE(w.startMigration()) << p.notifier.texts().join("\n").toStdString();
-    EXPECT_EQ(p.contents(), QStringList{"jbk.mdb"});
+    EXPECT_EQ(p.contents(), (QStringList{"jbk.mdb", "jbk.mdb.lock"}));
     ASSERT_EQ(OpenProgramDatabase(*p.ctx), StartStep::Login);
     EXPECT_EQ(p.db.scalar("select count(*) from gzbd").toInt(), 161);
 }
@@ -555,7 +861,7 @@ TEST(Migration, ALeftoverLogBesideTheTargetIsNotReplayedIntoTheNewFile) {
     FrmSj w(*p.ctx);
     w.setSourcePath(MakeSourceFile(src, kTestKey));
     ASSERT_TRUE(w.startMigration()) << p.notifier.texts().join("\n").toStdString();
-    EXPECT_EQ(p.contents(), QStringList{"jbk.mdb"});
+    EXPECT_EQ(p.contents(), (QStringList{"jbk.mdb", "jbk.mdb.lock"}));
     ASSERT_EQ(OpenProgramDatabase(*p.ctx), StartStep::Login);
     EXPECT_EQ(p.db.scalar("pragma integrity_check").toString(), "ok");
     EXPECT_EQ(p.db.scalar("select count(*) from dab").toInt(), 1);

@@ -2,6 +2,7 @@
 #include "Db.h"
 #include "Files.h"
 #include "Schema.h"
+#include "SlowClerk.h"
 #include "TestDb.h"
 
 #include <QCoreApplication>
@@ -823,17 +824,6 @@ TEST(Db, ALockFileThisLoginMayNotWriteIsAskedAboutBeforeItMakesWay) {
         }
     }
 }
-
-// A clerk who goes to look at the other computer before answering: while the question is open,
-// `meanwhile` happens (a second program starts, a clerk deletes the lock file).
-class SlowClerk : public RecordingNotifier {
-  public:
-    bool ask(const QString& title, const QString& text, MsgButtons buttons, MsgIcon icon) override {
-        if (auto m = std::exchange(meanwhile, {})) m();
-        return RecordingNotifier::ask(title, text, buttons, icon);
-    }
-    std::function<void()> meanwhile;
-};
 
 // The lock file's inode, 0 when nothing is there.
 quint64 InodeOf(const QString& path) {

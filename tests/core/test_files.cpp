@@ -1,3 +1,4 @@
+#include "AnotherUser.h"
 #include "BackgroundWork.h"
 #include "Files.h"
 #include "Notifier.h"
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 #include <utility>
@@ -21,6 +23,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -266,6 +269,203 @@ TEST(PlaceFile, ASecondCopyToTheSameTargetNeverEmptiesTheFirstOnesPlacedFile) {
     ASSERT_TRUE(stepped);
     EXPECT_EQ(readFile(target), "the first copy");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"jbk.mdb"});
+}
+
+// The file put in place is written by whoever could write the file it replaces: on a shared
+// folder one login's restore must not leave the file only that login may write.
+TEST(PlaceFile, ThePlacedFileHasThePermissionsOfTheFileItReplaces) {
+    // A group the old file may have that this login may give the new one: any for root, else one
+    // of this login's other groups.
+    gid_t otherGroup = ::getegid();
+    if (::geteuid() == 0) {
+        otherGroup = 4242;
+    } else {
+        std::vector<gid_t> groups(size_t(std::max(::getgroups(0, nullptr), 0)));
+        groups.resize(size_t(std::max(::getgroups(int(groups.size()), groups.data()), 0)));
+        for (const gid_t g : groups)
+            if (g != ::getegid()) otherGroup = g;
+    }
+    struct Case {
+        const char* what;
+        mode_t sourceMode;
+        std::optional<mode_t> targetMode; // none: no file there
+        bool otherGroup = false;
+    };
+    const Case cases[] = {
+        {"a shared file every login writes", 0644, 0666},
+        {"a file of its group", 0644, 0660, true},
+        {"a file its owner alone reads", 0644, 0600},
+        {"a file from a write-protected stick over a shared file", 0444, 0666},
+        {"a read-only target", 0644, 0444},
+        {"nothing there: the copy's own mode", 0640, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString source = dir.filePath("source.mdb");
+        const QString target = dir.filePath("jbk.mdb");
+        writeFile(source, "new");
+        ASSERT_EQ(::chmod(QFile::encodeName(source).constData(), c.sourceMode), 0);
+        struct stat before {};
+        if (c.targetMode) {
+            writeFile(target, "old");
+            ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), *c.targetMode), 0);
+            if (c.otherGroup)
+                ASSERT_EQ(::chown(QFile::encodeName(target).constData(), uid_t(-1), otherGroup), 0);
+            ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &before), 0);
+        }
+        QString error;
+        ASSERT_TRUE(CopyFileWhole(source, target, {}, &error)) << error.toStdString();
+        EXPECT_EQ(readFile(target), "new");
+        struct stat after {};
+        ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &after), 0);
+        if (c.targetMode) {
+            EXPECT_EQ(after.st_mode & 07777, *c.targetMode);
+            EXPECT_EQ(after.st_gid, before.st_gid);
+        } else {
+            // A copy is always a file its maker may write.
+            EXPECT_EQ(after.st_mode & 07777, c.sourceMode | S_IWUSR);
+        }
+    }
+}
+
+// A file put where nothing may be replaced: whatever appears at the name while the copy is made
+// (another program's file, a link mended meanwhile, working or not) stays, and nothing of the copy
+// is left.
+TEST(PlaceFile, WhereNothingMayBeReplacedWhatAppearedAtTheNameStays) {
+    struct Case {
+        const char* what;
+        // Puts something at `target`, with a folder elsewhere at hand; empty: nothing appears.
+        std::function<void(const QString& target, const QString& elsewhere)> appears;
+    };
+    const auto symlink = [](const QString& to, const QString& at) {
+        ASSERT_EQ(::symlink(QFile::encodeName(to).constData(), QFile::encodeName(at).constData()), 0);
+    };
+    const Case cases[] = {
+        {"nothing appears", {}},
+        {"another program's file",
+         [](const QString& target, const QString&) { writeFile(target, "theirs"); }},
+        {"a link to a shared file",
+         [&](const QString& target, const QString& elsewhere) {
+             writeFile(elsewhere + "/a.mdb", "theirs");
+             symlink(elsewhere + "/a.mdb", target);
+         }},
+        {"a link to a file not there",
+         [&](const QString& target, const QString& elsewhere) { symlink(elsewhere + "/none.mdb", target); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir, elsewhere;
+        const QString target = dir.filePath("jbk.mdb");
+        QString error;
+        const bool placed = PlaceFile(
+            target,
+            [&](const QString& temp) {
+                writeFile(temp, "ours");
+                if (c.appears) c.appears(target, elsewhere.path());
+                return QString();
+            },
+            {}, &error, {}, Replace::Never);
+        if (!c.appears) {
+            EXPECT_TRUE(placed) << error.toStdString();
+            EXPECT_EQ(readFile(target), "ours");
+            continue;
+        }
+        EXPECT_FALSE(placed);
+        EXPECT_TRUE(error.contains("已经有了")) << error.toStdString();
+        // What appeared is as it was made: the file reads its own bytes, the shared file too, and
+        // nothing was made through a link to nothing.
+        if (QFileInfo::exists(target)) EXPECT_EQ(readFile(target), "theirs");
+        const bool linkToAFile = QFileInfo(target).isSymLink() && QFileInfo::exists(target);
+        EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::Files),
+                  linkToAFile ? QStringList{"a.mdb"} : QStringList{});
+        EXPECT_EQ(
+            QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+            QStringList{"jbk.mdb"})
+            << "nothing of the copy is left";
+    }
+}
+
+// What stands at a database file's name, as the start decides whether the file is missing: only
+// nothing there is, and a link is followed to where it stops and why.
+TEST(Files, WhatStandsAtADatabaseFilesNameIsLookedAtLinkByLink) {
+    using Kind = DatabaseFileLook::Kind;
+    QTemporaryDir dir;
+    const auto at = [&](const QString& name) { return QFileInfo(dir.filePath(name)).absoluteFilePath(); };
+    const auto symlink = [](const QString& to, const QString& name) {
+        return ::symlink(QFile::encodeName(to).constData(), QFile::encodeName(name).constData()) == 0;
+    };
+    writeFile(at("a.mdb"), "a database");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
+    ASSERT_TRUE(symlink(at("a.mdb"), at("to-file")));
+    ASSERT_TRUE(symlink(at("to-file"), at("to-link-to-file")));
+    ASSERT_TRUE(symlink(at("none.mdb"), at("to-nothing")));
+    ASSERT_TRUE(symlink(at("no-folder/a.mdb"), at("to-no-folder")));
+    ASSERT_TRUE(symlink(at("a.mdb/x.mdb"), at("through-a-file")));
+    ASSERT_TRUE(symlink(at("folder"), at("to-folder")));
+    ASSERT_TRUE(symlink(at("乙"), at("甲")));
+    ASSERT_TRUE(symlink(at("甲"), at("乙")));
+    ASSERT_TRUE(symlink(at("甲"), at("into-ring")));
+    ASSERT_TRUE(symlink(at("self"), at("self")));
+    // Folders whose links lead round to each other, on the way to a file.
+    ASSERT_TRUE(symlink(at("d2"), at("d1")));
+    ASSERT_TRUE(symlink(at("d1"), at("d2")));
+    ASSERT_TRUE(symlink(at("d1/a.mdb"), at("through-ring")));
+    struct Case {
+        QString name;
+        Kind kind;
+        QString leadsTo;
+        QStringList ring = {};
+    };
+    const std::vector<Case> cases = {
+        {"nothing.mdb", Kind::Nothing, ""},
+        {"a.mdb", Kind::File, ""},
+        {"folder", Kind::NotAFile, ""},
+        {"to-file", Kind::File, at("a.mdb")},
+        {"to-link-to-file", Kind::File, at("a.mdb")},
+        {"to-nothing", Kind::LinkToNothing, at("none.mdb")},
+        {"to-no-folder", Kind::LinkToNothing, at("no-folder/a.mdb")},
+        {"through-a-file", Kind::LinkToNothing, at("a.mdb/x.mdb")},
+        {"to-folder", Kind::NotAFile, at("folder")},
+        {"into-ring", Kind::LinkRing, at("甲"), {at("甲"), at("乙")}},
+        {"self", Kind::LinkRing, at("self"), {at("self")}},
+        {"through-ring", Kind::LinkRing, at("d1/a.mdb"), {at("d1/a.mdb")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const DatabaseFileLook look = LookAtDatabaseFile(at(c.name));
+        EXPECT_EQ(int(look.kind), int(c.kind));
+        EXPECT_EQ(look.leadsTo, c.leadsTo);
+        EXPECT_EQ(look.ring, c.ring);
+    }
+
+    // A link into a folder this login may not enter is no missing file: the system's reason is
+    // kept. Looked at by a login that modes bind (root gives up root in the child).
+    ASSERT_TRUE(QDir(dir.path()).mkdir("closed"));
+    writeFile(at("closed/a.mdb"), "a database");
+    ASSERT_TRUE(symlink(at("closed/a.mdb"), at("into-closed")));
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(at("closed")).constData(), 0), 0);
+    const QString said = kav::test::SaidByAnotherUser([&] {
+        const DatabaseFileLook look = LookAtDatabaseFile(at("into-closed"));
+        return QStringLiteral("%1 %2 %3").arg(int(look.kind)).arg(look.error).arg(look.leadsTo);
+    });
+    ::chmod(QFile::encodeName(at("closed")).constData(), 0755);
+    EXPECT_EQ(said,
+              QStringLiteral("%1 %2 %3").arg(int(Kind::LinkUnfollowed)).arg(EACCES).arg(at("closed/a.mdb")));
+}
+
+// A lock file that cannot be made because its folder may not be written is said to be so, never
+// to be a file that is not there.
+TEST(LockFile, InAFolderThisLoginMayNotWriteTheFolderIsTheCause) {
+    QTemporaryDir dir;
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0555), 0);
+    const QString said = kav::test::SaidByAnotherUser([&] {
+        LockFile lock(dir.filePath("jbk.mdb.lock"));
+        return QStringLiteral("%1 %2").arg(int(lock.take())).arg(lock.error());
+    });
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+    EXPECT_EQ(said, QStringLiteral("%1 %2").arg(int(LockFile::Outcome::Failed)).arg(EACCES));
 }
 
 TEST(Files, TheDatabasesFilesAreKnownByEveryPathThatReachesThem) {

@@ -5,8 +5,10 @@
 #include "DatabaseBackup.h"
 #include "ProgramLock.h"
 #include "Schema.h"
+#include "SlowClerk.h"
 #include "TestDb.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -14,9 +16,11 @@
 #include <QLockFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -263,6 +267,154 @@ TEST(BackupAndRestore, TheProgramHoldsItsFileWhileTheConnectionIsClosed) {
     }
 }
 
+// A backup whose target is another program's database file (a program folder's jbk.mdb on a shared
+// folder, the file dialog's "替换" answered yes): the file is replaced only while this program holds
+// its lock, taken as a start takes it. A program working on it is named and keeps its file and its
+// later work; a lock file of another computer is asked about; a program started on the target while
+// the backup puts it in place finds it held.
+TEST(Backup, ReplacesAnotherDatabaseFileOnlyWhileItHoldsItsLock) {
+    struct Scene {
+        Program& p;
+        QString shared; // a shared folder
+        Db other;       // another program
+    };
+    const auto symlink = [](const QString& to, const QString& at) {
+        return ::symlink(QFile::encodeName(to).constData(), QFile::encodeName(at).constData()) == 0;
+    };
+    const auto writeLockFile = [](const QString& path, const QByteArray& text) {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
+    };
+    const QString here = QStringLiteral("本机，进程 %1").arg(QCoreApplication::applicationPid());
+    struct Case {
+        const char* what;
+        // Lays out the shared folder and gives the path typed as the backup's target.
+        std::function<QString(Scene&)> make;
+        QList<bool> answers;
+        bool done;
+        QString says = {}; // in the refusal
+    };
+    const Case cases[] = {
+        {"another program's database file",
+         [](Scene& s) {
+             const QString file = MakeDatabaseFile(s.shared + "/jbk.mdb", kTestKey, "另一个程序的人");
+             s.other.openLocked(file, kTestKey);
+             return file;
+         },
+         {},
+         false,
+         "是另一个工资程序（" + here + "）正在使用的数据库文件，不能替换它"},
+        {"a link to another program's database file",
+         [&](Scene& s) {
+             const QString file = MakeDatabaseFile(s.shared + "/a.mdb", kTestKey, "另一个程序的人");
+             s.other.openLocked(file, kTestKey);
+             return symlink(file, s.shared + "/jbk.mdb") ? s.shared + "/jbk.mdb" : QString();
+         },
+         {},
+         false,
+         here},
+        {"the file another program reaches through its program folder's link",
+         [&](Scene& s) {
+             const QString file = MakeDatabaseFile(s.shared + "/a.mdb", kTestKey, "另一个程序的人");
+             QDir(s.shared).mkdir("program");
+             if (!symlink(file, s.shared + "/program/jbk.mdb")) return QString();
+             s.other.openLocked(s.shared + "/program/jbk.mdb", kTestKey);
+             return file;
+         },
+         {},
+         false,
+         here},
+        {"a file another computer's program may use",
+         [&](Scene& s) {
+             const QString file = MakeDatabaseFile(s.shared + "/jbk.mdb", kTestKey, "另一个程序的人");
+             return writeLockFile(file + ".lock", "4242\nkavlor\n财务科的电脑\n") ? file : QString();
+         },
+         {false},
+         false,
+         "可能正由计算机 财务科的电脑 上的工资程序使用，本程序没有替换它"},
+        {"a file another computer's program no longer uses",
+         [&](Scene& s) {
+             const QString file = MakeDatabaseFile(s.shared + "/jbk.mdb", kTestKey, "另一个程序的人");
+             return writeLockFile(file + ".lock", "4242\nkavlor\n财务科的电脑\n") ? file : QString();
+         },
+         {true},
+         true},
+        {"a file a program gone left its lock file beside",
+         [&](Scene& s) {
+             const QString file = MakeDatabaseFile(s.shared + "/jbk.mdb", kTestKey, "另一个程序的人");
+             return writeLockFile(file + ".lock",
+                                  "999999999\nkavlor\n" + ProgramLock::ThisComputer().toUtf8() + "\n")
+                        ? file
+                        : QString();
+         },
+         {},
+         true},
+        {"an older backup",
+         [](Scene& s) { return MakeDatabaseFile(s.shared + "/jbk.mdb", kTestKey, "旧备份的人"); },
+         {},
+         true},
+        {"a new name", [](Scene& s) { return s.shared + "/jbk.mdb"; }, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Program p;
+        p.liveDigest(); // opened as the program opens it
+        Scene s{p, QFileInfo(p.other.path()).canonicalFilePath(), {}};
+        const QString target = c.make(s);
+        ASSERT_FALSE(target.isEmpty());
+        const QString file = QFileInfo::exists(target) ? QFileInfo(target).canonicalFilePath() : target;
+        // The other program's file alone holds what it did; it holds the file still.
+        const QString otherPath = s.other.path();
+        s.other.close();
+        const QByteArray before = digest(file);
+        const QStringList sharedBefore =
+            QDir(s.shared).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        p.notifier.answers = c.answers;
+        int triedWhilePlacing = 0, tookIt = 0;
+        p.live->setBusyHandler([&] {
+            if (p.live->isOpen() || !QFileInfo::exists(target + ".copying")) return;
+            ++triedWhilePlacing;
+            ProgramLock second(ProgramLockFileOf(target));
+            if (second.take() != ProgramLock::Outcome::Held) ++tookIt;
+        });
+        const ExchangeOutcome outcome = BackupDatabase(p.link(), target, p.notifier);
+        p.live->setBusyHandler({});
+        EXPECT_TRUE(p.live->isOpen());
+        EXPECT_EQ(std::count_if(p.notifier.entries.begin(), p.notifier.entries.end(),
+                                [](const RecordingNotifier::Entry& e) { return e.question; }),
+                  c.answers.size());
+        if (c.done) {
+            EXPECT_EQ(outcome, ExchangeOutcome::Done) << p.notifier.texts().join('|').toStdString();
+            Db copy;
+            copy.openReadOnly(file, kTestKey);
+            EXPECT_EQ(PersonName(copy), "现在的人");
+            EXPECT_GT(triedWhilePlacing, 0) << "the copy was never seen placed";
+            EXPECT_EQ(tookIt, 0) << "a program started on the target while the backup replaced it";
+            EXPECT_FALSE(QFileInfo::exists(ProgramLockFileOf(file))) << "the backup's lock file stays";
+            continue;
+        }
+        EXPECT_EQ(outcome, ExchangeOutcome::Refused);
+        ASSERT_FALSE(p.notifier.entries.isEmpty());
+        const QString said = p.notifier.entries.last().text;
+        EXPECT_TRUE(said.startsWith("不能备份到这个文件。")) << said.toStdString();
+        EXPECT_TRUE(said.contains(c.says)) << said.toStdString();
+        EXPECT_FALSE(said.contains("删除")) << said.toStdString();
+        EXPECT_EQ(digest(file), before) << "the other program's file was changed";
+        EXPECT_EQ(
+            QDir(s.shared).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+            sharedBefore);
+        // The other program goes on in its file, and its work stays there.
+        if (!otherPath.isEmpty()) {
+            s.other.openLocked(otherPath, kTestKey);
+            s.other.exec("update dab set 姓名='后来的工作' where 序号='00001'");
+            s.other.closeAndRelease();
+            Db after;
+            after.openReadOnly(file, kTestKey);
+            EXPECT_EQ(PersonName(after), "后来的工作");
+        }
+    }
+}
+
 TEST(Backup, AFailingCopyKeepsTheOlderBackup) {
     Program p;
     // Enough rows that the file outgrows the limit below.
@@ -355,6 +507,69 @@ TEST(Restore, PutsACheckedFileInPlaceAndKeepsThePreviousOne) {
         EXPECT_EQ(digest(source), sourceBefore) << "the chosen file is only read";
         EXPECT_FALSE(QFileInfo::exists(QDir(p.live.folder()).filePath(c.name)) && c.name != "jbk.mdb")
             << "the file lands as the database file, never beside it";
+    }
+}
+
+// The database file is replaced only while this program holds its lock: when its lock file was
+// deleted and another program took the file, before the restore or while the clerk was asked, the
+// restore stops, names that program, and changes nothing of its file; a lock file deleted that
+// nobody took is taken again.
+TEST(Restore, ReplacesTheDatabaseFileOnlyWhileItHoldsItsLock) {
+    const QString here = QStringLiteral("本机，进程 %1").arg(QCoreApplication::applicationPid());
+    struct Case {
+        const char* what;
+        bool beforeTheQuestion; // else while the clerk is asked
+        bool anotherTakesIt;
+    };
+    const Case cases[] = {
+        {"the lock file deleted and another program started, before the restore", true, true},
+        {"the lock file deleted and another program started, while the clerk was asked", false, true},
+        {"the lock file deleted, before the restore", true, false},
+        {"the lock file deleted, while the clerk was asked", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Program p;
+        const QByteArray previous = p.liveDigest();
+        const QString lockFile = p.live.path() + ".lock";
+        const QString source = MakeDatabaseFile(p.elsewhere("jbk.mdb"), kTestKey, "备份里的人");
+        Db other;
+        const auto meanwhile = [&] {
+            ASSERT_TRUE(QFile::remove(lockFile));
+            if (c.anotherTakesIt) other.openLocked(p.live.path(), kTestKey);
+        };
+        SlowClerk clerk;
+        clerk.answers = {true};
+        if (c.beforeTheQuestion)
+            meanwhile();
+        else
+            clerk.meanwhile = meanwhile;
+        const ExchangeOutcome outcome =
+            RestoreDatabase(p.link(), source, QDateTime(QDate(2024, 3, 15), QTime(9, 0)), clerk);
+        const QStringList kept = KeptFilesOf(p.live.path());
+        if (!c.anotherTakesIt) {
+            EXPECT_EQ(outcome, ExchangeOutcome::Done) << clerk.texts().join('|').toStdString();
+            EXPECT_EQ(PersonName(p.live.db()), "备份里的人");
+            EXPECT_EQ(kept.size(), 1);
+            Db second;
+            EXPECT_THROW(second.openLocked(p.live.path(), kTestKey), DbError)
+                << "the lock was not taken again";
+            continue;
+        }
+        EXPECT_EQ(outcome, c.beforeTheQuestion ? ExchangeOutcome::Refused : ExchangeOutcome::Failed);
+        ASSERT_FALSE(clerk.entries.isEmpty());
+        const QString said = clerk.entries.last().text;
+        EXPECT_TRUE(said.startsWith(c.beforeTheQuestion ? "恢复没有进行。"
+                                                        : "恢复没有完成，现在的数据库文件没有改变。"))
+            << said.toStdString();
+        EXPECT_TRUE(said.contains("正由另一个工资程序使用（" + here + "）")) << said.toStdString();
+        EXPECT_TRUE(kept.isEmpty()) << kept.join(',').toStdString();
+        // The other program's file is the file as it was, and its work goes on in it.
+        EXPECT_EQ(digest(p.live.path()), previous);
+        EXPECT_TRUE(QDir(p.live.folder()).entryList({"*.copying*"}, QDir::Files | QDir::Hidden).isEmpty());
+        other.exec("update dab set 姓名='另一个程序的工作' where 序号='00001'");
+        other.closeAndRelease();
+        EXPECT_EQ(PersonName(p.live.db()), "另一个程序的工作");
     }
 }
 
@@ -494,23 +709,22 @@ TEST(Restore, PutsInPlaceOnlyTheBytesItChecked) {
 TEST(Restore, AFailedReopenPutsThePreviousFileBack) {
     Program p;
     const QByteArray previous = p.liveDigest();
-    const QString source = MakeDatabaseFile(p.elsewhere("jbk.mdb"), kTestKey, "备份里的人");
-    // A connection opened without the program's lock, which another program holds: the reopen
-    // after the copy fails.
-    p.live->closeAndRelease();
-    QLockFile other(p.live.path() + ".lock");
-    ASSERT_TRUE(other.tryLock(0));
-    p.live->open(p.live.path(), kTestKey);
+    // A sound file whose bringing up to date fails once it is in place: a table stands where the
+    // program makes one of its indexes.
+    const QString source = MakeDatabaseFile(p.elsewhere("jbk.mdb"), kTestKey, "备份里的人", [](Db& db) {
+        db.exec("drop index idx_gzbd_key_month");
+        db.exec("create table idx_gzbd_key_month (x)");
+    });
 
     EXPECT_EQ(RestoreDatabase(p.link(), source, QDateTime::currentDateTime(), p.notifier),
               ExchangeOutcome::Failed);
     ASSERT_EQ(p.notifier.entries.size(), 2);
     EXPECT_TRUE(p.notifier.entries[1].text.startsWith("恢复的数据库文件不能使用，已放回原来的数据库文件。"))
         << p.notifier.entries[1].text.toStdString();
-    other.unlock();
-    EXPECT_EQ(digest(p.live.path()), previous);
-    p.live->openLocked(p.live.path(), kTestKey);
+    ASSERT_TRUE(p.live->isOpen());
     EXPECT_EQ(PersonName(p.live.db()), "现在的人");
+    p.live->close();
+    EXPECT_EQ(digest(p.live.path()), previous);
 }
 
 namespace {
@@ -672,6 +886,103 @@ TEST(Restore, KeepsOnlyTheNewestEarlierFilesOfItsOwnDatabase) {
     EXPECT_EQ(QFileInfo(keptBy[1][4]).fileName(), "恢复前_20240101-080100-3_a.mdb_jbk.mdb")
         << "the third of one second is newer than the first two";
     EXPECT_TRUE(QFileInfo::exists(unknown)) << "a kept file of no database here is not any one's to remove";
+}
+
+// The file a restore has just kept is never removed, whatever times the other kept files' names
+// give (restores made while the computer's clock was ahead): it is one of the five kept, and the
+// oldest by name of the others go.
+TEST(Restore, NeverRemovesTheFileItHasJustKept) {
+    struct Case {
+        const char* what;
+        QStringList times; // of the kept files there before
+        QStringList gone;  // of those, the ones the restore removes
+    };
+    const Case cases[] = {
+        {"five kept while the clock was ahead",
+         {"20990101-120000", "20990102-120000", "20990103-120000", "20990104-120000", "20990105-120000"},
+         {"20990101-120000"}},
+        {"some ahead, some behind",
+         {"20990101-120000", "20990102-120000", "20200101-080000", "20200102-080000", "20200103-080000",
+          "20200104-080000"},
+         {"20200101-080000", "20200102-080000"}},
+        {"fewer than five", {"20990101-120000", "20200101-080000", "20200102-080000"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Program p;
+        p.liveDigest();
+        const QString source = MakeDatabaseFile(p.elsewhere("jbk.mdb"), kTestKey, "备份里的人");
+        for (const QString& t : c.times)
+            ASSERT_TRUE(QFile::copy(source, QDir(p.live.folder()).filePath("恢复前_" + t + "_jbk.mdb")));
+        QString kept;
+        ASSERT_EQ(RestoreDatabase(p.link(), source, QDateTime(QDate(2026, 12, 16), QTime(9, 30)), p.notifier,
+                                  &kept),
+                  ExchangeOutcome::Done)
+            << p.notifier.texts().join('|').toStdString();
+        ASSERT_TRUE(p.notifier.entries[0].text.contains(kept)) << "the question named the kept file";
+        ASSERT_TRUE(QFileInfo::exists(kept)) << "the file just kept was removed";
+        Db keptDb;
+        keptDb.openReadOnly(kept, kTestKey);
+        EXPECT_EQ(PersonName(keptDb), "现在的人");
+        QStringList expected = {kept};
+        for (const QString& t : c.times)
+            if (!c.gone.contains(t)) expected << QDir(p.live.folder()).filePath("恢复前_" + t + "_jbk.mdb");
+        QStringList now = KeptFilesOf(p.live.path());
+        now.sort();
+        expected.sort();
+        EXPECT_EQ(now, expected);
+        EXPECT_LE(now.size(), kKeptBeforeRestore);
+    }
+}
+
+// The database file a restore puts in place is written by whoever could write the file it replaced:
+// on a shared folder another login works on after one login's restore.
+TEST(Restore, ThePlacedFileKeepsThePermissionsOfTheFileItReplaces) {
+    struct Case {
+        const char* what;
+        mode_t mode;
+        std::optional<gid_t> group; // given to the live file; only root may give any group
+    };
+    const Case cases[] = {
+        {"a file every login writes", 0666, {}},
+        {"a file of its group", 0660, ::geteuid() == 0 ? std::optional<gid_t>(65534) : std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.mode == 0660 && !c.group) continue;
+        Program p;
+        p.live->close();
+        // A shared folder, and a backup from a write-protected stick.
+        ASSERT_EQ(::chmod(QFile::encodeName(p.live.folder()).constData(), 0777), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(p.live.path()).constData(), c.mode), 0);
+        if (c.group) ASSERT_EQ(::chown(QFile::encodeName(p.live.path()).constData(), uid_t(-1), *c.group), 0);
+        struct stat before {};
+        ASSERT_EQ(::stat(QFile::encodeName(p.live.path()).constData(), &before), 0);
+        p.live->openLocked(p.live.path(), kTestKey);
+        const QString source = MakeDatabaseFile(p.elsewhere("jbk.mdb"), kTestKey, "备份里的人");
+        ASSERT_EQ(::chmod(QFile::encodeName(source).constData(), 0444), 0);
+        ASSERT_EQ(RestoreDatabase(p.link(), source, QDateTime::currentDateTime(), p.notifier),
+                  ExchangeOutcome::Done)
+            << p.notifier.texts().join('|').toStdString();
+        p.live->closeAndRelease();
+        struct stat after {};
+        ASSERT_EQ(::stat(QFile::encodeName(p.live.path()).constData(), &after), 0);
+        EXPECT_EQ(after.st_mode & 07777, c.mode);
+        EXPECT_EQ(after.st_gid, before.st_gid);
+        // Another login starts on the shared folder and works.
+        const QString said = SaidByAnotherUser([&] {
+            try {
+                Db db;
+                db.openLocked(p.live.path(), kTestKey);
+                db.exec("update dab set 姓名='另一个用户的工作' where 序号='00001'");
+                db.closeAndRelease();
+            } catch (const DbError& e) {
+                return e.clerkText();
+            }
+            return QStringLiteral("worked");
+        });
+        EXPECT_EQ(said, "worked");
+    }
 }
 
 TEST(Restore, AKeptFileIsRestoredLikeAnyBackup) {

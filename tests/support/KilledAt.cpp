@@ -16,6 +16,7 @@
 // otherwise, after saying on stderr which call it was to be. The database key is the tests' one.
 
 #include "DatabaseBackup.h"
+#include "DatabaseMigration.h"
 #include "Db.h"
 #include "ReportMerge.h"
 #include "StaffSheetImport.h"
@@ -137,10 +138,8 @@ int main(int argc, char** argv) {
             done = kav::exchange::BackupDatabase({db, database, key}, argument, clerk) ==
                    kav::exchange::ExchangeOutcome::Done;
         } else if (action == QLatin1String("migration")) {
-            kav::Db source;
-            source.openReadOnly(argument, key);
-            kav::PlaceDatabaseCopy(source, database, key);
-            done = true;
+            done = kav::MigrateDatabaseFile(db, database, argument, key, &clerk).outcome ==
+                   kav::MigrationResult::Outcome::Placed;
         } else if (action == QLatin1String("merge")) {
             kav::exchange::ReportMerge merge(db, database, key, clerk);
             done = merge.run(argument, QStringLiteral("测试局"));

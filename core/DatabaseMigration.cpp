@@ -1,0 +1,55 @@
+#include "DatabaseMigration.h"
+
+#include "Files.h"
+
+#include <QScopeGuard>
+
+namespace kav {
+
+MigrationResult MigrateDatabaseFile(Db& program, const QString& name, const QString& source,
+                                    const QString& key, Notifier* notifier) {
+    using Outcome = MigrationResult::Outcome;
+    // Where the file will be: the file itself where the name is a link by the time the lock is
+    // taken, so that the lock is the one a start takes.
+    const auto standing = [&] { return LookAtDatabaseFile(name).kind != DatabaseFileLook::Kind::Nothing; };
+    if (standing()) return {Outcome::Standing, {}};
+    const QString target = RealPathOf(name);
+    try {
+        program.holdLock(target, notifier);
+    } catch (const DbError& e) {
+        return {Outcome::Refused, e.clerkText()};
+    }
+    // The lock goes with a migration that put nothing in place; the start that follows a file in
+    // place goes on with it.
+    auto letGo = qScopeGuard([&] { program.releaseLock(); });
+    // Looked at again with the lock had: another program's migration may have put its file there
+    // meanwhile, or the clerk, asked about the lock, may have taken minutes.
+    if (standing()) {
+        letGo.dismiss();
+        return {Outcome::Standing, {}};
+    }
+    // The file is opened with the key and its tables are looked at before anything lands in the
+    // program folder: a foreign or damaged file would otherwise stop every later start. The same
+    // connection is the copy's source, so the changes an earlier installation committed into its
+    // log but never into the file come along.
+    Db sourceDb;
+    try {
+        sourceDb.openReadOnly(source, key);
+    } catch (const DbError& e) {
+        return {Outcome::SourceRefused, e.clerkText()};
+    }
+    try {
+        PlaceDatabaseCopy(sourceDb, target, key, Replace::Never);
+    } catch (const DbError& e) {
+        // Something was put at the name while the copy was made: it is left as it is.
+        if (standing()) {
+            letGo.dismiss();
+            return {Outcome::Standing, {}};
+        }
+        return {Outcome::CopyFailed, e.clerkText()};
+    }
+    letGo.dismiss();
+    return {Outcome::Placed, {}};
+}
+
+} // namespace kav
