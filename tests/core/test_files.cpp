@@ -397,20 +397,25 @@ TEST(Files, WhatStandsAtADatabaseFilesNameIsLookedAtLinkByLink) {
     };
     writeFile(at("a.mdb"), "a database");
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
-    ASSERT_TRUE(symlink(at("a.mdb"), at("to-file")));
-    ASSERT_TRUE(symlink(at("to-file"), at("to-link-to-file")));
-    ASSERT_TRUE(symlink(at("none.mdb"), at("to-nothing")));
-    ASSERT_TRUE(symlink(at("no-folder/a.mdb"), at("to-no-folder")));
-    ASSERT_TRUE(symlink(at("a.mdb/x.mdb"), at("through-a-file")));
-    ASSERT_TRUE(symlink(at("folder"), at("to-folder")));
-    ASSERT_TRUE(symlink(at("乙"), at("甲")));
-    ASSERT_TRUE(symlink(at("甲"), at("乙")));
-    ASSERT_TRUE(symlink(at("甲"), at("into-ring")));
-    ASSERT_TRUE(symlink(at("self"), at("self")));
-    // Folders whose links lead round to each other, on the way to a file.
-    ASSERT_TRUE(symlink(at("d2"), at("d1")));
-    ASSERT_TRUE(symlink(at("d1"), at("d2")));
-    ASSERT_TRUE(symlink(at("d1/a.mdb"), at("through-ring")));
+    // Each link by its name, and where it leads.
+    const std::pair<const char*, const char*> links[] = {
+        {"to-file", "a.mdb"},
+        {"to-link-to-file", "to-file"},
+        {"to-nothing", "none.mdb"},
+        {"to-no-folder", "no-folder/a.mdb"},
+        {"through-a-file", "a.mdb/x.mdb"},
+        {"to-folder", "folder"},
+        {"甲", "乙"},
+        {"乙", "甲"},
+        {"into-ring", "甲"},
+        {"self", "self"},
+        // Folders whose links lead round to each other, on the way to a file.
+        {"d1", "d2"},
+        {"d2", "d1"},
+        {"through-ring", "d1/a.mdb"},
+    };
+    for (const auto& [name, to] : links)
+        ASSERT_TRUE(symlink(at(to), at(name))) << name;
     struct Case {
         QString name;
         Kind kind;
