@@ -32,8 +32,10 @@ enum class ExchangeOutcome {
     Failed,  // tried and failed: the older files are as they were; see connectionOpen
 };
 
-// "开始备份": `typedPath` is the path box's text. On Done the copy at the target opened with
-// the key and holds the core tables.
+// "开始备份": `typedPath` is the path box's text. The target is replaced only while this program
+// holds its lock, taken as a start takes it: another program's database file there is refused,
+// naming that program. On Done the copy at the target opened with the key and holds the core
+// tables.
 ExchangeOutcome BackupDatabase(LiveDatabase live, const QString& typedPath, Notifier& notifier);
 
 // How many earlier database files a restore keeps beside the database file.
@@ -42,8 +44,9 @@ constexpr int kKeptBeforeRestore = 5;
 // "开始恢复": `typedPath` is the path box's text. The file must end in "jbk.mdb", open with the
 // key and hold the core tables; the clerk confirms, told where the current file is kept; it is
 // kept beside itself under a dated name of its own (KeptFileName; the oldest of more than
-// kKeptBeforeRestore kept files of that database file go, never another's); the chosen file replaces the
-// database file and is brought up to date. A reopen that fails puts the previous file back.
+// kKeptBeforeRestore kept files of that database file go, never another's nor the one just kept);
+// the chosen file replaces the database file, while the program holds its lock, and is brought up
+// to date. A reopen that fails puts the previous file back.
 // `keptPath` receives the path the previous file was kept under.
 ExchangeOutcome RestoreDatabase(LiveDatabase live, const QString& typedPath, const QDateTime& now,
                                 Notifier& notifier, QString* keptPath = nullptr);
