@@ -9,10 +9,10 @@ namespace kav {
 MigrationResult MigrateDatabaseFile(Db& program, const QString& name, const QString& source,
                                     const QString& key, Notifier* notifier) {
     using Outcome = MigrationResult::Outcome;
-    // Where the file will be: the file itself where the name is a link by the time the lock is
-    // taken, so that the lock is the one a start takes.
     const auto standing = [&] { return LookAtDatabaseFile(name).kind != DatabaseFileLook::Kind::Nothing; };
     if (standing()) return {Outcome::Standing, {}};
+    // Where the file will be, its folder followed through links: the lock is the one a start on
+    // this folder takes.
     const QString target = RealPathOf(name);
     try {
         program.holdLock(target, notifier);

@@ -478,20 +478,18 @@ void TakeDatabaseLock(ProgramLock& lock, const QString& path, Notifier* notifier
                        .arg(path, h.computer));
     default: {
         const int error = lock.error();
-        const QString folder = QFileInfo(lockFile).absolutePath();
+        const QString notDone =
+            (open ? QStringLiteral("不能打开数据库文件 %1") : QStringLiteral("不能替换 %1")).arg(path);
         if (error == EACCES || error == EPERM || error == EROFS)
             throw DbError(
                 DbError::Kind::Other,
                 QStringLiteral("%1：数据库文件所在的文件夹 %2 不能写入（%3）。本程序要在那里建立锁文件 "
                                "%4，还要写数据库的日志文件。\n\n请让管理员给这个用户写入那个文件夹的"
                                "权限。")
-                    .arg(open ? QStringLiteral("不能打开数据库文件 %1").arg(path)
-                              : QStringLiteral("不能替换 %1").arg(path),
-                         folder, FileErrorReason(error), lockFile));
-        throw DbError(DbError::Kind::Other, QStringLiteral("%1：不能建立锁文件 %2（%3）。")
-                                                .arg(open ? QStringLiteral("不能打开数据库文件 %1").arg(path)
-                                                          : QStringLiteral("不能替换 %1").arg(path),
-                                                     lockFile, LockFileFailure(error)));
+                    .arg(notDone, QFileInfo(lockFile).absolutePath(), FileErrorReason(error), lockFile));
+        throw DbError(
+            DbError::Kind::Other,
+            QStringLiteral("%1：不能建立锁文件 %2（%3）。").arg(notDone, lockFile, LockFileFailure(error)));
     }
     }
 }

@@ -98,9 +98,9 @@ bool FrmSj::startMigration() {
         m_ctx.notifier.notice(QStringLiteral("没有数据库文件，不能迁移，请检查！"));
         return fail();
     }
-    // The lock of the file this migration would make is taken first, as a start takes it: a
-    // second program started on a new installation, whose clerk migrated first, keeps its file.
-    // Whatever stands at jbk.mdb by now is never replaced.
+    // Whatever stands at jbk.mdb by now is never replaced: a second program started on a new
+    // installation, whose clerk migrated first, keeps its file. Otherwise the lock of the file to
+    // be made is taken, as a start takes it, before anything is copied.
     const MigrationResult result = MigrateDatabaseFile(m_ctx.db, m_ctx.databaseName(), source,
                                                        m_ctx.settings.databasePassword(), &m_ctx.notifier);
     using Outcome = MigrationResult::Outcome;
