@@ -9,8 +9,13 @@ namespace kav {
 MigrationResult MigrateDatabaseFile(Db& program, const QString& name, const QString& source,
                                     const QString& key, Notifier* notifier) {
     using Outcome = MigrationResult::Outcome;
-    const auto standing = [&] { return LookAtDatabaseFile(name).kind != DatabaseFileLook::Kind::Nothing; };
-    if (standing()) return {Outcome::Standing, {}};
+    // Whatever stands at the name, or cannot be looked at, is left as it is, and said as seen.
+    DatabaseFileLook seen;
+    const auto standing = [&] {
+        seen = LookAtDatabaseFile(name);
+        return seen.kind != DatabaseFileLook::Kind::Nothing;
+    };
+    if (standing()) return {Outcome::Standing, {}, seen};
     // Where the file will be, its folder followed through links: the lock is the one a start on
     // this folder takes.
     const QString target = RealPathOf(name);
@@ -26,7 +31,7 @@ MigrationResult MigrateDatabaseFile(Db& program, const QString& name, const QStr
     // meanwhile, or the clerk, asked about the lock, may have taken minutes.
     if (standing()) {
         letGo.dismiss();
-        return {Outcome::Standing, {}};
+        return {Outcome::Standing, {}, seen};
     }
     // The file is opened with the key and its tables are looked at before anything lands in the
     // program folder: a foreign or damaged file would otherwise stop every later start. The same
@@ -44,7 +49,7 @@ MigrationResult MigrateDatabaseFile(Db& program, const QString& name, const QStr
         // Something was put at the name while the copy was made: it is left as it is.
         if (standing()) {
             letGo.dismiss();
-            return {Outcome::Standing, {}};
+            return {Outcome::Standing, {}, seen};
         }
         return {Outcome::CopyFailed, e.clerkText()};
     }

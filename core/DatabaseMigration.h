@@ -3,6 +3,7 @@
 // program folder has none.
 
 #include "Db.h"
+#include "Files.h"
 #include "Notifier.h"
 
 #include <QString>
@@ -12,7 +13,8 @@ namespace kav {
 struct MigrationResult {
     enum class Outcome {
         Placed,        // the checked copy stands at the name now
-        Standing,      // something stood at the name by then (a file, a link, working or not): left
+        Standing,      // something stood at the name by then (a file, a link, working or not), or
+                       // the name could not be looked at: left
         Refused,       // the lock: another program holds the file, or its folder cannot be written
         SourceRefused, // the chosen file cannot serve (another key, damaged, not ours)
         CopyFailed,    // the copy or its placing failed; nothing changed at the name
@@ -20,6 +22,9 @@ struct MigrationResult {
     Outcome outcome = Outcome::CopyFailed;
     // Why, for the three failures: the clerk's text.
     QString reason;
+    // For Standing: what was seen at the name (a file, or what the start refuses, with its cause;
+    // where looking itself failed, why).
+    DatabaseFileLook look = {};
 };
 
 // Takes over `source`, an earlier installation's file, as the database file at `name` (jbk.mdb in

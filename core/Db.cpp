@@ -480,6 +480,19 @@ void TakeDatabaseLock(ProgramLock& lock, const QString& path, Notifier* notifier
         const int error = lock.error();
         const QString notDone =
             (open ? QStringLiteral("不能打开数据库文件 %1") : QStringLiteral("不能替换 %1")).arg(path);
+        // A lock file another login's program left (that login's files closed to others), which
+        // this login may neither read nor remove: the file is the cause, not its folder.
+        if (error == EACCES || error == EPERM) {
+            if (const std::optional<AnotherLoginsFile> other = AnotherLoginsFileAt(lockFile))
+                throw DbError(
+                    DbError::Kind::Other,
+                    QStringLiteral(
+                        "%1：锁文件 %2 属于用户 %3，本用户不能写入它，也不能删除它，所以不能用它锁住"
+                        "这个数据库文件。它可能是用户 %3 的工资程序没有正常结束（被强行关闭或断电）时"
+                        "留下的。\n\n请先确认用户 %3 已经没有工资程序在使用这个数据库文件，"
+                        "再请能删除这个锁文件的人删除它：%4。")
+                        .arg(notDone, lockFile, other->owner, other->mayRemove));
+        }
         if (error == EACCES || error == EPERM || error == EROFS)
             throw DbError(
                 DbError::Kind::Other,

@@ -11,14 +11,18 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <optional>
 #include <vector>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace kav {
@@ -176,6 +180,100 @@ QByteArray heldText(int fd) {
     return said;
 }
 
+// How the system follows a path, walked name by name so that where it stops, and why, can be
+// said. Each link is read and its target taken from the real folder the link lies in, as the
+// system takes it ("sub/../a.mdb" beside a linked folder "sub" leads beside the folder "sub" leads
+// to, not beside the link). Only ever asked after the system's own answer, to explain it.
+struct LinkWalk {
+    QByteArray at;                // the real place reached, or where following stopped
+    int error = 0;                // 0: reached; else the system's reason it stopped at `at`
+    bool lastNameMissing = false; // stopped only because the last name is not in its folder
+    QList<QByteArray> ring;       // for links that lead round: the links of the ring, in order
+};
+
+QByteArray joined(const QByteArray& folder, const QByteArray& name) {
+    return folder.endsWith('/') ? folder + name : folder + '/' + name;
+}
+
+LinkWalk walkLinks(const QByteArray& path) {
+    LinkWalk walk;
+    std::deque<QByteArray> pending;
+    const auto prepend = [&pending](const QByteArray& p) {
+        const QList<QByteArray> names = p.split('/');
+        for (auto n = names.crbegin(); n != names.crend(); ++n)
+            if (!n->isEmpty()) pending.push_front(*n);
+    };
+    prepend(path);
+    if (!path.startsWith('/')) prepend(QFile::encodeName(QDir::currentPath()));
+    QByteArray folder = "/";
+    // Each link met, with what was still to follow after it: met twice so, the links lead round.
+    QList<QByteArray> met, links;
+    for (;;) {
+        if (pending.empty()) {
+            walk.at = folder;
+            return walk;
+        }
+        const QByteArray name = pending.front();
+        pending.pop_front();
+        if (name == ".") continue;
+        if (name == "..") {
+            folder = folder.left(std::max<qsizetype>(folder.lastIndexOf('/'), 1));
+            continue;
+        }
+        const QByteArray next = joined(folder, name);
+        struct stat st {};
+        if (::lstat(next.constData(), &st) != 0) {
+            walk.error = errno;
+            walk.at = next;
+            walk.lastNameMissing = walk.error == ENOENT && pending.empty();
+            // What was still to follow, as far as it names places, to say which file was sought.
+            if (walk.error == ENOENT)
+                for (const QByteArray& n : pending) {
+                    if (n == "." || n == "..") break;
+                    walk.at = joined(walk.at, n);
+                }
+            return walk;
+        }
+        if (S_ISLNK(st.st_mode)) {
+            QByteArray key = next + '\0';
+            for (const QByteArray& n : pending)
+                key += n + '/';
+            if (const qsizetype first = met.indexOf(key); first >= 0) {
+                walk.error = ELOOP;
+                walk.at = next;
+                walk.ring = links.mid(first);
+                return walk;
+            }
+            if (links.size() >= 40) {
+                // Longer than the system follows, and no ring.
+                walk.error = ELOOP;
+                walk.at = next;
+                return walk;
+            }
+            met << key;
+            links << next;
+            QByteArray target(qsizetype(st.st_size > 0 ? st.st_size : PATH_MAX) + 1, Qt::Uninitialized);
+            const ssize_t n = ::readlink(next.constData(), target.data(), size_t(target.size()));
+            if (n < 0) {
+                walk.error = errno;
+                walk.at = next;
+                return walk;
+            }
+            target.truncate(n);
+            if (target.startsWith('/')) folder = "/";
+            prepend(target);
+            continue;
+        }
+        if (!pending.empty() && !S_ISDIR(st.st_mode)) {
+            // A file where a folder was to be: the place sought inside it is not there.
+            walk.error = ENOTDIR;
+            walk.at = joined(next, pending.front());
+            return walk;
+        }
+        folder = next;
+    }
+}
+
 // A lock file as it stood when someone was asked about it: the same file, not changed since (its
 // status changes with every write, rename or new name), saying the same.
 struct AskedAbout {
@@ -189,6 +287,45 @@ struct AskedAbout {
 };
 
 } // namespace
+
+namespace {
+
+// A login's name, or its number where the system knows no name for it.
+QString loginName(uid_t uid) {
+    std::vector<char> buffer(16384);
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
+        return QString::fromLocal8Bit(found->pw_name);
+    return QStringLiteral("（用户号 %1）").arg(uid);
+}
+
+} // namespace
+
+std::optional<AnotherLoginsFile> AnotherLoginsFileAt(const QString& path) {
+    const QByteArray name = native(QFileInfo(path).absoluteFilePath());
+    struct stat file {};
+    if (::lstat(name.constData(), &file) != 0 || file.st_uid == ::geteuid()) return std::nullopt;
+    const QByteArray folder = native(QFileInfo(path).absolutePath());
+    struct stat dir {};
+    if (::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0 ||
+        ::stat(folder.constData(), &dir) != 0)
+        return std::nullopt;
+    AnotherLoginsFile f;
+    f.owner = loginName(file.st_uid);
+    QStringList who = {QStringLiteral("用户 %1").arg(f.owner)};
+    // In a folder with the sticky bit only the file's owner, the folder's and an administrator may
+    // remove a file; elsewhere every login that may write the folder.
+    if (dir.st_mode & S_ISVTX) {
+        if (dir.st_uid != file.st_uid && dir.st_uid != 0)
+            who << QStringLiteral("文件夹的所有者用户 %1").arg(loginName(dir.st_uid));
+    } else {
+        who << QStringLiteral("能写这个文件夹的用户（本用户也可以）");
+    }
+    who << QStringLiteral("管理员（root）");
+    f.mayRemove = who.join(QStringLiteral("、"));
+    return f;
+}
 
 QString FileErrorReason(int error) {
     return reasonOf(error);
@@ -377,19 +514,36 @@ QString CopyBytes(const QString& source, const QString& temp, const std::functio
 
 namespace {
 
-// Gives the file at `temp` the mode of the file standing at `target`, and its group where this
-// login may give it: the new file is written by whoever could write the old one.
+// The system's attribute that holds a file's access ACL, copied as it stands.
+const char* const kAccessAcl = "system.posix_acl_access";
+
+// Gives the file at `temp` what decides who may read and write the file standing at `target`: its
+// owner and group where this login may give them (the owner only an administrator may give), its
+// access ACL where the disk keeps one, and its mode. Whoever could write the old file can write
+// the new one, as far as this login may say so.
 void takePermissionsOf(const QString& target, const QString& temp) {
     struct stat old {};
     if (::stat(native(target).constData(), &old) != 0 || !S_ISREG(old.st_mode)) return;
     const QByteArray name = native(temp);
     struct stat now {};
     if (::stat(name.constData(), &now) != 0) return;
-    if (now.st_gid != old.st_gid) {
-        // A group this login is no member of is not its to give; the mode is kept all the same.
-        const int given = ::chown(name.constData(), uid_t(-1), old.st_gid);
-        Q_UNUSED(given);
+    if (now.st_uid != old.st_uid || now.st_gid != old.st_gid) {
+        // A login that may not give the owner may still give a group it is a member of.
+        if (::chown(name.constData(), old.st_uid, old.st_gid) != 0) {
+            const int given = ::chown(name.constData(), uid_t(-1), old.st_gid);
+            Q_UNUSED(given);
+        }
     }
+    // The new file may have been given its folder's default ACL: the old file's own stands instead,
+    // or none where it had none.
+    const QByteArray from = native(target);
+    const ssize_t size = ::getxattr(from.constData(), kAccessAcl, nullptr, 0);
+    QByteArray acl(size > 0 ? size : 0, Qt::Uninitialized);
+    if (size > 0 && ::getxattr(from.constData(), kAccessAcl, acl.data(), size_t(acl.size())) == size)
+        ::setxattr(name.constData(), kAccessAcl, acl.constData(), size_t(acl.size()), 0);
+    else if (size < 0 && errno == ENODATA)
+        ::removexattr(name.constData(), kAccessAcl);
+    // With an ACL the mode's group bits are its mask: the old mode gives the old mask.
     ::chmod(name.constData(), old.st_mode & 0777);
 }
 
@@ -412,7 +566,21 @@ bool renameWhereNothingStands(const QString& from, const QString& to) {
 
 bool PlaceFile(const QString& target, const FillFile& fill, const CheckFile& check, QString* error,
                const std::function<void()>& tick, Replace replace) {
-    const QString dst = QFileInfo(target).absoluteFilePath();
+    QString dst = QFileInfo(target).absoluteFilePath();
+    // A name that is a link is the file it leads to: that file is replaced, beside itself, and the
+    // link stays. A link to a file not there yet leads to where it is made; one that leads nowhere
+    // a file can be made is not replaced by a file either. Where nothing may be replaced, a link is
+    // something standing at the name, and the rename below leaves it.
+    if (replace == Replace::Allowed && QFileInfo(dst).isSymLink()) {
+        const LinkWalk walk = walkLinks(native(dst));
+        if (walk.error != 0 && !walk.lastNameMissing) {
+            if (error)
+                *error = QStringLiteral("%1 是一个链接，它指向的 %2 到不了（%3），没有替换它")
+                             .arg(dst, QFile::decodeName(walk.at), SystemErrorText(walk.error));
+            return false;
+        }
+        dst = QFile::decodeName(walk.at);
+    }
     const QString temp = dst + kCopying;
     auto fail = [&](const QString& why) {
         removeWithCompanions(temp);
@@ -502,7 +670,14 @@ QString placeOf(const QString& path) {
 
 QString RealPathOf(const QString& path) {
     const QString real = QFileInfo(path).canonicalFilePath();
-    return real.isEmpty() ? placeOf(path) : real;
+    if (!real.isEmpty()) return real;
+    // A link to a file not there yet leads to where that file will be made, when its folder is
+    // there.
+    if (QFileInfo(path).isSymLink()) {
+        const LinkWalk walk = walkLinks(native(QFileInfo(path).absoluteFilePath()));
+        if (walk.lastNameMissing) return QFile::decodeName(walk.at);
+    }
+    return placeOf(path);
 }
 
 bool IsDatabaseFileOrCompanion(const QString& path, const QString& database) {
@@ -595,9 +770,9 @@ bool ForgetUnfinishedRestoresNames(const QString& database) {
 DatabaseFileLook LookAtDatabaseFile(const QString& path) {
     using Kind = DatabaseFileLook::Kind;
     DatabaseFileLook look;
-    QString at = QFileInfo(path).absoluteFilePath();
+    const QByteArray name = native(QFileInfo(path).absoluteFilePath());
     struct stat st {};
-    if (::lstat(native(at).constData(), &st) != 0) {
+    if (::lstat(name.constData(), &st) != 0) {
         if (errno == ENOENT) return look;
         look.kind = Kind::Unreadable;
         look.error = errno;
@@ -607,46 +782,29 @@ DatabaseFileLook LookAtDatabaseFile(const QString& path) {
         look.kind = S_ISREG(st.st_mode) ? Kind::File : Kind::NotAFile;
         return look;
     }
-    // Why following stopped at `at`, from the system's error.
-    const auto stopped = [&look](const QString& at, int e) {
-        look.leadsTo = at;
-        if (e == ENOENT || e == ENOTDIR) {
-            look.kind = Kind::LinkToNothing;
-        } else if (e == ELOOP) {
-            // Links among the folders on the way that lead round to each other.
-            look.kind = Kind::LinkRing;
-            look.ring = {at};
-        } else {
-            look.kind = Kind::LinkUnfollowed;
-            look.error = e;
-        }
+    // A link: the system's own answer decides. What it follows to a file is that file, whatever
+    // folders its links pass through.
+    if (::stat(name.constData(), &st) == 0) {
+        look.kind = S_ISREG(st.st_mode) ? Kind::File : Kind::NotAFile;
+        look.leadsTo = RealPathOf(path);
         return look;
-    };
-    // Followed link by link, so that where it stops, and why, can be said.
-    QStringList links;
-    for (;;) {
-        if (::lstat(native(at).constData(), &st) != 0) return stopped(at, errno);
-        if (!S_ISLNK(st.st_mode)) break;
-        if (const qsizetype first = links.indexOf(at); first >= 0) {
-            look.kind = Kind::LinkRing;
-            look.ring = links.mid(first);
-            look.leadsTo = at;
-            return look;
-        }
-        if (links.size() >= 40) {
-            // Longer than the system follows, and no ring.
-            look.kind = Kind::LinkUnfollowed;
-            look.error = ELOOP;
-            look.leadsTo = at;
-            return look;
-        }
-        links << at;
-        at = QFileInfo(at).symLinkTarget();
     }
-    // The whole path once more as the system follows it, for the file it opens.
-    if (::stat(native(path).constData(), &st) != 0) return stopped(at, errno);
-    look.leadsTo = at;
-    look.kind = S_ISREG(st.st_mode) ? Kind::File : Kind::NotAFile;
+    const int refused = errno;
+    // Where it stopped, and through which links, is found by walking them.
+    const LinkWalk walk = walkLinks(name);
+    look.leadsTo = QFile::decodeName(walk.at);
+    if (refused == ENOENT || refused == ENOTDIR) {
+        look.kind = Kind::LinkToNothing;
+    } else if (refused == ELOOP && !walk.ring.isEmpty()) {
+        look.kind = Kind::LinkRing;
+        for (const QByteArray& link : walk.ring)
+            look.ring << QFile::decodeName(link);
+    } else {
+        // A folder it may not enter, a mount that does not answer, links longer than the system
+        // follows.
+        look.kind = Kind::LinkUnfollowed;
+        look.error = refused;
+    }
     return look;
 }
 

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace kav {
 
@@ -54,13 +55,16 @@ enum class Replace {
 // Puts a file in place, whole or not at all, the one way every copy of a database file goes:
 // it is written beside the target (the target's name + ".copying", held locked while it is
 // written), synced to disk, checked, and renamed over the target; then the folder is synced, so
-// the new name survives a power loss. The file put in place has the permissions of the file it
-// replaces (its mode, and its group where the system lets this login give it): on a shared folder
-// every login that could write the old file can write the new one. The -wal, -shm and -journal
-// beside the old target belong to it and would be replayed into the new file: they step aside
-// before the rename, are removed after it, and come back when it fails. What a killed copy to the
-// same target left at that temporary name (nobody holds its lock) is taken over; no other file of
-// the folder is touched. False with the reason in `error` when anything failed; the target and its
+// the new name survives a power loss. Where `replace` allows it, a target that is a link is the
+// file it leads to: that file is replaced, beside itself, and the link stays (one that leads where
+// no file can be made fails). The file put in place has the permissions of the file it replaces:
+// its mode, its access ACL where the disk keeps one, its group where the system lets this login
+// give it and its owner where this login may give it (an administrator): on a shared folder every
+// login that could write the old file can write the new one, as far as this login may say so.
+// The -wal, -shm and -journal beside the old target belong to it and would be replayed into the
+// new file: they step aside before the rename, are removed after it, and come back when it fails. What a
+// killed copy to the same target left at that temporary name (nobody holds its lock) is taken over; no other
+// file of the folder is touched. False with the reason in `error` when anything failed; the target and its
 // companions are then as they were. `tick`, when given, is called on this thread every few
 // milliseconds while the syncs run on another (a window keeps being drawn).
 bool PlaceFile(const QString& target, const FillFile& fill, const CheckFile& check, QString* error,
@@ -142,6 +146,15 @@ class LockFile {
 // at its name when that is the cause, else the system's cause.
 QString LockFileFailure(int error);
 
+// A file at a lock file's name that belongs to another login and that this login may neither use
+// nor remove, in a folder this login may write (so the folder is not the cause): whose it is, and
+// who may remove it. None when no such file stands there.
+struct AnotherLoginsFile {
+    QString owner;     // the login it belongs to
+    QString mayRemove; // who may remove it, in a few Chinese words
+};
+std::optional<AnotherLoginsFile> AnotherLoginsFileAt(const QString& path);
+
 // Why a file could not be read or written, in a few Chinese words ("磁盘已满"), from the system's
 // error number; the system's own words where there are none of ours.
 QString FileErrorReason(int error);
@@ -152,7 +165,8 @@ QString SystemErrorText(int error);
 const QStringList& DatabaseCompanions();
 
 // The file a path reaches, every symbolic link on the way followed (the file itself and the
-// folders that hold it); for a file not there yet, the place it will have.
+// folders that hold it); for a file not there yet, the place it will have (for a link to a file
+// not there, in a folder that is, the place the link leads to).
 QString RealPathOf(const QString& path);
 // The lock file beside the program's database file, by which one program at a time holds it: beside
 // the file itself, whichever path reaches it (a link to it, a linked folder).
@@ -174,9 +188,10 @@ QStringList KeptFilesOf(const QString& database);
 bool ForgetUnfinishedRestoresNames(const QString& database);
 
 // What stands at a database file's name (jbk.mdb in the program folder): the one answer to "is
-// the database file missing?". Only Nothing leaves the name free for a file of the program's own;
-// a link is followed link by link, and one the program cannot follow to a file is never taken for
-// a missing file.
+// the database file missing?". Only Nothing leaves the name free for a file of the program's own.
+// For a link the system's own answer decides: a link it follows to a file is that file. Where it
+// cannot follow one, the links are walked, each taken from the real folder it lies in, only to say
+// where following stopped and why; such a link is never taken for a missing file.
 struct DatabaseFileLook {
     enum class Kind {
         Nothing,        // nothing at the name
@@ -189,7 +204,8 @@ struct DatabaseFileLook {
                         // a mount that does not answer)
     };
     Kind kind = Kind::Nothing;
-    // For a link: the last place the links name (where following stopped).
+    // For a link: the file it leads to, or the place where following stopped (never a file that
+    // is there).
     QString leadsTo;
     // For a ring: the links of the ring, in the order they lead to each other.
     QStringList ring;

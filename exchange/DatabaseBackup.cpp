@@ -76,8 +76,11 @@ ExchangeOutcome BackupDatabase(LiveDatabase live, const QString& typedPath, Noti
     const QFileInfo target(path);
     if (path.endsWith(QLatin1Char('/')) || target.isDir())
         return refuse(QStringLiteral("保存路径是一个文件夹，请输入备份文件的名称！"));
-    const QString folder = target.absolutePath();
-    if (!QFileInfo(folder).isDir()) return refuse(QStringLiteral("保存路径不存在，请重新选择！"));
+    if (!QFileInfo(target.absolutePath()).isDir())
+        return refuse(QStringLiteral("保存路径不存在，请重新选择！"));
+    // A name that is a link is the file it leads to: the copy lands beside that file, and the link
+    // stays.
+    const QString folder = QFileInfo(RealPathOf(path)).absolutePath();
 
     const QString kind = GetDriveKind(folder);
     if (kind == QLatin1String("光驱")) return refuse(QStringLiteral("不能备份到光盘，请重新选择！"));
@@ -265,6 +268,7 @@ ExchangeOutcome RestoreDatabase(LiveDatabase live, const QString& typedPath, con
     if (keptPath) *keptPath = kept;
 
     QString failure;
+    bool takenMeanwhile = false;
     try {
         live.db.openLocked(live.path, live.key, &notifier);
         // An older installation's file gets its later tables and columns now.
@@ -272,9 +276,31 @@ ExchangeOutcome RestoreDatabase(LiveDatabase live, const QString& typedPath, con
         live.db.checkpointIfChanged();
     } catch (const DbError& e) {
         failure = e.clerkText();
+        // Another program has the restored file now (its lock file was deleted meanwhile, and that
+        // program started): its work may already be in it.
+        takenMeanwhile = e.kind() == DbError::Kind::InUse;
     }
     if (!failure.isEmpty()) {
         live.db.close();
+        // The earlier file goes back only while this program holds the lock: never over a file
+        // another program works on.
+        if (!takenMeanwhile) {
+            try {
+                live.db.holdLock(live.path, &notifier);
+            } catch (const DbError& e) {
+                failure = e.clerkText();
+                takenMeanwhile = true;
+            }
+        }
+        if (takenMeanwhile) {
+            notifier.notice(
+                QStringLiteral(
+                    "数据已恢复到 %1，但本程序不能重新打开它：%2\n\n另一个工资程序在恢复的这段时间里"
+                    "打开了恢复的数据库文件，本程序没有把原来的数据库文件放回去，以免替换那个程序"
+                    "正在使用的文件。原来的数据库文件保存在 %3。")
+                    .arg(live.path, failure, QDir::toNativeSeparators(kept)));
+            return ExchangeOutcome::Failed;
+        }
         QString back;
         if (!CopyFileWhole(kept, live.path, {}, &back, tick))
             failure += QStringLiteral("\n\n原来的数据库文件也不能放回：") + back +

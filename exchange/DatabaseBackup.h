@@ -46,7 +46,9 @@ constexpr int kKeptBeforeRestore = 5;
 // kept beside itself under a dated name of its own (KeptFileName; the oldest of more than
 // kKeptBeforeRestore kept files of that database file go, never another's nor the one just kept);
 // the chosen file replaces the database file, while the program holds its lock, and is brought up
-// to date. A reopen that fails puts the previous file back.
+// to date. A reopen that fails puts the previous file back, only while this program holds the
+// lock: a restored file another program opened meanwhile is left to it, and the clerk is told which
+// program that is and where the previous file is kept.
 // `keptPath` receives the path the previous file was kept under.
 ExchangeOutcome RestoreDatabase(LiveDatabase live, const QString& typedPath, const QDateTime& now,
                                 Notifier& notifier, QString* keptPath = nullptr);

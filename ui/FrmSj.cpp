@@ -118,7 +118,20 @@ bool FrmSj::startMigration() {
                                MsgIcon::Information);
         return fail();
     case Outcome::Standing:
-        // The start goes its usual way with what stands there: it opens it, or says why not.
+        // What the start would refuse (a link it cannot follow, a folder, a name it cannot look at)
+        // is said as the start says it, with its cause, and the program ends: the clerk mends it
+        // and starts again.
+        if (const QString refusal = m_ctx.databaseFileRefusal(result.look); !refusal.isEmpty()) {
+            m_ctx.notifier.message(QStringLiteral("系统提示"),
+                                   QStringLiteral("迁移没有进行，所选的文件没有复制。\n\n") + refusal,
+                                   MsgIcon::Critical);
+            Label2->hide();
+            startButton->setEnabled(false);
+            reject();
+            return false;
+        }
+        // A file (or a link to one): the start goes its usual way with it: it opens it, or names
+        // the program that holds it.
         m_ctx.notifier.message(
             QStringLiteral("系统提示"),
             QStringLiteral("程序文件夹中已经有了 %1（一个文件或链接，可能是同时启动的另一个工资程序迁移来的，"

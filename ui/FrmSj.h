@@ -21,8 +21,10 @@ class FrmSj : public QDialog {
     // cancel the name chosen before.
     void setSourcePath(const QString& path);
     // "开始迁移": checks the path and the file, copies it into the program folder. True when
-    // the file is in place, or something stood at jbk.mdb by then and was left (the start then
-    // goes its usual way with it); the window then closes accepted.
+    // the file is in place, or a file stood at jbk.mdb by then and was left (the start then goes
+    // its usual way with it); the window then closes accepted. What stands there that the start
+    // would refuse (a link it cannot follow, a folder), or a name that cannot be looked at, is left
+    // and said with its cause, and the window closes rejected: the program ends.
     bool startMigration();
 
     QLineEdit* Text2 = nullptr;

@@ -7,6 +7,7 @@
 #include <QProcess>
 
 #include <cerrno>
+#include <utility>
 
 namespace kav {
 
@@ -33,6 +34,35 @@ DatabaseFileLook UiContext::lookAtDatabaseFile() const {
     return LookAtDatabaseFile(databaseName());
 }
 
+namespace {
+
+// Why the database file could not be reached, and what the clerk can do, from the system's error
+// number: at the end of a link, or at its own name in the program folder.
+std::pair<QString, QString> unreachableCause(int error, bool throughLink) {
+    const QString orElse = throughLink ? QStringLiteral("，或者修好这个链接") : QString();
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return {QStringLiteral("这个用户没有进入存放那个文件的文件夹的权限"),
+                QStringLiteral("请让管理员给这个用户进入那个文件夹的权限%1，再启动本程序。").arg(orElse)};
+    case ENOTCONN:
+    case EIO:
+    case ESTALE:
+    case EHOSTDOWN:
+    case EHOSTUNREACH:
+    case ENETUNREACH:
+    case ETIMEDOUT:
+        return {QStringLiteral("存放那个文件的网络磁盘或移动磁盘没有响应"),
+                QStringLiteral("请检查那个磁盘和网络的连接（必要时重新连接那个磁盘），再启动本程序。")};
+    default:
+        return {throughLink ? QStringLiteral("系统不能沿着这个链接找到那个文件")
+                            : QStringLiteral("系统不能查看这个文件"),
+                QStringLiteral("请检查那个磁盘%1，再启动本程序。").arg(orElse)};
+    }
+}
+
+} // namespace
+
 QString UiContext::databaseFileRefusal(const DatabaseFileLook& look) const {
     using Kind = DatabaseFileLook::Kind;
     const QString name = QDir::toNativeSeparators(databaseName());
@@ -57,29 +87,7 @@ QString UiContext::databaseFileRefusal(const DatabaseFileLook& look) const {
             .arg(name, ring.join(QStringLiteral(" → ")), untouched);
     }
     case Kind::LinkUnfollowed: {
-        QString cause, advice;
-        switch (look.error) {
-        case EACCES:
-        case EPERM:
-            cause = QStringLiteral("这个用户没有进入存放那个文件的文件夹的权限");
-            advice =
-                QStringLiteral("请让管理员给这个用户进入那个文件夹的权限，或者修好这个链接，再启动本程序。");
-            break;
-        case ENOTCONN:
-        case EIO:
-        case ESTALE:
-        case EHOSTDOWN:
-        case EHOSTUNREACH:
-        case ENETUNREACH:
-        case ETIMEDOUT:
-            cause = QStringLiteral("存放那个文件的网络磁盘或移动磁盘没有响应");
-            advice = QStringLiteral("请检查那个磁盘和网络的连接（必要时重新连接那个磁盘），再启动本程序。");
-            break;
-        default:
-            cause = QStringLiteral("系统不能沿着这个链接找到那个文件");
-            advice = QStringLiteral("请检查那个磁盘，或者修好这个链接，再启动本程序。");
-            break;
-        }
+        const auto [cause, advice] = unreachableCause(look.error, true);
         return QStringLiteral("程序文件夹中的数据库文件 %1 是一个链接，指向 %2，但本程序到不了那个文件：%3"
                               "（系统的原因：%4）。%5\n\n%6")
             .arg(name, leadsTo, cause, system, untouched, advice);
@@ -92,10 +100,12 @@ QString UiContext::databaseFileRefusal(const DatabaseFileLook& look) const {
         return QStringLiteral("程序文件夹中的 %1 不是数据库文件，而是一个文件夹（或别的不是文件的东西）。"
                               "本程序没有打开它，也没有改动它。\n\n请把它移走或改名，再启动本程序。")
             .arg(name);
-    case Kind::Unreadable:
-        return QStringLiteral("不能查看程序文件夹中的数据库文件 %1（系统的原因：%2）。本程序没有打开它，"
-                              "也没有改动它。\n\n请检查程序所在的磁盘，再启动本程序。")
-            .arg(name, system);
+    case Kind::Unreadable: {
+        const auto [cause, advice] = unreachableCause(look.error, false);
+        return QStringLiteral("不能查看程序文件夹中的数据库文件 %1：%2（系统的原因：%3）。本程序没有打开它，"
+                              "也没有改动它。\n\n%4")
+            .arg(name, cause, system, advice);
+    }
     }
     return QString();
 }

@@ -4,6 +4,7 @@
 #include "DatabaseBackup.h"
 #include "Files.h"
 #include "FrmSj.h"
+#include "ProgramLock.h"
 #include "Schema.h"
 #include "StartUp.h"
 #include "UiFixture.h"
@@ -22,6 +23,7 @@
 
 #include <functional>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace kav;
@@ -480,17 +482,18 @@ TEST(OpenProgramDatabase, WhatStandsAtTheNameAndIsNoFileIsRefusedWithItsCauseAnd
         const QString refusal = refusedAtTheStart();
         unchanged();
 
-        // The migration window, had it been opened before: it says something stands there, leaves
-        // it, and the start goes its usual way.
+        // The migration window, had it been opened before: it leaves what stands there and says
+        // what it saw, as the start says it; the window closes and the program ends.
         p.notifier.clear();
         FrmSj w(*p.ctx);
         w.setSourcePath(MakeSourceFile(src, kTestKey));
-        EXPECT_TRUE(w.startMigration());
-        EXPECT_EQ(w.result(), QDialog::Accepted);
+        w.show();
+        EXPECT_FALSE(w.startMigration());
+        EXPECT_FALSE(w.isVisible()) << "the window stays open";
+        EXPECT_EQ(w.result(), QDialog::Rejected);
         ASSERT_EQ(p.notifier.entries.size(), 1);
-        EXPECT_TRUE(p.notifier.entries[0].text.contains("迁移没有替换它"))
-            << p.notifier.entries[0].text.toStdString();
-        EXPECT_FALSE(p.notifier.texts().contains("数据迁移完毕。。。"));
+        EXPECT_EQ(p.notifier.entries[0].text, "迁移没有进行，所选的文件没有复制。\n\n" + refusal);
+        EXPECT_EQ(p.notifier.entries[0].icon, MsgIcon::Critical);
         unchanged();
         EXPECT_EQ(refusedAtTheStart(), refusal);
         unchanged();
@@ -510,6 +513,68 @@ TEST(OpenProgramDatabase, WhatStandsAtTheNameAndIsNoFileIsRefusedWithItsCauseAnd
     EXPECT_TRUE(QFileInfo(p.target()).isSymLink());
 }
 
+// A jbk.mdb the system follows to a file is opened, whatever folders its links pass through: a
+// link to a share reached through a linked folder, whose own jbk.mdb is a "this year" link
+// relative to the share; a link up out of a linked folder. The program works on that file, and
+// its lock, its restores and its kept files are beside it; the links stay.
+TEST(OpenProgramDatabase, WhatTheSystemFollowsToAFileIsOpened) {
+    struct Case {
+        const char* what;
+        // The links, by their place under the root and their text; the file they lead to.
+        std::vector<std::pair<QString, QString>> links;
+        QString file;
+    };
+    const Case cases[] = {
+        {"a link through a linked share to its this-year link",
+         {{"home/share", "@mnt/share"},
+          {"mnt/share/jbk.mdb", "../2026/jbk.mdb"},
+          {"program/jbk.mdb", "@home/share/jbk.mdb"}},
+         "mnt/2026/jbk.mdb"},
+        {"a link up out of a linked folder",
+         {{"program/sub", "@elsewhere/folder"}, {"program/jbk.mdb", "sub/../a.mdb"}},
+         "elsewhere/a.mdb"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramFolder p;
+        QTemporaryDir tree, src;
+        const QString root = QFileInfo(tree.path()).canonicalFilePath();
+        for (const char* folder : {"mnt/share", "mnt/2026", "home", "elsewhere/folder"})
+            ASSERT_TRUE(QDir(root).mkpath(folder));
+        const QString file = root + "/" + c.file;
+        ASSERT_TRUE(QFile::copy(MakeSourceFile(src, kTestKey), file));
+        for (const auto& [at, text] : c.links) {
+            const QString to = text.startsWith('@') ? root + "/" + text.mid(1) : text;
+            // "program/" is the program folder.
+            const QString place =
+                at.startsWith("program/") ? QDir(p.dir.path()).filePath(at.mid(8)) : root + "/" + at;
+            ASSERT_EQ(::symlink(QFile::encodeName(to).constData(), QFile::encodeName(place).constData()), 0);
+        }
+        const QString linkText = QFileInfo(p.target()).symLinkTarget();
+        const QStringList programFolder = p.contents();
+        ASSERT_EQ(OpenProgramDatabase(*p.ctx), StartStep::Login)
+            << p.notifier.texts().join('|').toStdString();
+        EXPECT_EQ(p.ctx->databasePath(), file);
+        EXPECT_TRUE(QFileInfo::exists(file + ".lock"));
+        p.db.exec("update dab set 姓名 = '今年的工作' where 序号 = '00042'");
+
+        // A restore puts the backup where the links lead, and keeps the file beside it.
+        const QString backup = MakeSourceFile(src, kTestKey, {}, "backup-jbk.mdb");
+        QString kept;
+        ASSERT_EQ(exchange::RestoreDatabase({p.db, p.ctx->databasePath(), kTestKey}, backup,
+                                            QDateTime(QDate(2026, 12, 16), QTime(9, 0)), p.notifier, &kept),
+                  exchange::ExchangeOutcome::Done)
+            << p.notifier.texts().join('|').toStdString();
+        EXPECT_EQ(QFileInfo(kept).absolutePath(), QFileInfo(file).absolutePath());
+        p.db.closeAndRelease();
+        EXPECT_EQ(QFileInfo(p.target()).symLinkTarget(), linkText) << "the link was changed";
+        EXPECT_EQ(p.contents(), programFolder);
+        Db d;
+        d.openReadOnly(kept, kTestKey);
+        EXPECT_EQ(d.scalar("select 姓名 from dab where 序号 = '00042'").toString(), "今年的工作");
+    }
+}
+
 // What this login may not reach is refused as such, never taken for a missing file: a jbk.mdb
 // linking into a folder this login may not enter, and a program folder it may not write. Run as a
 // login that modes bind (root gives up root in the child).
@@ -524,8 +589,9 @@ TEST(OpenProgramDatabase, WhatThisLoginMayNotReachIsRefusedWithItsCause) {
         // The start's step, and what the box says (and never says).
         StartStep step;
         QStringList says;
-        // Then the migration window, with an earlier installation's file this login may read.
-        bool migrationAccepted;
+        // Then the migration window, with an earlier installation's file this login may read:
+        // "accepted", "closed" (rejected, the program ends) or "stays" (open for another try).
+        QString migrationEnds;
         QString migrationSays;
     };
     const QString noEntry = SystemErrorText(EACCES);
@@ -539,17 +605,22 @@ TEST(OpenProgramDatabase, WhatThisLoginMayNotReachIsRefusedWithItsCause) {
                               QFile::encodeName(p.target()).constData()) == 0 &&
                     chmod(closed, 0) && chmod(p.dir.path(), 0777);
          },
-         StartStep::Stop, QStringList{"是一个链接", "权限", noEntry, "没有改动这个链接"}, true,
-         "迁移没有替换它"},
+         StartStep::Stop, QStringList{"是一个链接", "权限", noEntry, "没有改动这个链接"}, "closed",
+         "迁移没有进行"},
+        {"a program folder this login may not enter",
+         [&](ProgramFolder& p, const QString&, QTemporaryDir& src) {
+             return QFile::copy(MakeSourceFile(src, kTestKey), p.target()) && chmod(p.dir.path(), 0666);
+         },
+         StartStep::Stop, QStringList{"不能查看", "权限", noEntry}, "closed", "迁移没有进行"},
         {"a program folder this login may not write, with the database file in it",
          [&](ProgramFolder& p, const QString&, QTemporaryDir& src) {
              return QFile::copy(MakeSourceFile(src, kTestKey), p.target()) && chmod(p.target(), 0666) &&
                     chmod(p.dir.path(), 0555);
          },
-         StartStep::Stop, QStringList{"不能写入", FileErrorReason(EACCES)}, true, "迁移没有替换它"},
+         StartStep::Stop, QStringList{"不能写入", FileErrorReason(EACCES)}, "accepted", "迁移没有替换它"},
         {"a program folder this login may not write, without a database file",
          [&](ProgramFolder& p, const QString&, QTemporaryDir&) { return chmod(p.dir.path(), 0555); },
-         StartStep::Migrate, QStringList{}, false, "不能写入"},
+         StartStep::Migrate, QStringList{}, "stays", "不能写入"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -567,7 +638,8 @@ TEST(OpenProgramDatabase, WhatThisLoginMayNotReachIsRefusedWithItsCause) {
             p.notifier.clear();
             FrmSj w(*p.ctx);
             w.setSourcePath(source);
-            out << (w.startMigration() ? "accepted" : "stays");
+            w.show();
+            out << (w.startMigration() ? "accepted" : w.isVisible() ? "stays" : "closed");
             out << p.notifier.texts().join('|');
             return out.join(QChar(0x1f));
         });
@@ -580,11 +652,123 @@ TEST(OpenProgramDatabase, WhatThisLoginMayNotReachIsRefusedWithItsCause) {
             EXPECT_TRUE(lines[1].contains(w)) << w.toStdString() << " not in " << lines[1].toStdString();
         EXPECT_FALSE(lines[1].contains("不存在")) << lines[1].toStdString();
         EXPECT_FALSE(lines[1].contains("迁移")) << lines[1].toStdString();
-        EXPECT_EQ(lines[2], c.migrationAccepted ? "accepted" : "stays");
+        EXPECT_EQ(lines[2], c.migrationEnds);
         EXPECT_TRUE(lines[3].contains(c.migrationSays)) << lines[3].toStdString();
         EXPECT_FALSE(lines[3].contains("不存在")) << lines[3].toStdString();
         EXPECT_FALSE(lines[3].contains("数据迁移完毕")) << lines[3].toStdString();
         EXPECT_EQ(p.contents(), before) << "something was put in the program folder";
+    }
+}
+
+// A lock file another login's program left (a login whose files are closed to others, killed; or
+// a backup of that login's killed while it held this file's lock, in a folder with the sticky bit),
+// which this login may neither use nor remove: the refusal names the lock file and the login it
+// belongs to, says how it may have been left and who may remove it, and never blames a folder this
+// login may write. Run as a login that modes bind (root gives up root in the child).
+TEST(OpenProgramDatabase, ALockFileAnotherLoginLeftIsNamedWithItsLogin) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only an administrator lays a file of another login";
+    struct Case {
+        const char* what;
+        mode_t folderMode;
+        mode_t lockMode;
+        uid_t owner;
+        StartStep step;
+        QStringList says;        // in both refusals, the start's and a backup's
+        QStringList neverSays{}; // in neither
+    };
+    const uid_t wwwData = 33; // a login every Debian system has
+    const QStringList leftBy = {"属于用户 www-data", "没有正常结束", "管理员（root）"};
+    const QString folderBlamed = "数据库文件所在的文件夹";
+    const Case cases[] = {
+        {"closed to others, in a folder every login writes",
+         0777,
+         0600,
+         wwwData,
+         StartStep::Stop,
+         leftBy + QStringList{"本用户也可以"},
+         {folderBlamed}},
+        {"closed to others, in a folder with the sticky bit",
+         01777,
+         0600,
+         wwwData,
+         StartStep::Stop,
+         leftBy,
+         {folderBlamed, "本用户也可以"}},
+        {"a killed backup's, readable, in a folder with the sticky bit",
+         01777,
+         0644,
+         wwwData,
+         StartStep::Stop,
+         leftBy,
+         {folderBlamed, "本用户也可以"}},
+        {"of a login the system has no name for",
+         0777,
+         0600,
+         4242,
+         StartStep::Stop,
+         {"属于用户 （用户号 4242）"},
+         {folderBlamed}},
+        {"readable, in a folder every login writes: it makes way", 0777, 0644, wwwData, StartStep::Login, {}},
+        {"closed to others, in a folder this login may not write",
+         0555,
+         0600,
+         wwwData,
+         StartStep::Stop,
+         {folderBlamed, "不能写入"},
+         {"属于用户"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramFolder p;
+        QTemporaryDir src;
+        const QString file = p.target();
+        const QString lockFile = file + ".lock";
+        ASSERT_TRUE(QFile::copy(MakeSourceFile(src, kTestKey), file));
+        QFile lock(lockFile);
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+        lock.write("4242\nkavlor\n" + ProgramLock::ThisComputer().toUtf8() + "\n");
+        lock.close();
+        const auto own = [](const QString& path, mode_t mode, uid_t owner) {
+            const QByteArray name = QFile::encodeName(path);
+            return ::chown(name.constData(), owner, gid_t(-1)) == 0 && ::chmod(name.constData(), mode) == 0;
+        };
+        ASSERT_TRUE(own(file, 0666, 0) && own(lockFile, c.lockMode, c.owner) &&
+                    own(p.dir.path(), c.folderMode, 0));
+        const QString said = SaidByAnotherUser([&] {
+            QStringList out;
+            out << QString::number(int(OpenProgramDatabase(*p.ctx)));
+            out << p.notifier.texts().join('|');
+            p.db.closeAndRelease();
+            ProgramLock target(ProgramLockFileOf(file));
+            try {
+                TakeDatabaseLock(target, file, nullptr, LockPurpose::Replace);
+                out << "taken";
+            } catch (const DbError& e) {
+                out << e.clerkText();
+            }
+            return out.join(QChar(0x1f));
+        });
+        own(p.dir.path(), 0755, 0);
+        const QStringList lines = said.split(QChar(0x1f));
+        ASSERT_EQ(lines.size(), 3) << said.toStdString();
+        EXPECT_EQ(lines[0], QString::number(int(c.step))) << lines[1].toStdString();
+        if (c.step == StartStep::Login) {
+            EXPECT_EQ(lines[2], "taken");
+            continue;
+        }
+        EXPECT_TRUE(lines[1].startsWith("不能打开数据库文件 " + file)) << lines[1].toStdString();
+        EXPECT_TRUE(lines[2].startsWith("不能替换 " + file)) << lines[2].toStdString();
+        for (const QString& refusal : {lines[1], lines[2]}) {
+            EXPECT_TRUE(refusal.contains(lockFile)) << refusal.toStdString();
+            for (const QString& w : c.says)
+                EXPECT_TRUE(refusal.contains(w)) << w.toStdString() << " not in " << refusal.toStdString();
+            for (const QString& w : c.neverSays)
+                EXPECT_FALSE(refusal.contains(w)) << w.toStdString() << " in " << refusal.toStdString();
+        }
+        // Nothing of the other login's was touched.
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(lockFile).constData(), &st), 0);
+        EXPECT_EQ(st.st_uid, c.owner);
     }
 }
 

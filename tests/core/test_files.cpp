@@ -1,3 +1,4 @@
+#include "AccessAcl.h"
 #include "AnotherUser.h"
 #include "BackgroundWork.h"
 #include "Files.h"
@@ -13,7 +14,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <functional>
+#include <iostream>
 #include <optional>
 #include <stdexcept>
 #include <thread>
@@ -25,6 +28,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 using namespace kav;
@@ -285,11 +289,19 @@ TEST(PlaceFile, ThePlacedFileHasThePermissionsOfTheFileItReplaces) {
         for (const gid_t g : groups)
             if (g != ::getegid()) otherGroup = g;
     }
+    // A colleague's login, given the file by an ACL (nobody's, whom a test run as root becomes in
+    // SaidByAnotherUser); and a login the file may belong to, for an administrator's restore.
+    const uid_t colleague = 65534;
+    const bool administrator = ::geteuid() == 0;
     struct Case {
         const char* what;
         mode_t sourceMode;
         std::optional<mode_t> targetMode; // none: no file there
         bool otherGroup = false;
+        bool sharedByAcl = false; // the colleague given read and write by the file's ACL
+        bool othersFile = false;  // the file belongs to the colleague (laid by an administrator)
+        // A default ACL on the folder, which the new file would take: only the old file's stands.
+        bool folderDefaultAcl = false;
     };
     const Case cases[] = {
         {"a shared file every login writes", 0644, 0666},
@@ -298,34 +310,139 @@ TEST(PlaceFile, ThePlacedFileHasThePermissionsOfTheFileItReplaces) {
         {"a file from a write-protected stick over a shared file", 0444, 0666},
         {"a read-only target", 0644, 0444},
         {"nothing there: the copy's own mode", 0640, std::nullopt},
+        {"a file shared with a colleague by its ACL", 0644, 0640, false, true},
+        {"a file of the colleague's, its owner alone writing", 0644, 0600, false, false, true},
+        {"a file without an ACL in a folder that gives one", 0644, 0640, false, false, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.othersFile && !administrator) continue; // only an administrator lays such a file
         QTemporaryDir dir;
         const QString source = dir.filePath("source.mdb");
         const QString target = dir.filePath("jbk.mdb");
         writeFile(source, "new");
         ASSERT_EQ(::chmod(QFile::encodeName(source).constData(), c.sourceMode), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
         struct stat before {};
         if (c.targetMode) {
             writeFile(target, "old");
             ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), *c.targetMode), 0);
             if (c.otherGroup)
                 ASSERT_EQ(::chown(QFile::encodeName(target).constData(), uid_t(-1), otherGroup), 0);
+            if (c.othersFile)
+                ASSERT_EQ(::chown(QFile::encodeName(target).constData(), colleague, uid_t(-1)), 0);
+            if (c.sharedByAcl || c.folderDefaultAcl) {
+                const int given =
+                    kav::test::GiveLoginReadWrite(c.sharedByAcl ? target : dir.path(), colleague);
+                if (given == ENOTSUP) {
+                    std::cout << "  (" << c.what << ": this disk keeps no ACL)\n";
+                    continue;
+                }
+                ASSERT_EQ(given, 0) << std::strerror(given);
+            }
+            if (c.folderDefaultAcl) {
+                // The folder's ACL made its default: what a new file in it is given.
+                const QByteArray acl = kav::test::AccessAclOf(dir.path());
+                const QByteArray name = QFile::encodeName(dir.path());
+                ASSERT_EQ(::setxattr(name.constData(), "system.posix_acl_default", acl.constData(),
+                                     size_t(acl.size()), 0),
+                          0);
+            }
             ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &before), 0);
         }
+        const QByteArray aclBefore = kav::test::AccessAclOf(target);
         QString error;
         ASSERT_TRUE(CopyFileWhole(source, target, {}, &error)) << error.toStdString();
         EXPECT_EQ(readFile(target), "new");
         struct stat after {};
         ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &after), 0);
         if (c.targetMode) {
-            EXPECT_EQ(after.st_mode & 07777, *c.targetMode);
+            EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
             EXPECT_EQ(after.st_gid, before.st_gid);
+            EXPECT_EQ(after.st_uid, before.st_uid);
+            EXPECT_EQ(kav::test::AccessAclOf(target), aclBefore);
+            // The colleague writes the new file exactly where he could write the old one.
+            if (c.sharedByAcl || c.othersFile) {
+                ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+                const QString said = kav::test::SaidByAnotherUser([&] {
+                    QFile f(target);
+                    return QString(f.open(QIODevice::ReadWrite) ? "writes" : "refused");
+                });
+                EXPECT_EQ(said, "writes");
+            }
         } else {
             // A copy is always a file its maker may write.
             EXPECT_EQ(after.st_mode & 07777, c.sourceMode | S_IWUSR);
         }
+    }
+}
+
+// A target that is a link is the file it leads to: that file is replaced, beside itself (its log
+// files step aside there), and the link stays as it was made, leading where it led. A link to a
+// file not there yet leads to where the file is made; one into a folder that is not there is not
+// replaced by a file.
+TEST(PlaceFile, ATargetThatIsALinkIsTheFileItLeadsTo) {
+    struct Case {
+        const char* what;
+        QString linkText; // the link at program/jbk.mdb, relative to the root or as it stands
+        QString leadsTo;  // the file replaced or made, under the root; empty: none
+        bool placed = true;
+    };
+    const Case cases[] = {
+        {"a link to a shared file", "@shared/a.mdb", "shared/a.mdb"},
+        {"a relative link", "../shared/a.mdb", "shared/a.mdb"},
+        {"a link to a link", "@shared/current.mdb", "shared/a.mdb"},
+        {"a link through a linked folder and up", "sub/../a.mdb", "shared/a.mdb"},
+        {"a link to a file not there yet", "@shared/new.mdb", "shared/new.mdb"},
+        {"a link into a folder not there", "@unplugged/a.mdb", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString root = QFileInfo(dir.path()).canonicalFilePath();
+        ASSERT_TRUE(QDir(root).mkpath("program") && QDir(root).mkpath("shared/folder"));
+        const auto symlink = [&](const QString& text, const QString& at) {
+            const QString to = text.startsWith('@') ? root + "/" + text.mid(1) : text;
+            ASSERT_EQ(
+                ::symlink(QFile::encodeName(to).constData(), QFile::encodeName(root + "/" + at).constData()),
+                0);
+        };
+        writeFile(root + "/shared/a.mdb", "the shared file");
+        writeFile(root + "/shared/a.mdb-wal", "its log");
+        symlink("@shared/a.mdb", "shared/current.mdb");
+        symlink("@shared/folder", "program/sub");
+        const QString link = root + "/program/jbk.mdb";
+        symlink(c.linkText, "program/jbk.mdb");
+        const QString text = QFileInfo(link).symLinkTarget();
+        const QStringList programBefore =
+            QDir(root + "/program")
+                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden);
+        QString error;
+        const bool placed = PlaceFile(
+            link,
+            [](const QString& temp) {
+                writeFile(temp, "the backup");
+                return QString();
+            },
+            {}, &error);
+        EXPECT_EQ(placed, c.placed) << error.toStdString();
+        EXPECT_TRUE(QFileInfo(link).isSymLink()) << "the link was replaced by a file";
+        EXPECT_EQ(QFileInfo(link).symLinkTarget(), text);
+        EXPECT_EQ(QDir(root + "/program")
+                      .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden),
+                  programBefore)
+            << "something was left beside the link";
+        if (!c.placed) {
+            EXPECT_TRUE(error.contains(root + "/unplugged/a.mdb")) << error.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(root + "/unplugged"));
+            EXPECT_EQ(readFile(root + "/shared/a.mdb"), "the shared file");
+            continue;
+        }
+        EXPECT_EQ(readFile(link), "the backup");
+        EXPECT_EQ(readFile(root + "/" + c.leadsTo), "the backup");
+        // The replaced file's log went with it; another file's stays.
+        EXPECT_EQ(QFileInfo::exists(root + "/shared/a.mdb-wal"), c.leadsTo != "shared/a.mdb");
+        EXPECT_FALSE(QFileInfo::exists(root + "/" + c.leadsTo + ".copying"));
     }
 }
 
@@ -434,7 +551,8 @@ TEST(Files, WhatStandsAtADatabaseFilesNameIsLookedAtLinkByLink) {
         {"to-folder", Kind::NotAFile, at("folder")},
         {"into-ring", Kind::LinkRing, at("甲"), {at("甲"), at("乙")}},
         {"self", Kind::LinkRing, at("self"), {at("self")}},
-        {"through-ring", Kind::LinkRing, at("d1/a.mdb"), {at("d1/a.mdb")}},
+        // Folders in a ring on the way: the ring is named by its folders.
+        {"through-ring", Kind::LinkRing, at("d1"), {at("d1"), at("d2")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
@@ -458,6 +576,69 @@ TEST(Files, WhatStandsAtADatabaseFilesNameIsLookedAtLinkByLink) {
     ::chmod(QFile::encodeName(at("closed")).constData(), 0755);
     EXPECT_EQ(said,
               QStringLiteral("%1 %2 %3").arg(int(Kind::LinkUnfollowed)).arg(EACCES).arg(at("closed/a.mdb")));
+}
+
+// A link the system follows to a file is that file, whatever folders its hops pass through: a
+// relative hop is taken from the real folder its link lies in ("sub/../a.mdb" beside a linked
+// folder "sub" leads beside the folder "sub" leads to), as the system takes it. Where following
+// stops, the place named is where the system stopped, never a file standing where the link's text
+// would lead if ".." were taken as text.
+TEST(Files, ALinkIsFollowedAsTheSystemFollowsIt) {
+    using Kind = DatabaseFileLook::Kind;
+    QTemporaryDir dir;
+    const QString root = QFileInfo(dir.path()).canonicalFilePath();
+    const auto at = [&](const QString& name) { return root + "/" + name; };
+    for (const char* folder : {"program", "elsewhere/folder", "mnt/share", "mnt/2026", "home", "home/2025"})
+        ASSERT_TRUE(QDir(root).mkpath(folder)) << folder;
+    writeFile(at("elsewhere/a.mdb"), "beside the folder the link leads to");
+    writeFile(at("mnt/2026/jbk.mdb"), "this year's file");
+    // Files where the links' texts would lead if ".." were taken as text: never named.
+    writeFile(at("program/a.mdb"), "beside the link");
+    writeFile(at("program/b.mdb"), "beside the link");
+    writeFile(at("home/2025/jbk.mdb"), "beside the linked folder");
+    // Each link by its name, and its text as a clerk (or a share) made it.
+    const std::pair<QString, QString> links[] = {
+        {"program/sub", at("elsewhere/folder")},
+        {"home/share", at("mnt/share")},
+        // The share's "this year" link, relative to the share itself.
+        {"mnt/share/jbk.mdb", "../2026/jbk.mdb"},
+        {"mnt/share/old.mdb", "../2025/jbk.mdb"},
+        {"program/up", "sub/../a.mdb"},
+        {"program/up-missing", "sub/../b.mdb"},
+        {"program/this-year", at("home/share/jbk.mdb")},
+        {"program/last-year", at("home/share/old.mdb")},
+        {"program/relative-this-year", "../home/share/jbk.mdb"},
+        {"program/up-to-folder", "sub/../folder"},
+        {"program/through-file", "sub/../a.mdb/x.mdb"},
+    };
+    for (const auto& [name, to] : links)
+        ASSERT_EQ(::symlink(QFile::encodeName(to).constData(), QFile::encodeName(at(name)).constData()), 0)
+            << name.toStdString();
+    struct Case {
+        const char* name;
+        Kind kind;
+        QString leadsTo;
+    };
+    const Case cases[] = {
+        {"program/up", Kind::File, at("elsewhere/a.mdb")},
+        {"program/this-year", Kind::File, at("mnt/2026/jbk.mdb")},
+        {"program/relative-this-year", Kind::File, at("mnt/2026/jbk.mdb")},
+        {"program/up-to-folder", Kind::NotAFile, at("elsewhere/folder")},
+        {"program/up-missing", Kind::LinkToNothing, at("elsewhere/b.mdb")},
+        {"program/last-year", Kind::LinkToNothing, at("mnt/2025/jbk.mdb")},
+        {"program/through-file", Kind::LinkToNothing, at("elsewhere/a.mdb/x.mdb")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DatabaseFileLook look = LookAtDatabaseFile(at(c.name));
+        EXPECT_EQ(int(look.kind), int(c.kind));
+        EXPECT_EQ(look.leadsTo, c.leadsTo);
+        // The file the program then works on, and its lock beside it, are where the system leads.
+        if (c.kind == Kind::File) {
+            EXPECT_EQ(RealPathOf(at(c.name)), c.leadsTo);
+            EXPECT_EQ(ProgramLockFileOf(at(c.name)), c.leadsTo + ".lock");
+        }
+    }
 }
 
 // A lock file that cannot be made because its folder may not be written is said to be so, never

@@ -1,6 +1,7 @@
 // Backup to an exchange file and restore from one: what is refused leaves the database file
 // byte-identical with its connection open, a failing copy keeps the older file, and a restored
 // file is checked, kept apart from the previous one and brought up to date.
+#include "AccessAcl.h"
 #include "AnotherUser.h"
 #include "DatabaseBackup.h"
 #include "ProgramLock.h"
@@ -18,13 +19,16 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <dlfcn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -107,7 +111,22 @@ struct Program {
     RecordingNotifier notifier;
 };
 
+// Called after each rename of this process that went through, with the name renamed onto, until
+// it gives true: what another program does at that moment.
+std::function<bool(const QString& onto)> afterRename;
+
 } // namespace
+
+// The system's rename, with room for another program's steps after it (see above).
+extern "C" int rename(const char* from, const char* to) noexcept {
+    using Rename = int (*)(const char*, const char*);
+    static const Rename system = reinterpret_cast<Rename>(::dlsym(RTLD_NEXT, "rename"));
+    const int done = system(from, to);
+    const int error = errno;
+    if (done == 0 && afterRename && afterRename(QFile::decodeName(to))) afterRename = {};
+    errno = error;
+    return done;
+}
 
 TEST(Backup, CopiesTheFileInRollbackJournalModeAndChecksIt) {
     Program p;
@@ -412,6 +431,73 @@ TEST(Backup, ReplacesAnotherDatabaseFileOnlyWhileItHoldsItsLock) {
             after.openReadOnly(file, kTestKey);
             EXPECT_EQ(PersonName(after), "后来的工作");
         }
+    }
+}
+
+// A backup's target that is a link (a colleague's program folder whose jbk.mdb leads to the shared
+// file, chosen in the file dialog and 替换 answered yes) is the file it leads to: that file is
+// replaced, while this program holds its lock, and the link stays, so the colleague's program goes
+// on working in the shared file.
+TEST(Backup, OntoALinkReplacesTheFileItLeadsToAndTheLinkStays) {
+    struct Case {
+        const char* what;
+        QString linkText; // the link at colleague/jbk.mdb: "@" an absolute place under the share
+        QString leadsTo;  // the file replaced or made, under the share
+    };
+    const Case cases[] = {
+        {"a link to the shared file", "@a.mdb", "a.mdb"},
+        {"a relative link", "../a.mdb", "a.mdb"},
+        {"a link to the share's this-year link", "@current.mdb", "a.mdb"},
+        {"a link up out of a linked folder", "sub/../a.mdb", "a.mdb"},
+        {"a link to a file not made yet", "@new.mdb", "new.mdb"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Program p;
+        const QString share = QFileInfo(p.other.path()).canonicalFilePath();
+        ASSERT_TRUE(QDir(share).mkpath("colleague") && QDir(share).mkpath("folder"));
+        MakeDatabaseFile(share + "/a.mdb", kTestKey, "共享文件的人");
+        const auto symlink = [&](const QString& text, const QString& at) {
+            const QString to = text.startsWith('@') ? share + "/" + text.mid(1) : text;
+            return ::symlink(QFile::encodeName(to).constData(),
+                             QFile::encodeName(share + "/" + at).constData()) == 0;
+        };
+        ASSERT_TRUE(symlink("@a.mdb", "current.mdb") && symlink("@folder", "colleague/sub") &&
+                    symlink(c.linkText, "colleague/jbk.mdb"));
+        const QString link = share + "/colleague/jbk.mdb";
+        const QString text = QFileInfo(link).symLinkTarget();
+        const QString file = share + "/" + c.leadsTo;
+        // While the copy is put in place, a program started on the link finds the file held.
+        int triedWhilePlacing = 0, tookIt = 0;
+        p.live->setBusyHandler([&] {
+            if (p.live->isOpen() || !QFileInfo::exists(file + ".copying")) return;
+            ++triedWhilePlacing;
+            ProgramLock second(ProgramLockFileOf(link));
+            if (second.take() != ProgramLock::Outcome::Held) ++tookIt;
+        });
+        const ExchangeOutcome outcome = BackupDatabase(p.link(), link, p.notifier);
+        p.live->setBusyHandler({});
+        ASSERT_EQ(outcome, ExchangeOutcome::Done) << p.notifier.texts().join('|').toStdString();
+        EXPECT_EQ(tookIt, 0) << "a program started on the link while the backup replaced its file";
+        EXPECT_TRUE(QFileInfo(link).isSymLink()) << "the link was replaced by a file";
+        EXPECT_EQ(QFileInfo(link).symLinkTarget(), text);
+        EXPECT_EQ(
+            QDir(share + "/colleague").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList({"jbk.mdb", "sub"}))
+            << "something was left beside the link";
+        EXPECT_FALSE(QFileInfo::exists(file + ".lock")) << "the backup's lock file stays";
+        Db backup;
+        backup.openReadOnly(file, kTestKey);
+        EXPECT_EQ(PersonName(backup), "现在的人");
+        backup.close();
+        // The colleague's program starts on its link and works in the shared file.
+        Db colleague;
+        colleague.openLocked(link, kTestKey);
+        colleague.exec("update dab set 姓名='同事后来的工作' where 序号='00001'");
+        colleague.closeAndRelease();
+        Db shared;
+        shared.openReadOnly(file, kTestKey);
+        EXPECT_EQ(PersonName(shared), "同事后来的工作");
     }
 }
 
@@ -745,6 +831,85 @@ int ReadAsAnotherUser(const std::function<int()>& read) {
 
 } // namespace
 
+// When the reopen after a restore fails, the earlier file goes back only while this program holds
+// the lock. A restored file another program opened meanwhile (its lock file deleted by hand or by a
+// clean-up tool, and a program started in that moment) is left to it: the box names that program
+// and where the earlier file is kept, and that program's work stays in the restored file.
+TEST(Restore, PutsTheEarlierFileBackOnlyWhileItHoldsTheLock) {
+    const QString here = QStringLiteral("本机，进程 %1").arg(QCoreApplication::applicationPid());
+    struct Case {
+        const char* what;
+        bool upgradeFails;  // the restored file cannot be brought up to date
+        bool lockFileGone;  // the lock file deleted once the restored file is in place
+        bool anotherStarts; // and another program started on the file then
+        ExchangeOutcome outcome;
+        QString says;
+    };
+    const Case cases[] = {
+        {"the restored file cannot be brought up to date", true, false, false, ExchangeOutcome::Failed,
+         "恢复的数据库文件不能使用，已放回原来的数据库文件。"},
+        {"another program started on the restored file", false, true, true, ExchangeOutcome::Failed,
+         "没有把原来的数据库文件放回去"},
+        {"another program started on the restored file that cannot be brought up to date", true, true, true,
+         ExchangeOutcome::Failed, "没有把原来的数据库文件放回去"},
+        {"the lock file deleted, nobody started", false, true, false, ExchangeOutcome::Done, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Program p;
+        const QByteArray previous = p.liveDigest();
+        const QString source = MakeDatabaseFile(p.elsewhere("jbk.mdb"), kTestKey, "备份里的人", [&](Db& db) {
+            if (!c.upgradeFails) return;
+            // A table stands where the program makes one of its indexes.
+            db.exec("drop index idx_gzbd_key_month");
+            db.exec("create table idx_gzbd_key_month (x)");
+        });
+        Db other;
+        afterRename = [&](const QString& onto) {
+            if (onto != p.live.path()) return false;
+            if (c.lockFileGone) QFile::remove(p.live.path() + ".lock");
+            if (c.anotherStarts) other.openLocked(p.live.path(), kTestKey);
+            return true;
+        };
+        QString kept;
+        const ExchangeOutcome outcome =
+            RestoreDatabase(p.link(), source, QDateTime(QDate(2026, 12, 16), QTime(9, 0)), p.notifier, &kept);
+        afterRename = {};
+        EXPECT_EQ(outcome, c.outcome) << p.notifier.texts().join('|').toStdString();
+        ASSERT_FALSE(kept.isEmpty());
+        EXPECT_EQ(digest(kept), previous) << "the earlier file is not kept";
+        if (c.outcome == ExchangeOutcome::Done) {
+            EXPECT_EQ(PersonName(p.live.db()), "备份里的人");
+            Db second;
+            EXPECT_THROW(second.openLocked(p.live.path(), kTestKey), DbError)
+                << "the lock was not taken again";
+            continue;
+        }
+        const QString said = p.notifier.entries.last().text;
+        EXPECT_TRUE(said.contains(c.says)) << said.toStdString();
+        if (!c.anotherStarts) {
+            // Put back under the lock: the earlier file, and no second program gets in.
+            ASSERT_TRUE(p.live->isOpen());
+            EXPECT_EQ(PersonName(p.live.db()), "现在的人");
+            Db second;
+            EXPECT_THROW(second.openLocked(p.live.path(), kTestKey), DbError) << "the lock was let go";
+            continue;
+        }
+        EXPECT_TRUE(said.contains("正由另一个工资程序使用（" + here + "）")) << said.toStdString();
+        EXPECT_TRUE(said.contains(kept)) << said.toStdString();
+        EXPECT_FALSE(said.contains("恢复的数据库文件不能使用")) << said.toStdString();
+        EXPECT_FALSE(p.live->isOpen());
+        // The other program's file is the restored one, and its work stays there.
+        ASSERT_TRUE(other.isOpen());
+        EXPECT_EQ(PersonName(other), "备份里的人");
+        other.exec("update dab set 姓名='另一个程序的工作' where 序号='00001'");
+        other.closeAndRelease();
+        Db after;
+        after.openReadOnly(p.live.path(), kTestKey);
+        EXPECT_EQ(PersonName(after), "另一个程序的工作");
+    }
+}
+
 TEST(Restore, ReadsExchangeFilesFromAWriteProtectedFolder) {
     Program p;
     QDir other(p.other.path());
@@ -938,26 +1103,45 @@ TEST(Restore, NeverRemovesTheFileItHasJustKept) {
 // The database file a restore puts in place is written by whoever could write the file it replaced:
 // on a shared folder another login works on after one login's restore.
 TEST(Restore, ThePlacedFileKeepsThePermissionsOfTheFileItReplaces) {
+    // The colleague: nobody, whom a test run as root becomes in SaidByAnotherUser.
+    const uid_t colleague = 65534;
+    const bool administrator = ::geteuid() == 0;
     struct Case {
         const char* what;
         mode_t mode;
-        std::optional<gid_t> group; // given to the live file; only root may give any group
+        std::optional<gid_t> group;  // given to the live file; only root may give any group
+        bool sharedByAcl = false;    // the colleague given read and write by the file's ACL
+        bool colleaguesFile = false; // the file belongs to the colleague; an administrator restores
     };
     const Case cases[] = {
         {"a file every login writes", 0666, {}},
-        {"a file of its group", 0660, ::geteuid() == 0 ? std::optional<gid_t>(65534) : std::nullopt},
+        {"a file of its group", 0660, administrator ? std::optional<gid_t>(65534) : std::nullopt},
+        {"a file shared with the colleague by its ACL", 0640, {}, true},
+        {"the colleague's file, its owner alone writing", 0600, {}, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.mode == 0660 && !c.group) continue;
+        if (c.colleaguesFile && !administrator) continue; // only an administrator lays such a file
         Program p;
         p.live->close();
         // A shared folder, and a backup from a write-protected stick.
         ASSERT_EQ(::chmod(QFile::encodeName(p.live.folder()).constData(), 0777), 0);
         ASSERT_EQ(::chmod(QFile::encodeName(p.live.path()).constData(), c.mode), 0);
         if (c.group) ASSERT_EQ(::chown(QFile::encodeName(p.live.path()).constData(), uid_t(-1), *c.group), 0);
+        if (c.colleaguesFile)
+            ASSERT_EQ(::chown(QFile::encodeName(p.live.path()).constData(), colleague, uid_t(-1)), 0);
+        if (c.sharedByAcl) {
+            const int given = GiveLoginReadWrite(p.live.path(), colleague);
+            if (given == ENOTSUP) {
+                std::cout << "  (" << c.what << ": this disk keeps no ACL)\n";
+                continue;
+            }
+            ASSERT_EQ(given, 0) << std::strerror(given);
+        }
         struct stat before {};
         ASSERT_EQ(::stat(QFile::encodeName(p.live.path()).constData(), &before), 0);
+        const QByteArray aclBefore = AccessAclOf(p.live.path());
         p.live->openLocked(p.live.path(), kTestKey);
         const QString source = MakeDatabaseFile(p.elsewhere("jbk.mdb"), kTestKey, "备份里的人");
         ASSERT_EQ(::chmod(QFile::encodeName(source).constData(), 0444), 0);
@@ -967,8 +1151,10 @@ TEST(Restore, ThePlacedFileKeepsThePermissionsOfTheFileItReplaces) {
         p.live->closeAndRelease();
         struct stat after {};
         ASSERT_EQ(::stat(QFile::encodeName(p.live.path()).constData(), &after), 0);
-        EXPECT_EQ(after.st_mode & 07777, c.mode);
+        EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
         EXPECT_EQ(after.st_gid, before.st_gid);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(AccessAclOf(p.live.path()), aclBefore);
         // Another login starts on the shared folder and works.
         const QString said = SaidByAnotherUser([&] {
             try {
