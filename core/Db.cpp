@@ -486,12 +486,17 @@ void TakeDatabaseLock(ProgramLock& lock, const QString& path, Notifier* notifier
             if (const std::optional<AnotherLoginsFile> other = AnotherLoginsFileAt(lockFile))
                 throw DbError(
                     DbError::Kind::Other,
-                    QStringLiteral(
-                        "%1：锁文件 %2 属于用户 %3，本用户不能写入它，也不能删除它，所以不能用它锁住"
-                        "这个数据库文件。它可能是用户 %3 的工资程序没有正常结束（被强行关闭或断电）时"
-                        "留下的。\n\n请先确认用户 %3 已经没有工资程序在使用这个数据库文件，"
-                        "再请能删除这个锁文件的人删除它：%4。")
-                        .arg(notDone, lockFile, other->owner, other->mayRemove));
+                    QStringLiteral("%1：锁文件 %2 属于用户 %3，%4它可能是用户 %3 的工资程序没有正常结束"
+                                   "（被强行关闭或断电）时留下的。\n\n请先确认用户 %3 已经没有工资程序"
+                                   "在使用这个数据库文件，再请能删除这个锁文件的人删除它：%5。")
+                        .arg(notDone, lockFile, other->owner,
+                             other->readable
+                                 ? QStringLiteral(
+                                       "本用户不能写入它，也不能删除它，所以不能用它锁住这个数据库文件。")
+                                 : QStringLiteral(
+                                       "本用户不能读取它，所以不能知道那个用户的工资程序是否还在使用"
+                                       "这个数据库文件。"),
+                             other->mayRemove));
         }
         if (error == EACCES || error == EPERM || error == EROFS)
             throw DbError(

@@ -313,11 +313,14 @@ std::optional<AnotherLoginsFile> AnotherLoginsFileAt(const QString& path) {
         return std::nullopt;
     AnotherLoginsFile f;
     f.owner = loginName(file.st_uid);
+    f.readable = ::faccessat(AT_FDCWD, name.constData(), R_OK, AT_EACCESS) == 0;
     QStringList who = {QStringLiteral("用户 %1").arg(f.owner)};
     // In a folder with the sticky bit only the file's owner, the folder's and an administrator may
     // remove a file; elsewhere every login that may write the folder.
     if (dir.st_mode & S_ISVTX) {
-        if (dir.st_uid != file.st_uid && dir.st_uid != 0)
+        if (dir.st_uid == ::geteuid())
+            who << QStringLiteral("本用户（文件夹的所有者）");
+        else if (dir.st_uid != file.st_uid && dir.st_uid != 0)
             who << QStringLiteral("文件夹的所有者用户 %1").arg(loginName(dir.st_uid));
     } else {
         who << QStringLiteral("能写这个文件夹的用户（本用户也可以）");

@@ -151,6 +151,7 @@ QString LockFileFailure(int error);
 // who may remove it. None when no such file stands there.
 struct AnotherLoginsFile {
     QString owner;     // the login it belongs to
+    bool readable;     // whether this login may read it (else it cannot tell whether it is held)
     QString mayRemove; // who may remove it, in a few Chinese words
 };
 std::optional<AnotherLoginsFile> AnotherLoginsFileAt(const QString& path);
