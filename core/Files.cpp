@@ -698,10 +698,9 @@ bool IsDatabaseFileOrCompanion(const QString& path, const QString& database) {
     // Where a file is there, a second name of it or a link to it is that file.
     for (const QString& f : std::as_const(files))
         if (SameFile(path, f)) return true;
-    if (files.contains(placeOf(path))) return true;
-    // A link to a file that is not there yet but will be one of them once followed.
-    const QFileInfo fi(path);
-    return fi.isSymLink() && files.contains(placeOf(fi.symLinkTarget()));
+    // A link to a file that is not there yet but will be one of them once followed, as the system
+    // follows it.
+    return files.contains(placeOf(path)) || files.contains(RealPathOf(path));
 }
 
 namespace {

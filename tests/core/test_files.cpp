@@ -673,12 +673,24 @@ TEST(Files, TheDatabasesFilesAreKnownByEveryPathThatReachesThem) {
     ASSERT_EQ(::symlink(QFile::encodeName(database + ".lock").constData(),
                         QFile::encodeName(linkToLock).constData()),
               0);
+    // Links to a log not there yet, through a linked folder and up: the system takes ".." from the
+    // folder the linked folder leads to, not from the link's text.
+    ASSERT_TRUE(QDir(folder).mkpath("inner") && QDir(dir.path()).mkpath("x/y"));
+    const auto symlink = [](const QString& to, const QString& at) {
+        return ::symlink(QFile::encodeName(to).constData(), QFile::encodeName(at).constData()) == 0;
+    };
+    ASSERT_TRUE(symlink(folder + "/inner", dir.filePath("into-program")) &&
+                symlink("into-program/../jbk.mdb-journal", dir.filePath("up-into-the-log")) &&
+                symlink(dir.filePath("x/y"), dir.filePath("elsewhere")) &&
+                symlink("elsewhere/../program/jbk.mdb-journal", dir.filePath("up-beside-another")));
     struct Case {
         QString path;
         bool ofTheDatabase;
     };
     const std::vector<Case> cases = {
         {database, true},
+        {dir.filePath("up-into-the-log"), true},
+        {dir.filePath("up-beside-another"), false},
         {linked + "/jbk.mdb", true},
         {database + ".lock", true},
         {linked + "/jbk.mdb.lock", true},
