@@ -111,6 +111,22 @@ struct Program {
     RecordingNotifier notifier;
 };
 
+// Programs started on `name` whenever a backup's copy stands beside `file` to be put in place (the
+// connection closed): how many were tried, and how many took the file (none should: the backup
+// holds its lock). Watched through the live connection's busy handler, which the caller clears.
+struct StartsWhilePlacing {
+    void watch(Db& live, const QString& file, const QString& name) {
+        live.setBusyHandler([this, &live, file, name] {
+            if (live.isOpen() || !QFileInfo::exists(file + ".copying")) return;
+            ++tried;
+            ProgramLock second(ProgramLockFileOf(name));
+            if (second.take() != ProgramLock::Outcome::Held) ++tookIt;
+        });
+    }
+    int tried = 0;
+    int tookIt = 0;
+};
+
 // Called after each rename of this process that went through, with the name renamed onto, until
 // it gives true: what another program does at that moment.
 std::function<bool(const QString& onto)> afterRename;
@@ -389,13 +405,8 @@ TEST(Backup, ReplacesAnotherDatabaseFileOnlyWhileItHoldsItsLock) {
         const QStringList sharedBefore =
             QDir(s.shared).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
         p.notifier.answers = c.answers;
-        int triedWhilePlacing = 0, tookIt = 0;
-        p.live->setBusyHandler([&] {
-            if (p.live->isOpen() || !QFileInfo::exists(target + ".copying")) return;
-            ++triedWhilePlacing;
-            ProgramLock second(ProgramLockFileOf(target));
-            if (second.take() != ProgramLock::Outcome::Held) ++tookIt;
-        });
+        StartsWhilePlacing starts;
+        starts.watch(p.live.db(), target, target);
         const ExchangeOutcome outcome = BackupDatabase(p.link(), target, p.notifier);
         p.live->setBusyHandler({});
         EXPECT_TRUE(p.live->isOpen());
@@ -407,8 +418,8 @@ TEST(Backup, ReplacesAnotherDatabaseFileOnlyWhileItHoldsItsLock) {
             Db copy;
             copy.openReadOnly(file, kTestKey);
             EXPECT_EQ(PersonName(copy), "现在的人");
-            EXPECT_GT(triedWhilePlacing, 0) << "the copy was never seen placed";
-            EXPECT_EQ(tookIt, 0) << "a program started on the target while the backup replaced it";
+            EXPECT_GT(starts.tried, 0) << "the copy was never seen placed";
+            EXPECT_EQ(starts.tookIt, 0) << "a program started on the target while the backup replaced it";
             EXPECT_FALSE(QFileInfo::exists(ProgramLockFileOf(file))) << "the backup's lock file stays";
             continue;
         }
@@ -468,17 +479,13 @@ TEST(Backup, OntoALinkReplacesTheFileItLeadsToAndTheLinkStays) {
         const QString text = QFileInfo(link).symLinkTarget();
         const QString file = share + "/" + c.leadsTo;
         // While the copy is put in place, a program started on the link finds the file held.
-        int triedWhilePlacing = 0, tookIt = 0;
-        p.live->setBusyHandler([&] {
-            if (p.live->isOpen() || !QFileInfo::exists(file + ".copying")) return;
-            ++triedWhilePlacing;
-            ProgramLock second(ProgramLockFileOf(link));
-            if (second.take() != ProgramLock::Outcome::Held) ++tookIt;
-        });
+        StartsWhilePlacing starts;
+        starts.watch(p.live.db(), file, link);
         const ExchangeOutcome outcome = BackupDatabase(p.link(), link, p.notifier);
         p.live->setBusyHandler({});
         ASSERT_EQ(outcome, ExchangeOutcome::Done) << p.notifier.texts().join('|').toStdString();
-        EXPECT_EQ(tookIt, 0) << "a program started on the link while the backup replaced its file";
+        EXPECT_GT(starts.tried, 0) << "the copy was never seen placed";
+        EXPECT_EQ(starts.tookIt, 0) << "a program started on the link while the backup replaced its file";
         EXPECT_TRUE(QFileInfo(link).isSymLink()) << "the link was replaced by a file";
         EXPECT_EQ(QFileInfo(link).symLinkTarget(), text);
         EXPECT_EQ(
