@@ -579,7 +579,7 @@ bool PlaceFile(const QString& target, const FillFile& fill, const CheckFile& che
         if (walk.error != 0 && !walk.lastNameMissing) {
             if (error)
                 *error = QStringLiteral("%1 是一个链接，它指向的 %2 到不了（%3），没有替换它")
-                             .arg(dst, QFile::decodeName(walk.at), SystemErrorText(walk.error));
+                             .arg(dst, QFile::decodeName(walk.at), reasonOf(walk.error));
             return false;
         }
         dst = QFile::decodeName(walk.at);

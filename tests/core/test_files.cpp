@@ -433,7 +433,8 @@ TEST(PlaceFile, ATargetThatIsALinkIsTheFileItLeadsTo) {
                   programBefore)
             << "something was left beside the link";
         if (!c.placed) {
-            EXPECT_TRUE(error.contains(root + "/unplugged/a.mdb")) << error.toStdString();
+            EXPECT_TRUE(error.contains(root + "/unplugged/a.mdb") && error.contains("文件或文件夹不存在"))
+                << error.toStdString();
             EXPECT_FALSE(QFileInfo::exists(root + "/unplugged"));
             EXPECT_EQ(readFile(root + "/shared/a.mdb"), "the shared file");
             continue;
