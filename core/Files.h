@@ -62,11 +62,12 @@ enum class Replace {
 // give it and its owner where this login may give it (an administrator): on a shared folder every
 // login that could write the old file can write the new one, as far as this login may say so.
 // The -wal, -shm and -journal beside the old target belong to it and would be replayed into the
-// new file: they step aside before the rename, are removed after it, and come back when it fails. What a
-// killed copy to the same target left at that temporary name (nobody holds its lock) is taken over; no other
-// file of the folder is touched. False with the reason in `error` when anything failed; the target and its
-// companions are then as they were. `tick`, when given, is called on this thread every few
-// milliseconds while the syncs run on another (a window keeps being drawn).
+// new file: they step aside before the rename, are removed after it, and come back when it fails.
+// What a killed copy to the same target left at that temporary name (nobody holds its lock) is
+// taken over; no other file of the folder is touched. False with the reason in `error` when
+// anything failed; the target and its companions are then as they were. `tick`, when given, is
+// called on this thread every few milliseconds while the syncs run on another (a window keeps
+// being drawn).
 bool PlaceFile(const QString& target, const FillFile& fill, const CheckFile& check, QString* error,
                const std::function<void()>& tick = {}, Replace replace = Replace::Allowed);
 // PlaceFile with the bytes of `source`; `tick` as for PlaceFile, during the copy too.
@@ -150,9 +151,9 @@ QString LockFileFailure(int error);
 // nor remove, in a folder this login may write (so the folder is not the cause): whose it is, and
 // who may remove it. None when no such file stands there.
 struct AnotherLoginsFile {
-    QString owner;     // the login it belongs to
-    bool readable;     // whether this login may read it (else it cannot tell whether it is held)
-    QString mayRemove; // who may remove it, in a few Chinese words
+    QString owner;         // the login it belongs to
+    bool readable = false; // whether this login may read it (else it cannot tell whether it is held)
+    QString mayRemove;     // who may remove it, in a few Chinese words
 };
 std::optional<AnotherLoginsFile> AnotherLoginsFileAt(const QString& path);
 
