@@ -513,30 +513,45 @@ void TakeDatabaseLock(ProgramLock& lock, const QString& path, Notifier* notifier
 }
 
 void Db::holdLock(const QString& path, Notifier* notifier) {
-    // The lock lies beside the file itself, whichever path reaches it.
-    const QString lockFile = ProgramLockFileOf(path);
-    if (m_lock && m_lock->path() != lockFile) m_lock.reset();
-    if (!m_lock) {
-        m_lock = std::make_unique<ProgramLock>(lockFile);
-        m_openedUnderLock = false;
+    // The program works on the file it took first until it ends, wherever the names that led to it
+    // lead meanwhile: no other file's lock is taken in its place.
+    if (!m_file.isEmpty() && path != m_file)
+        throw DbError(
+            DbError::Kind::Other,
+            QStringLiteral("本程序正在使用数据库文件 %1，在本程序结束以前不能改用 %2。").arg(m_file, path));
+    if (m_file.isEmpty()) {
+        // The lock lies beside the file itself, whichever path reaches it.
+        m_file = path;
+        m_lockFile = ProgramLockFileOf(path);
     }
+    if (!m_lock) m_lock = std::make_unique<ProgramLock>(m_lockFile);
     try {
         TakeDatabaseLock(*m_lock, path, notifier);
     } catch (...) {
-        m_lock.reset();
+        letGoOfLock();
         throw;
     }
 }
 
+void Db::letGoOfLock() {
+    m_lock.reset();
+    // A file the program has opened stays its file, to be held again; one it never opened is no
+    // file of the program's.
+    if (!m_openedUnderLock) {
+        m_file.clear();
+        m_lockFile.clear();
+    }
+}
+
 void Db::releaseLock() {
-    if (!m_db) m_lock.reset();
+    if (!m_db && !m_openedUnderLock) letGoOfLock();
 }
 
 void Db::openLocked(const QString& path, const QString& key, Notifier* notifier) {
     if (m_db) close();
     // The lock belongs to the program's run: the reopen of a backup or a restore keeps it, and so
     // does the start after a migration that took it.
-    const bool heldBefore = m_lock && m_lock->path() == ProgramLockFileOf(path);
+    const bool heldBefore = m_lock != nullptr;
     holdLock(path, notifier);
     // A second name of the file (a hard link) has a lock and a log of its own beside it: a program
     // started on that name would write the file beside this one. Refused at the program's first
@@ -544,7 +559,7 @@ void Db::openLocked(const QString& path, const QString& key, Notifier* notifier)
     // name. The names a restore killed halfway left are the program's own: with the lock had, no
     // restore of this file runs, and they go.
     if (!m_openedUnderLock && !ForgetUnfinishedRestoresNames(path)) {
-        m_lock.reset();
+        letGoOfLock();
         throw DbError(
             DbError::Kind::Other,
             QStringLiteral("数据库文件 %1 还有另一个名字（同一个文件在别处的硬链接）。从那个名字启动的"
@@ -557,7 +572,7 @@ void Db::openLocked(const QString& path, const QString& key, Notifier* notifier)
         openImpl(path, key, Mode::ReadWrite);
     } catch (...) {
         // A lock taken for this open alone goes with it; the program's lock stays.
-        if (!heldBefore) m_lock.reset();
+        if (!heldBefore) letGoOfLock();
         throw;
     }
     m_openedUnderLock = true;
@@ -785,6 +800,9 @@ void Db::closeAndRelease() {
     close();
     // Released only after the connection is gone: the next program finds a complete file.
     m_lock.reset();
+    m_file.clear();
+    m_lockFile.clear();
+    m_openedUnderLock = false;
 }
 
 bool Db::checkpointIfChanged() {

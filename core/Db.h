@@ -185,11 +185,18 @@ class Db {
     // its lock file is still the one locked), without opening anything: a database file's place
     // is replaced only while this program holds it (the migration's target, the restore's). Kept
     // for the run like openLocked's; the open of the same file that follows uses it. Raises
-    // openLocked's refusals, and then holds no lock.
+    // openLocked's refusals, and then holds no lock. The first file locked is the program's file
+    // (programFile()) until closeAndRelease(): the lock of another path is refused, the program's
+    // own lock kept.
     void holdLock(const QString& path, Notifier* notifier = nullptr);
-    // Lets go of a lock that holdLock took while no file is open (a migration that put nothing
-    // in place).
+    // Lets go of a lock that holdLock took before any file was opened under it (a migration that
+    // put nothing in place); the lock of a file the program has opened stays until
+    // closeAndRelease().
     void releaseLock();
+    // The file the program works on for its whole run: the path its lock was first taken for, as
+    // given (every backup, restore and reopen uses it, wherever the names that led to it lead
+    // meanwhile). Empty before, and once closeAndRelease() has let go of it.
+    QString programFile() const { return m_file; }
     // Opens a file only to read it (checking a file before it is taken over): nothing, not even
     // the journal mode, is written to it. A file in write-ahead-log mode with no log beside it
     // is read where no -shm can be made beside it too (a write-protected stick, a CD).
@@ -320,6 +327,8 @@ class Db {
     // The log is copied into the file each time it holds this much.
     void setLogCheckpointMegabytes(int megabytes);
     void registerFunctions();
+    // Lets go of m_lock after a refusal; the program's file stays its own once it was opened.
+    void letGoOfLock();
     void finalizeAll();
     void begin();
     void commit();
@@ -328,6 +337,9 @@ class Db {
     sqlite3* m_db = nullptr;
     QString m_path;
     std::unique_ptr<ProgramLock> m_lock;
+    // The path m_lock was taken for: the program's file (see programFile()), and its lock file.
+    QString m_file;
+    QString m_lockFile;
     // Whether the file of m_lock has been opened under it: the checks of a program's first open
     // of its file run once.
     bool m_openedUnderLock = false;

@@ -3,7 +3,6 @@
 
 #include <QByteArray>
 #include <QFile>
-#include <QList>
 #include <QString>
 
 #include <sys/stat.h>
@@ -28,18 +27,5 @@ void syncFolder(const QString& folder);
 inline bool sameStat(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
-
-// How the system follows a path, walked name by name so that where it stops, and why, can be
-// said. Each link is read and its target taken from the real folder the link lies in, as the
-// system takes it ("sub/../a.mdb" beside a linked folder "sub" leads beside the folder "sub" leads
-// to, not beside the link). Only ever asked after the system's own answer, to explain it.
-struct LinkWalk {
-    QByteArray at;                // the real place reached, or where following stopped
-    int error = 0;                // 0: reached; else the system's reason it stopped at `at`
-    bool lastNameMissing = false; // stopped only because the last name is not in its folder
-    QList<QByteArray> ring;       // for links that lead round: the links of the ring, in order
-};
-
-LinkWalk walkLinks(const QByteArray& path);
 
 } // namespace kav::files

@@ -10,14 +10,28 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <deque>
+#include <optional>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace kav {
 
-namespace files {
+using namespace files;
+
+namespace {
+
+// How the system follows a path, walked name by name so that where it stops, and why, can be
+// said. Each link is read and its target taken from the real folder the link lies in, as the
+// system takes it ("sub/../a.mdb" beside a linked folder "sub" leads beside the folder "sub" leads
+// to, not beside the link). Only ever asked after the system's own answer, to explain it.
+struct LinkWalk {
+    QByteArray at;          // the real place reached, or where following stopped
+    int error = 0;          // 0: reached; else the system's reason it stopped at `at`
+    QList<QByteArray> ring; // for links that lead round: the links of the ring, in order
+};
 
 QByteArray joined(const QByteArray& folder, const QByteArray& name) {
     return folder.endsWith('/') ? folder + name : folder + '/' + name;
@@ -27,6 +41,8 @@ LinkWalk walkLinks(const QByteArray& path) {
     LinkWalk walk;
     std::deque<QByteArray> pending;
     const auto prepend = [&pending](const QByteArray& p) {
+        // A "/" at the end asks for a folder, as "." after it does: a file there stops the walk.
+        if (p.endsWith('/') && p.size() > 1) pending.push_front(".");
         const QList<QByteArray> names = p.split('/');
         for (auto n = names.crbegin(); n != names.crend(); ++n)
             if (!n->isEmpty()) pending.push_front(*n);
@@ -34,8 +50,7 @@ LinkWalk walkLinks(const QByteArray& path) {
     prepend(path);
     if (!path.startsWith('/')) prepend(QFile::encodeName(QDir::currentPath()));
     QByteArray folder = "/";
-    // Each link met, with what was still to follow after it: met twice so, the
-    // links lead round.
+    // Each link met, with what was still to follow after it: met twice so, the links lead round.
     QList<QByteArray> met, links;
     for (;;) {
         if (pending.empty()) {
@@ -54,9 +69,7 @@ LinkWalk walkLinks(const QByteArray& path) {
         if (::lstat(next.constData(), &st) != 0) {
             walk.error = errno;
             walk.at = next;
-            walk.lastNameMissing = walk.error == ENOENT && pending.empty();
-            // What was still to follow, as far as it names places, to say which file
-            // was sought.
+            // What was still to follow, as far as it names places, to say which file was sought.
             if (walk.error == ENOENT)
                 for (const QByteArray& n : pending) {
                     if (n == "." || n == "..") break;
@@ -95,74 +108,158 @@ LinkWalk walkLinks(const QByteArray& path) {
             continue;
         }
         if (!pending.empty() && !S_ISDIR(st.st_mode)) {
-            // A file where a folder was to be: the place sought inside it is not
-            // there.
+            // A file where a folder was to be: the place sought inside it is not there.
             walk.error = ENOTDIR;
-            walk.at = joined(next, pending.front());
+            walk.at = pending.front() == "." ? next + '/' : joined(next, pending.front());
             return walk;
         }
         folder = next;
     }
 }
 
-} // namespace files
-
-using namespace files;
-
-bool SameFile(const QString& a, const QString& b) {
-    const QFileInfo fa(a), fb(b);
-    if (fa.absoluteFilePath() == fb.absoluteFilePath()) return true;
-    if (!fa.exists() || !fb.exists()) return false;
-    if (fa.canonicalFilePath() == fb.canonicalFilePath()) return true;
-    struct stat sa {
-    }, sb{};
-    if (::stat(native(a).constData(), &sa) != 0 || ::stat(native(b).constData(), &sb) != 0) return false;
-    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+// The name made absolute as it stands: nothing in it is taken as text ("a/sub/.." is not "a").
+QByteArray absoluteName(const QString& name) {
+    const QByteArray n = native(name);
+    if (n.startsWith('/')) return n;
+    return joined(native(QDir::currentPath()), n);
 }
 
-namespace {
+// The system's own answer to where an existing place is, or none (errno says why).
+std::optional<QByteArray> realPlace(const QByteArray& name) {
+    char* real = ::realpath(name.constData(), nullptr);
+    if (!real) return std::nullopt;
+    QByteArray place(real);
+    ::free(real);
+    return place;
+}
 
-// The path with its folder followed through links, its own name kept: every
-// path that reaches a place through a linked folder gives the same text, also
-// for a file not there yet.
-QString placeOf(const QString& path) {
-    const QFileInfo fi(path);
-    const QString folder = QFileInfo(fi.absolutePath()).canonicalFilePath();
-    return folder.isEmpty() ? fi.absoluteFilePath() : QDir(folder).filePath(fi.fileName());
+// Where the system makes or opens a file at the absolute name `name`, `hops` links followed so far.
+NamePlace placeAt(const QByteArray& name, LastName last, int hops) {
+    NamePlace where;
+    if (last == LastName::Followed) {
+        if (const std::optional<QByteArray> real = realPlace(name)) {
+            where.place = QFile::decodeName(*real);
+            return where;
+        }
+        // Only a file not there yet (the last name missing, or a link to one) is made; any other
+        // stop is the system's refusal.
+        if (errno != ENOENT) {
+            where.error = errno;
+            return where;
+        }
+    }
+    const qsizetype slash = name.lastIndexOf('/');
+    const QByteArray folderName = slash == 0 ? QByteArray("/") : name.left(slash);
+    const QByteArray lastName = name.mid(slash + 1);
+    // A name ending in "/" names a folder, and "." and ".." are folders: no file is made there.
+    if (lastName.isEmpty() || lastName == "." || lastName == "..") {
+        where.error = EISDIR;
+        return where;
+    }
+    const std::optional<QByteArray> folder = realPlace(folderName);
+    if (!folder) {
+        where.error = errno;
+        return where;
+    }
+    struct stat st {};
+    if (::stat(folder->constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        where.error = ENOTDIR;
+        return where;
+    }
+    const QByteArray inFolder = joined(*folder, lastName);
+    if (last == LastName::Followed && ::lstat(inFolder.constData(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        // A link to a file not there yet: the file is made where it leads, its text taken from the
+        // real folder the link lies in.
+        if (hops >= 40) {
+            where.error = ELOOP;
+            return where;
+        }
+        QByteArray target(qsizetype(st.st_size > 0 ? st.st_size : PATH_MAX) + 1, Qt::Uninitialized);
+        const ssize_t n = ::readlink(inFolder.constData(), target.data(), size_t(target.size()));
+        if (n <= 0) {
+            where.error = n < 0 ? errno : ENOENT;
+            return where;
+        }
+        target.truncate(n);
+        return placeAt(target.startsWith('/') ? target : joined(*folder, target), last, hops + 1);
+    }
+    where.place = QFile::decodeName(inFolder);
+    return where;
 }
 
 } // namespace
 
-QString RealPathOf(const QString& path) {
-    const QString real = QFileInfo(path).canonicalFilePath();
-    if (!real.isEmpty()) return real;
-    // A link to a file not there yet leads to where that file will be made, when
-    // its folder is there.
-    if (QFileInfo(path).isSymLink()) {
-        const LinkWalk walk = walkLinks(native(QFileInfo(path).absoluteFilePath()));
-        if (walk.lastNameMissing) return QFile::decodeName(walk.at);
+NamePlace WhereNameLeads(const QString& name, LastName last) {
+    if (name.isEmpty()) {
+        NamePlace nowhere;
+        nowhere.error = ENOENT;
+        return nowhere;
     }
-    return placeOf(path);
+    const QByteArray absolute = absoluteName(name);
+    NamePlace where = placeAt(absolute, last, 0);
+    struct stat st {};
+    where.link = ::lstat(absolute.constData(), &st) == 0 && S_ISLNK(st.st_mode);
+    // Where following stopped is said only of a link, found by walking it after the system's
+    // answer.
+    if (!where.leads() && where.link && last == LastName::Followed)
+        where.stoppedAt = QFile::decodeName(walkLinks(absolute).at);
+    return where;
+}
+
+QString NotFollowedReason(int error) {
+    switch (error) {
+    case ENOTDIR:
+        return QStringLiteral("路径中的一个文件被当作了文件夹，也许名称后面多打了“/”");
+    case EISDIR:
+        return QStringLiteral("名称以“/”结尾，指的是文件夹，不是文件");
+    case ELOOP:
+        return QStringLiteral("链接太多或链接成环");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("这个用户没有进入路径中一个文件夹的权限");
+    default:
+        return reasonOf(error);
+    }
+}
+
+QString NotFollowedText(const QString& name, const NamePlace& where) {
+    if (where.link && !where.stoppedAt.isEmpty())
+        return QStringLiteral("%1 是一个链接，它指向的 %2 到不了（%3）")
+            .arg(name, where.stoppedAt, NotFollowedReason(where.error));
+    return QStringLiteral("%1 不能作为文件名（%2）").arg(name, NotFollowedReason(where.error));
+}
+
+QString RealPathOf(const QString& path) {
+    const NamePlace where = WhereNameLeads(path);
+    return where.leads() ? where.place : QFile::decodeName(absoluteName(path));
+}
+
+bool SameFile(const QString& a, const QString& b) {
+    if (absoluteName(a) == absoluteName(b)) return true;
+    const NamePlace pa = WhereNameLeads(a), pb = WhereNameLeads(b);
+    if (!pa.leads() || !pb.leads()) return false;
+    if (pa.place == pb.place) return true;
+    // A second name of the same file (a hard link).
+    struct stat sa {
+    }, sb{};
+    return ::stat(native(pa.place).constData(), &sa) == 0 && ::stat(native(pb.place).constData(), &sb) == 0 &&
+           sameStat(sa, sb);
 }
 
 bool IsDatabaseFileOrCompanion(const QString& path, const QString& database) {
-    if (SameFile(path, database)) return true;
-    const QFileInfo db(database);
-    QStringList names = {placeOf(database)};
-    if (db.exists()) names << db.canonicalFilePath();
-    QStringList files;
-    for (const QString& n : std::as_const(names)) {
-        files << n;
-        for (const QString& c : DatabaseCompanions())
-            files << n + c;
-        files << ProgramLockFileOf(n);
-    }
-    // Where a file is there, a second name of it or a link to it is that file.
+    const NamePlace where = WhereNameLeads(path);
+    // A name that leads nowhere reaches no file of the database.
+    if (!where.leads()) return false;
+    const QString db = RealPathOf(database);
+    QStringList files = {db};
+    for (const QString& c : DatabaseCompanions())
+        files << db + c;
+    files << ProgramLockFileOf(db);
+    if (files.contains(where.place)) return true;
+    // A second name of one of them that is there.
     for (const QString& f : std::as_const(files))
-        if (SameFile(path, f)) return true;
-    // A link to a file that is not there yet but will be one of them once
-    // followed, as the system follows it.
-    return files.contains(placeOf(path)) || files.contains(RealPathOf(path));
+        if (SameFile(where.place, f)) return true;
+    return false;
 }
 
 DatabaseFileLook LookAtDatabaseFile(const QString& path) {
@@ -180,8 +277,8 @@ DatabaseFileLook LookAtDatabaseFile(const QString& path) {
         look.kind = S_ISREG(st.st_mode) ? Kind::File : Kind::NotAFile;
         return look;
     }
-    // A link: the system's own answer decides. What it follows to a file is that
-    // file, whatever folders its links pass through.
+    // A link: the system's own answer decides. What it follows to a file is that file, whatever
+    // folders its links pass through.
     if (::stat(name.constData(), &st) == 0) {
         look.kind = S_ISREG(st.st_mode) ? Kind::File : Kind::NotAFile;
         look.leadsTo = RealPathOf(path);
@@ -198,8 +295,8 @@ DatabaseFileLook LookAtDatabaseFile(const QString& path) {
         for (const QByteArray& link : walk.ring)
             look.ring << QFile::decodeName(link);
     } else {
-        // A folder it may not enter, a mount that does not answer, links longer
-        // than the system follows.
+        // A folder it may not enter, a mount that does not answer, links longer than the system
+        // follows.
         look.kind = Kind::LinkUnfollowed;
         look.error = refused;
     }

@@ -4,6 +4,7 @@
 #include "FileCalls.h"
 #include "Files.h"
 #include "LockFile.h"
+#include "NamePlaces.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -183,21 +184,18 @@ bool renameWhereNothingStands(const QString& from, const QString& to) {
 
 bool PlaceFile(const QString& target, const FillFile& fill, const CheckFile& check, QString* error,
                const std::function<void()>& tick, Replace replace) {
-    QString dst = QFileInfo(target).absoluteFilePath();
-    // A name that is a link is the file it leads to: that file is replaced, beside itself, and the
-    // link stays. A link to a file not there yet leads to where it is made; one that leads nowhere
-    // a file can be made is not replaced by a file either. Where nothing may be replaced, a link is
-    // something standing at the name, and the rename below leaves it.
-    if (replace == Replace::Allowed && QFileInfo(dst).isSymLink()) {
-        const LinkWalk walk = walkLinks(native(dst));
-        if (walk.error != 0 && !walk.lastNameMissing) {
-            if (error)
-                *error = QStringLiteral("%1 是一个链接，它指向的 %2 到不了（%3），没有替换它")
-                             .arg(dst, QFile::decodeName(walk.at), reasonOf(walk.error));
-            return false;
-        }
-        dst = QFile::decodeName(walk.at);
+    // The name is read once, the system's way, and the place it leads to is what is written: a link
+    // is the file it leads to, replaced beside itself while the link stays, and a link to a file not
+    // there yet leads to where it is made. Where nothing may be replaced, a link is something
+    // standing at the name, and the rename below leaves it. A name that leads nowhere a file can be
+    // is not written.
+    const NamePlace where =
+        WhereNameLeads(target, replace == Replace::Allowed ? LastName::Followed : LastName::AsItStands);
+    if (!where.leads()) {
+        if (error) *error = NotFollowedText(target, where) + QStringLiteral("，没有写入");
+        return false;
     }
+    const QString dst = where.place;
     const QString temp = dst + kCopying;
     auto fail = [&](const QString& why) {
         removeWithCompanions(temp);

@@ -194,11 +194,20 @@ bool SheetWriter::parseNumber(const QString& text, double* value, int* decimals)
 
 bool SheetWriter::write(const QString& path, const QList<SheetTable>& tables) {
     m_error.clear();
-    const QFileInfo target(path);
-    if (path.trimmed().isEmpty() || target.fileName().isEmpty()) {
+    if (path.trimmed().isEmpty() || QFileInfo(path).fileName().isEmpty()) {
         m_error = QStringLiteral("没有给出导出文件名。");
         return false;
     }
+    // Written where the name leads as the system follows it: a link is the file it leads to (the
+    // rename below replaces that file, and the link stays); a name that leads nowhere a file can
+    // be is not written by any other reading.
+    const NamePlace where = WhereNameLeads(path);
+    if (!where.leads()) {
+        m_error = QStringLiteral("导出文件未能写入：%1。")
+                      .arg(NotFollowedText(QDir::toNativeSeparators(path), where));
+        return false;
+    }
+    const QFileInfo target(where.place);
     if (target.isDir()) {
         m_error = QStringLiteral("%1 是文件夹，不能作为导出文件。").arg(QDir::toNativeSeparators(path));
         return false;

@@ -56,6 +56,18 @@ qint64 sizeWithLog(const QString& path) {
 
 } // namespace
 
+QString BackupDriveRefusal(const QString& folder) {
+    const QString kind = GetDriveKind(folder);
+    if (kind == QLatin1String("光驱")) return QStringLiteral("不能备份到光盘，请重新选择！");
+    if (kind.isEmpty()) {
+        // A mount that is not ready, or of no kind we can tell (a RAM disk is gone at the next
+        // start): nothing could be checked there.
+        if (!DriveReady(folder)) return QStringLiteral("软盘没有准备好，请检查！");
+        return QStringLiteral("保存位置所在的磁盘不能识别，请重新选择！");
+    }
+    return QString();
+}
+
 ExchangeOutcome BackupDatabase(LiveDatabase live, const QString& typedPath, Notifier& notifier) {
     const QString path = typedPath.trimmed();
     auto refuse = [&](const QString& text) {
@@ -73,23 +85,25 @@ ExchangeOutcome BackupDatabase(LiveDatabase live, const QString& typedPath, Noti
                          MsgIcon::Warning);
         return ExchangeOutcome::Refused;
     }
-    const QFileInfo target(path);
-    if (path.endsWith(QLatin1Char('/')) || target.isDir())
+    if (path.endsWith(QLatin1Char('/')) || QFileInfo(path).isDir())
         return refuse(QStringLiteral("保存路径是一个文件夹，请输入备份文件的名称！"));
-    if (!QFileInfo(target.absolutePath()).isDir())
-        return refuse(QStringLiteral("保存路径不存在，请重新选择！"));
-    // A name that is a link is the file it leads to: the copy lands beside that file, and the link
-    // stays.
-    const QString folder = QFileInfo(RealPathOf(path)).absolutePath();
-
-    const QString kind = GetDriveKind(folder);
-    if (kind == QLatin1String("光驱")) return refuse(QStringLiteral("不能备份到光盘，请重新选择！"));
-    if (kind.isEmpty()) {
-        // A mount that is not ready, or of no kind we can tell: nothing could be checked there.
-        if (!DriveReady(folder)) return refuse(QStringLiteral("软盘没有准备好，请检查！"));
-        return refuse(QStringLiteral("保存位置所在的磁盘不能识别，请重新选择！"));
+    // The name is read once, the system's way, and every check, the lock and the copy use the
+    // place it leads to: a link is the file it leads to (the copy lands beside that file, and the
+    // link stays). A name that leads nowhere a file can be is refused, never read another way.
+    const NamePlace where = WhereNameLeads(path);
+    if (!where.leads()) {
+        if (where.error == ENOENT && !where.link)
+            return refuse(QStringLiteral("保存路径不存在，请重新选择！"));
+        return refuse(
+            QStringLiteral("不能备份到这个文件：%1。请重新选择！").arg(NotFollowedText(path, where)));
     }
-    if (IsDatabaseFileOrCompanion(path, live.path))
+    const QString place = where.place;
+    if (QFileInfo(place).isDir())
+        return refuse(QStringLiteral("保存路径是一个文件夹，请输入备份文件的名称！"));
+    const QString folder = QFileInfo(place).absolutePath();
+
+    if (const QString refusal = BackupDriveRefusal(folder); !refusal.isEmpty()) return refuse(refusal);
+    if (IsDatabaseFileOrCompanion(place, live.path))
         return refuse(QStringLiteral("不能备份到正在使用的数据库文件，请选择其他位置或文件名！"));
     if (!QFileInfo(folder).isWritable())
         return refuse(QStringLiteral("保存位置不能写入（只读或没有权限），请重新选择！"));
@@ -100,9 +114,9 @@ ExchangeOutcome BackupDatabase(LiveDatabase live, const QString& typedPath, Noti
     // The target may be another program's database file (a program folder's jbk.mdb on a shared
     // folder): it is replaced only while this program holds its lock, taken as a start takes it,
     // so that no program works on it meanwhile and none is left working in a file put aside.
-    ProgramLock targetLock(ProgramLockFileOf(path));
+    ProgramLock targetLock(ProgramLockFileOf(place));
     try {
-        TakeDatabaseLock(targetLock, path, &notifier, LockPurpose::Replace);
+        TakeDatabaseLock(targetLock, place, &notifier, LockPurpose::Replace);
     } catch (const DbError& e) {
         return refuse(QStringLiteral("不能备份到这个文件。") + e.clerkText());
     }
@@ -123,7 +137,7 @@ ExchangeOutcome BackupDatabase(LiveDatabase live, const QString& typedPath, Noti
     qint64 checkedSize = -1;
     const bool copied =
         !logLeft && PlaceFile(
-                        path,
+                        place,
                         [&](const QString& temp) {
                             if (QString why = CopyBytes(live.path, temp, tick); !why.isEmpty()) return why;
                             if (QFileInfo(temp).size() != expected)
@@ -146,7 +160,7 @@ ExchangeOutcome BackupDatabase(LiveDatabase live, const QString& typedPath, Noti
     }
     // Done is said only of the checked copy standing at its name: something else may have taken
     // the name since (a sync tool, a program saving a file of that name).
-    if (!isCopyAt(path, checkedSize, live.key, tick)) {
+    if (!isCopyAt(place, checkedSize, live.key, tick)) {
         QString text =
             QStringLiteral("备份没有完成：%1 已不是刚才复制并检查过的文件（复制之后它被别的文件替换了），"
                            "请重新备份。")
@@ -188,13 +202,18 @@ ExchangeOutcome RestoreDatabase(LiveDatabase live, const QString& typedPath, con
         notifier.notice(text);
         return ExchangeOutcome::Refused;
     };
-    if (!FileExists(path)) return refuse(QStringLiteral("没有备份的文件，不能恢复，请检查！"));
-    if (SameFile(path, live.path))
+    // The chosen name is read once, the system's way: the file checked is the file read, and its
+    // log is the one beside that file (a link's own folder holds none of it).
+    const NamePlace where = WhereNameLeads(path);
+    const QString source = where.place;
+    if (!where.leads() || !FileExists(source))
+        return refuse(QStringLiteral("没有备份的文件，不能恢复，请检查！"));
+    if (SameFile(source, live.path))
         return refuse(QStringLiteral("所选文件就是正在使用的数据库文件，不能用它恢复！"));
-    if (QFileInfo(path + QStringLiteral("-wal")).size() > 0)
+    if (QFileInfo(source + QStringLiteral("-wal")).size() > 0)
         return refuse(QStringLiteral("所选文件旁边有尚未写入文件的日志（%1），文件可能正被另一个程序使用。"
                                      "请先关闭那个程序，再恢复数据。")
-                          .arg(path + QStringLiteral("-wal")));
+                          .arg(source + QStringLiteral("-wal")));
     // The database file is replaced only while this program holds its lock: it has held it since
     // the start, unless something was put at the lock's name meanwhile.
     try {
@@ -218,7 +237,7 @@ ExchangeOutcome RestoreDatabase(LiveDatabase live, const QString& typedPath, con
     QString error;
     bool closed = false, keptMade = false;
     const bool placed = PlaceFile(
-        live.path, [&](const QString& temp) { return CopyBytes(path, temp, tick); },
+        live.path, [&](const QString& temp) { return CopyBytes(source, temp, tick); },
         [&](const QString& temp) {
             if (QString unsound = CheckDatabaseFile(temp, live.key, tick); !unsound.isEmpty()) {
                 stop = Stop::Refused;

@@ -32,6 +32,11 @@ enum class ExchangeOutcome {
     Failed,  // tried and failed: the older files are as they were; see connectionOpen
 };
 
+// Why a backup may not be written to the disk that holds `folder`, in the words of the backup's
+// refusal: a CD, a mount that is not ready, one of no kind the program can tell (a RAM disk). Empty
+// when it may.
+QString BackupDriveRefusal(const QString& folder);
+
 // "开始备份": `typedPath` is the path box's text. The target is replaced only while this program
 // holds its lock, taken as a start takes it: another program's database file there is refused,
 // naming that program. On Done the copy at the target opened with the key and holds the core

@@ -56,8 +56,12 @@ QStringList ReportMerge::missingColumns() {
 bool ReportMerge::run(const QString& reportedPath, const QString& unitName) {
     m_counts = {};
     m_nextKey = 0;
-    const QString path = reportedPath.trimmed();
-    if (path.isEmpty()) return false;
+    const QString typed = reportedPath.trimmed();
+    if (typed.isEmpty()) return false;
+    // The name is read once, the system's way: the file checked is the file read, and its log is
+    // the one beside that file.
+    const NamePlace where = WhereNameLeads(typed);
+    const QString path = where.leads() ? where.place : typed;
     if (SameFile(path, m_targetPath)) {
         m_notifier.notice(QStringLiteral("所选文件就是正在使用的数据库文件，不能导入！"));
         return false;

@@ -16,6 +16,8 @@
 #include <QMimeDatabase>
 #include <QTreeView>
 
+#include <algorithm>
+
 namespace kav {
 
 namespace {
@@ -136,31 +138,41 @@ void RememberFolder(const FilePlaces& places, FileKind kind, const QString& chos
     places.settings->setLastFolder(keyOf(kind), QFileInfo(chosenFile).absolutePath());
 }
 
-// Whether a chosen file is the database or a file beside it where a sheet, export or PDF is asked.
+// Whether a chosen file is the database or a file beside it where a sheet, export or PDF is asked:
+// the file the program works on, or the one jbk.mdb in the program folder leads to now.
 bool IsRefusedDatabaseFile(const FilePlaces& places, const FileQuestion& question, const QString& chosen) {
     if (question.kind == FileKind::Exchange || question.kind == FileKind::Database) return false;
-    if (chosen.isEmpty() || places.programFolder.isEmpty()) return false;
-    return IsDatabaseFileOrCompanion(chosen, QDir(places.programFolder).filePath(QStringLiteral("jbk.mdb")));
+    if (chosen.isEmpty()) return false;
+    QStringList databases;
+    if (places.databaseFile) databases << places.databaseFile();
+    if (!places.programFolder.isEmpty())
+        databases << QDir(places.programFolder).filePath(QStringLiteral("jbk.mdb"));
+    return std::any_of(databases.cbegin(), databases.cend(), [&](const QString& database) {
+        return !database.isEmpty() && IsDatabaseFileOrCompanion(chosen, database);
+    });
 }
 
 // Qt's widget dialog (the desktop's own would find the types of the files by reading them). A
 // file written under an ending of its kind takes it here, when the clerk presses 保存, so the
-// question whether to replace a file is asked about the name that is then written.
+// question whether to replace a file is asked about the name that is then written; the file is
+// given as the place that name leads to, the one asked about.
 class FileDialog : public QFileDialog {
   public:
     FileDialog(QWidget* parent, const FilePlaces& places, const FileQuestion& question)
         : QFileDialog(parent), m_places(places), m_question(question) {}
 
-    // The file the clerk chose, empty when none.
+    // The file the clerk chose, empty when none: for a file to be written, the place its name
+    // leads to.
     QString chosen() const {
         if (!m_chosen.isEmpty()) return m_chosen;
         const QStringList files = selectedFiles();
         return files.isEmpty() ? QString() : files.first();
     }
+    // The name the clerk chose it by, in the folder the clerk was in.
+    QString named() const { return m_named.isEmpty() ? chosen() : m_named; }
 
     void accept() override {
-        const QString ending = EndingOf(m_question.kind);
-        if (acceptMode() != AcceptSave || ending.isEmpty()) {
+        if (acceptMode() != AcceptSave) {
             QFileDialog::accept();
             return;
         }
@@ -173,22 +185,35 @@ class FileDialog : public QFileDialog {
             QFileDialog::accept();
             return;
         }
-        const QString path = FileNameWithEnding(files.first(), ending);
-        const QFileInfo file(path);
-        if (file.isDir()) {
+        const QString path = FileNameWithEnding(files.first(), EndingOf(m_question.kind));
+        if (QFileInfo(path).isDir()) {
             setDirectory(path);
             return;
         }
+        // The name is read once, the system's way: what is asked about and checked is the place
+        // written.
+        const NamePlace where = WhereNameLeads(path);
+        const QString shown = QDir::toNativeSeparators(path);
+        if (!where.leads()) {
+            if (m_places.notifier)
+                m_places.notifier->message(
+                    windowTitle(), NotFollowedText(shown, where) + QStringLiteral("。请另选一个文件名。"),
+                    MsgIcon::Warning);
+            return;
+        }
         // A file of the database is refused once the dialog has closed; nothing is asked about it.
-        if (file.exists() && !IsRefusedDatabaseFile(m_places, m_question, path)) {
-            if (!m_places.notifier ||
-                !m_places.notifier->ask(
-                    windowTitle(),
-                    QStringLiteral("文件 %1 已经存在，要替换它吗？").arg(QDir::toNativeSeparators(path)),
-                    MsgButtons::YesNoDefaultNo, MsgIcon::Warning))
+        if (QFileInfo::exists(where.place) && !IsRefusedDatabaseFile(m_places, m_question, where.place)) {
+            const QString question =
+                where.link ? QStringLiteral(
+                                 "%1 是一个链接，它指向的文件 %2 已经存在，要替换 %2 吗？（链接本身保留。）")
+                                 .arg(shown, QDir::toNativeSeparators(where.place))
+                           : QStringLiteral("文件 %1 已经存在，要替换它吗？").arg(shown);
+            if (!m_places.notifier || !m_places.notifier->ask(windowTitle(), question,
+                                                              MsgButtons::YesNoDefaultNo, MsgIcon::Warning))
                 return;
         }
-        m_chosen = path;
+        m_chosen = where.place;
+        m_named = path;
         QDialog::accept();
     }
 
@@ -196,6 +221,7 @@ class FileDialog : public QFileDialog {
     FilePlaces m_places;
     FileQuestion m_question;
     QString m_chosen;
+    QString m_named;
 };
 
 // The dialog ready to be shown in a folder.
@@ -215,6 +241,8 @@ FileDialog* NewFileDialog(QWidget* parent, const FilePlaces& places, const FileQ
     }
     dialog->setWindowTitle(question.title);
     dialog->setAcceptMode(question.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    // Whether a file is replaced is asked by the dialog's accept, about the file really written.
+    dialog->setOption(QFileDialog::DontConfirmOverwrite);
     dialog->setFileMode(question.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (question.save) dialog->setDefaultSuffix(EndingOf(question.kind));
     dialog->setLabelText(QFileDialog::LookIn, QStringLiteral("查找范围："));
@@ -238,29 +266,32 @@ QString FileNameWithEnding(const QString& name, const QString& ending) {
 }
 
 FilePlaces FilePlacesOf(UiContext& ctx) {
-    return {&ctx.settings, ctx.folder, &ctx.notifier};
+    return {&ctx.settings, ctx.folder, &ctx.notifier, [&ctx] { return ctx.databasePath(); }};
 }
 
 QString AskForFile(QWidget* parent, const FilePlaces& places, const FileQuestion& question) {
     QString folder = StartFolder(places, question.kind);
     for (;;) {
         FileDialog* dialog = NewFileDialog(parent, places, question, folder);
-        QString chosen;
-        if (dialog->exec() == QDialog::Accepted) chosen = dialog->chosen();
+        QString chosen, named;
+        if (dialog->exec() == QDialog::Accepted) {
+            chosen = dialog->chosen();
+            named = dialog->named();
+        }
         delete dialog;
         if (!IsRefusedDatabaseFile(places, question, chosen)) {
-            RememberFolder(places, question.kind, chosen);
+            RememberFolder(places, question.kind, named);
             return chosen;
         }
         if (!places.notifier) return QString();
         places.notifier->message(QStringLiteral("系统提示"),
                                  QStringLiteral("%1 是正在使用的数据库文件（或它旁边的文件），不能用来%2。"
                                                 "请另选一个文件。")
-                                     .arg(QDir::toNativeSeparators(chosen),
+                                     .arg(QDir::toNativeSeparators(named),
                                           question.save ? QStringLiteral("保存") : QStringLiteral("读取")),
                                  MsgIcon::Warning);
         // Asked again where the clerk was; a folder whose file was refused is not kept.
-        folder = QFileInfo(chosen).absolutePath();
+        folder = QFileInfo(named).absolutePath();
     }
 }
 

@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 namespace kav {
@@ -50,6 +52,9 @@ struct FilePlaces {
     Settings* settings = nullptr; // nothing is kept without it
     QString programFolder;
     Notifier* notifier = nullptr;
+    // The database file the program works on (UiContext::databasePath()); without it, the one
+    // jbk.mdb in the program folder leads to.
+    std::function<QString()> databaseFile;
 };
 // The places of the program's settings and folder.
 FilePlaces FilePlacesOf(UiContext& ctx);
@@ -61,6 +66,10 @@ FilePlaces FilePlacesOf(UiContext& ctx);
 // asked again, and their folder is not kept. (Backup and restore refuse them with words of their
 // own.) An export or a PDF gets its ending in the dialog itself, when 保存 is pressed, before the
 // dialog asks whether a file of that name, the name really written, is to be replaced.
+// A file to be written is given as the place its name leads to (WhereNameLeads): the place the
+// question was asked about and the check made on, for the writer to write. A name that leads
+// nowhere a file can be (a "/" after a file, a link into a folder not there) is refused with its
+// cause in the dialog; a name that is a link is asked about by the file it leads to.
 QString AskForFile(QWidget* parent, const FilePlaces& places, const FileQuestion& question);
 
 } // namespace kav

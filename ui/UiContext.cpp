@@ -25,9 +25,12 @@ QString UiContext::databaseName() const {
 }
 
 QString UiContext::databasePath() const {
-    // A jbk.mdb that is a link to a file elsewhere: the program works on that file, so that a
-    // restore puts the new file where the link leads and the link stays.
-    return RealPathOf(databaseName());
+    // The program works on the file it opened until it ends, wherever jbk.mdb leads meanwhile (a
+    // share's "this year" link moved on at the turn of the year). Before that, the file jbk.mdb
+    // leads to now: a link to a file elsewhere is that file, so that a restore puts the new file
+    // where the link leads and the link stays.
+    const QString opened = db.programFile();
+    return opened.isEmpty() ? RealPathOf(databaseName()) : opened;
 }
 
 DatabaseFileLook UiContext::lookAtDatabaseFile() const {

@@ -101,8 +101,8 @@ struct UiContext {
 
     // jbk.mdb in the program folder, as it stands there (a file, or a link to one).
     QString databaseName() const;
-    // The program's database file, jbk.mdb in the program folder: the file itself where that
-    // name is a link to it.
+    // The program's database file: the file it opened, for the whole run (Db::programFile());
+    // before the start has opened one, the file jbk.mdb in the program folder leads to now.
     QString databasePath() const;
     // What stands at jbk.mdb in the program folder: nothing there is the one case that brings the
     // migration.

@@ -1,5 +1,6 @@
 #include "FormPainter.h"
 
+#include "NamePlaces.h"
 #include "PdfTextNames.h"
 
 #include <QFontDatabase>
@@ -396,7 +397,15 @@ bool RenderForm(const Form& sheet, QPagedPaintDevice& device, QString* error, co
 }
 
 PdfDocument::PdfDocument(const QString& path) : m_file(path) {
-    if (!m_file.open(QIODevice::WriteOnly)) m_error = WriteError(path, m_file.errorString());
+    // The file is written where its name leads as the system follows it, never by another reading
+    // of a link's text; a name that leads nowhere a file can be is not written.
+    const NamePlace where = WhereNameLeads(path);
+    if (!where.leads()) {
+        m_error = QStringLiteral("无法写入文件：%1").arg(NotFollowedText(path, where));
+    } else {
+        m_file.setFileName(where.place);
+        if (!m_file.open(QIODevice::WriteOnly)) m_error = WriteError(path, m_file.errorString());
+    }
     m_buffer.setBuffer(&m_bytes);
     m_buffer.open(QIODevice::WriteOnly);
 }

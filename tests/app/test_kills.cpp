@@ -3,6 +3,7 @@
 // can be done again. Each action runs in a program of its own (kavlor_killed_at) that is killed
 // before its first, second, third ... call that changes a folder or brings a file to the disk,
 // until it runs to its end.
+#include "BackupFolder.h"
 #include "DatabaseBackup.h"
 #include "DatabaseMigration.h"
 #include "Files.h"
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <iostream>
 #include <set>
 
 #include <sys/stat.h>
@@ -58,8 +60,8 @@ void MakeDatabase(const QString& path, const QString& unitCode, const QString& u
 // installation, a unit's reported file).
 struct Folder : ProgramFolder {
     QString database() const { return target(); }
-    QString elsewhere(const QString& name) const { return QDir(other.path()).filePath(name); }
-    QTemporaryDir other;
+    QString elsewhere(const QString& name) const { return other.filePath(name); }
+    BackupFolder other;
 };
 
 struct Action {
@@ -133,6 +135,10 @@ TEST(KilledAtAnyMoment, TheNextStartOpensTheFolderWithTheDataWhole) {
     };
     for (const Action& a : actions) {
         SCOPED_TRACE(a.name);
+        if (QString(a.name) == "backup" && !BackupFolder().backupsAllowed()) {
+            std::cout << "backup not killed: " << BackupFolder().whyNot() << std::endl;
+            continue;
+        }
         std::set<QString> seen;
         QString after;
         QString before;

@@ -1,15 +1,18 @@
 // The start-up road: opening the program folder's database file, and the migration window
 // that takes over an earlier installation's file, refusing what would not work.
 #include "AnotherUser.h"
+#include "BackupFolder.h"
 #include "DatabaseBackup.h"
 #include "Files.h"
 #include "FrmSj.h"
+#include "FrmSjdr.h"
 #include "ProgramLock.h"
 #include "Schema.h"
 #include "StartUp.h"
 #include "UiFixture.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QEventLoop>
@@ -572,6 +575,106 @@ TEST(OpenProgramDatabase, WhatTheSystemFollowsToAFileIsOpened) {
         Db d;
         d.openReadOnly(kept, kTestKey);
         EXPECT_EQ(d.scalar("select 姓名 from dab where 序号 = '00042'").toString(), "今年的工作");
+    }
+}
+
+// The program works on the file it opened until it ends. The share's "this year" link moves on to
+// next year's file while the program runs (the turn of the year): a backup still copies the file the
+// clerk has worked in all morning, a restore, given up or not, keeps that file's lock and replaces
+// that file, a merge still knows it for the program's own, and next year's file is never touched.
+TEST(OpenProgramDatabase, TheProgramWorksOnTheFileItOpenedUntilItEnds) {
+    enum class Act { Backup, RestoreGivenUp, Restore, MergeOfItsOwnFile };
+    struct Case {
+        const char* what;
+        Act act;
+    };
+    const Case cases[] = {
+        {"a backup", Act::Backup},
+        {"a restore answered 取消", Act::RestoreGivenUp},
+        {"a restore", Act::Restore},
+        {"a merge of the file itself", Act::MergeOfItsOwnFile},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramFolder p;
+        BackupFolder stick;
+        if (c.act == Act::Backup && !stick.backupsAllowed()) GTEST_SKIP() << stick.whyNot();
+        QTemporaryDir tree, src;
+        const QString root = QFileInfo(tree.path()).canonicalFilePath();
+        for (const char* folder : {"share", "2026", "2027"})
+            ASSERT_TRUE(QDir(root).mkpath(folder));
+        const QString thisYear = root + "/2026/jbk.mdb", nextYear = root + "/2027/jbk.mdb";
+        ASSERT_TRUE(QFile::copy(MakeSourceFile(src, kTestKey), thisYear));
+        ASSERT_TRUE(QFile::copy(MakeSourceFile(src, kTestKey, {}, "next-jbk.mdb"), nextYear));
+        const auto symlink = [](const QString& to, const QString& at) {
+            return ::symlink(QFile::encodeName(to).constData(), QFile::encodeName(at).constData()) == 0;
+        };
+        ASSERT_TRUE(symlink("../2026/jbk.mdb", root + "/share/jbk.mdb"));
+        ASSERT_TRUE(symlink(root + "/share/jbk.mdb", p.target()));
+        ASSERT_EQ(OpenProgramDatabase(*p.ctx), StartStep::Login)
+            << p.notifier.texts().join('|').toStdString();
+        p.db.exec("update dab set 姓名 = '上午的工作' where 序号 = '00042'");
+        const auto digest = [](const QString& path) {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly)
+                       ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
+                       : QByteArray();
+        };
+        const QByteArray nextYearBefore = digest(nextYear);
+        // The share's link moves on to next year's file, put in place whole.
+        ASSERT_TRUE(symlink("../2027/jbk.mdb", root + "/share/new"));
+        ASSERT_EQ(::rename(QFile::encodeName(root + "/share/new").constData(),
+                           QFile::encodeName(root + "/share/jbk.mdb").constData()),
+                  0);
+
+        FrmSjdr w(*p.ctx);
+        const QString backup = MakeSourceFile(src, kTestKey, {}, "backup-jbk.mdb");
+        switch (c.act) {
+        case Act::Backup: {
+            w.chooseBackupFile = [&] { return stick.filePath("备份jbk.mdb"); };
+            w.browseBackup();
+            w.startBackup();
+            EXPECT_EQ(w.Label4->text(), "备份数据完毕。。。") << p.notifier.texts().join('|').toStdString();
+            Db copy;
+            copy.openReadOnly(stick.filePath("备份jbk.mdb"), kTestKey);
+            EXPECT_EQ(copy.scalar("select 姓名 from dab where 序号 = '00042'").toString(), "上午的工作");
+            break;
+        }
+        case Act::RestoreGivenUp:
+        case Act::Restore:
+            p.notifier.answers = {c.act == Act::Restore};
+            w.chooseRestoreFile = [&] { return backup; };
+            w.browseRestore();
+            w.startRestore();
+            EXPECT_EQ(w.Label2->isHidden(), c.act == Act::RestoreGivenUp)
+                << p.notifier.texts().join('|').toStdString();
+            EXPECT_EQ(p.db.scalar("select 姓名 from dab where 序号 = '00042'").toString(),
+                      c.act == Act::Restore ? "旧数据" : "上午的工作");
+            break;
+        case Act::MergeOfItsOwnFile:
+            w.chooseReportedFile = [&] { return thisYear; };
+            w.mergeReported();
+            EXPECT_EQ(p.notifier.texts(), QStringList{"所选文件就是正在使用的数据库文件，不能导入！"});
+            break;
+        }
+        EXPECT_EQ(p.ctx->databasePath(), thisYear);
+        // No other program starts on the file this one works in.
+        Db second;
+        try {
+            second.openLocked(thisYear, kTestKey);
+            ADD_FAILURE() << "a second program opened the file the program works in";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.kind(), DbError::Kind::InUse) << e.text().toStdString();
+        }
+        // The clerk's afternoon goes into this year's file too.
+        p.db.exec("update dab set 姓名 = '下午的工作' where 序号 = '00042'");
+        p.db.closeAndRelease();
+        Db d;
+        d.openReadOnly(thisYear, kTestKey);
+        EXPECT_EQ(d.scalar("select 姓名 from dab where 序号 = '00042'").toString(), "下午的工作");
+        EXPECT_EQ(digest(nextYear), nextYearBefore) << "next year's file was touched";
+        EXPECT_EQ(QDir(root + "/2027").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList{"jbk.mdb"});
     }
 }
 

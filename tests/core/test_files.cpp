@@ -5,7 +5,9 @@
 #include "Notifier.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QHash>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -78,7 +80,11 @@ TEST(Files, DriveInfoNeedsAnAbsolutePath) {
     EXPECT_EQ(CurrentDriveInfo().IsReady, "1");
     EXPECT_EQ(CurrentDriveInfo().SerialNumber.size(), 9);
     EXPECT_EQ(CurrentDriveInfo().SerialNumber[4], '.');
-    EXPECT_FALSE(GetDriveKind(dir.path()).isEmpty());
+    // The kind the type number gives: a RAM disk (TMPDIR on many machines) has none of its own.
+    const QHash<QString, QString> kinds = {{"1", "软盘"}, {"2", "硬盘"}, {"3", "网络"}, {"4", "光驱"}};
+    const QString type = CurrentDriveInfo().DriveType;
+    ASSERT_FALSE(type.isEmpty());
+    EXPECT_EQ(GetDriveKind(dir.path()), kinds.value(type)) << type.toStdString();
     EXPECT_EQ(GetDriveKind("nowhere"), "");
 }
 
@@ -639,6 +645,113 @@ TEST(Files, ALinkIsFollowedAsTheSystemFollowsIt) {
             EXPECT_EQ(RealPathOf(at(c.name)), c.leadsTo);
             EXPECT_EQ(ProgramLockFileOf(at(c.name)), c.leadsTo + ".lock");
         }
+    }
+}
+
+// What the work of a child process throws ends that child with a failure: it never unwinds into
+// the test program's own frames, where the child would go on to run the rest of the tests as well.
+TEST(AnotherUser, WhatTheWorkThrowsEndsTheChildWithAFailure) {
+    for (const kav::test::Login login : {kav::test::Login::This, kav::test::Login::Another}) {
+        SCOPED_TRACE(login == kav::test::Login::This ? "this login" : "another login");
+        const pid_t parent = ::getpid();
+        QString said;
+        try {
+            said = kav::test::SaidInAChild(login,
+                                           []() -> QString { throw std::runtime_error("the work failed"); });
+        } catch (...) {
+            // Only a child the exception left the work of comes here: it ends at once, having said nothing.
+            if (::getpid() != parent) ::_exit(0);
+            throw;
+        }
+        EXPECT_EQ(said, "the other process failed");
+    }
+}
+
+// One answer to where a name leads, the system's own: every link on the way followed as the system
+// follows it (a ".." after a linked folder is taken from the folder it leads to), a file not there
+// yet where the system would make it, and a name the system follows to no file leading nowhere, with
+// the system's reason, read no other way. PlaceFile writes that very place, and nothing anywhere for
+// a name that leads nowhere.
+TEST(Files, WhereANameLeadsIsTheSystemsAnswerAndWhatIsWritten) {
+    struct Case {
+        const char* name;  // under the root
+        const char* place; // under the root; empty: nowhere
+        int error;
+    };
+    const Case cases[] = {
+        {"program/a.mdb", "program/a.mdb", 0},
+        {"program/sub/../a.mdb", "elsewhere/a.mdb", 0},
+        {"program/sub/../b.mdb", "elsewhere/b.mdb", 0},
+        {"program/./up", "elsewhere/a.mdb", 0},
+        {"program/new", "share/new.mdb", 0},
+        {"program/to-new", "share/new.mdb", 0},
+        {"program/slash", "", ENOTDIR},
+        {"share/file.mdb/", "", ENOTDIR},
+        {"share/file.mdb/x.mdb", "", ENOTDIR},
+        {"share/none/", "", EISDIR},
+        {"program/unplugged", "", ENOENT},
+        {"nofolder/x.mdb", "", ENOENT},
+        {"program/ring", "", ELOOP},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString root = QFileInfo(dir.path()).canonicalFilePath();
+        const auto at = [&](const QString& name) { return root + "/" + name; };
+        for (const char* folder : {"program", "elsewhere/folder", "share"})
+            ASSERT_TRUE(QDir(root).mkpath(folder));
+        writeFile(at("elsewhere/a.mdb"), "beside the folder the link leads to");
+        writeFile(at("program/a.mdb"), "beside the link");
+        writeFile(at("share/file.mdb"), "the shared file");
+        const std::pair<const char*, QString> links[] = {
+            {"program/sub", at("elsewhere/folder")},
+            {"program/up", "sub/../a.mdb"},
+            {"program/slash", at("share/file.mdb/")},
+            {"program/new", at("share/new.mdb")},
+            {"program/to-new", "new"},
+            {"program/unplugged", at("unplugged/x.mdb")},
+            {"program/ring", "ring-back"},
+            {"program/ring-back", "ring"},
+        };
+        for (const auto& [name, to] : links)
+            ASSERT_EQ(::symlink(QFile::encodeName(to).constData(), QFile::encodeName(at(name)).constData()),
+                      0);
+        const auto tree = [&] {
+            QStringList all;
+            QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext())
+                all << it.next() + "=" + readFile(it.filePath());
+            all.sort();
+            return all;
+        };
+        const QStringList before = tree();
+        const QString name = at(QString::fromUtf8(c.name));
+        const NamePlace where = WhereNameLeads(name);
+        EXPECT_EQ(where.error, c.error);
+        EXPECT_EQ(where.place, *c.place ? at(QString::fromUtf8(c.place)) : QString());
+        QString error;
+        const bool placed = PlaceFile(
+            name,
+            [](const QString& temp) {
+                writeFile(temp, "the copy");
+                return QString();
+            },
+            {}, &error);
+        EXPECT_EQ(placed, where.leads()) << error.toStdString();
+        if (!where.leads()) {
+            EXPECT_EQ(tree(), before) << "something was written for a name that leads nowhere";
+            EXPECT_TRUE(error.contains(NotFollowedReason(c.error))) << error.toStdString();
+            continue;
+        }
+        // What is checked of the name is that place too.
+        EXPECT_EQ(readFile(where.place), "the copy");
+        EXPECT_EQ(RealPathOf(name), where.place);
+        EXPECT_TRUE(SameFile(name, where.place));
+        EXPECT_TRUE(IsDatabaseFileOrCompanion(name, where.place));
+        EXPECT_TRUE(IsDatabaseFileOrCompanion(where.place + "-wal", name));
+        if (where.place != at("program/a.mdb")) EXPECT_EQ(readFile(at("program/a.mdb")), "beside the link");
+        EXPECT_EQ(readFile(at("share/file.mdb")), "the shared file");
     }
 }
 

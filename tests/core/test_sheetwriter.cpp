@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -313,4 +314,54 @@ TEST(SheetWriter, AFullDiskIsSaidInChineseFirst) {
     EXPECT_TRUE(first.contains(QStringLiteral("磁盘已满"))) << text.toStdString();
     for (const char* foreign : {"zip", "ZIP", "error", "No space"})
         EXPECT_FALSE(first.contains(QLatin1String(foreign))) << text.toStdString();
+}
+
+// A workbook is written where its name leads as the system follows it: a link up out of a linked
+// folder is the file beside the folder it leads to (the link stays, and the file its text would
+// name if ".." were taken as text is left as it was); a link the system follows to no file (a "/"
+// after a file's name) writes nothing anywhere.
+TEST(SheetWriter, AWorkbookIsWrittenWhereItsNameLeads) {
+    QTemporaryDir dir;
+    const QString root = QFileInfo(dir.path()).canonicalFilePath();
+    ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("program")) &&
+                QDir(root).mkpath(QStringLiteral("elsewhere/folder")));
+    const QString program = root + QStringLiteral("/program");
+    {
+        QFile f(program + QStringLiteral("/jbk.mdb"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("the database");
+    }
+    const std::pair<QString, QString> links[] = {
+        {QStringLiteral("sub"), root + QStringLiteral("/elsewhere/folder")},
+        {QStringLiteral("统计.xlsx"), QStringLiteral("sub/../jbk.mdb")},
+        {QStringLiteral("slash.xlsx"), program + QStringLiteral("/jbk.mdb/")},
+    };
+    for (const auto& [name, to] : links)
+        ASSERT_EQ(
+            ::symlink(QFile::encodeName(to).constData(), QFile::encodeName(program + "/" + name).constData()),
+            0);
+    const struct {
+        QString name;
+        QString writtenAt; // empty: nowhere
+    } cases[] = {
+        {QStringLiteral("统计.xlsx"), root + QStringLiteral("/elsewhere/jbk.mdb")},
+        {QStringLiteral("slash.xlsx"), QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        SheetWriter w;
+        EXPECT_EQ(w.write(program + "/" + c.name, statisticTable()), !c.writtenAt.isEmpty())
+            << w.errorString().toStdString();
+        if (c.writtenAt.isEmpty())
+            EXPECT_TRUE(w.errorString().contains(QStringLiteral("到不了"))) << w.errorString().toStdString();
+        else
+            EXPECT_TRUE(contents(c.writtenAt).startsWith("PK"));
+        EXPECT_EQ(contents(program + QStringLiteral("/jbk.mdb")), "the database");
+        EXPECT_TRUE(QFileInfo(program + "/" + c.name).isSymLink());
+        QStringList left = QDir(program).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        left.sort();
+        EXPECT_EQ(left, QStringList({QStringLiteral("jbk.mdb"), QStringLiteral("slash.xlsx"),
+                                     QStringLiteral("统计.xlsx")}))
+            << "nothing is left beside the links";
+    }
 }

@@ -3,6 +3,7 @@
 // file is checked, kept apart from the previous one and brought up to date.
 #include "AccessAcl.h"
 #include "AnotherUser.h"
+#include "BackupFolder.h"
 #include "DatabaseBackup.h"
 #include "ProgramLock.h"
 #include "Schema.h"
@@ -107,7 +108,8 @@ struct Program {
     QString elsewhere(const QString& name) const { return QDir(other.path()).filePath(name); }
 
     TempDb live;
-    QTemporaryDir other;
+    // Where the backups go, and the files restored come from.
+    BackupFolder other;
     RecordingNotifier notifier;
 };
 
@@ -146,6 +148,7 @@ extern "C" int rename(const char* from, const char* to) noexcept {
 
 TEST(Backup, CopiesTheFileInRollbackJournalModeAndChecksIt) {
     Program p;
+    if (!p.other.backupsAllowed()) GTEST_SKIP() << p.other.whyNot();
     // A committed change still in the log must reach the copy.
     p.live->exec("update dab set 姓名='改过的人' where 序号='00001'");
     const qint64 pageSize = p.live->scalar("pragma page_size").toLongLong();
@@ -191,6 +194,11 @@ TEST(Backup, CopiesTheFileInRollbackJournalModeAndChecksIt) {
 
 TEST(Backup, RefusesBeforeClosingAndNeverTouchesTheLiveFile) {
     Program p;
+    if (!p.other.backupsAllowed()) GTEST_SKIP() << p.other.whyNot();
+    // The live file's own names are refused as such only where a backup may go at all.
+    if (const QString refusal = BackupDriveRefusal(p.live.folder()); !refusal.isEmpty())
+        GTEST_SKIP() << "the live file lies where no backup may go (TMPDIR " << p.live.folder().toStdString()
+                     << "): " << refusal.toStdString();
     const QString folder = p.live.folder();
     const QString linkToFile = p.elsewhere("link-jbk.mdb");
     ASSERT_EQ(
@@ -251,6 +259,7 @@ TEST(Backup, RefusesBeforeClosingAndNeverTouchesTheLiveFile) {
 
 TEST(Backup, ReportsDoneOnlyForTheCopyItChecked) {
     Program p;
+    if (!p.other.backupsAllowed()) GTEST_SKIP() << p.other.whyNot();
     p.liveDigest();
     const QString target = p.elsewhere("jbk.mdb");
     const QString other = WriteJunk(p.elsewhere("other"));
@@ -280,6 +289,7 @@ TEST(BackupAndRestore, TheProgramHoldsItsFileWhileTheConnectionIsClosed) {
     for (const bool restore : {false, true}) {
         SCOPED_TRACE(restore ? "restore" : "backup");
         Program p;
+        if (!p.other.backupsAllowed()) GTEST_SKIP() << p.other.whyNot();
         p.liveDigest(); // opened as the program opens it
         const QString other = restore ? MakeDatabaseFile(p.elsewhere("jbk.mdb"), kTestKey, "备份里的人")
                                       : p.elsewhere("jbk.mdb");
@@ -395,6 +405,7 @@ TEST(Backup, ReplacesAnotherDatabaseFileOnlyWhileItHoldsItsLock) {
         Program p;
         p.liveDigest(); // opened as the program opens it
         Scene s{p, QFileInfo(p.other.path()).canonicalFilePath(), {}};
+        if (!p.other.backupsAllowed()) GTEST_SKIP() << p.other.whyNot();
         const QString target = c.make(s);
         ASSERT_FALSE(target.isEmpty());
         const QString file = QFileInfo::exists(target) ? QFileInfo(target).canonicalFilePath() : target;
@@ -466,6 +477,7 @@ TEST(Backup, OntoALinkReplacesTheFileItLeadsToAndTheLinkStays) {
         SCOPED_TRACE(c.what);
         Program p;
         const QString share = QFileInfo(p.other.path()).canonicalFilePath();
+        if (!p.other.backupsAllowed()) GTEST_SKIP() << p.other.whyNot();
         ASSERT_TRUE(QDir(share).mkpath("colleague") && QDir(share).mkpath("folder"));
         MakeDatabaseFile(share + "/a.mdb", kTestKey, "共享文件的人");
         const auto symlink = [&](const QString& text, const QString& at) {
@@ -508,8 +520,103 @@ TEST(Backup, OntoALinkReplacesTheFileItLeadsToAndTheLinkStays) {
     }
 }
 
+// A backup's target is read once, the way the system follows it, and the place it leads to is what
+// is checked, locked and written. A name the system follows to no file (a "/" typed after a file's
+// name at the end of a link, a link into a folder not there) is refused with its cause and read no
+// other way; a path up out of a linked folder is the file beside the folder it leads to.
+TEST(Backup, WhatIsCheckedAndLockedIsWhatIsWritten) {
+    struct Case {
+        const char* what;
+        // The target, given the share (where the colleagues' programs work) and the live file.
+        std::function<QString(const QString& share, const QString& live)> target;
+        ExchangeOutcome outcome;
+        QString said;    // part of the refusal
+        QString written; // the file the backup is, under the share; empty: none
+    };
+    // The link made at `at`, or the empty text when it could not be made.
+    const auto link = [](const QString& to, const QString& at) {
+        return ::symlink(QFile::encodeName(to).constData(), QFile::encodeName(at).constData()) == 0
+                   ? at
+                   : QString();
+    };
+    const Case cases[] = {
+        {"a link onto a colleague's held file, with a '/' after its name",
+         [&](const QString& share, const QString&) {
+             return link(share + "/colleague/jbk.mdb/", share + "/备份.mdb");
+         },
+         ExchangeOutcome::Refused,
+         "到不了（路径中的一个文件被当作了文件夹",
+         {}},
+        {"the same link onto the live file",
+         [&](const QString& share, const QString& live) { return link(live + "/", share + "/备份.mdb"); },
+         ExchangeOutcome::Refused,
+         "到不了（路径中的一个文件被当作了文件夹",
+         {}},
+        {"a link into a folder not there",
+         [&](const QString& share, const QString&) {
+             return link(share + "/unplugged/jbk.mdb", share + "/备份.mdb");
+         },
+         ExchangeOutcome::Refused,
+         "到不了（文件或文件夹不存在）",
+         {}},
+        {"up out of a linked folder beside a colleague's held file",
+         [](const QString& share, const QString&) { return share + "/colleague/sub/../jbk.mdb"; },
+         ExchangeOutcome::Done,
+         {},
+         "elsewhere/jbk.mdb"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Program p;
+        if (!p.other.backupsAllowed()) GTEST_SKIP() << p.other.whyNot();
+        p.liveDigest(); // opened as the program opens it
+        const QString share = QFileInfo(p.other.path()).canonicalFilePath();
+        ASSERT_TRUE(QDir(share).mkpath("colleague") && QDir(share).mkpath("elsewhere/folder"));
+        ASSERT_FALSE(link(share + "/elsewhere/folder", share + "/colleague/sub").isEmpty());
+        // An older backup where the path up out of the linked folder leads.
+        MakeDatabaseFile(share + "/elsewhere/jbk.mdb", kTestKey, "旧备份的人");
+        // The colleague's program works on its file: it holds the lock, and its log is beside it.
+        const QString colleagues = MakeDatabaseFile(share + "/colleague/jbk.mdb", kTestKey, "同事的人");
+        Db colleague;
+        colleague.openLocked(colleagues, kTestKey);
+        colleague.exec("pragma wal_autocheckpoint=0");
+        colleague.exec("update dab set 姓名='同事正在做的' where 序号='00001'");
+        const QStringList companions = {"", "-wal", "-shm", ".lock"};
+        const auto digests = [&] {
+            QList<QByteArray> all{p.liveDigest()};
+            for (const QString& c : companions)
+                all << digest(colleagues + c);
+            return all;
+        };
+        const QList<QByteArray> before = digests();
+        const QString target = c.target(share, p.live.path());
+        ASSERT_FALSE(target.isEmpty());
+        const ExchangeOutcome outcome = BackupDatabase(p.link(), target, p.notifier);
+        EXPECT_EQ(outcome, c.outcome) << p.notifier.texts().join('|').toStdString();
+        if (c.outcome == ExchangeOutcome::Refused) {
+            ASSERT_EQ(p.notifier.entries.size(), 1);
+            EXPECT_TRUE(p.notifier.entries[0].text.contains(c.said))
+                << p.notifier.entries[0].text.toStdString();
+            EXPECT_TRUE(QFileInfo(target).isSymLink());
+        }
+        EXPECT_EQ(digests(), before) << "the live file or the colleague's files were touched";
+        for (const QString& c : companions)
+            EXPECT_TRUE(QFileInfo::exists(colleagues + c)) << c.toStdString();
+        Db older;
+        older.openReadOnly(share + "/elsewhere/jbk.mdb", kTestKey);
+        EXPECT_EQ(PersonName(older), c.written.isEmpty() ? "旧备份的人" : "现在的人");
+        // The colleague's work still goes into its file.
+        colleague.exec("update dab set 姓名='同事后来的工作' where 序号='00001'");
+        colleague.closeAndRelease();
+        Db shared;
+        shared.openReadOnly(colleagues, kTestKey);
+        EXPECT_EQ(PersonName(shared), "同事后来的工作");
+    }
+}
+
 TEST(Backup, AFailingCopyKeepsTheOlderBackup) {
     Program p;
+    if (!p.other.backupsAllowed()) GTEST_SKIP() << p.other.whyNot();
     // Enough rows that the file outgrows the limit below.
     {
         Transaction t(p.live.db());
@@ -705,6 +812,10 @@ TEST(Restore, RefusesWhatCannotServeAndChangesNothing) {
     wal.open(QIODevice::WriteOnly);
     wal.write(QByteArray(4096, 'x'));
     wal.close();
+    // Links named as backups: the log looked at is the one beside the file they lead to.
+    const QString linkToLogged = p.elsewhere("link-jbk.mdb"), linkWithSlash = p.elsewhere("slash-jbk.mdb");
+    ::symlink(QFile::encodeName(withLog).constData(), QFile::encodeName(linkToLogged).constData());
+    ::symlink(QFile::encodeName(good + "/").constData(), QFile::encodeName(linkWithSlash).constData());
     QFile::copy(good, p.elsewhere("CAPITALJBK.MDB"));
     const QString empty = p.elsewhere("empty-jbk.mdb");
     QFile(empty).open(QIODevice::WriteOnly);
@@ -723,6 +834,10 @@ TEST(Restore, RefusesWhatCannotServeAndChangesNothing) {
         {"damaged, its own digest beside it", vouchedFor, "提示信息",
          "所选文件不能用来恢复数据。文件 " + vouchedFor + " 已损坏"},
         {"a log beside it", withLog, "提示信息", "所选文件旁边有尚未写入文件的日志"},
+        {"a link to a file with a log beside it", linkToLogged, "提示信息",
+         "所选文件旁边有尚未写入文件的日志（" + withLog + "-wal）"},
+        {"a link the system follows to no file", linkWithSlash, "提示信息",
+         "没有备份的文件，不能恢复，请检查！"},
         {"an empty file", empty, "提示信息",
          "所选文件不能用来恢复数据。不能打开数据库文件 " + empty + "：文件是空的"},
         {"the clerk cancels", good, "操作确认", "恢复数据将用所选文件", false},
@@ -919,13 +1034,17 @@ TEST(Restore, PutsTheEarlierFileBackOnlyWhileItHoldsTheLock) {
 
 TEST(Restore, ReadsExchangeFilesFromAWriteProtectedFolder) {
     Program p;
-    QDir other(p.other.path());
+    if (!p.other.backupsAllowed()) GTEST_SKIP() << p.other.whyNot();
+    // The stick, in a folder of its own that every login may enter.
+    QTemporaryDir sticks;
+    QDir other(sticks.path());
     ASSERT_TRUE(other.mkdir("stick"));
     const QString stick = other.filePath("stick");
     p.live->exec("update dab set 姓名='备份里的人' where 序号='00001'");
-    // A backup as it is made now, and one an older version made: a byte copy of the file in
-    // write-ahead-log mode.
-    ASSERT_EQ(BackupDatabase(p.link(), stick + "/jbk.mdb", p.notifier), ExchangeOutcome::Done);
+    // A backup as it is made now, copied onto the stick, and one an older version made: a byte
+    // copy of the file in write-ahead-log mode.
+    ASSERT_EQ(BackupDatabase(p.link(), p.elsewhere("jbk.mdb"), p.notifier), ExchangeOutcome::Done);
+    ASSERT_TRUE(QFile::copy(p.elsewhere("jbk.mdb"), stick + "/jbk.mdb"));
     p.liveDigest();
     ASSERT_TRUE(QFile::copy(p.live.path(), stick + "/waljbk.mdb"));
     for (const QString& name : {QStringLiteral("jbk.mdb"), QStringLiteral("waljbk.mdb")})

@@ -1,6 +1,7 @@
 // The data-exchange window, headless: its pages, the pickers that enable the start buttons,
 // a backup and a restore through it, and what closing leaves behind.
 
+#include "BackupFolder.h"
 #include "FrmSjdr.h"
 #include "Schema.h"
 #include "SheetImportPage.h"
@@ -36,10 +37,11 @@ class ExchangeWindow : public ::testing::Test {
         PersonBuilder(f.db(), "00001").unit("3", "教育局").name("现在的人").save();
         f.state.DialogValue = "3";
     }
-    QString other(const QString& name) const { return QDir(dir.path()).filePath(name); }
+    QString other(const QString& name) const { return dir.filePath(name); }
 
     UiFixture f;
-    QTemporaryDir dir;
+    // Where the backups go.
+    BackupFolder dir;
 };
 
 TEST_F(ExchangeWindow, ShowsThreePagesAndReadsItsUnitOnce) {
@@ -87,6 +89,7 @@ TEST_F(ExchangeWindow, ShowsThreePagesAndReadsItsUnitOnce) {
 }
 
 TEST_F(ExchangeWindow, WithoutAUnitBackupStillWorks) {
+    if (!dir.backupsAllowed()) GTEST_SKIP() << dir.whyNot();
     f.state.DialogValue = "";
     FrmSjdr w(*f.ctx);
     EXPECT_EQ(w.ExchangeUnitCode, "");
@@ -190,6 +193,7 @@ TEST_F(ExchangeWindow, FileDialogsOpenWhereTheClerkLastWasForThatKindAndReadInCh
 }
 
 TEST_F(ExchangeWindow, BackupThenRestoreThroughThePages) {
+    if (!dir.backupsAllowed()) GTEST_SKIP() << dir.whyNot();
     FrmSjdr w(*f.ctx);
     {
         SCOPED_TRACE("a cancelled picker changes nothing");
@@ -275,6 +279,7 @@ void ExpectDrawnThroughout(const TickWatch& watch, const DrawnWhileWorking& seen
 }
 
 TEST_F(ExchangeWindow, BackupAndRestoreOfALargeFileKeepTheWindowDrawn) {
+    if (!dir.backupsAllowed()) GTEST_SKIP() << dir.whyNot();
     // Enough salary rows that copying and checking the file take a while.
     f.db().exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 400000) "
                 "insert into gzbd (序号, 执行年月, 变化原因, 合计) "

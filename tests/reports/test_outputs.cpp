@@ -7,6 +7,7 @@
 #include "StandInPrinters.h"
 #include "TemplateLint.h"
 #include "TemplateLoader.h"
+#include "TestDb.h"
 #include "TickWatch.h"
 
 #include <QApplication>
@@ -19,6 +20,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 using namespace kav;
 using namespace kav::test;
@@ -417,4 +420,51 @@ TEST(FormOutput, ALongSheetKeepsTheWindowsDrawnWhileItIsPainted) {
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
     EXPECT_TRUE(notifier.entries.isEmpty());
+}
+
+// A PDF is written where its name leads as the system follows it, never by another reading of a
+// link's text: a link up out of a linked folder beside the database is the file beside the folder
+// it leads to, and the database stays as it was; a link the system follows to no file (a "/" after
+// the database's name) writes nothing anywhere.
+TEST(Painter, APdfIsWrittenWhereItsNameLeads) {
+    TempDb live;
+    live->close();
+    const QByteArray database = Contents(live.path());
+    const QDir program(live.folder());
+    QTemporaryDir dir;
+    const QString elsewhere = QFileInfo(dir.path()).canonicalFilePath();
+    ASSERT_TRUE(QDir(elsewhere).mkpath(QStringLiteral("folder")));
+    const std::pair<QString, QString> links[] = {
+        {QStringLiteral("sub"), elsewhere + QStringLiteral("/folder")},
+        {QStringLiteral("report.pdf"), QStringLiteral("sub/../jbk.mdb")},
+        {QStringLiteral("slash.pdf"), program.filePath(QStringLiteral("jbk.mdb/"))},
+    };
+    for (const auto& [name, to] : links)
+        ASSERT_EQ(::symlink(QFile::encodeName(to).constData(),
+                            QFile::encodeName(program.filePath(name)).constData()),
+                  0);
+    const struct {
+        QString name;
+        QString writtenAt; // empty: nowhere
+    } cases[] = {
+        {QStringLiteral("report.pdf"), elsewhere + QStringLiteral("/jbk.mdb")},
+        {QStringLiteral("slash.pdf"), QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        QString error;
+        EXPECT_EQ(WriteFormPdf(LongList(2), program.filePath(c.name), &error), !c.writtenAt.isEmpty())
+            << error.toStdString();
+        if (c.writtenAt.isEmpty())
+            EXPECT_TRUE(error.contains(QStringLiteral("到不了"))) << error.toStdString();
+        else
+            EXPECT_TRUE(Contents(c.writtenAt).startsWith("%PDF"));
+        EXPECT_EQ(Contents(live.path()), database) << "the database was written over";
+        EXPECT_TRUE(QFileInfo(program.filePath(c.name)).isSymLink());
+        QStringList left = QDir(program).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        left.sort();
+        EXPECT_EQ(left, QStringList({QStringLiteral("jbk.mdb"), QStringLiteral("report.pdf"),
+                                     QStringLiteral("slash.pdf")}))
+            << "nothing is left beside the links";
+    }
 }

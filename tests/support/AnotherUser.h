@@ -17,7 +17,7 @@ namespace kav::test {
 enum class Login { This, Another };
 
 // What `work` says, run in a child process of `login`; "the other process failed" when it could
-// not run or did not end by itself (killed by a signal, an alarm it set).
+// not run, threw, or did not end by itself (killed by a signal, an alarm it set).
 inline QString SaidInAChild(Login login, const std::function<QString()>& work) {
     int pipeFds[2];
     if (::pipe(pipeFds) != 0) return "no pipe";
@@ -26,7 +26,14 @@ inline QString SaidInAChild(Login login, const std::function<QString()>& work) {
         ::close(pipeFds[0]);
         if (login == Login::Another && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
             ::_exit(100);
-        const QByteArray said = work().toUtf8();
+        // Nothing the work throws may unwind into the test program's own frames: the child
+        // would go on to run the rest of the tests a second time, as that login.
+        QByteArray said;
+        try {
+            said = work().toUtf8();
+        } catch (...) {
+            ::_exit(102);
+        }
         for (qsizetype done = 0; done < said.size();) {
             const ssize_t n = ::write(pipeFds[1], said.constData() + done, size_t(said.size() - done));
             if (n <= 0) ::_exit(101);

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 using namespace kav;
 using namespace kav::test;
 
@@ -151,4 +153,95 @@ TEST(FileDialogs, APdfIsNeverWrittenOverTheDatabaseOrItsCompanions) {
         EXPECT_TRUE(f.notifier.entries.isEmpty()) << f.notifier.texts().join('|').toStdString();
     }
     EXPECT_EQ(f.db().scalar("select 单位名称 from dwmc where 编号='9'").toString(), "写进日志的单位");
+}
+
+// A file to be written is asked about, checked and given as the place its name leads to, read the
+// system's way once: a link is the file it leads to, and the question before replacing names that
+// file; a path up out of a linked folder beside the database is the file beside the folder it leads
+// to; a name the system follows to no file (a "/" after the database's name at the end of a link) is
+// refused in the dialog with its cause, and read no other way.
+TEST(FileDialogs, AFileToBeWrittenIsThePlaceItsNameLeadsTo) {
+    const FileQuestion backup{FileKind::Exchange, QStringLiteral("备份数据"), QString(), true,
+                              QStringLiteral("jbk.mdb")};
+    struct Case {
+        const char* what;
+        FileQuestion question;
+        const char* typed;
+        QList<bool> answers;
+        const char* chosen; // under the folder elsewhere; empty: none
+        QString said;       // the start of what the dialog said; empty: nothing
+    };
+    UiFixture f;
+    const QDir program(f.t.folder());
+    QTemporaryDir dir;
+    const QString elsewhere = QFileInfo(dir.path()).canonicalFilePath();
+    ASSERT_TRUE(QDir(elsewhere).mkpath("folder"));
+    Write(elsewhere + "/old.pdf", "last month");
+    Write(elsewhere + "/colleague-jbk.mdb", "a colleague's file");
+    const std::pair<QString, QString> links[] = {
+        {"sub", elsewhere + "/folder"},
+        {"report.pdf", "sub/../jbk.mdb"},
+        {"slash.pdf", program.filePath("jbk.mdb/")},
+        {"old.pdf", elsewhere + "/old.pdf"},
+        {"colleague-jbk.mdb", elsewhere + "/colleague-jbk.mdb"},
+    };
+    for (const auto& [name, to] : links)
+        ASSERT_EQ(::symlink(QFile::encodeName(to).constData(),
+                            QFile::encodeName(program.filePath(name)).constData()),
+                  0)
+            << name.toStdString();
+    const Case cases[] = {
+        {"a PDF up out of a linked folder", kPdf, "report", {}, "jbk.mdb", {}},
+        {"a PDF through a link with a '/' after the database's name",
+         kPdf,
+         "slash",
+         {},
+         "",
+         QStringLiteral("%1 是一个链接，它指向的 %2/ 到不了")
+             .arg(program.filePath("slash.pdf"), program.filePath("jbk.mdb"))},
+        {"a PDF onto a link to last month's, replaced",
+         kPdf,
+         "old",
+         {true},
+         "old.pdf",
+         QStringLiteral("%1 是一个链接，它指向的文件 %2 已经存在，要替换 %2 吗？")
+             .arg(program.filePath("old.pdf"), elsewhere + "/old.pdf")},
+        {"a PDF onto a link to last month's, kept",
+         kPdf,
+         "old",
+         {false},
+         "",
+         QStringLiteral("%1 是一个链接，它指向的文件").arg(program.filePath("old.pdf"))},
+        {"a backup onto a colleague's linked file",
+         backup,
+         "colleague-jbk.mdb",
+         {true},
+         "colleague-jbk.mdb",
+         QStringLiteral("%1 是一个链接，它指向的文件 %2 已经存在")
+             .arg(program.filePath("colleague-jbk.mdb"), elsewhere + "/colleague-jbk.mdb")},
+    };
+    const QByteArray live = Digest(f.t.path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        f.notifier.clear();
+        f.notifier.answers = c.answers;
+        QString chosen;
+        {
+            FileDialogAnswers clerk(program.path(), {QString::fromUtf8(c.typed)});
+            chosen = AskForFile(nullptr, FilePlacesOf(*f.ctx), c.question);
+        }
+        EXPECT_EQ(chosen, *c.chosen ? elsewhere + "/" + QString::fromUtf8(c.chosen) : QString());
+        if (c.said.isEmpty()) {
+            EXPECT_TRUE(f.notifier.entries.isEmpty()) << f.notifier.texts().join('|').toStdString();
+        } else {
+            ASSERT_EQ(f.notifier.entries.size(), 1) << f.notifier.texts().join('|').toStdString();
+            EXPECT_TRUE(f.notifier.entries[0].text.startsWith(c.said))
+                << f.notifier.entries[0].text.toStdString();
+        }
+        // The dialog writes nothing, and every link stays.
+        for (const auto& [name, to] : links)
+            EXPECT_TRUE(QFileInfo(program.filePath(name)).isSymLink()) << name.toStdString();
+        EXPECT_EQ(Digest(f.t.path()), live);
+        EXPECT_FALSE(QFileInfo::exists(elsewhere + "/jbk.mdb"));
+    }
 }
