@@ -419,6 +419,35 @@ void Db::open(const QString& path, const QString& key) {
     openImpl(path, key, Mode::ReadWrite);
 }
 
+namespace {
+
+// What the clerk reads of a file beside the database file that the program must use and this
+// login may not (UnusableFileAt): `what` it is and whose, what this login may not do with it and
+// so cannot do (`unreadable`, `unwritable`: the rest of the sentence), how it may have been left,
+// then `advice` and who may remove it. The lock file's refusal and the logs' say it alike.
+QString unusableFileText(const QString& what, const QString& path, const UnusableFile& f,
+                         const QString& unreadable, const QString& unwritable, const QString& advice) {
+    QString text = QStringLiteral("%1 %2 属于%3，").arg(what, path, f.owner);
+    if (f.ownLogin)
+        text += f.readable ? QStringLiteral("但它的权限不允许本用户写入它")
+                           : QStringLiteral("但它的权限不允许本用户读取它");
+    else
+        text += f.readable ? QStringLiteral("本用户不能写入它") : QStringLiteral("本用户不能读取它");
+    text += (f.readable ? unwritable : unreadable) + QStringLiteral("。");
+    // The program's own files are made for every login to read: one closed to this login was
+    // another login's, or had its permissions changed since.
+    if (!f.ownLogin)
+        text += QStringLiteral("它可能是那个用户的工资程序没有正常结束（被强行关闭或断电）时留下的。");
+    return text + QStringLiteral("\n\n") + advice + QStringLiteral("：%1。").arg(f.mayRemove);
+}
+
+// The login a file of UnusableFileAt belongs to, once named: "那个用户", or "本用户".
+QString thatLogin(const UnusableFile& f) {
+    return f.ownLogin ? f.owner : QStringLiteral("那个用户");
+}
+
+} // namespace
+
 void TakeDatabaseLock(ProgramLock& lock, const QString& path, Notifier* notifier, LockPurpose purpose) {
     const bool open = purpose == LockPurpose::Open;
     const QString lockFile = lock.path();
@@ -480,23 +509,22 @@ void TakeDatabaseLock(ProgramLock& lock, const QString& path, Notifier* notifier
         const int error = lock.error();
         const QString notDone =
             (open ? QStringLiteral("不能打开数据库文件 %1") : QStringLiteral("不能替换 %1")).arg(path);
-        // A lock file another login's program left (that login's files closed to others), which
-        // this login may neither read nor remove: the file is the cause, not its folder.
+        // A lock file this login may not use (another login's program left it, that login's files
+        // closed to others; or one whose permissions shut this login out): the file is the cause,
+        // not its folder.
         if (error == EACCES || error == EPERM) {
-            if (const std::optional<AnotherLoginsFile> other = AnotherLoginsFileAt(lockFile))
+            if (const std::optional<UnusableFile> other = UnusableFileAt(lockFile))
                 throw DbError(
                     DbError::Kind::Other,
-                    QStringLiteral("%1：锁文件 %2 属于用户 %3，%4它可能是用户 %3 的工资程序没有正常结束"
-                                   "（被强行关闭或断电）时留下的。\n\n请先确认用户 %3 已经没有工资程序"
-                                   "在使用这个数据库文件，再请能删除这个锁文件的人删除它：%5。")
-                        .arg(notDone, lockFile, other->owner,
-                             other->readable
-                                 ? QStringLiteral(
-                                       "本用户不能写入它，也不能删除它，所以不能用它锁住这个数据库文件。")
-                                 : QStringLiteral(
-                                       "本用户不能读取它，所以不能知道那个用户的工资程序是否还在使用"
-                                       "这个数据库文件。"),
-                             other->mayRemove));
+                    notDone + QStringLiteral("：") +
+                        unusableFileText(
+                            QStringLiteral("锁文件"), lockFile, *other,
+                            QStringLiteral("，所以不能知道%1的工资程序是否还在使用这个数据库文件")
+                                .arg(thatLogin(*other)),
+                            QStringLiteral("，也不能删除它，所以不能用它锁住这个数据库文件"),
+                            QStringLiteral("请先确认%1已经没有工资程序在使用这个数据库文件，再请能删除这个"
+                                           "锁文件的人删除它")
+                                .arg(thatLogin(*other))));
         }
         if (error == EACCES || error == EPERM || error == EROFS)
             throw DbError(
