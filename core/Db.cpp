@@ -446,6 +446,26 @@ QString thatLogin(const UnusableFile& f) {
     return f.ownLogin ? f.owner : QStringLiteral("那个用户");
 }
 
+// A log of the database file (its -wal or -shm) this login may not use, as UnusableFileAt finds
+// it. A write-ahead log with something in it may hold committed changes the file lacks: removed,
+// they are lost, and a start of its owner's writes them into the file and removes it.
+QString unusableLogText(const QString& log, const UnusableFile& f) {
+    const bool wal = log.endsWith(QLatin1String("-wal"));
+    const QString what = wal ? QStringLiteral("日志文件") : QStringLiteral("日志的索引文件");
+    QString advice;
+    if (wal && QFileInfo(log).size() > 0)
+        advice = QStringLiteral("日志文件里可能有还没有写入数据库文件的修改，删除它会丢失这些修改。") +
+                 (f.ownLogin ? QStringLiteral("请改回它的权限，让本用户能读写它")
+                             : QStringLiteral("请那个用户再启动一次工资程序并正常退出：修改会写入数据库文件，"
+                                              "日志文件也随之删除")) +
+                 QStringLiteral("。能删除它的是");
+    else
+        advice = QStringLiteral("请先确认%1已经没有工资程序在使用这个数据库文件，再请能删除这个%2的人删除它")
+                     .arg(thatLogin(f), what);
+    const QString needed = QStringLiteral("，而打开这个数据库文件要读写它");
+    return unusableFileText(what, log, f, needed, needed, advice);
+}
+
 } // namespace
 
 void TakeDatabaseLock(ProgramLock& lock, const QString& path, Notifier* notifier, LockPurpose purpose) {
@@ -627,6 +647,13 @@ void Db::openImpl(const QString& path, const QString& key, Mode mode) {
                 QStringLiteral(
                     "不能打开数据库文件 %1：它所在的文件夹不能写入（程序要在文件旁边建立日志文件）。")
                     .arg(path));
+        // A log that another login's program left beside a file shared with this login (through
+        // its ACL or its group, the log that login's own), or any other log this login may not
+        // read and write: SQLite would not open the file, and would blame the folder.
+        for (const QString& log : {QStringLiteral("-wal"), QStringLiteral("-shm")})
+            if (const std::optional<UnusableFile> f = UnusableFileAt(path + log))
+                throw DbError(DbError::Kind::Other, QStringLiteral("不能打开数据库文件 %1：").arg(path) +
+                                                        unusableLogText(path + log, *f));
     }
 
     const int flags = create                   ? (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)
