@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QStringEncoder>
@@ -22,6 +23,9 @@
 #include <string>
 
 #include <sqlite3.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -466,6 +470,17 @@ QString unusableLogText(const QString& log, const UnusableFile& f) {
     return unusableFileText(what, log, f, needed, needed, advice);
 }
 
+// Who may let this login use a file that is not its own, as the end of the sentence refusing it:
+// the file's owner or an administrator. Empty for a file of this login's own.
+QString whoGivesAccessTo(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || st.st_uid == ::geteuid()) return {};
+    const QString owner = LoginCalled(st.st_uid);
+    return st.st_uid == 0 ? QStringLiteral("（这个文件属于%1，请管理员给本用户读写它的权限）").arg(owner)
+                          : QStringLiteral("（这个文件属于%1，请那个用户或%2给本用户读写它的权限）")
+                                .arg(owner, LoginCalled(0));
+}
+
 } // namespace
 
 void TakeDatabaseLock(ProgramLock& lock, const QString& path, Notifier* notifier, LockPurpose purpose) {
@@ -630,7 +645,8 @@ void Db::openImpl(const QString& path, const QString& key, Mode mode) {
     // SQLite would take the one for a busy file, the other for an empty database without tables.
     if (!create && !fi.isReadable())
         throw DbError(DbError::Kind::Other,
-                      QStringLiteral("不能打开数据库文件 %1：没有读取这个文件的权限。").arg(path));
+                      QStringLiteral("不能打开数据库文件 %1：没有读取这个文件的权限%2。")
+                          .arg(path, whoGivesAccessTo(path)));
     if (!create && fi.size() == 0)
         throw DbError(DbError::Kind::WrongKeyOrForeign,
                       QStringLiteral("不能打开数据库文件 %1：文件是空的（0 字节），不是本系统的数据库文件。")
@@ -640,7 +656,8 @@ void Db::openImpl(const QString& path, const QString& key, Mode mode) {
         // names neither cause.
         if (!fi.isWritable())
             throw DbError(DbError::Kind::Other,
-                          QStringLiteral("不能打开数据库文件 %1：文件是只读的，不能写入。").arg(path));
+                          QStringLiteral("不能打开数据库文件 %1：文件是只读的，不能写入%2。")
+                              .arg(path, whoGivesAccessTo(path)));
         if (!QFileInfo(fi.absolutePath()).isWritable())
             throw DbError(
                 DbError::Kind::Other,

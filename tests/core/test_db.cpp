@@ -943,6 +943,58 @@ TEST(Db, AFileBesideTheDatabaseThisLoginMayNotUseIsNamedWithItsLogin) {
     }
 }
 
+// A database file this login may not read or not write is refused saying so, and naming the login
+// it belongs to when that is another (the file became a colleague's when the colleague replaced it
+// on a disk that keeps no ACL): who may give this login access.
+TEST(Db, ADatabaseFileThisLoginMayNotUseNamesItsOwner) {
+    const bool administrator = ::geteuid() == 0;
+    struct Case {
+        const char* what;
+        mode_t mode;
+        bool othersFile; // www-data's, else this login's own
+        QStringList says;
+        QStringList neverSays = {};
+    };
+    const Case cases[] = {
+        {"another login's, closed to others", 0600, true, {"没有读取这个文件的权限", "属于用户 www-data"}},
+        {"another login's, read-only to others", 0644, true, {"不能写入", "属于用户 www-data"}},
+        {"this login's own, read-only", 0444, false, {"不能写入"}, {"属于"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.othersFile && !administrator) {
+            std::cout << "  (" << c.what << ": only an administrator lays a file of another login)\n";
+            continue;
+        }
+        TempDb t;
+        t->close();
+        const QString path = t.path();
+        const QByteArray name = QFile::encodeName(path);
+        ASSERT_EQ(::chmod(QFile::encodeName(t.folder()).constData(), 0777), 0);
+        ASSERT_EQ(::chown(name.constData(),
+                          c.othersFile    ? 33
+                          : administrator ? 65534
+                                          : ::geteuid(),
+                          gid_t(-1)),
+                  0);
+        ASSERT_EQ(::chmod(name.constData(), c.mode), 0);
+        const QString said = SaidInAChild(Login::Another, [&] {
+            try {
+                Db db;
+                db.openLocked(path, kTestKey);
+                return QStringLiteral("opened");
+            } catch (const DbError& e) {
+                return e.clerkText();
+            }
+        });
+        EXPECT_TRUE(said.startsWith("不能打开数据库文件 " + path + "：")) << said.toStdString();
+        for (const QString& w : c.says)
+            EXPECT_TRUE(said.contains(w)) << w.toStdString() << " not in " << said.toStdString();
+        for (const QString& w : c.neverSays)
+            EXPECT_FALSE(said.contains(w)) << w.toStdString() << " in " << said.toStdString();
+    }
+}
+
 // The lock file's inode, 0 when nothing is there.
 quint64 InodeOf(const QString& path) {
     struct stat st {};

@@ -1178,6 +1178,76 @@ TEST(Restore, ThePlacedFileKeepsThePermissionsOfTheFileItReplaces) {
     }
 }
 
+// A colleague's restore, a login that may not give the file's owner (named in the file's ACL, or a
+// member of its group), makes the database file the colleague's: its former owner still opens it and
+// works, as before the restore.
+TEST(Restore, TheFormerOwnerStillWritesTheFileAColleagueRestored) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only an administrator lays a file of another login";
+    const uid_t owner = 33;        // www-data, a login every Debian system has
+    const uid_t colleague = 65534; // nobody
+    const gid_t sharing = 65534;   // the colleague's group
+    struct Case {
+        const char* what;
+        bool byAcl; // else through the file's group
+    };
+    const Case cases[] = {{"shared with the colleague by its ACL", true},
+                          {"shared through its group, the colleague a member", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Program p;
+        p.live->closeAndRelease();
+        const QByteArray name = QFile::encodeName(p.live.path());
+        ASSERT_EQ(::chmod(QFile::encodeName(p.live.folder()).constData(), 0777), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(p.other.path()).constData(), 0755), 0);
+        ASSERT_EQ(::chown(name.constData(), owner, c.byAcl ? gid_t(-1) : sharing), 0);
+        ASSERT_EQ(::chmod(name.constData(), c.byAcl ? 0600 : 0660), 0);
+        // The former owner keeps its access through an ACL entry of its own, where the disk keeps one.
+        const QString shared = c.byAcl ? p.live.path() : p.elsewhere("probe");
+        {
+            QFile f(shared);
+            ASSERT_TRUE(f.open(QIODevice::Append));
+        }
+        const int given = GiveLoginReadWrite(shared, colleague);
+        if (given == ENOTSUP) {
+            std::cout << "  (" << c.what << ": this disk keeps no ACL)\n";
+            continue;
+        }
+        ASSERT_EQ(given, 0) << std::strerror(given);
+        const QString source = MakeDatabaseFile(p.elsewhere("jbk.mdb"), kTestKey, "备份里的人");
+        ASSERT_EQ(::chmod(QFile::encodeName(source).constData(), 0444), 0);
+        const QString restored = SaidByLogin(colleague, sharing, [&] {
+            Db db;
+            RecordingNotifier notifier;
+            try {
+                db.openLocked(p.live.path(), kTestKey);
+            } catch (const DbError& e) {
+                return e.clerkText();
+            }
+            const ExchangeOutcome outcome = RestoreDatabase({db, p.live.path(), kTestKey}, source,
+                                                            QDateTime::currentDateTime(), notifier);
+            db.closeAndRelease();
+            return outcome == ExchangeOutcome::Done ? QStringLiteral("restored") : notifier.texts().join('|');
+        });
+        ASSERT_EQ(restored.toStdString(), "restored");
+        struct stat after {};
+        ASSERT_EQ(::stat(name.constData(), &after), 0);
+        EXPECT_EQ(after.st_uid, colleague) << "the colleague gave the owner";
+        const QString said = SaidByLogin(owner, owner, [&] {
+            try {
+                Db db;
+                db.openLocked(p.live.path(), kTestKey);
+                if (PersonName(db) != "备份里的人") return QStringLiteral("not the restored file");
+                db.exec("update dab set 姓名='原来的所有者的工作' where 序号='00001'");
+                db.closeAndRelease();
+            } catch (const DbError& e) {
+                return e.clerkText();
+            }
+            return QStringLiteral("worked");
+        });
+        EXPECT_EQ(said.toStdString(), "worked");
+    }
+}
+
 TEST(Restore, AKeptFileIsRestoredLikeAnyBackup) {
     Program p;
     const QString source = MakeDatabaseFile(p.elsewhere("jbk.mdb"), kTestKey, "备份里的人");
