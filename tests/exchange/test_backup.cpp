@@ -841,9 +841,15 @@ int ReadAsAnotherUser(const std::function<int()>& read) {
 // When the reopen after a restore fails, the earlier file goes back only while this program holds
 // the lock. A restored file another program opened meanwhile (its lock file deleted by hand or by a
 // clean-up tool, and a program started in that moment) is left to it: the box names that program
-// and where the earlier file is kept, and that program's work stays in the restored file.
+// and where the earlier file is kept, and that program's work stays in the restored file. A lock
+// refused for another reason (a folder put at its name) leaves the restored file too, and the box
+// says why the restored file could not be used and why the lock was refused, never that another
+// program took the file.
 TEST(Restore, PutsTheEarlierFileBackOnlyWhileItHoldsTheLock) {
     const QString here = QStringLiteral("本机，进程 %1").arg(QCoreApplication::applicationPid());
+    // When a folder is put at the lock file's name: once the restored file is in place, or while
+    // the reopen opens it (the lock taken already).
+    enum class Folder { Never, OnceInPlace, WhileReopening };
     struct Case {
         const char* what;
         bool upgradeFails;  // the restored file cannot be brought up to date
@@ -851,7 +857,10 @@ TEST(Restore, PutsTheEarlierFileBackOnlyWhileItHoldsTheLock) {
         bool anotherStarts; // and another program started on the file then
         ExchangeOutcome outcome;
         QString says;
+        Folder folder = Folder::Never;
     };
+    const QString lockRefused = "那里是一个文件夹";
+    const QString upgradeFailed = "idx_gzbd_key_month";
     const Case cases[] = {
         {"the restored file cannot be brought up to date", true, false, false, ExchangeOutcome::Failed,
          "恢复的数据库文件不能使用，已放回原来的数据库文件。"},
@@ -860,6 +869,10 @@ TEST(Restore, PutsTheEarlierFileBackOnlyWhileItHoldsTheLock) {
         {"another program started on the restored file that cannot be brought up to date", true, true, true,
          ExchangeOutcome::Failed, "没有把原来的数据库文件放回去"},
         {"the lock file deleted, nobody started", false, true, false, ExchangeOutcome::Done, ""},
+        {"a folder put at the lock file's name once the restored file is in place", false, false, false,
+         ExchangeOutcome::Failed, lockRefused, Folder::OnceInPlace},
+        {"a folder put at the lock file's name while the reopen brings the file up to date", true, false,
+         false, ExchangeOutcome::Failed, lockRefused, Folder::WhileReopening},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -872,16 +885,27 @@ TEST(Restore, PutsTheEarlierFileBackOnlyWhileItHoldsTheLock) {
             db.exec("create table idx_gzbd_key_month (x)");
         });
         Db other;
+        const QString lockFile = p.live.path() + ".lock";
+        const auto putAFolderThere = [&] { return QFile::remove(lockFile) && QDir().mkdir(lockFile); };
+        bool folderPut = false;
         afterRename = [&](const QString& onto) {
             if (onto != p.live.path()) return false;
-            if (c.lockFileGone) QFile::remove(p.live.path() + ".lock");
+            if (c.lockFileGone) QFile::remove(lockFile);
             if (c.anotherStarts) other.openLocked(p.live.path(), kTestKey);
+            if (c.folder == Folder::OnceInPlace) folderPut = putAFolderThere();
+            // The reopen opens the file on another thread, the handler called meanwhile.
+            if (c.folder == Folder::WhileReopening)
+                p.live->setBusyHandler([&] {
+                    if (!folderPut) folderPut = putAFolderThere();
+                });
             return true;
         };
         QString kept;
         const ExchangeOutcome outcome =
             RestoreDatabase(p.link(), source, QDateTime(QDate(2026, 12, 16), QTime(9, 0)), p.notifier, &kept);
         afterRename = {};
+        p.live->setBusyHandler({});
+        EXPECT_EQ(folderPut, c.folder != Folder::Never);
         EXPECT_EQ(outcome, c.outcome) << p.notifier.texts().join('|').toStdString();
         ASSERT_FALSE(kept.isEmpty());
         EXPECT_EQ(digest(kept), previous) << "the earlier file is not kept";
@@ -894,6 +918,17 @@ TEST(Restore, PutsTheEarlierFileBackOnlyWhileItHoldsTheLock) {
         }
         const QString said = p.notifier.entries.last().text;
         EXPECT_TRUE(said.contains(c.says)) << said.toStdString();
+        if (c.folder != Folder::Never) {
+            // Not put back without the lock; the box says why, and where the earlier file is.
+            EXPECT_FALSE(said.contains("另一个工资程序")) << said.toStdString();
+            EXPECT_TRUE(said.contains(kept)) << said.toStdString();
+            EXPECT_TRUE(!c.upgradeFails || said.contains(upgradeFailed)) << said.toStdString();
+            EXPECT_FALSE(p.live->isOpen());
+            Db after;
+            after.openReadOnly(p.live.path(), kTestKey);
+            EXPECT_EQ(PersonName(after), "备份里的人");
+            continue;
+        }
         if (!c.anotherStarts) {
             // Put back under the lock: the earlier file, and no second program gets in.
             ASSERT_TRUE(p.live->isOpen());
