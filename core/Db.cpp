@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QStringEncoder>
@@ -22,6 +23,9 @@
 #include <string>
 
 #include <sqlite3.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -419,6 +423,66 @@ void Db::open(const QString& path, const QString& key) {
     openImpl(path, key, Mode::ReadWrite);
 }
 
+namespace {
+
+// What the clerk reads of a file beside the database file that the program must use and this
+// login may not (UnusableFileAt): `what` it is and whose, what this login may not do with it and
+// so cannot do (`unreadable`, `unwritable`: the rest of the sentence), how it may have been left,
+// then `advice` and who may remove it. The lock file's refusal and the logs' say it alike.
+QString unusableFileText(const QString& what, const QString& path, const UnusableFile& f,
+                         const QString& unreadable, const QString& unwritable, const QString& advice) {
+    QString text = QStringLiteral("%1 %2 属于%3，").arg(what, path, f.owner);
+    if (f.ownLogin)
+        text += f.readable ? QStringLiteral("但它的权限不允许本用户写入它")
+                           : QStringLiteral("但它的权限不允许本用户读取它");
+    else
+        text += f.readable ? QStringLiteral("本用户不能写入它") : QStringLiteral("本用户不能读取它");
+    text += (f.readable ? unwritable : unreadable) + QStringLiteral("。");
+    // The program's own files are made for every login to read: one closed to this login was
+    // another login's, or had its permissions changed since.
+    if (!f.ownLogin)
+        text += QStringLiteral("它可能是那个用户的工资程序没有正常结束（被强行关闭或断电）时留下的。");
+    return text + QStringLiteral("\n\n") + advice + QStringLiteral("：%1。").arg(f.mayRemove);
+}
+
+// The login a file of UnusableFileAt belongs to, once named: "那个用户", or "本用户".
+QString thatLogin(const UnusableFile& f) {
+    return f.ownLogin ? f.owner : QStringLiteral("那个用户");
+}
+
+// A log of the database file (its -wal or -shm) this login may not use, as UnusableFileAt finds
+// it. A write-ahead log with something in it may hold committed changes the file lacks: removed,
+// they are lost, and a start of its owner's writes them into the file and removes it.
+QString unusableLogText(const QString& log, const UnusableFile& f) {
+    const bool wal = log.endsWith(QLatin1String("-wal"));
+    const QString what = wal ? QStringLiteral("日志文件") : QStringLiteral("日志的索引文件");
+    QString advice;
+    if (wal && QFileInfo(log).size() > 0)
+        advice = QStringLiteral("日志文件里可能有还没有写入数据库文件的修改，删除它会丢失这些修改。") +
+                 (f.ownLogin ? QStringLiteral("请改回它的权限，让本用户能读写它")
+                             : QStringLiteral("请那个用户再启动一次工资程序并正常退出：修改会写入数据库文件，"
+                                              "日志文件也随之删除")) +
+                 QStringLiteral("。能删除它的是");
+    else
+        advice = QStringLiteral("请先确认%1已经没有工资程序在使用这个数据库文件，再请能删除这个%2的人删除它")
+                     .arg(thatLogin(f), what);
+    const QString needed = QStringLiteral("，而打开这个数据库文件要读写它");
+    return unusableFileText(what, log, f, needed, needed, advice);
+}
+
+// Who may let this login use a file that is not its own, as the end of the sentence refusing it:
+// the file's owner or an administrator. Empty for a file of this login's own.
+QString whoGivesAccessTo(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || st.st_uid == ::geteuid()) return {};
+    const QString owner = LoginCalled(st.st_uid);
+    return st.st_uid == 0 ? QStringLiteral("（这个文件属于%1，请管理员给本用户读写它的权限）").arg(owner)
+                          : QStringLiteral("（这个文件属于%1，请那个用户或%2给本用户读写它的权限）")
+                                .arg(owner, LoginCalled(0));
+}
+
+} // namespace
+
 void TakeDatabaseLock(ProgramLock& lock, const QString& path, Notifier* notifier, LockPurpose purpose) {
     const bool open = purpose == LockPurpose::Open;
     const QString lockFile = lock.path();
@@ -480,23 +544,22 @@ void TakeDatabaseLock(ProgramLock& lock, const QString& path, Notifier* notifier
         const int error = lock.error();
         const QString notDone =
             (open ? QStringLiteral("不能打开数据库文件 %1") : QStringLiteral("不能替换 %1")).arg(path);
-        // A lock file another login's program left (that login's files closed to others), which
-        // this login may neither read nor remove: the file is the cause, not its folder.
+        // A lock file this login may not use (another login's program left it, that login's files
+        // closed to others; or one whose permissions shut this login out): the file is the cause,
+        // not its folder.
         if (error == EACCES || error == EPERM) {
-            if (const std::optional<AnotherLoginsFile> other = AnotherLoginsFileAt(lockFile))
+            if (const std::optional<UnusableFile> other = UnusableFileAt(lockFile))
                 throw DbError(
                     DbError::Kind::Other,
-                    QStringLiteral("%1：锁文件 %2 属于用户 %3，%4它可能是用户 %3 的工资程序没有正常结束"
-                                   "（被强行关闭或断电）时留下的。\n\n请先确认用户 %3 已经没有工资程序"
-                                   "在使用这个数据库文件，再请能删除这个锁文件的人删除它：%5。")
-                        .arg(notDone, lockFile, other->owner,
-                             other->readable
-                                 ? QStringLiteral(
-                                       "本用户不能写入它，也不能删除它，所以不能用它锁住这个数据库文件。")
-                                 : QStringLiteral(
-                                       "本用户不能读取它，所以不能知道那个用户的工资程序是否还在使用"
-                                       "这个数据库文件。"),
-                             other->mayRemove));
+                    notDone + QStringLiteral("：") +
+                        unusableFileText(
+                            QStringLiteral("锁文件"), lockFile, *other,
+                            QStringLiteral("，所以不能知道%1的工资程序是否还在使用这个数据库文件")
+                                .arg(thatLogin(*other)),
+                            QStringLiteral("，也不能删除它，所以不能用它锁住这个数据库文件"),
+                            QStringLiteral("请先确认%1已经没有工资程序在使用这个数据库文件，再请能删除这个"
+                                           "锁文件的人删除它")
+                                .arg(thatLogin(*other))));
         }
         if (error == EACCES || error == EPERM || error == EROFS)
             throw DbError(
@@ -597,7 +660,8 @@ void Db::openImpl(const QString& path, const QString& key, Mode mode) {
     // SQLite would take the one for a busy file, the other for an empty database without tables.
     if (!create && !fi.isReadable())
         throw DbError(DbError::Kind::Other,
-                      QStringLiteral("不能打开数据库文件 %1：没有读取这个文件的权限。").arg(path));
+                      QStringLiteral("不能打开数据库文件 %1：没有读取这个文件的权限%2。")
+                          .arg(path, whoGivesAccessTo(path)));
     if (!create && fi.size() == 0)
         throw DbError(DbError::Kind::WrongKeyOrForeign,
                       QStringLiteral("不能打开数据库文件 %1：文件是空的（0 字节），不是本系统的数据库文件。")
@@ -607,13 +671,21 @@ void Db::openImpl(const QString& path, const QString& key, Mode mode) {
         // names neither cause.
         if (!fi.isWritable())
             throw DbError(DbError::Kind::Other,
-                          QStringLiteral("不能打开数据库文件 %1：文件是只读的，不能写入。").arg(path));
+                          QStringLiteral("不能打开数据库文件 %1：文件是只读的，不能写入%2。")
+                              .arg(path, whoGivesAccessTo(path)));
         if (!QFileInfo(fi.absolutePath()).isWritable())
             throw DbError(
                 DbError::Kind::Other,
                 QStringLiteral(
                     "不能打开数据库文件 %1：它所在的文件夹不能写入（程序要在文件旁边建立日志文件）。")
                     .arg(path));
+        // A log that another login's program left beside a file shared with this login (through
+        // its ACL or its group, the log that login's own), or any other log this login may not
+        // read and write: SQLite would not open the file, and would blame the folder.
+        for (const QString& log : {QStringLiteral("-wal"), QStringLiteral("-shm")})
+            if (const std::optional<UnusableFile> f = UnusableFileAt(path + log))
+                throw DbError(DbError::Kind::Other, QStringLiteral("不能打开数据库文件 %1：").arg(path) +
+                                                        unusableLogText(path + log, *f));
     }
 
     const int flags = create                   ? (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)

@@ -61,42 +61,48 @@ struct AskedAbout {
     }
 };
 
-// A login's name, or its number where the system knows no name for it.
-QString loginName(uid_t uid) {
+} // namespace
+
+QString LoginCalled(uid_t login) {
+    if (login == ::geteuid()) return QStringLiteral("本用户");
+    if (login == 0) return QStringLiteral("管理员（root）");
     std::vector<char> buffer(16384);
     struct passwd entry {};
     struct passwd* found = nullptr;
-    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
-        return QString::fromLocal8Bit(found->pw_name);
-    return QStringLiteral("（用户号 %1）").arg(uid);
+    if (::getpwuid_r(login, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
+        return QStringLiteral("用户 %1").arg(QString::fromLocal8Bit(found->pw_name));
+    return QStringLiteral("用户号为 %1 的用户").arg(login);
 }
 
-} // namespace
-
-std::optional<AnotherLoginsFile> AnotherLoginsFileAt(const QString& path) {
+std::optional<UnusableFile> UnusableFileAt(const QString& path) {
     const QByteArray name = native(QFileInfo(path).absoluteFilePath());
     struct stat file {};
-    if (::lstat(name.constData(), &file) != 0 || file.st_uid == ::geteuid()) return std::nullopt;
+    if (::lstat(name.constData(), &file) != 0 ||
+        ::faccessat(AT_FDCWD, name.constData(), R_OK | W_OK, AT_EACCESS) == 0)
+        return std::nullopt;
     const QByteArray folder = native(QFileInfo(path).absolutePath());
     struct stat dir {};
     if (::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0 ||
         ::stat(folder.constData(), &dir) != 0)
         return std::nullopt;
-    AnotherLoginsFile f;
-    f.owner = loginName(file.st_uid);
+    const uid_t me = ::geteuid();
+    UnusableFile f;
+    f.owner = LoginCalled(file.st_uid);
+    f.ownLogin = file.st_uid == me;
     f.readable = ::faccessat(AT_FDCWD, name.constData(), R_OK, AT_EACCESS) == 0;
-    QStringList who = {QStringLiteral("用户 %1").arg(f.owner)};
+    QStringList who = {f.owner};
     // In a folder with the sticky bit only the file's owner, the folder's and an administrator may
-    // remove a file; elsewhere every login that may write the folder.
+    // remove a file; elsewhere every login that may write the folder. The administrator, who may
+    // remove any, is named once, last unless the file is his.
     if (dir.st_mode & S_ISVTX) {
-        if (dir.st_uid == ::geteuid())
-            who << QStringLiteral("本用户（文件夹的所有者）");
-        else if (dir.st_uid != file.st_uid && dir.st_uid != 0)
-            who << QStringLiteral("文件夹的所有者用户 %1").arg(loginName(dir.st_uid));
+        if (dir.st_uid != file.st_uid && dir.st_uid != 0)
+            who << (dir.st_uid == me ? QStringLiteral("本用户（文件夹的所有者）")
+                                     : QStringLiteral("文件夹的所有者（%1）").arg(LoginCalled(dir.st_uid)));
     } else {
-        who << QStringLiteral("能写这个文件夹的用户（本用户也可以）");
+        who << (f.ownLogin ? QStringLiteral("能写这个文件夹的用户")
+                           : QStringLiteral("能写这个文件夹的用户（本用户也可以）"));
     }
-    who << QStringLiteral("管理员（root）");
+    if (file.st_uid != 0) who << LoginCalled(0);
     f.mayRemove = who.join(QStringLiteral("、"));
     return f;
 }

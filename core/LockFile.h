@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 
+#include <sys/types.h>
+
 namespace kav {
 
 // A file whose system lock (flock) tells whether a running program uses what the file stands for:
@@ -71,15 +73,25 @@ class LockFile {
 // at its name when that is the cause, else the system's cause.
 QString LockFileFailure(int error);
 
-// A file at a lock file's name that belongs to another login and that this login may neither use
-// nor remove, in a folder this login may write (so the folder is not the cause): whose it is, and
-// who may remove it. None when no such file stands there.
-struct AnotherLoginsFile {
-    QString owner;         // the login it belongs to
-    bool readable = false; // whether this login may read it (else it cannot tell whether it is held)
-    QString mayRemove;     // who may remove it, in a few Chinese words
+// A login as the clerk reads it: "本用户" for the login this program runs as, "管理员（root）" for
+// the administrator, "用户 www-data" by its name, and "用户号为 4242 的用户" for one the system
+// knows no name for. Every text that names a login names it so.
+QString LoginCalled(uid_t login);
+
+// A file at a name the program must use (a lock file, a database file's log) that this login may
+// not both read and write, in a folder this login may write (so the folder is not the cause):
+// whose it is, whether this login may read it, and who may remove it. None when no such file
+// stands there. A lock file this login cannot read is refused whether or not this login may
+// remove it: a program of its owner's may hold it, and this login cannot tell. One it may read
+// but not write is refused when it may not remove it either (one it may remove makes way, as
+// LockFile::take says). A log is refused either way.
+struct UnusableFile {
+    QString owner;         // the login it belongs to, LoginCalled
+    bool ownLogin = false; // it belongs to this login
+    bool readable = false; // whether this login may read it
+    QString mayRemove;     // who may remove it, in a few Chinese words, each login once
 };
-std::optional<AnotherLoginsFile> AnotherLoginsFileAt(const QString& path);
+std::optional<UnusableFile> UnusableFileAt(const QString& path);
 
 // The lock file beside the program's database file, by which one program at a time holds it: beside
 // the file itself, whichever path reaches it (a link to it, a linked folder).

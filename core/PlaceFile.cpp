@@ -9,8 +9,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -135,10 +137,119 @@ namespace {
 // The system's attribute that holds a file's access ACL, copied as it stands.
 const char* const kAccessAcl = "system.posix_acl_access";
 
+// One entry of an access ACL as the system's attribute holds it (after a version of 4 bytes, each
+// little-endian): the tag, the permissions (read 4, write 2, execute 1) and the login or group.
+struct AclEntry {
+    enum Tag : quint16 {
+        Owner = 0x01,
+        Login = 0x02,
+        OwningGroup = 0x04,
+        Group = 0x08,
+        Mask = 0x10,
+        Others = 0x20
+    };
+    quint16 tag;
+    quint16 perm;
+    quint32 id;
+    // The entries the mask bounds.
+    bool masked() const { return tag == Login || tag == OwningGroup || tag == Group; }
+};
+constexpr quint32 kAclVersion = 2;
+constexpr quint32 kNoId = 0xffffffffu;
+constexpr int kAclEntrySize = 8;
+
+// The entries of an attribute, or none when it is not one the system writes.
+std::vector<AclEntry> aclEntries(const QByteArray& acl) {
+    const auto at16 = [&](qsizetype i) { return quint16(quint8(acl[i]) | quint8(acl[i + 1]) << 8); };
+    const auto at32 = [&](qsizetype i) { return quint32(at16(i)) | quint32(at16(i + 2)) << 16; };
+    if (acl.size() < 4 || (acl.size() - 4) % kAclEntrySize != 0 || at32(0) != kAclVersion) return {};
+    std::vector<AclEntry> entries;
+    for (qsizetype i = 4; i < acl.size(); i += kAclEntrySize)
+        entries.push_back({at16(i), at16(i + 2), at32(i + 4)});
+    return entries;
+}
+
+QByteArray aclAttribute(std::vector<AclEntry> entries) {
+    // The system takes them in the order of their tags, and of their ids within one tag.
+    std::sort(entries.begin(), entries.end(), [](const AclEntry& a, const AclEntry& b) {
+        return a.tag != b.tag ? a.tag < b.tag : a.id < b.id;
+    });
+    QByteArray acl;
+    const auto put = [&acl](quint32 v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            acl.append(char((v >> (8 * i)) & 0xff));
+    };
+    put(kAclVersion, 4);
+    for (const AclEntry& e : entries) {
+        put(e.tag, 2);
+        put(e.perm, 2);
+        put(e.id, 4);
+    }
+    return acl;
+}
+
+// The ACL that gives a file now owned by `owner` and of `group` what `old`, the file it replaced
+// (its mode, and its access ACL `oldAcl`, empty when it had none), gave everyone else: a former
+// owner that is not an administrator keeps its owner's permissions through an entry of its own,
+// and a former group those of the file's group; the new group has what it had (its own entry, else
+// what others had). Every entry the mask bounds keeps what it could do and no more: each is cut to
+// what the old mask let it do, and the mask becomes what they together may. Empty when `oldAcl` is
+// not one the system writes.
+QByteArray aclKeepingFormerAccess(const struct stat& old, const QByteArray& oldAcl, uid_t owner,
+                                  gid_t group) {
+    std::vector<AclEntry> entries =
+        oldAcl.isEmpty()
+            ? std::vector<AclEntry>{{AclEntry::Owner, quint16((old.st_mode >> 6) & 7), kNoId},
+                                    {AclEntry::OwningGroup, quint16((old.st_mode >> 3) & 7), kNoId},
+                                    {AclEntry::Others, quint16(old.st_mode & 7), kNoId}}
+            : aclEntries(oldAcl);
+    if (entries.empty()) return {};
+    // Without a mask nothing was bounded.
+    quint16 oldMask = 7;
+    for (const AclEntry& e : entries)
+        if (e.tag == AclEntry::Mask) oldMask = e.perm;
+    const auto entry = [&](quint16 tag, quint32 id = kNoId) -> AclEntry* {
+        for (AclEntry& e : entries)
+            if (e.tag == tag && e.id == id) return &e;
+        return nullptr;
+    };
+    for (AclEntry& e : entries)
+        if (e.masked()) e.perm &= oldMask;
+    const quint16 ownerPerm = entry(AclEntry::Owner) ? entry(AclEntry::Owner)->perm : 0;
+    const quint16 groupPerm = entry(AclEntry::OwningGroup) ? entry(AclEntry::OwningGroup)->perm : 0;
+    const quint16 othersPerm = entry(AclEntry::Others) ? entry(AclEntry::Others)->perm : 0;
+    const auto drop = [&](quint16 tag, quint32 id) {
+        entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                     [&](const AclEntry& e) { return e.tag == tag && e.id == id; }),
+                      entries.end());
+    };
+    if (owner != old.st_uid && old.st_uid != 0) {
+        drop(AclEntry::Login, old.st_uid);
+        entries.push_back({AclEntry::Login, ownerPerm, quint32(old.st_uid)});
+    }
+    if (group != old.st_gid) {
+        const AclEntry* own = entry(AclEntry::Group, group);
+        const quint16 newGroupPerm = own ? own->perm : othersPerm;
+        drop(AclEntry::Group, group);
+        drop(AclEntry::Group, old.st_gid);
+        entries.push_back({AclEntry::Group, groupPerm, quint32(old.st_gid)});
+        if (AclEntry* owning = entry(AclEntry::OwningGroup)) owning->perm = newGroupPerm;
+    }
+    drop(AclEntry::Mask, kNoId);
+    quint16 mask = 0;
+    for (const AclEntry& e : entries)
+        if (e.masked()) mask |= e.perm;
+    entries.push_back({AclEntry::Mask, mask, kNoId});
+    return aclAttribute(entries);
+}
+
 // Gives the file at `temp` what decides who may read and write the file standing at `target`: its
 // owner and group where this login may give them (the owner only an administrator may give), its
 // access ACL where the disk keeps one, and its mode. Whoever could write the old file can write
-// the new one, as far as this login may say so.
+// the new one, as far as this login may say so: where this login may not give the owner (or the
+// group), the new file is this login's (of this login's group), and where the disk keeps ACLs the
+// former owner (group) keeps its access through an entry of its own. Elsewhere the former owner
+// has only what the group and others may.
 void takePermissionsOf(const QString& target, const QString& temp) {
     struct stat old {};
     if (::stat(native(target).constData(), &old) != 0 || !S_ISREG(old.st_mode)) return;
@@ -156,13 +267,28 @@ void takePermissionsOf(const QString& target, const QString& temp) {
     // or none where it had none.
     const QByteArray from = native(target);
     const ssize_t size = ::getxattr(from.constData(), kAccessAcl, nullptr, 0);
+    // The disk keeps ACLs, and the old file has none of its own.
+    const bool noAcl = size < 0 && errno == ENODATA;
     QByteArray acl(size > 0 ? size : 0, Qt::Uninitialized);
-    if (size > 0 && ::getxattr(from.constData(), kAccessAcl, acl.data(), size_t(acl.size())) == size)
+    const bool hadAcl =
+        size > 0 && ::getxattr(from.constData(), kAccessAcl, acl.data(), size_t(acl.size())) == size;
+    if (hadAcl)
         ::setxattr(name.constData(), kAccessAcl, acl.constData(), size_t(acl.size()), 0);
-    else if (size < 0 && errno == ENODATA)
+    else if (noAcl)
         ::removexattr(name.constData(), kAccessAcl);
     // With an ACL the mode's group bits are its mask: the old mode gives the old mask.
     ::chmod(name.constData(), old.st_mode & 0777);
+    // A former owner or group this login could not give keeps its access through an entry of its
+    // own, where the disk keeps ACLs. An administrator is refused nothing: a file of his needs no
+    // entry for him.
+    if (!hadAcl && !noAcl) return;
+    if (::stat(name.constData(), &now) != 0 ||
+        ((now.st_uid == old.st_uid || old.st_uid == 0) && now.st_gid == old.st_gid))
+        return;
+    const QByteArray keeping =
+        aclKeepingFormerAccess(old, hadAcl ? acl : QByteArray(), now.st_uid, now.st_gid);
+    if (!keeping.isEmpty())
+        ::setxattr(name.constData(), kAccessAcl, keeping.constData(), size_t(keeping.size()), 0);
 }
 
 // Renames `from` to `to` only where nothing stands at `to`. Where the file system cannot say so

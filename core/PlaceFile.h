@@ -28,8 +28,11 @@ enum class Replace {
 // file it leads to: that file is replaced, beside itself, and the link stays (one that leads where
 // no file can be made fails). The file put in place has the permissions of the file it replaces:
 // its mode, its access ACL where the disk keeps one, its group where the system lets this login
-// give it and its owner where this login may give it (an administrator): on a shared folder every
-// login that could write the old file can write the new one, as far as this login may say so.
+// give it and its owner where this login may give it (an administrator). A file this login could
+// not give its owner or group becomes this login's; where the disk keeps ACLs the former owner and
+// group keep their access through entries of their own, and nobody else gains any: on a shared
+// folder every login that could write the old file can write the new one. Where the disk keeps no
+// ACL, the former owner keeps only what the group and others may.
 // The -wal, -shm and -journal beside the old target belong to it and would be replayed into the
 // new file: they step aside before the rename, are removed after it, and come back when it fails.
 // What a killed copy to the same target left at that temporary name (nobody holds its lock) is

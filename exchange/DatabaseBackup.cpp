@@ -302,22 +302,39 @@ ExchangeOutcome RestoreDatabase(LiveDatabase live, const QString& typedPath, con
     if (!failure.isEmpty()) {
         live.db.close();
         // The earlier file goes back only while this program holds the lock: never over a file
-        // another program works on.
+        // another program works on, nor while the lock, which keeps every other program out, is
+        // not had. Why the lock was refused is said beside why the restored file was not opened
+        // (once, when that was the same refusal).
+        QString lockRefused;
         if (!takenMeanwhile) {
             try {
                 live.db.holdLock(live.path, &notifier);
             } catch (const DbError& e) {
-                failure = e.clerkText();
-                takenMeanwhile = true;
+                takenMeanwhile = e.kind() == DbError::Kind::InUse;
+                lockRefused = e.clerkText();
             }
         }
+        const QString alsoRefused = lockRefused == failure ? QString() : lockRefused;
+        const QString keptAt = QDir::toNativeSeparators(kept);
         if (takenMeanwhile) {
+            if (!alsoRefused.isEmpty()) failure += QStringLiteral("\n\n") + alsoRefused;
             notifier.notice(
                 QStringLiteral(
                     "数据已恢复到 %1，但本程序不能重新打开它：%2\n\n另一个工资程序在恢复的这段时间里"
                     "打开了恢复的数据库文件，本程序没有把原来的数据库文件放回去，以免替换那个程序"
                     "正在使用的文件。原来的数据库文件保存在 %3。")
-                    .arg(live.path, failure, QDir::toNativeSeparators(kept)));
+                    .arg(live.path, failure, keptAt));
+            return ExchangeOutcome::Failed;
+        }
+        if (!lockRefused.isEmpty()) {
+            QString text =
+                QStringLiteral("数据已恢复到 %1，但本程序不能重新打开它：%2").arg(live.path, failure);
+            if (!alsoRefused.isEmpty())
+                text += QStringLiteral("\n\n本程序也不能再锁住这个数据库文件：") + alsoRefused;
+            notifier.notice(
+                text + QStringLiteral("\n\n没有锁，本程序不能把原来的数据库文件放回去（那样可能替换另一个"
+                                      "程序正在使用的文件）。原来的数据库文件保存在 %1。")
+                           .arg(keptAt));
             return ExchangeOutcome::Failed;
         }
         QString back;

@@ -53,7 +53,9 @@ constexpr int kKeptBeforeRestore = 5;
 // the chosen file replaces the database file, while the program holds its lock, and is brought up
 // to date. A reopen that fails puts the previous file back, only while this program holds the
 // lock: a restored file another program opened meanwhile is left to it, and the clerk is told which
-// program that is and where the previous file is kept.
+// program that is and where the previous file is kept. A lock refused for any other reason leaves
+// the restored file in place too, the clerk told why it did not open, why the lock was refused and
+// where the previous file is kept.
 // `keptPath` receives the path the previous file was kept under.
 ExchangeOutcome RestoreDatabase(LiveDatabase live, const QString& typedPath, const QDateTime& now,
                                 Notifier& notifier, QString* keptPath = nullptr);

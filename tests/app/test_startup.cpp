@@ -765,8 +765,10 @@ TEST(OpenProgramDatabase, WhatThisLoginMayNotReachIsRefusedWithItsCause) {
 
 // A lock file another login's program left (a login whose files are closed to others, killed; or
 // a backup of that login's killed while it held this file's lock, in a folder with the sticky bit),
-// which this login may neither use nor remove: the refusal names the lock file and the login it
-// belongs to, says how it may have been left and who may remove it, and never blames a folder this
+// which this login cannot use (it cannot read it, so cannot tell whether it is held; or it cannot
+// write it nor remove it), whether or not it may remove it: the refusal names the lock file and the
+// login it belongs to (one the system has no name for by its number, the administrator as such),
+// says how it may have been left and who may remove it, each once, and never blames a folder this
 // login may write. Run as a login that modes bind (root gives up root in the child).
 TEST(OpenProgramDatabase, ALockFileAnotherLoginLeftIsNamedWithItsLogin) {
     if (::geteuid() != 0) GTEST_SKIP() << "only an administrator lays a file of another login";
@@ -809,8 +811,23 @@ TEST(OpenProgramDatabase, ALockFileAnotherLoginLeftIsNamedWithItsLogin) {
          0600,
          4242,
          StartStep::Stop,
-         {"属于用户 （用户号 4242）"},
-         {folderBlamed}},
+         {"属于用户号为 4242 的用户，", "删除它：用户号为 4242 的用户、"},
+         {folderBlamed, "（用户号"}},
+        {"the administrator's, closed to others",
+         0777,
+         0600,
+         0,
+         StartStep::Stop,
+         {"属于管理员（root），", "不能读取它",
+          "删除它：管理员（root）、能写这个文件夹的用户（本用户也可以）。"},
+         {folderBlamed, "用户 root"}},
+        {"the administrator's, in his folder with the sticky bit",
+         01777,
+         0600,
+         0,
+         StartStep::Stop,
+         {"属于管理员（root），", "删除它：管理员（root）。"},
+         {folderBlamed, "用户 root", "本用户也可以"}},
         {"readable, in a folder every login writes: it makes way", 0777, 0644, wwwData, StartStep::Login, {}},
         {"closed to others, in a folder this login may not write",
          0555,
@@ -867,6 +884,9 @@ TEST(OpenProgramDatabase, ALockFileAnotherLoginLeftIsNamedWithItsLogin) {
                 EXPECT_TRUE(refusal.contains(w)) << w.toStdString() << " not in " << refusal.toStdString();
             for (const QString& w : c.neverSays)
                 EXPECT_FALSE(refusal.contains(w)) << w.toStdString() << " in " << refusal.toStdString();
+            // Who may remove it names every login once.
+            const QString mayRemove = refusal.section("删除它：", 1);
+            EXPECT_LE(mayRemove.count("root"), 1) << refusal.toStdString();
         }
         // Nothing of the other login's was touched.
         struct stat st {};

@@ -1,3 +1,4 @@
+#include "AccessAcl.h"
 #include "AnotherUser.h"
 #include "Db.h"
 #include "Files.h"
@@ -23,7 +24,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <functional>
+#include <iostream>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -822,6 +825,173 @@ TEST(Db, ALockFileThisLoginMayNotWriteIsAskedAboutBeforeItMakesWay) {
             EXPECT_EQ(ReadAll(lockFile), elsewhere) << "the other computer's lock file was changed";
             EXPECT_EQ(QFileInfo(lockFile).permissions() & QFile::WriteOther, 0);
         }
+    }
+}
+
+// Files beside the database file that the program must use and this login may not: a log that
+// another login's killed program left beside a file shared with this login through its ACL or its
+// group (that login's own file, closed to others), and a lock file of this login's own whose
+// permissions shut it out. The refusal names the file, the login it belongs to and who may remove
+// it, never the folder, which this login may write; a log that holds changes is not to be removed
+// but written into the file by a start of its login's. Nothing of the files is touched.
+TEST(Db, AFileBesideTheDatabaseThisLoginMayNotUseIsNamedWithItsLogin) {
+    const bool administrator = ::geteuid() == 0;
+    const uid_t wwwData = 33;   // a login every Debian system has
+    const gid_t sharing = 4242; // the group a database file is shared through
+    enum class Shared { ByAcl, ByGroup, WithAll };
+    struct Case {
+        const char* what;
+        const char* beside; // what follows the database file's name
+        QByteArray holds;
+        mode_t mode;
+        bool othersFile; // www-data's, else this login's own
+        Shared shared;
+        QStringList says;
+    };
+    const QStringList notTheFolder = {"文件夹不能写入", "所在的文件夹"};
+    const Case cases[] = {
+        {"a log with changes of another login's, the file shared by its ACL",
+         "-wal",
+         QByteArray(4096, 'w'),
+         0600,
+         true,
+         Shared::ByAcl,
+         {"日志文件 ", "属于用户 www-data，本用户不能读取它", "没有正常结束", "丢失",
+          "请那个用户再启动一次工资程序", "能写这个文件夹的用户（本用户也可以）、管理员（root）。"}},
+        {"an empty log of another login's this login may read, the file shared through its group",
+         "-wal",
+         {},
+         0644,
+         true,
+         Shared::ByGroup,
+         {"日志文件 ", "属于用户 www-data，本用户不能写入它", "请先确认那个用户已经没有工资程序",
+          "删除它：用户 www-data、"}},
+        {"the log's index of another login's, the file shared through its group",
+         "-shm",
+         QByteArray(32768, 0),
+         0600,
+         true,
+         Shared::ByGroup,
+         {"属于用户 www-data，本用户不能读取它", "请先确认那个用户已经没有工资程序"}},
+        {"a lock file of this login's own it may not open",
+         ".lock",
+         "4242\nkavlor\n" + QSysInfo::machineHostName().toUtf8() + "\n",
+         0000,
+         false,
+         Shared::WithAll,
+         {"锁文件 ", "属于本用户，但它的权限不允许本用户读取它", "删除它：本用户、能写这个文件夹的用户、"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.othersFile && !administrator) {
+            std::cout << "  (" << c.what << ": only an administrator lays a file of another login)\n";
+            continue;
+        }
+        TempDb t;
+        t->close();
+        const QString path = t.path();
+        const QString file = path + c.beside;
+        const QByteArray name = QFile::encodeName(path);
+        ASSERT_EQ(::chmod(QFile::encodeName(t.folder()).constData(), 0777), 0);
+        if (c.shared == Shared::WithAll) {
+            ASSERT_EQ(::chmod(name.constData(), 0666), 0);
+        } else {
+            ASSERT_EQ(::chown(name.constData(), wwwData, c.shared == Shared::ByGroup ? sharing : gid_t(-1)),
+                      0);
+            ASSERT_EQ(::chmod(name.constData(), c.shared == Shared::ByGroup ? 0660 : 0600), 0);
+            if (c.shared == Shared::ByAcl) {
+                const int given = GiveLoginReadWrite(path, 65534);
+                if (given == ENOTSUP) {
+                    std::cout << "  (" << c.what << ": this disk keeps no ACL)\n";
+                    continue;
+                }
+                ASSERT_EQ(given, 0) << std::strerror(given);
+            }
+        }
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.holds);
+        }
+        // The program's login: nobody, whom a test run as root becomes, in the sharing group.
+        const uid_t owner = c.othersFile ? wwwData : administrator ? 65534 : ::geteuid();
+        ASSERT_EQ(::chown(QFile::encodeName(file).constData(), owner, gid_t(-1)), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), c.mode), 0);
+        const auto start = [&] {
+            try {
+                Db db;
+                db.openLocked(path, kTestKey);
+                return QStringLiteral("opened");
+            } catch (const DbError& e) {
+                return e.clerkText();
+            }
+        };
+        const QString said =
+            administrator ? SaidByLogin(65534, sharing, start) : SaidInAChild(Login::This, start);
+        EXPECT_TRUE(said.startsWith("不能打开数据库文件 " + path + "：")) << said.toStdString();
+        EXPECT_TRUE(said.contains(file)) << said.toStdString();
+        for (const QString& w : c.says)
+            EXPECT_TRUE(said.contains(w)) << w.toStdString() << " not in " << said.toStdString();
+        for (const QString& w : notTheFolder)
+            EXPECT_FALSE(said.contains(w)) << w.toStdString() << " in " << said.toStdString();
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+        EXPECT_EQ(st.st_uid, owner);
+        EXPECT_EQ(st.st_mode & 07777, c.mode);
+        ::chmod(QFile::encodeName(file).constData(), 0600);
+        EXPECT_EQ(ReadAll(file), c.holds);
+    }
+}
+
+// A database file this login may not read or not write is refused saying so, and naming the login
+// it belongs to when that is another (the file became a colleague's when the colleague replaced it
+// on a disk that keeps no ACL): who may give this login access.
+TEST(Db, ADatabaseFileThisLoginMayNotUseNamesItsOwner) {
+    const bool administrator = ::geteuid() == 0;
+    struct Case {
+        const char* what;
+        mode_t mode;
+        bool othersFile; // www-data's, else this login's own
+        QStringList says;
+        QStringList neverSays = {};
+    };
+    const Case cases[] = {
+        {"another login's, closed to others", 0600, true, {"没有读取这个文件的权限", "属于用户 www-data"}},
+        {"another login's, read-only to others", 0644, true, {"不能写入", "属于用户 www-data"}},
+        {"this login's own, read-only", 0444, false, {"不能写入"}, {"属于"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.othersFile && !administrator) {
+            std::cout << "  (" << c.what << ": only an administrator lays a file of another login)\n";
+            continue;
+        }
+        TempDb t;
+        t->close();
+        const QString path = t.path();
+        const QByteArray name = QFile::encodeName(path);
+        ASSERT_EQ(::chmod(QFile::encodeName(t.folder()).constData(), 0777), 0);
+        ASSERT_EQ(::chown(name.constData(),
+                          c.othersFile    ? 33
+                          : administrator ? 65534
+                                          : ::geteuid(),
+                          gid_t(-1)),
+                  0);
+        ASSERT_EQ(::chmod(name.constData(), c.mode), 0);
+        const QString said = SaidInAChild(Login::Another, [&] {
+            try {
+                Db db;
+                db.openLocked(path, kTestKey);
+                return QStringLiteral("opened");
+            } catch (const DbError& e) {
+                return e.clerkText();
+            }
+        });
+        EXPECT_TRUE(said.startsWith("不能打开数据库文件 " + path + "：")) << said.toStdString();
+        for (const QString& w : c.says)
+            EXPECT_TRUE(said.contains(w)) << w.toStdString() << " not in " << said.toStdString();
+        for (const QString& w : c.neverSays)
+            EXPECT_FALSE(said.contains(w)) << w.toStdString() << " in " << said.toStdString();
     }
 }
 

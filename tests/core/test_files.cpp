@@ -21,6 +21,7 @@
 #include <iostream>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -281,8 +282,29 @@ TEST(PlaceFile, ASecondCopyToTheSameTargetNeverEmptiesTheFirstOnesPlacedFile) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"jbk.mdb"});
 }
 
+namespace {
+
+// What a login may do with a file: "writes", "reads" or "refused".
+QString mayDoWith(const QString& path) {
+    if (QFile f(path); f.open(QIODevice::ReadWrite)) return QStringLiteral("writes");
+    if (QFile f(path); f.open(QIODevice::ReadOnly)) return QStringLiteral("reads");
+    return QStringLiteral("refused");
+}
+
+// A login of one group, and what it may do with a file.
+struct Access {
+    uid_t uid;
+    gid_t gid;
+    std::string may;
+};
+
+} // namespace
+
 // The file put in place is written by whoever could write the file it replaces: on a shared
-// folder one login's restore must not leave the file only that login may write.
+// folder one login's restore must not leave the file only that login may write. A login that may
+// not give the owner (a colleague named in the file's ACL, or a member of its group) makes the file
+// its own: the former owner keeps its access through an entry of its own in the file's ACL, and
+// nobody else gains any.
 TEST(PlaceFile, ThePlacedFileHasThePermissionsOfTheFileItReplaces) {
     // A group the old file may have that this login may give the new one: any for root, else one
     // of this login's other groups.
@@ -308,7 +330,13 @@ TEST(PlaceFile, ThePlacedFileHasThePermissionsOfTheFileItReplaces) {
         bool othersFile = false;  // the file belongs to the colleague (laid by an administrator)
         // A default ACL on the folder, which the new file would take: only the old file's stands.
         bool folderDefaultAcl = false;
+        // Placed by the colleague over www-data's file of `filesGroup`: a login that may not give
+        // the owner, nor a group it is not a member of, whose file it becomes. What logins (of one
+        // group each) may do with it after, as before.
+        std::vector<Access> byColleague = {};
+        gid_t filesGroup = 65534; // the colleague's group
     };
+    const uid_t wwwData = 33; // a login every Debian system has
     const Case cases[] = {
         {"a shared file every login writes", 0644, 0666},
         {"a file of its group", 0644, 0660, true},
@@ -319,10 +347,39 @@ TEST(PlaceFile, ThePlacedFileHasThePermissionsOfTheFileItReplaces) {
         {"a file shared with a colleague by its ACL", 0644, 0640, false, true},
         {"a file of the colleague's, its owner alone writing", 0644, 0600, false, false, true},
         {"a file without an ACL in a folder that gives one", 0644, 0640, false, false, false, true},
+        {"www-data's file shared with the colleague by its ACL, replaced by the colleague",
+         0644,
+         0640,
+         true,
+         true,
+         false,
+         false,
+         {{wwwData, wwwData, "writes"}, {4243, 65534, "reads"}, {4243, 4243, "refused"}}},
+        {"www-data's file shared through its group, replaced by the colleague, a member",
+         0644,
+         0660,
+         true,
+         false,
+         false,
+         false,
+         {{wwwData, wwwData, "writes"}, {4243, 65534, "writes"}, {4243, 4243, "refused"}}},
+        {"www-data's file of a group the colleague is not in, shared with the colleague by its ACL",
+         0644,
+         0660,
+         true,
+         true,
+         false,
+         false,
+         {{wwwData, wwwData, "writes"},
+          {4243, 4242, "writes"},
+          {4243, 65534, "refused"},
+          {4243, 4243, "refused"}},
+         4242},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.othersFile && !administrator) continue; // only an administrator lays such a file
+        const bool byColleague = !c.byColleague.empty();
+        if ((c.othersFile || byColleague) && !administrator) continue; // only an administrator lays those
         QTemporaryDir dir;
         const QString source = dir.filePath("source.mdb");
         const QString target = dir.filePath("jbk.mdb");
@@ -334,7 +391,19 @@ TEST(PlaceFile, ThePlacedFileHasThePermissionsOfTheFileItReplaces) {
             writeFile(target, "old");
             ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), *c.targetMode), 0);
             if (c.otherGroup)
-                ASSERT_EQ(::chown(QFile::encodeName(target).constData(), uid_t(-1), otherGroup), 0);
+                ASSERT_EQ(::chown(QFile::encodeName(target).constData(), uid_t(-1),
+                                  byColleague ? c.filesGroup : otherGroup),
+                          0);
+            if (byColleague) {
+                ASSERT_EQ(::chown(QFile::encodeName(target).constData(), wwwData, uid_t(-1)), 0);
+                // The former owner keeps its access through an ACL entry of its own.
+                writeFile(dir.filePath("probe"), "");
+                const int kept = kav::test::GiveLoginReadWrite(dir.filePath("probe"), colleague);
+                if (kept == ENOTSUP) {
+                    std::cout << "  (" << c.what << ": this disk keeps no ACL)\n";
+                    continue;
+                }
+            }
             if (c.othersFile)
                 ASSERT_EQ(::chown(QFile::encodeName(target).constData(), colleague, uid_t(-1)), 0);
             if (c.sharedByAcl || c.folderDefaultAcl) {
@@ -357,6 +426,26 @@ TEST(PlaceFile, ThePlacedFileHasThePermissionsOfTheFileItReplaces) {
             ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &before), 0);
         }
         const QByteArray aclBefore = kav::test::AccessAclOf(target);
+        if (byColleague) {
+            ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+            const QString placed = kav::test::SaidByLogin(colleague, 65534, [&] {
+                QString error;
+                return CopyFileWhole(source, target, {}, &error) ? QStringLiteral("placed") : error;
+            });
+            ASSERT_EQ(placed, "placed");
+            EXPECT_EQ(readFile(target), "new");
+            struct stat after {};
+            ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &after), 0);
+            EXPECT_EQ(after.st_uid, colleague);
+            EXPECT_EQ(after.st_mode & 0707, before.st_mode & 0707);
+            for (const Access& a : c.byColleague) {
+                SCOPED_TRACE(testing::Message() << "login " << a.uid << " of group " << a.gid);
+                EXPECT_EQ(
+                    kav::test::SaidByLogin(a.uid, a.gid, [&] { return mayDoWith(target); }).toStdString(),
+                    a.may);
+            }
+            continue;
+        }
         QString error;
         ASSERT_TRUE(CopyFileWhole(source, target, {}, &error)) << error.toStdString();
         EXPECT_EQ(readFile(target), "new");

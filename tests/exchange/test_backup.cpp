@@ -956,9 +956,15 @@ int ReadAsAnotherUser(const std::function<int()>& read) {
 // When the reopen after a restore fails, the earlier file goes back only while this program holds
 // the lock. A restored file another program opened meanwhile (its lock file deleted by hand or by a
 // clean-up tool, and a program started in that moment) is left to it: the box names that program
-// and where the earlier file is kept, and that program's work stays in the restored file.
+// and where the earlier file is kept, and that program's work stays in the restored file. A lock
+// refused for another reason (a folder put at its name) leaves the restored file too, and the box
+// says why the restored file could not be used and why the lock was refused, never that another
+// program took the file.
 TEST(Restore, PutsTheEarlierFileBackOnlyWhileItHoldsTheLock) {
     const QString here = QStringLiteral("本机，进程 %1").arg(QCoreApplication::applicationPid());
+    // When a folder is put at the lock file's name: once the restored file is in place, or while
+    // the reopen opens it (the lock taken already).
+    enum class Folder { Never, OnceInPlace, WhileReopening };
     struct Case {
         const char* what;
         bool upgradeFails;  // the restored file cannot be brought up to date
@@ -966,7 +972,10 @@ TEST(Restore, PutsTheEarlierFileBackOnlyWhileItHoldsTheLock) {
         bool anotherStarts; // and another program started on the file then
         ExchangeOutcome outcome;
         QString says;
+        Folder folder = Folder::Never;
     };
+    const QString lockRefused = "那里是一个文件夹";
+    const QString upgradeFailed = "idx_gzbd_key_month";
     const Case cases[] = {
         {"the restored file cannot be brought up to date", true, false, false, ExchangeOutcome::Failed,
          "恢复的数据库文件不能使用，已放回原来的数据库文件。"},
@@ -975,6 +984,10 @@ TEST(Restore, PutsTheEarlierFileBackOnlyWhileItHoldsTheLock) {
         {"another program started on the restored file that cannot be brought up to date", true, true, true,
          ExchangeOutcome::Failed, "没有把原来的数据库文件放回去"},
         {"the lock file deleted, nobody started", false, true, false, ExchangeOutcome::Done, ""},
+        {"a folder put at the lock file's name once the restored file is in place", false, false, false,
+         ExchangeOutcome::Failed, lockRefused, Folder::OnceInPlace},
+        {"a folder put at the lock file's name while the reopen brings the file up to date", true, false,
+         false, ExchangeOutcome::Failed, lockRefused, Folder::WhileReopening},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -987,16 +1000,27 @@ TEST(Restore, PutsTheEarlierFileBackOnlyWhileItHoldsTheLock) {
             db.exec("create table idx_gzbd_key_month (x)");
         });
         Db other;
+        const QString lockFile = p.live.path() + ".lock";
+        const auto putAFolderThere = [&] { return QFile::remove(lockFile) && QDir().mkdir(lockFile); };
+        bool folderPut = false;
         afterRename = [&](const QString& onto) {
             if (onto != p.live.path()) return false;
-            if (c.lockFileGone) QFile::remove(p.live.path() + ".lock");
+            if (c.lockFileGone) QFile::remove(lockFile);
             if (c.anotherStarts) other.openLocked(p.live.path(), kTestKey);
+            if (c.folder == Folder::OnceInPlace) folderPut = putAFolderThere();
+            // The reopen opens the file on another thread, the handler called meanwhile.
+            if (c.folder == Folder::WhileReopening)
+                p.live->setBusyHandler([&] {
+                    if (!folderPut) folderPut = putAFolderThere();
+                });
             return true;
         };
         QString kept;
         const ExchangeOutcome outcome =
             RestoreDatabase(p.link(), source, QDateTime(QDate(2026, 12, 16), QTime(9, 0)), p.notifier, &kept);
         afterRename = {};
+        p.live->setBusyHandler({});
+        EXPECT_EQ(folderPut, c.folder != Folder::Never);
         EXPECT_EQ(outcome, c.outcome) << p.notifier.texts().join('|').toStdString();
         ASSERT_FALSE(kept.isEmpty());
         EXPECT_EQ(digest(kept), previous) << "the earlier file is not kept";
@@ -1009,6 +1033,17 @@ TEST(Restore, PutsTheEarlierFileBackOnlyWhileItHoldsTheLock) {
         }
         const QString said = p.notifier.entries.last().text;
         EXPECT_TRUE(said.contains(c.says)) << said.toStdString();
+        if (c.folder != Folder::Never) {
+            // Not put back without the lock; the box says why, and where the earlier file is.
+            EXPECT_FALSE(said.contains("另一个工资程序")) << said.toStdString();
+            EXPECT_TRUE(said.contains(kept)) << said.toStdString();
+            EXPECT_TRUE(!c.upgradeFails || said.contains(upgradeFailed)) << said.toStdString();
+            EXPECT_FALSE(p.live->isOpen());
+            Db after;
+            after.openReadOnly(p.live.path(), kTestKey);
+            EXPECT_EQ(PersonName(after), "备份里的人");
+            continue;
+        }
         if (!c.anotherStarts) {
             // Put back under the lock: the earlier file, and no second program gets in.
             ASSERT_TRUE(p.live->isOpen());
@@ -1294,6 +1329,76 @@ TEST(Restore, ThePlacedFileKeepsThePermissionsOfTheFileItReplaces) {
             return QStringLiteral("worked");
         });
         EXPECT_EQ(said, "worked");
+    }
+}
+
+// A colleague's restore, a login that may not give the file's owner (named in the file's ACL, or a
+// member of its group), makes the database file the colleague's: its former owner still opens it and
+// works, as before the restore.
+TEST(Restore, TheFormerOwnerStillWritesTheFileAColleagueRestored) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only an administrator lays a file of another login";
+    const uid_t owner = 33;        // www-data, a login every Debian system has
+    const uid_t colleague = 65534; // nobody
+    const gid_t sharing = 65534;   // the colleague's group
+    struct Case {
+        const char* what;
+        bool byAcl; // else through the file's group
+    };
+    const Case cases[] = {{"shared with the colleague by its ACL", true},
+                          {"shared through its group, the colleague a member", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Program p;
+        p.live->closeAndRelease();
+        const QByteArray name = QFile::encodeName(p.live.path());
+        ASSERT_EQ(::chmod(QFile::encodeName(p.live.folder()).constData(), 0777), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(p.other.path()).constData(), 0755), 0);
+        ASSERT_EQ(::chown(name.constData(), owner, c.byAcl ? gid_t(-1) : sharing), 0);
+        ASSERT_EQ(::chmod(name.constData(), c.byAcl ? 0600 : 0660), 0);
+        // The former owner keeps its access through an ACL entry of its own, where the disk keeps one.
+        const QString shared = c.byAcl ? p.live.path() : p.elsewhere("probe");
+        {
+            QFile f(shared);
+            ASSERT_TRUE(f.open(QIODevice::Append));
+        }
+        const int given = GiveLoginReadWrite(shared, colleague);
+        if (given == ENOTSUP) {
+            std::cout << "  (" << c.what << ": this disk keeps no ACL)\n";
+            continue;
+        }
+        ASSERT_EQ(given, 0) << std::strerror(given);
+        const QString source = MakeDatabaseFile(p.elsewhere("jbk.mdb"), kTestKey, "备份里的人");
+        ASSERT_EQ(::chmod(QFile::encodeName(source).constData(), 0444), 0);
+        const QString restored = SaidByLogin(colleague, sharing, [&] {
+            Db db;
+            RecordingNotifier notifier;
+            try {
+                db.openLocked(p.live.path(), kTestKey);
+            } catch (const DbError& e) {
+                return e.clerkText();
+            }
+            const ExchangeOutcome outcome = RestoreDatabase({db, p.live.path(), kTestKey}, source,
+                                                            QDateTime::currentDateTime(), notifier);
+            db.closeAndRelease();
+            return outcome == ExchangeOutcome::Done ? QStringLiteral("restored") : notifier.texts().join('|');
+        });
+        ASSERT_EQ(restored.toStdString(), "restored");
+        struct stat after {};
+        ASSERT_EQ(::stat(name.constData(), &after), 0);
+        EXPECT_EQ(after.st_uid, colleague) << "the colleague gave the owner";
+        const QString said = SaidByLogin(owner, owner, [&] {
+            try {
+                Db db;
+                db.openLocked(p.live.path(), kTestKey);
+                if (PersonName(db) != "备份里的人") return QStringLiteral("not the restored file");
+                db.exec("update dab set 姓名='原来的所有者的工作' where 序号='00001'");
+                db.closeAndRelease();
+            } catch (const DbError& e) {
+                return e.clerkText();
+            }
+            return QStringLiteral("worked");
+        });
+        EXPECT_EQ(said.toStdString(), "worked");
     }
 }
 

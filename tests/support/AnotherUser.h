@@ -9,6 +9,7 @@
 
 #include <functional>
 
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,16 +17,16 @@ namespace kav::test {
 
 enum class Login { This, Another };
 
-// What `work` says, run in a child process of `login`; "the other process failed" when it could
-// not run, threw, or did not end by itself (killed by a signal, an alarm it set).
-inline QString SaidInAChild(Login login, const std::function<QString()>& work) {
+// What `work` says, run in a child process that `become` made another login's first (false: it
+// could not); "the other process failed" when it could not run, threw, or did not end by itself
+// (killed by a signal, an alarm it set).
+inline QString SaidInAChildThat(const std::function<bool()>& become, const std::function<QString()>& work) {
     int pipeFds[2];
     if (::pipe(pipeFds) != 0) return "no pipe";
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(pipeFds[0]);
-        if (login == Login::Another && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
-            ::_exit(100);
+        if (become && !become()) ::_exit(100);
         // Nothing the work throws may unwind into the test program's own frames: the child
         // would go on to run the rest of the tests a second time, as that login.
         QByteArray said;
@@ -51,6 +52,19 @@ inline QString SaidInAChild(Login login, const std::function<QString()>& work) {
     if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return "the other process failed";
     return QString::fromUtf8(said);
+}
+
+// What `work` says, run in a child process of `login`.
+inline QString SaidInAChild(Login login, const std::function<QString()>& work) {
+    if (login == Login::This || ::geteuid() != 0) return SaidInAChildThat({}, work);
+    return SaidInAChildThat([] { return ::setgid(65534) == 0 && ::setuid(65534) == 0; }, work);
+}
+
+// What `work` says, run in a child process of the login `uid` whose one group is `gid`: only an
+// administrator starts one.
+inline QString SaidByLogin(uid_t uid, gid_t gid, const std::function<QString()>& work) {
+    return SaidInAChildThat(
+        [uid, gid] { return ::setgroups(1, &gid) == 0 && ::setgid(gid) == 0 && ::setuid(uid) == 0; }, work);
 }
 
 inline QString SaidByAnotherUser(const std::function<QString()>& work) {
