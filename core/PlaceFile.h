@@ -21,25 +21,26 @@ enum class Replace {
     Never,
 };
 
-// Puts a file in place, whole or not at all, the one way every copy of a database file goes:
-// it is written beside the target (the target's name + ".copying", held locked while it is
-// written), synced to disk, checked, and renamed over the target; then the folder is synced, so
-// the new name survives a power loss. Where `replace` allows it, a target that is a link is the
-// file it leads to: that file is replaced, beside itself, and the link stays (one that leads where
-// no file can be made fails). The file put in place has the permissions of the file it replaces:
-// its mode, its access ACL where the disk keeps one, its group where the system lets this login
-// give it and its owner where this login may give it (an administrator). A file this login could
-// not give its owner or group becomes this login's; where the disk keeps ACLs the former owner and
-// group keep their access through entries of their own, and nobody else gains any: on a shared
-// folder every login that could write the old file can write the new one. Where the disk keeps no
-// ACL, the former owner keeps only what the group and others may.
-// The -wal, -shm and -journal beside the old target belong to it and would be replayed into the
-// new file: they step aside before the rename, are removed after it, and come back when it fails.
-// What a killed copy to the same target left at that temporary name (nobody holds its lock) is
-// taken over; no other file of the folder is touched. False with the reason in `error` when
+// Puts a file in place, whole or not at all, the one way every copy of a database file goes: it is
+// written beside the target (the target's name + ".copying", held locked while it is written),
+// synced to disk, checked, and renamed over the target; then the folder is synced, so the new name
+// survives a power loss. The target is the place its name leads to, read once the system's way
+// (WhereNameLeads): where `replace` allows it, a link is the file it leads to, replaced beside
+// itself while the link stays; a name that leads nowhere a file can be is not written. A caller
+// that checks or locks the target first hands over the place it checked. The file put in place has
+// the permissions of the file it replaces: its mode, its access ACL where the disk keeps one, its
+// group where the system lets this login give it and its owner where this login may give it (an
+// administrator). A file this login could not give its owner or group becomes this login's; where
+// the disk keeps ACLs the former owner and group keep their access through entries of their own,
+// and nobody else gains any: on a shared folder every login that could write the old file can write
+// the new one. Where the disk keeps no ACL, the former owner keeps only what the group and others
+// may. The -wal, -shm and -journal beside the old target belong to it and would be replayed into
+// the new file: they step aside before the rename, are removed after it, and come back when it
+// fails. What a killed copy to the same target left at that temporary name (nobody holds its lock)
+// is taken over; no other file of the folder is touched. False with the reason in `error` when
 // anything failed; the target and its companions are then as they were. `tick`, when given, is
-// called on this thread every few milliseconds while the syncs run on another (a window keeps
-// being drawn).
+// called on this thread every few milliseconds while the syncs run on another (a window keeps being
+// drawn).
 bool PlaceFile(const QString& target, const FillFile& fill, const CheckFile& check, QString* error,
                const std::function<void()>& tick = {}, Replace replace = Replace::Allowed);
 // PlaceFile with the bytes of `source`; `tick` as for PlaceFile, during the copy too.
