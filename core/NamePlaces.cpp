@@ -33,6 +33,16 @@ struct LinkWalk {
     QList<QByteArray> ring; // for links that lead round: the links of the ring, in order
 };
 
+// The text of the link at `link`, whose status `st` is: none when it cannot be read (errno says
+// why).
+std::optional<QByteArray> linkText(const QByteArray& link, const struct stat& st) {
+    QByteArray text(qsizetype(st.st_size > 0 ? st.st_size : PATH_MAX) + 1, Qt::Uninitialized);
+    const ssize_t n = ::readlink(link.constData(), text.data(), size_t(text.size()));
+    if (n < 0) return std::nullopt;
+    text.truncate(n);
+    return text;
+}
+
 QByteArray joined(const QByteArray& folder, const QByteArray& name) {
     return folder.endsWith('/') ? folder + name : folder + '/' + name;
 }
@@ -95,16 +105,14 @@ LinkWalk walkLinks(const QByteArray& path) {
             }
             met << key;
             links << next;
-            QByteArray target(qsizetype(st.st_size > 0 ? st.st_size : PATH_MAX) + 1, Qt::Uninitialized);
-            const ssize_t n = ::readlink(next.constData(), target.data(), size_t(target.size()));
-            if (n < 0) {
+            const std::optional<QByteArray> target = linkText(next, st);
+            if (!target) {
                 walk.error = errno;
                 walk.at = next;
                 return walk;
             }
-            target.truncate(n);
-            if (target.startsWith('/')) folder = "/";
-            prepend(target);
+            if (target->startsWith('/')) folder = "/";
+            prepend(*target);
             continue;
         }
         if (!pending.empty() && !S_ISDIR(st.st_mode)) {
@@ -174,14 +182,12 @@ NamePlace placeAt(const QByteArray& name, LastName last, int hops) {
             where.error = ELOOP;
             return where;
         }
-        QByteArray target(qsizetype(st.st_size > 0 ? st.st_size : PATH_MAX) + 1, Qt::Uninitialized);
-        const ssize_t n = ::readlink(inFolder.constData(), target.data(), size_t(target.size()));
-        if (n <= 0) {
-            where.error = n < 0 ? errno : ENOENT;
+        const std::optional<QByteArray> target = linkText(inFolder, st);
+        if (!target) {
+            where.error = errno;
             return where;
         }
-        target.truncate(n);
-        return placeAt(target.startsWith('/') ? target : joined(*folder, target), last, hops + 1);
+        return placeAt(target->startsWith('/') ? *target : joined(*folder, *target), last, hops + 1);
     }
     where.place = QFile::decodeName(inFolder);
     return where;

@@ -1,21 +1,22 @@
 #include "FormPainter.h"
 
-#include "NamePlaces.h"
+#include "BackgroundWork.h"
+#include "Files.h"
 #include "PdfTextNames.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <optional>
-#include <thread>
+
+#include <unistd.h>
 
 namespace kav {
 
@@ -396,15 +397,18 @@ bool RenderForm(const Form& sheet, QPagedPaintDevice& device, QString* error, co
     return true;
 }
 
-PdfDocument::PdfDocument(const QString& path) : m_file(path) {
+PdfDocument::PdfDocument(const QString& path) : m_path(path) {
     // The file is written where its name leads as the system follows it, never by another reading
-    // of a link's text; a name that leads nowhere a file can be is not written.
+    // of a link's text; a name that leads nowhere a file can be is not written. A folder that takes
+    // no file is said at once, before any page is painted.
     const NamePlace where = WhereNameLeads(path);
     if (!where.leads()) {
         m_error = QStringLiteral("无法写入文件：%1").arg(NotFollowedText(path, where));
+    } else if (::access(QFile::encodeName(QFileInfo(where.place).absolutePath()).constData(), W_OK | X_OK) !=
+               0) {
+        m_error = WriteError(path, FileErrorReason(errno));
     } else {
-        m_file.setFileName(where.place);
-        if (!m_file.open(QIODevice::WriteOnly)) m_error = WriteError(path, m_file.errorString());
+        m_place = where.place;
     }
     m_buffer.setBuffer(&m_bytes);
     m_buffer.open(QIODevice::WriteOnly);
@@ -413,12 +417,11 @@ PdfDocument::PdfDocument(const QString& path) : m_file(path) {
 PdfDocument::~PdfDocument() {
     if (m_painter.isActive()) m_painter.end();
     m_writer.reset();
-    if (m_file.isOpen()) m_file.cancelWriting();
 }
 
 bool PdfDocument::add(const Form& sheet, QString* error, const PageDone& pageDone) {
     auto failed = [&](const QString& reason) {
-        if (m_error.isEmpty()) m_error = WriteError(m_file.fileName(), reason);
+        if (m_error.isEmpty()) m_error = WriteError(m_path, reason);
         if (error) *error = m_error;
         return false;
     };
@@ -457,9 +460,8 @@ void PdfDocument::NoteFaces(const Form& sheet) {
 
 bool PdfDocument::finish(QString* error, const PageDone& waiting) {
     auto failed = [&](const QString& reason) {
-        if (m_error.isEmpty()) m_error = WriteError(m_file.fileName(), reason);
+        if (m_error.isEmpty()) m_error = WriteError(m_path, reason);
         if (error) *error = m_error;
-        m_file.cancelWriting();
         return false;
     };
     const auto wait = [&] {
@@ -478,29 +480,27 @@ bool PdfDocument::finish(QString* error, const PageDone& waiting) {
             if (!names.contains(it.key())) names.insert(it.key(), it.value());
         wait();
     }
-    const auto writeOut = [this, &names] {
-        RenameSharedGlyphs(m_bytes, names);
-        return m_file.write(m_bytes) == m_bytes.size() && m_file.commit();
-    };
-    bool written = false;
-    if (!waiting) {
-        written = writeOut();
-    } else {
-        // The file of a long print runs to tens of megabytes, and the disk's sync can take a
-        // while: the file is mended, written and synced by a thread of its own while the caller
-        // keeps going. Nothing else touches the bytes or the file meanwhile.
-        std::atomic<bool> done = false;
-        std::thread writer([&] {
-            written = writeOut();
-            done = true;
-        });
-        while (!done) {
-            waiting();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        writer.join();
-    }
-    if (!written) return failed(m_file.errorString());
+    // The file is put in place whole, at the place its name led to (PlaceFile). The file of a long
+    // print runs to tens of megabytes, and the disk's sync can take a while: it is mended, written
+    // and synced beside the caller, who is called back meanwhile. Nothing else touches the bytes.
+    QString why;
+    const bool placed = PlaceFile(
+        m_place,
+        [&](const QString& temp) {
+            QString written;
+            RunInBackground(
+                [&] {
+                    RenameSharedGlyphs(m_bytes, names);
+                    QFile f(temp);
+                    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+                        f.write(m_bytes) != m_bytes.size() || !f.flush())
+                        written = f.errorString();
+                },
+                waiting);
+            return written;
+        },
+        {}, &why, waiting);
+    if (!placed) return failed(why);
     return true;
 }
 

@@ -11,7 +11,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRectF>
-#include <QSaveFile>
 #include <QSet>
 
 #include <functional>
@@ -69,7 +68,8 @@ class PdfDocument {
   private:
     void NoteFaces(const Form& sheet);
 
-    QSaveFile m_file;
+    QString m_path;  // as the caller named it
+    QString m_place; // where that name leads, written at finish()
     QByteArray m_bytes;
     QBuffer m_buffer;
     std::unique_ptr<QPdfWriter> m_writer;

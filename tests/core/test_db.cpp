@@ -828,6 +828,21 @@ TEST(Db, ALockFileThisLoginMayNotWriteIsAskedAboutBeforeItMakesWay) {
     }
 }
 
+namespace {
+
+// What a program's start on the database file at `path` says: "opened", or its refusal.
+QString StartSays(const QString& path) {
+    try {
+        Db db;
+        db.openLocked(path, kTestKey);
+        return QStringLiteral("opened");
+    } catch (const DbError& e) {
+        return e.clerkText();
+    }
+}
+
+} // namespace
+
 // Files beside the database file that the program must use and this login may not: a log that
 // another login's killed program left beside a file shared with this login through its ACL or its
 // group (that login's own file, closed to others), and a lock file of this login's own whose
@@ -917,15 +932,7 @@ TEST(Db, AFileBesideTheDatabaseThisLoginMayNotUseIsNamedWithItsLogin) {
         const uid_t owner = c.othersFile ? wwwData : administrator ? 65534 : ::geteuid();
         ASSERT_EQ(::chown(QFile::encodeName(file).constData(), owner, gid_t(-1)), 0);
         ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), c.mode), 0);
-        const auto start = [&] {
-            try {
-                Db db;
-                db.openLocked(path, kTestKey);
-                return QStringLiteral("opened");
-            } catch (const DbError& e) {
-                return e.clerkText();
-            }
-        };
+        const auto start = [&] { return StartSays(path); };
         const QString said =
             administrator ? SaidByLogin(65534, sharing, start) : SaidInAChild(Login::This, start);
         EXPECT_TRUE(said.startsWith("不能打开数据库文件 " + path + "：")) << said.toStdString();
@@ -978,15 +985,7 @@ TEST(Db, ADatabaseFileThisLoginMayNotUseNamesItsOwner) {
                           gid_t(-1)),
                   0);
         ASSERT_EQ(::chmod(name.constData(), c.mode), 0);
-        const QString said = SaidInAChild(Login::Another, [&] {
-            try {
-                Db db;
-                db.openLocked(path, kTestKey);
-                return QStringLiteral("opened");
-            } catch (const DbError& e) {
-                return e.clerkText();
-            }
-        });
+        const QString said = SaidInAChild(Login::Another, [&] { return StartSays(path); });
         EXPECT_TRUE(said.startsWith("不能打开数据库文件 " + path + "：")) << said.toStdString();
         for (const QString& w : c.says)
             EXPECT_TRUE(said.contains(w)) << w.toStdString() << " not in " << said.toStdString();

@@ -84,6 +84,13 @@ QString PersonName(Db& db) {
     return db.scalar("select 姓名 from dab where 序号='00001'").toString();
 }
 
+// The same of a closed database file, read without writing anything to it.
+QString PersonNameInFile(const QString& path) {
+    Db db;
+    db.openReadOnly(path, kTestKey);
+    return PersonName(db);
+}
+
 QString WriteJunk(const QString& path) {
     QFile f(path);
     f.open(QIODevice::WriteOnly);
@@ -505,18 +512,13 @@ TEST(Backup, OntoALinkReplacesTheFileItLeadsToAndTheLinkStays) {
             QStringList({"jbk.mdb", "sub"}))
             << "something was left beside the link";
         EXPECT_FALSE(QFileInfo::exists(file + ".lock")) << "the backup's lock file stays";
-        Db backup;
-        backup.openReadOnly(file, kTestKey);
-        EXPECT_EQ(PersonName(backup), "现在的人");
-        backup.close();
+        EXPECT_EQ(PersonNameInFile(file), "现在的人");
         // The colleague's program starts on its link and works in the shared file.
         Db colleague;
         colleague.openLocked(link, kTestKey);
         colleague.exec("update dab set 姓名='同事后来的工作' where 序号='00001'");
         colleague.closeAndRelease();
-        Db shared;
-        shared.openReadOnly(file, kTestKey);
-        EXPECT_EQ(PersonName(shared), "同事后来的工作");
+        EXPECT_EQ(PersonNameInFile(file), "同事后来的工作");
     }
 }
 
@@ -602,15 +604,12 @@ TEST(Backup, WhatIsCheckedAndLockedIsWhatIsWritten) {
         EXPECT_EQ(digests(), before) << "the live file or the colleague's files were touched";
         for (const QString& c : companions)
             EXPECT_TRUE(QFileInfo::exists(colleagues + c)) << c.toStdString();
-        Db older;
-        older.openReadOnly(share + "/elsewhere/jbk.mdb", kTestKey);
-        EXPECT_EQ(PersonName(older), c.written.isEmpty() ? "旧备份的人" : "现在的人");
+        EXPECT_EQ(PersonNameInFile(share + "/elsewhere/jbk.mdb"),
+                  c.written.isEmpty() ? "旧备份的人" : "现在的人");
         // The colleague's work still goes into its file.
         colleague.exec("update dab set 姓名='同事后来的工作' where 序号='00001'");
         colleague.closeAndRelease();
-        Db shared;
-        shared.openReadOnly(colleagues, kTestKey);
-        EXPECT_EQ(PersonName(shared), "同事后来的工作");
+        EXPECT_EQ(PersonNameInFile(colleagues), "同事后来的工作");
     }
 }
 
