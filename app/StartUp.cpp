@@ -2,7 +2,6 @@
 
 #include "Application.h"
 #include "BoxNotifier.h"
-#include "Files.h"
 #include "FormOutputs.h"
 #include "FrmDwbj.h"
 #include "FrmDwxz.h"
@@ -21,6 +20,7 @@
 #include "FrmSjdc.h"
 #include "FrmSjdr.h"
 #include "FrmTl.h"
+#include "NamePlaces.h"
 #include "SheetImportPage.h"
 
 #include <QAbstractEventDispatcher>

@@ -14,6 +14,7 @@
 //        bench_backup FILE [KEY]   the large file is a copy of FILE (a generated province), opened
 //                                  with KEY (default: the program's database key)
 #include "DatabaseBackup.h"
+#include "DatabaseCopies.h"
 #include "Db.h"
 #include "Generator.h"
 #include "ReportMerge.h"

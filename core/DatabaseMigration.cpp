@@ -1,6 +1,8 @@
 #include "DatabaseMigration.h"
 
-#include "Files.h"
+#include "DatabaseCopies.h"
+#include "NamePlaces.h"
+#include "PlaceFile.h"
 
 #include <QScopeGuard>
 

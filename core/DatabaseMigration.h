@@ -3,7 +3,7 @@
 // program folder has none.
 
 #include "Db.h"
-#include "Files.h"
+#include "NamePlaces.h"
 #include "Notifier.h"
 
 #include <QString>

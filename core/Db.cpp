@@ -1,7 +1,11 @@
 #include "Db.h"
 
 #include "BackgroundWork.h"
+#include "DatabaseLock.h"
+#include "DbCalls.h"
 #include "Files.h"
+#include "LockFile.h"
+#include "NamePlaces.h"
 #include "Notifier.h"
 #include "ProgramLock.h"
 #include "Values.h"
@@ -32,106 +36,6 @@
 #endif
 
 namespace kav {
-
-DbError::DbError(Kind kind, const QString& text, int resultCode, int extendedCode)
-    : std::runtime_error(text.toStdString()), m_kind(kind), m_text(text), m_resultCode(resultCode),
-      m_extendedCode(extendedCode) {}
-
-DbError DbError::ForClerk(Kind kind, const QString& text, int resultCode, int extendedCode) {
-    DbError e(kind, text, resultCode, extendedCode);
-    e.m_forClerk = true;
-    return e;
-}
-
-DbError::Cause DbError::CauseOf(int rc) {
-    switch (rc & 0xff) {
-    case SQLITE_FULL:
-        return Cause::DiskFull;
-    case SQLITE_IOERR:
-        return Cause::DiskIo;
-    case SQLITE_READONLY:
-        return Cause::ReadOnly;
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return Cause::Busy;
-    case SQLITE_CORRUPT:
-        return Cause::Damaged;
-    case SQLITE_NOTADB:
-        return Cause::NotOurs;
-    case SQLITE_CANTOPEN:
-        return Cause::CannotOpen;
-    case SQLITE_PERM:
-    case SQLITE_AUTH:
-        return Cause::NoPermission;
-    case SQLITE_NOMEM:
-        return Cause::NoMemory;
-    default:
-        return Cause::Other;
-    }
-}
-
-QString DbError::CauseWords(Cause cause) {
-    switch (cause) {
-    case Cause::DiskFull:
-        return QStringLiteral("磁盘已满");
-    case Cause::DiskIo:
-        return QStringLiteral("读写磁盘时出错");
-    case Cause::ReadOnly:
-        return QStringLiteral("文件或所在文件夹是只读的，不能写入");
-    case Cause::Busy:
-        return QStringLiteral("文件正被另一个程序使用");
-    case Cause::Damaged:
-        return QStringLiteral("文件已损坏");
-    case Cause::NotOurs:
-        // Every page carries a checksum under the key: a wrong key and a damaged first page read
-        // alike, and a file of another program as well.
-        return QStringLiteral("密码错误或文件已损坏（也可能不是本系统的数据库文件）");
-    case Cause::CannotOpen:
-        return QStringLiteral("文件或它的日志文件打不开（文件夹不能写入，或文件被占用）");
-    case Cause::NoPermission:
-        return QStringLiteral("没有访问这个文件的权限");
-    case Cause::NoMemory:
-        return QStringLiteral("内存不足");
-    case Cause::Other:
-        break;
-    }
-    return QStringLiteral("数据库出错");
-}
-
-QString DbError::CauseAdvice(Cause cause) {
-    switch (cause) {
-    case Cause::DiskFull:
-        return QStringLiteral("请腾出磁盘空间后再试。");
-    case Cause::DiskIo:
-        return QStringLiteral("请检查存放数据库文件的磁盘。");
-    case Cause::ReadOnly:
-        return QStringLiteral("请检查数据库文件和它所在的磁盘是否允许写入。");
-    case Cause::Busy:
-        return QStringLiteral("请关闭使用这个文件的程序后再试。");
-    case Cause::Damaged:
-        return QStringLiteral("请用备份的数据恢复。");
-    case Cause::NoMemory:
-        return QStringLiteral("请关闭其他程序后再试。");
-    default:
-        return QString();
-    }
-}
-
-QString DbError::clerkSentence() const {
-    if (m_forClerk || (m_resultCode == 0 && m_extendedCode == 0))
-        return m_text.section(QLatin1Char('\n'), 0, 0);
-    const Cause c = cause();
-    QString sentence = c == Cause::Other ? QStringLiteral("数据库出错。")
-                                         : QStringLiteral("数据库出错：%1。").arg(CauseWords(c));
-    return sentence + CauseAdvice(c);
-}
-
-QString DbError::clerkText() const {
-    // Texts the program composed itself, and those it raised without SQLite, are the clerk's
-    // already.
-    if (m_forClerk || (m_resultCode == 0 && m_extendedCode == 0)) return m_text;
-    return clerkSentence() + QStringLiteral("\n（详细信息：") + m_text + QStringLiteral("）");
-}
 
 QVariant Row::value(const QString& column) const {
     if (!m_cols) throw DbError(DbError::Kind::MissingColumn, QStringLiteral("no such column: ") + column);
@@ -311,47 +215,13 @@ void Db::failStep(sqlite3_stmt* st, const QString& sql) {
     throw DbError(kindOf(msg), msg + QStringLiteral(" [") + sql + QLatin1Char(']'), code, extended);
 }
 
-namespace {
+namespace dbcalls {
 
 // The clerk's sentence first; the database's own text only as the detail after it.
 QString withDetail(const QString& sentence, const QString& detail) {
     if (detail.isEmpty()) return sentence;
     return sentence + QStringLiteral("\n（详细信息：") + detail + QStringLiteral("）");
 }
-
-DbError openFailure(const QString& path, int rc, const QString& detail) {
-    const DbError::Kind kind =
-        (rc & 0xff) == SQLITE_NOTADB ? DbError::Kind::WrongKeyOrForeign : DbError::Kind::Other;
-    return DbError::ForClerk(kind,
-                             withDetail(QStringLiteral("不能打开数据库文件 %1：%2。")
-                                            .arg(path, DbError::CauseWords(DbError::CauseOf(rc))),
-                                        detail),
-                             rc & 0xff, rc);
-}
-
-QStringList tablesOf(sqlite3* db) {
-    QStringList names;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "select name from sqlite_master where type='table'", -1, &st, nullptr) ==
-        SQLITE_OK)
-        while (sqlite3_step(st) == SQLITE_ROW)
-            names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-    sqlite3_finalize(st);
-    return names;
-}
-
-} // namespace
-
-namespace {
-
-// A connection opened and keyed, the catalogue read once; rc is SQLITE_OK or why it failed
-// (the connection then closed).
-struct RawOpen {
-    sqlite3* db = nullptr;
-    int rc = SQLITE_OK;
-    QString message;
-    bool keyFailed = false;
-};
 
 RawOpen openRaw(const QString& path, const QString& key, int flags, bool unchangeable) {
     RawOpen r;
@@ -394,6 +264,33 @@ RawOpen openRaw(const QString& path, const QString& key, int flags, bool unchang
     return r;
 }
 
+} // namespace dbcalls
+
+using namespace dbcalls;
+
+namespace {
+
+DbError openFailure(const QString& path, int rc, const QString& detail) {
+    const DbError::Kind kind =
+        (rc & 0xff) == SQLITE_NOTADB ? DbError::Kind::WrongKeyOrForeign : DbError::Kind::Other;
+    return DbError::ForClerk(kind,
+                             withDetail(QStringLiteral("不能打开数据库文件 %1：%2。")
+                                            .arg(path, DbError::CauseWords(DbError::CauseOf(rc))),
+                                        detail),
+                             rc & 0xff, rc);
+}
+
+QStringList tablesOf(sqlite3* db) {
+    QStringList names;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "select name from sqlite_master where type='table'", -1, &st, nullptr) ==
+        SQLITE_OK)
+        while (sqlite3_step(st) == SQLITE_ROW)
+            names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    return names;
+}
+
 // Whether a log beside the file holds something the file alone lacks.
 bool hasLogContent(const QString& path) {
     return QFileInfo(path + QStringLiteral("-wal")).size() > 0 ||
@@ -425,51 +322,6 @@ void Db::open(const QString& path, const QString& key) {
 
 namespace {
 
-// What the clerk reads of a file beside the database file that the program must use and this
-// login may not (UnusableFileAt): `what` it is and whose, what this login may not do with it and
-// so cannot do (`unreadable`, `unwritable`: the rest of the sentence), how it may have been left,
-// then `advice` and who may remove it. The lock file's refusal and the logs' say it alike.
-QString unusableFileText(const QString& what, const QString& path, const UnusableFile& f,
-                         const QString& unreadable, const QString& unwritable, const QString& advice) {
-    QString text = QStringLiteral("%1 %2 属于%3，").arg(what, path, f.owner);
-    if (f.ownLogin)
-        text += f.readable ? QStringLiteral("但它的权限不允许本用户写入它")
-                           : QStringLiteral("但它的权限不允许本用户读取它");
-    else
-        text += f.readable ? QStringLiteral("本用户不能写入它") : QStringLiteral("本用户不能读取它");
-    text += (f.readable ? unwritable : unreadable) + QStringLiteral("。");
-    // The program's own files are made for every login to read: one closed to this login was
-    // another login's, or had its permissions changed since.
-    if (!f.ownLogin)
-        text += QStringLiteral("它可能是那个用户的工资程序没有正常结束（被强行关闭或断电）时留下的。");
-    return text + QStringLiteral("\n\n") + advice + QStringLiteral("：%1。").arg(f.mayRemove);
-}
-
-// The login a file of UnusableFileAt belongs to, once named: "那个用户", or "本用户".
-QString thatLogin(const UnusableFile& f) {
-    return f.ownLogin ? f.owner : QStringLiteral("那个用户");
-}
-
-// A log of the database file (its -wal or -shm) this login may not use, as UnusableFileAt finds
-// it. A write-ahead log with something in it may hold committed changes the file lacks: removed,
-// they are lost, and a start of its owner's writes them into the file and removes it.
-QString unusableLogText(const QString& log, const UnusableFile& f) {
-    const bool wal = log.endsWith(QLatin1String("-wal"));
-    const QString what = wal ? QStringLiteral("日志文件") : QStringLiteral("日志的索引文件");
-    QString advice;
-    if (wal && QFileInfo(log).size() > 0)
-        advice = QStringLiteral("日志文件里可能有还没有写入数据库文件的修改，删除它会丢失这些修改。") +
-                 (f.ownLogin ? QStringLiteral("请改回它的权限，让本用户能读写它")
-                             : QStringLiteral("请那个用户再启动一次工资程序并正常退出：修改会写入数据库文件，"
-                                              "日志文件也随之删除")) +
-                 QStringLiteral("。能删除它的是");
-    else
-        advice = QStringLiteral("请先确认%1已经没有工资程序在使用这个数据库文件，再请能删除这个%2的人删除它")
-                     .arg(thatLogin(f), what);
-    const QString needed = QStringLiteral("，而打开这个数据库文件要读写它");
-    return unusableFileText(what, log, f, needed, needed, advice);
-}
-
 // Who may let this login use a file that is not its own, as the end of the sentence refusing it:
 // the file's owner or an administrator. Empty for a file of this login's own.
 QString whoGivesAccessTo(const QString& path) {
@@ -482,98 +334,6 @@ QString whoGivesAccessTo(const QString& path) {
 }
 
 } // namespace
-
-void TakeDatabaseLock(ProgramLock& lock, const QString& path, Notifier* notifier, LockPurpose purpose) {
-    const bool open = purpose == LockPurpose::Open;
-    const QString lockFile = lock.path();
-    const ProgramLock::Outcome outcome = lock.take([&](const ProgramLock::Holder& h) {
-        if (!notifier) return false;
-        const QString why =
-            open ? QStringLiteral(
-                       "两个程序同时使用同一个数据库文件会损坏数据。只有确认计算机 %1 上已经没有工资程序"
-                       "在使用这个文件（那个程序已经退出，或那台计算机已经关机），才能继续打开它。")
-                 : QStringLiteral(
-                       "用别的文件替换一个正在使用的数据库文件，那个程序的数据会全部丢失。只有确认计算机 "
-                       "%1 上已经没有工资程序在使用这个文件（那个程序已经退出，或那台计算机已经关机），"
-                       "才能替换它。");
-        return notifier->ask(
-            QStringLiteral("系统提示"),
-            QStringLiteral("数据库文件 %1 的锁文件 %2 表明，计算机 %3 上的工资程序正在使用这个"
-                           "文件。本机不能知道那个程序是否还在运行：在共享文件夹上，那台计算"
-                           "机的锁不一定能到达这里。\n\n%4\n\n"
-                           "计算机 %3 上已经没有工资程序在使用这个文件了吗？")
-                .arg(path, lockFile, h.computer, why.arg(h.computer)),
-            MsgButtons::YesNoDefaultNo, MsgIcon::Question);
-    });
-    if (outcome == ProgramLock::Outcome::Taken) return;
-    const ProgramLock::Holder h = lock.holder();
-    switch (outcome) {
-    case ProgramLock::Outcome::Held: {
-        if (h.onThisComputer()) {
-            const QString who =
-                h.pid > 0 ? QStringLiteral("本机，进程 %1").arg(h.pid) : QStringLiteral("本机");
-            throw DbError(DbError::Kind::InUse,
-                          open ? QStringLiteral("数据库文件 %1 正由另一个工资程序使用（%2），"
-                                                "两个程序不能同时打开同一个数据库文件。请先退出那个程序。")
-                                     .arg(path, who)
-                               : QStringLiteral("%1 是另一个工资程序（%2）正在使用的数据库文件，不能替换它。"
-                                                "请选择其他位置或文件名。")
-                                     .arg(path, who));
-        }
-        // That program's lock reaches this computer: it runs, and its lock file stays as it is.
-        throw DbError(
-            DbError::Kind::InUse,
-            open ? QStringLiteral("数据库文件 %1 正由计算机 %2 上的另一个工资程序使用，"
-                                  "两个程序不能同时打开同一个数据库文件。请先退出那个程序。\n\n"
-                                  "那个程序退出后就可以再启动本程序。")
-                       .arg(path, h.computer)
-                 : QStringLiteral("%1 是计算机 %2 上的另一个工资程序正在使用的数据库文件，不能替换它。"
-                                  "请选择其他位置或文件名。")
-                       .arg(path, h.computer));
-    }
-    case ProgramLock::Outcome::Declined:
-        throw DbError(
-            DbError::Kind::InUse,
-            open ? QStringLiteral("数据库文件 %1 可能正由计算机 %2 上的工资程序使用，本程序没有打开它。"
-                                  "请先退出那台计算机上的工资程序，再启动本程序。")
-                       .arg(path, h.computer)
-                 : QStringLiteral("%1 可能正由计算机 %2 上的工资程序使用，本程序没有替换它。"
-                                  "请选择其他位置或文件名。")
-                       .arg(path, h.computer));
-    default: {
-        const int error = lock.error();
-        const QString notDone =
-            (open ? QStringLiteral("不能打开数据库文件 %1") : QStringLiteral("不能替换 %1")).arg(path);
-        // A lock file this login may not use (another login's program left it, that login's files
-        // closed to others; or one whose permissions shut this login out): the file is the cause,
-        // not its folder.
-        if (error == EACCES || error == EPERM) {
-            if (const std::optional<UnusableFile> other = UnusableFileAt(lockFile))
-                throw DbError(
-                    DbError::Kind::Other,
-                    notDone + QStringLiteral("：") +
-                        unusableFileText(
-                            QStringLiteral("锁文件"), lockFile, *other,
-                            QStringLiteral("，所以不能知道%1的工资程序是否还在使用这个数据库文件")
-                                .arg(thatLogin(*other)),
-                            QStringLiteral("，也不能删除它，所以不能用它锁住这个数据库文件"),
-                            QStringLiteral("请先确认%1已经没有工资程序在使用这个数据库文件，再请能删除这个"
-                                           "锁文件的人删除它")
-                                .arg(thatLogin(*other))));
-        }
-        if (error == EACCES || error == EPERM || error == EROFS)
-            throw DbError(
-                DbError::Kind::Other,
-                QStringLiteral("%1：数据库文件所在的文件夹 %2 不能写入（%3）。本程序要在那里建立锁文件 "
-                               "%4，还要写数据库的日志文件。\n\n请让管理员给这个用户写入那个文件夹的"
-                               "权限。")
-                    .arg(notDone, QFileInfo(lockFile).absolutePath(), FileErrorReason(error), lockFile));
-        throw DbError(
-            DbError::Kind::Other,
-            QStringLiteral("%1：不能建立锁文件 %2（%3）。").arg(notDone, lockFile, LockFileFailure(error)));
-    }
-    }
-}
 
 void Db::holdLock(const QString& path, Notifier* notifier) {
     // The program works on the file it took first until it ends, wherever the names that led to it
@@ -685,7 +445,7 @@ void Db::openImpl(const QString& path, const QString& key, Mode mode) {
         for (const QString& log : {QStringLiteral("-wal"), QStringLiteral("-shm")})
             if (const std::optional<UnusableFile> f = UnusableFileAt(path + log))
                 throw DbError(DbError::Kind::Other, QStringLiteral("不能打开数据库文件 %1：").arg(path) +
-                                                        unusableLogText(path + log, *f));
+                                                        UnusableLogText(path + log, *f));
     }
 
     const int flags = create                   ? (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)
@@ -1298,16 +1058,6 @@ void Transaction::commit() {
     m_done = true;
 }
 
-namespace {
-
-DbError copyFailure(const QString& target, const QString& cause, const QString& detail = QString()) {
-    return DbError::ForClerk(
-        DbError::Kind::Other,
-        withDetail(QStringLiteral("不能把数据库复制为 %1：%2。").arg(target, cause), detail));
-}
-
-} // namespace
-
 void Db::setPageCacheMegabytes(int megabytes) {
     // A negative size counts kibibytes; a smaller one frees the pages above it.
     exec(QStringLiteral("pragma cache_size=%1").arg(-qint64(megabytes) * 1024));
@@ -1347,102 +1097,6 @@ QString Db::copyInto(const QString& path, const QString& key) {
     sqlite3_close_v2(out);
     if (rc == SQLITE_OK || rc == SQLITE_DONE) return QString();
     return withDetail(DbError::CauseWords(DbError::CauseOf(rc)), detail);
-}
-
-namespace {
-
-QString makeExchangeFile(const QString& path, const QString& key) {
-    RawOpen raw = openRaw(path, key, SQLITE_OPEN_READWRITE, false);
-    if (raw.rc != SQLITE_OK) return withDetail(DbError::CauseWords(DbError::CauseOf(raw.rc)), raw.message);
-    char* err = nullptr;
-    QString failure;
-    // The mode is read back: SQLite keeps the old one when it cannot switch.
-    QString mode;
-    auto readMode = [](void* out, int, char** values, char**) {
-        *static_cast<QString*>(out) = QString::fromUtf8(values[0] ? values[0] : "").toLower();
-        return 0;
-    };
-    if (const int rc = sqlite3_exec(raw.db, "pragma journal_mode=DELETE", readMode, &mode, &err);
-        rc != SQLITE_OK)
-        failure = withDetail(DbError::CauseWords(DbError::CauseOf(sqlite3_extended_errcode(raw.db))),
-                             QString::fromUtf8(err ? err : ""));
-    else if (mode != QLatin1String("delete"))
-        failure = QStringLiteral("文件不能改为不需要日志文件的方式（%1）").arg(mode);
-    sqlite3_free(err);
-    sqlite3_close_v2(raw.db);
-    return failure;
-}
-
-QString checkDatabaseFile(const QString& path, const QString& key) {
-    Db db;
-    try {
-        // The key, the core and the standard tables: the open refuses a file without them.
-        db.openReadOnly(path, key);
-        // Every page read once and every table's structure looked at: a damaged stretch
-        // anywhere in the file is found here, not by a clerk's later query. Each page is read
-        // once, so a small cache does: the program's large one only costs the check its memory
-        // (more than twice the time on a province's file).
-        db.setPageCacheMegabytes(2);
-        const RecordSet check = db.query(QStringLiteral("pragma quick_check"));
-        QStringList problems;
-        for (const Row& r : check)
-            if (r.size() > 0 && r.at(0).toString() != QLatin1String("ok")) problems << r.at(0).toString();
-        if (check.isEmpty() || !problems.isEmpty())
-            return withDetail(QStringLiteral("文件 %1 已损坏（完整性检查没有通过）。").arg(path),
-                              problems.mid(0, 5).join(QStringLiteral("；")));
-        db.close();
-    } catch (const DbError& e) {
-        if (e.cause() == DbError::Cause::Damaged ||
-            (e.cause() == DbError::Cause::NotOurs && e.kind() != DbError::Kind::WrongKeyOrForeign))
-            return withDetail(QStringLiteral("文件 %1 已损坏（完整性检查没有通过）。").arg(path), e.text());
-        return e.clerkText();
-    }
-    return QString();
-}
-
-} // namespace
-
-QString MakeExchangeFile(const QString& path, const QString& key, const std::function<void()>& tick) {
-    QString failure;
-    RunInBackground([&] { failure = makeExchangeFile(path, key); }, tick);
-    return failure;
-}
-
-QString CheckDatabaseFile(const QString& path, const QString& key, const std::function<void()>& tick) {
-    // SQLite's quick check is one step of its program: no progress handler is called while it
-    // reads the whole file. It runs aside, on a connection of its own, while `tick` is called.
-    QString failure;
-    RunInBackground([&] { failure = checkDatabaseFile(path, key); }, tick);
-    return failure;
-}
-
-void PlaceDatabaseCopy(Db& source, const QString& target, const QString& key, Replace replace) {
-    if (!source.isOpen()) throw DbError(DbError::Kind::NotOpen, QStringLiteral("数据库没有打开"));
-    const QFileInfo to(target);
-    if (SameFile(target, source.path()))
-        throw copyFailure(target, QStringLiteral("源文件与目标文件是同一个文件"));
-    if (to.isDir()) throw copyFailure(target, QStringLiteral("目标位置是一个文件夹"));
-    QString error;
-    const bool placed = PlaceFile(
-        target, [&](const QString& temp) { return source.copyInto(temp, key); },
-        [&](const QString& temp) -> QString {
-            if (QString why = CheckDatabaseFile(temp, key); !why.isEmpty())
-                return QStringLiteral("复制出的文件不能使用：") + why;
-            Db copy;
-            try {
-                copy.openReadOnly(temp, key);
-                for (const QString& table : CoreTables()) {
-                    const QString count = QStringLiteral("select count(*) from \"%1\"").arg(table);
-                    if (copy.scalar(count).toLongLong() != source.scalar(count).toLongLong())
-                        return QStringLiteral("复制出的文件中数据表 %1 的行数与原文件不同").arg(table);
-                }
-            } catch (const DbError& e) {
-                return QStringLiteral("复制出的文件不能正常打开：") + e.clerkText();
-            }
-            return QString();
-        },
-        &error, {}, replace);
-    if (!placed) throw copyFailure(target, error);
 }
 
 } // namespace kav

@@ -15,7 +15,7 @@
 // event brings (an activation, a timer, an idle moment) goes through whenFree(), which holds it
 // back until the call that has the connection returns.
 
-#include "Files.h"
+#include "DbError.h"
 
 #include <QHash>
 #include <QString>
@@ -41,58 +41,6 @@ class ProgramLock;
 } // namespace kav
 
 namespace kav {
-
-class DbError : public std::runtime_error {
-  public:
-    enum class Kind { MissingTable, MissingColumn, NotOpen, WrongKeyOrForeign, Empty, InUse, Other };
-    // Why the database refused, as far as a clerk can act on it: read from SQLite's result code.
-    enum class Cause {
-        DiskFull,
-        DiskIo,
-        ReadOnly,
-        Busy,
-        Damaged,
-        NotOurs,
-        CannotOpen,
-        NoPermission,
-        NoMemory,
-        Other
-    };
-
-    // The codes are SQLite's primary and extended result codes as they stood when the error was
-    // raised (a later rollback resets the connection's own); 0 for an error SQLite did not report.
-    DbError(Kind kind, const QString& text, int resultCode = 0, int extendedCode = 0);
-    // An error whose text is already the clerk's sentence (with its detail): clerkText() is the
-    // text as it stands.
-    static DbError ForClerk(Kind kind, const QString& text, int resultCode = 0, int extendedCode = 0);
-
-    Kind kind() const { return m_kind; }
-    QString text() const { return m_text; }
-    int resultCode() const { return m_resultCode; }
-    int extendedCode() const { return m_extendedCode; }
-
-    Cause cause() const { return CauseOf(m_extendedCode ? m_extendedCode : m_resultCode); }
-    // What every window shows of a database error: the cause in Chinese first, with what the
-    // clerk can do about it, and the database's own text after it as the detail. An error the
-    // program raised with a sentence of its own (no SQLite code) is that sentence.
-    QString clerkText() const;
-    // The sentence alone, without the detail.
-    QString clerkSentence() const;
-
-    // The cause of a SQLite result code (primary or extended).
-    static Cause CauseOf(int resultCode);
-    // The cause in a few words ("磁盘已满"), as a clause of a longer sentence.
-    static QString CauseWords(Cause cause);
-    // What the clerk can do about it, a whole sentence; empty when nothing helps.
-    static QString CauseAdvice(Cause cause);
-
-  private:
-    Kind m_kind;
-    QString m_text;
-    int m_resultCode = 0;
-    int m_extendedCode = 0;
-    bool m_forClerk = false;
-};
 
 // A statement text with its bound values, in the order of its '?' markers.
 // An empty text stands for a builder's failure; running it raises DbError.
@@ -368,40 +316,6 @@ const QStringList& CoreTables();
 
 // The salary-standard tables, delivered filled: without them nothing can be computed.
 const QStringList& StandardTables();
-
-// The one answer to "is this file a sound database of ours", asked before any file is trusted
-// (migration, backup, restore, merge): it opens with the key, holds the core and the standard
-// tables, and every page of it passes SQLite's quick check. Nothing is written to it, and it is
-// read from read-only media too. The empty text when it is sound, else the reason in Chinese.
-// `tick`, when given, is called on this thread every few milliseconds while the check runs on
-// another (a window keeps being drawn).
-QString CheckDatabaseFile(const QString& path, const QString& key, const std::function<void()>& tick = {});
-
-// Makes a closed copy of the database file an exchange file: switched from the write-ahead log
-// to the rollback journal, so that any installation opens it where no -shm can be made beside it
-// (a write-protected stick, a CD). Empty on success, else the reason. `tick` as for the check.
-QString MakeExchangeFile(const QString& path, const QString& key, const std::function<void()>& tick = {});
-
-// Puts a copy of the database open in `source` at `target` through PlaceFile: SQLite's online
-// backup (so committed pages still in the source's write-ahead log come along) fills it, and it
-// must pass CheckDatabaseFile with the row counts of the source before it replaces the target.
-// On failure the target is as it was and DbError says why in Chinese. The source and the target
-// are never the same file. With Replace::Never nothing standing at `target` is replaced.
-void PlaceDatabaseCopy(Db& source, const QString& target, const QString& key,
-                       Replace replace = Replace::Allowed);
-
-// What a program takes a database file's lock for: to open the file (a start, a migration, the
-// reopen of a backup or a restore), or to replace it with a file of its own (a backup's target).
-enum class LockPurpose { Open, Replace };
-
-// Takes `lock`, the lock of the database file at `path` (ProgramLockFileOf), as a program's start
-// takes it: a lock file no running program holds is taken over, one that names another computer
-// only once the clerk, asked through `notifier`, says no program there uses the file (without a
-// notifier, never). Raises DbError of kind InUse, naming the holder, when another program holds it
-// or may use it, and of kind Other when the lock file cannot be made (a folder this login may not
-// write); the texts say what was not done for `purpose`.
-void TakeDatabaseLock(ProgramLock& lock, const QString& path, Notifier* notifier,
-                      LockPurpose purpose = LockPurpose::Open);
 
 // RAII guard: rolled back unless committed; nested guards use savepoints.
 class Transaction {

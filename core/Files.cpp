@@ -1,7 +1,9 @@
 #include "Files.h"
 
 #include "FileCalls.h"
+#include "NamePlaces.h"
 #include "Notifier.h"
+#include "PlaceFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,57 +21,6 @@
 #include <unistd.h>
 
 namespace kav {
-
-namespace files {
-
-QString reasonOf(int error) {
-    switch (error) {
-    case ENOSPC:
-    case EDQUOT:
-        return QStringLiteral("磁盘已满");
-    case EFBIG:
-        return QStringLiteral("文件超过了这个磁盘允许的大小");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("没有写入的权限");
-    case EROFS:
-        return QStringLiteral("磁盘是只读的");
-    case ENOENT:
-        return QStringLiteral("文件或文件夹不存在");
-    case EIO:
-        return QStringLiteral("读写磁盘时出错");
-    default:
-        return SystemErrorText(error);
-    }
-}
-
-QString readReasonOf(int error) {
-    if (error == EACCES || error == EPERM) return QStringLiteral("没有读取这个文件的权限");
-    return reasonOf(error);
-}
-
-// Writes all of `size` bytes, through interrupted and short writes.
-bool writeAll(int fd, const char* data, ssize_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size_t(size));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= n;
-    }
-    return true;
-}
-
-void syncFolder(const QString& folder) {
-    const int fd = ::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
-} // namespace files
 
 using namespace files;
 
@@ -95,19 +46,6 @@ bool deviceRemovable(const QByteArray& device) {
 }
 
 } // namespace
-
-QString FileErrorReason(int error) {
-    return reasonOf(error);
-}
-
-QString SystemErrorText(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-const QStringList& DatabaseCompanions() {
-    static const QStringList c = {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")};
-    return c;
-}
 
 namespace {
 

@@ -2,10 +2,6 @@
 // Files and drives. A "drive" here is the mount that holds a path; its kind comes from the
 // block device and the file-system type behind it.
 
-#include "LockFile.h"
-#include "NamePlaces.h"
-#include "PlaceFile.h"
-
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -42,15 +38,6 @@ bool FileExists(const QString& path);
 bool GetDriveInfo(const QString& path);
 // "软盘" (removable), "硬盘" (local disk), "网络", "光驱", or the empty text.
 QString GetDriveKind(const QString& path);
-
-// Why a file could not be read or written, in a few Chinese words ("磁盘已满"), from the system's
-// error number; the system's own words where there are none of ours.
-QString FileErrorReason(int error);
-// The system's own words for an error number, in the program's language where the system has them.
-QString SystemErrorText(int error);
-
-// The files SQLite keeps beside a database file, as suffixes of its name.
-const QStringList& DatabaseCompanions();
 
 // The earlier files a restore keeps of a database file stand beside it, each named after the file
 // it keeps and the time it was kept: "恢复前_<yyyyMMdd-HHmmss>_jbk.mdb" for jbk.mdb,

@@ -1,8 +1,6 @@
 #include "LockFile.h"
 
 #include "FileCalls.h"
-#include "Files.h"
-#include "NamePlaces.h"
 
 #include <QFileInfo>
 
@@ -213,10 +211,6 @@ QString LockFileFailure(int error) {
     default:
         return reasonOf(error);
     }
-}
-
-QString ProgramLockFileOf(const QString& database) {
-    return RealPathOf(database) + QStringLiteral(".lock");
 }
 
 } // namespace kav

@@ -93,8 +93,4 @@ struct UnusableFile {
 };
 std::optional<UnusableFile> UnusableFileAt(const QString& path);
 
-// The lock file beside the program's database file, by which one program at a time holds it: beside
-// the file itself, whichever path reaches it (a link to it, a linked folder).
-QString ProgramLockFileOf(const QString& database);
-
 } // namespace kav

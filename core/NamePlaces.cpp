@@ -1,7 +1,6 @@
 #include "NamePlaces.h"
 
 #include "FileCalls.h"
-#include "Files.h"
 
 #include <QDir>
 #include <QFile>
@@ -233,6 +232,15 @@ QString NotFollowedText(const QString& name, const NamePlace& where) {
         return QStringLiteral("%1 是一个链接，它指向的 %2 到不了（%3）")
             .arg(name, where.stoppedAt, NotFollowedReason(where.error));
     return QStringLiteral("%1 不能作为文件名（%2）").arg(name, NotFollowedReason(where.error));
+}
+
+const QStringList& DatabaseCompanions() {
+    static const QStringList c = {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")};
+    return c;
+}
+
+QString ProgramLockFileOf(const QString& database) {
+    return RealPathOf(database) + QStringLiteral(".lock");
 }
 
 QString RealPathOf(const QString& path) {

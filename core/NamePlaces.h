@@ -1,6 +1,7 @@
 #pragma once
-// Where a name leads: the file a path reaches through links, as the system follows them, and
-// whether two paths, or a path and the database, are the same file.
+// Where a name leads: the file a path reaches through links, as the system follows them, whether
+// two paths, or a path and the database, are the same file, and the names of the database's own
+// files beside it.
 
 #include <QString>
 #include <QStringList>
@@ -38,6 +39,13 @@ QString NotFollowedReason(int error);
 // The refusal of a name that leads nowhere, naming it (and, for a link, where following stopped)
 // with the cause, as a clause of a longer sentence.
 QString NotFollowedText(const QString& name, const NamePlace& where);
+
+// The files SQLite keeps beside a database file, as suffixes of its name.
+const QStringList& DatabaseCompanions();
+
+// The lock file beside the program's database file, by which one program at a time holds it: beside
+// the file itself, whichever path reaches it (a link to it, a linked folder).
+QString ProgramLockFileOf(const QString& database);
 
 // Whether two paths name the same file: the same path, through links, or a hard link.
 bool SameFile(const QString& a, const QString& b);

@@ -2,7 +2,6 @@
 
 #include "BackgroundWork.h"
 #include "FileCalls.h"
-#include "Files.h"
 #include "LockFile.h"
 #include "NamePlaces.h"
 

@@ -10,7 +10,7 @@
 // reach this one. The clerk is asked with the file let go: a program started meanwhile finds it
 // unheld and asks its own clerk, and only the very file asked about is taken over after a yes.
 
-#include "Files.h"
+#include "LockFile.h"
 
 #include <QString>
 

@@ -1,6 +1,7 @@
 #include "SheetWriter.h"
 
-#include "Files.h"
+#include "FileErrors.h"
+#include "NamePlaces.h"
 
 #include <QDir>
 #include <QFile>

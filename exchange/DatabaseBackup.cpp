@@ -1,6 +1,10 @@
 #include "DatabaseBackup.h"
 
+#include "DatabaseCopies.h"
+#include "DatabaseLock.h"
 #include "Files.h"
+#include "NamePlaces.h"
+#include "PlaceFile.h"
 #include "ProgramLock.h"
 #include "Schema.h"
 

@@ -11,7 +11,6 @@
 
 #include "Clock.h"
 #include "Db.h"
-#include "Files.h"
 #include "Notifier.h"
 
 #include <QDateTime>

@@ -1,6 +1,8 @@
 #include "ReportMerge.h"
 
 #include "DatabaseBackup.h"
+#include "DatabaseCopies.h"
+#include "NamePlaces.h"
 #include "Schema.h"
 #include "records/AppraisalRecords.h"
 #include "records/CareerEvents.h"

@@ -2,7 +2,6 @@
 
 #include "AllowanceLookups.h"
 #include "BackgroundWork.h"
-#include "Files.h"
 #include "ImportEnd.h"
 #include "SheetCells.h"
 #include "SheetReader.h"

@@ -1,6 +1,6 @@
 #include "FileDialogs.h"
 
-#include "Files.h"
+#include "NamePlaces.h"
 #include "Notifier.h"
 #include "Settings.h"
 #include "UiContext.h"

@@ -1,6 +1,7 @@
 #include "UiContext.h"
 
-#include "Files.h"
+#include "FileErrors.h"
+#include "NamePlaces.h"
 
 #include <QDesktopServices>
 #include <QDir>

@@ -6,7 +6,7 @@
 #include "AppState.h"
 #include "Clock.h"
 #include "Db.h"
-#include "Files.h"
+#include "NamePlaces.h"
 #include "Notifier.h"
 #include "Settings.h"
 

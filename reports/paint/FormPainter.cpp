@@ -1,8 +1,10 @@
 #include "FormPainter.h"
 
 #include "BackgroundWork.h"
-#include "Files.h"
+#include "FileErrors.h"
+#include "NamePlaces.h"
 #include "PdfTextNames.h"
+#include "PlaceFile.h"
 
 #include <QFile>
 #include <QFileInfo>

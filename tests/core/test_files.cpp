@@ -2,7 +2,10 @@
 #include "AnotherUser.h"
 #include "BackgroundWork.h"
 #include "Files.h"
+#include "LockFile.h"
+#include "NamePlaces.h"
 #include "Notifier.h"
+#include "PlaceFile.h"
 
 #include <QDir>
 #include <QDirIterator>
