@@ -26,15 +26,14 @@ MigrationResult MigrateDatabaseFile(Db& program, const QString& name, const QStr
     } catch (const DbError& e) {
         return {Outcome::Refused, e.clerkText()};
     }
-    // The lock goes with a migration that put nothing in place; the start that follows a file in
-    // place goes on with it.
+    // A migration that puts nothing in place leaves nothing of its own behind, neither the lock nor
+    // the program's file: what stands at the name by then may be a link to a file elsewhere, whose
+    // lock lies beside that file, and the start that follows takes the lock of what it opens, as
+    // every start does. Only the start after a file put in place goes on with this lock.
     auto letGo = qScopeGuard([&] { program.releaseLock(); });
     // Looked at again with the lock had: another program's migration may have put its file there
     // meanwhile, or the clerk, asked about the lock, may have taken minutes.
-    if (standing()) {
-        letGo.dismiss();
-        return {Outcome::Standing, {}, seen};
-    }
+    if (standing()) return {Outcome::Standing, {}, seen};
     // The file is opened with the key and its tables are looked at before anything lands in the
     // program folder: a foreign or damaged file would otherwise stop every later start. The same
     // connection is the copy's source, so the changes an earlier installation committed into its
@@ -49,10 +48,7 @@ MigrationResult MigrateDatabaseFile(Db& program, const QString& name, const QStr
         PlaceDatabaseCopy(sourceDb, target, key, Replace::Never);
     } catch (const DbError& e) {
         // Something was put at the name while the copy was made: it is left as it is.
-        if (standing()) {
-            letGo.dismiss();
-            return {Outcome::Standing, {}, seen};
-        }
+        if (standing()) return {Outcome::Standing, {}, seen};
         return {Outcome::CopyFailed, e.clerkText()};
     }
     letGo.dismiss();

@@ -32,9 +32,10 @@ struct MigrationResult {
 // replaced (Standing). Otherwise the program's lock of the file to be made is taken into `program`,
 // as a start takes it (another program holding it: Refused, naming the holder), and the name is
 // looked at again. Only then is the source opened with the key, checked and copied there; a file or
-// a link that appears at the name meanwhile is left too (Standing). On Placed, and on Standing once
-// the lock was had, the lock stays with `program` for the start that follows; on a failure it is
-// let go.
+// a link that appears at the name meanwhile is left too (Standing). On Placed the lock stays with
+// `program` for the start that follows; otherwise nothing of the migration's stays behind, neither
+// the lock nor the program's file (Db::programFile()): the start that follows takes the lock of the
+// file it opens, as every start does.
 MigrationResult MigrateDatabaseFile(Db& program, const QString& name, const QString& source,
                                     const QString& key, Notifier* notifier);
 

@@ -225,6 +225,9 @@ ExchangeOutcome RestoreDatabase(LiveDatabase live, const QString& typedPath, con
     } catch (const DbError& e) {
         return refuse(QStringLiteral("恢复没有进行。") + e.clerkText());
     }
+    // The database file itself, read once the system's way: the file kept, the folder of its kept
+    // files and the file replaced are that file, whichever link reaches it.
+    const QString database = RealPathOf(live.path);
 
     // The chosen file is copied beside the database file and the copy, once written, is checked
     // whole, every time, whatever lies beside the file: the bytes put in place are the bytes
@@ -235,13 +238,13 @@ ExchangeOutcome RestoreDatabase(LiveDatabase live, const QString& typedPath, con
     // replaces nothing until it has passed and the clerk has agreed.
     // A window that runs the restore keeps being drawn through the connection's busy handler.
     const std::function<void()> tick = live.db.busyHandler();
-    const QString kept = freeKeptPath(live.path, now);
+    const QString kept = freeKeptPath(database, now);
     enum class Stop { Failed, Refused, Cancelled };
     Stop stop = Stop::Failed;
     QString error;
     bool closed = false, keptMade = false;
     const bool placed = PlaceFile(
-        live.path, [&](const QString& temp) { return CopyBytes(source, temp, tick); },
+        database, [&](const QString& temp) { return CopyBytes(source, temp, tick); },
         [&](const QString& temp) {
             if (QString unsound = CheckDatabaseFile(temp, live.key, tick); !unsound.isEmpty()) {
                 stop = Stop::Refused;
@@ -264,13 +267,14 @@ ExchangeOutcome RestoreDatabase(LiveDatabase live, const QString& typedPath, con
             }
             live.db.close();
             closed = true;
-            if (QFileInfo(live.path + QStringLiteral("-wal")).size() > 0)
+            if (QFileInfo(database + QStringLiteral("-wal")).size() > 0)
                 return QStringLiteral("数据库的日志文件不能写入数据库文件（磁盘已满或不能写入？）");
-            // The previous file stays under its dated name: a second name for the same file
-            // where the disk allows it, else a copy.
+            // The previous file stays under its dated name: a second name of the file itself (never
+            // of a link standing at its name) where the disk allows it, else a copy.
             QString why;
-            if (::link(native(live.path).constData(), native(kept).constData()) != 0 &&
-                !CopyFileWhole(live.path, kept, {}, &why, tick))
+            if (::linkat(AT_FDCWD, native(database).constData(), AT_FDCWD, native(kept).constData(),
+                         AT_SYMLINK_FOLLOW) != 0 &&
+                !CopyFileWhole(database, kept, {}, &why, tick))
                 return QStringLiteral("不能保存现在的数据库文件：") + why;
             keptMade = true;
             return QString();
@@ -342,7 +346,7 @@ ExchangeOutcome RestoreDatabase(LiveDatabase live, const QString& typedPath, con
             return ExchangeOutcome::Failed;
         }
         QString back;
-        if (!CopyFileWhole(kept, live.path, {}, &back, tick))
+        if (!CopyFileWhole(kept, database, {}, &back, tick))
             failure += QStringLiteral("\n\n原来的数据库文件也不能放回：") + back +
                        QStringLiteral("\n它保存在 %1。").arg(kept);
         const QString reopenError = reopen(live, notifier);
@@ -355,7 +359,7 @@ ExchangeOutcome RestoreDatabase(LiveDatabase live, const QString& typedPath, con
     // has succeeded. Another database file in the same folder keeps its own. The file just kept
     // is one of them whatever the times in the others' names say (kept while the clock was
     // ahead): it is never removed.
-    QStringList others = KeptFilesOf(live.path);
+    QStringList others = KeptFilesOf(database);
     others.removeAll(kept);
     for (qsizetype i = kKeptBeforeRestore - 1; i < others.size(); ++i)
         QFile::remove(others.at(i));

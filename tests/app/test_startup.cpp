@@ -12,6 +12,7 @@
 #include "NamePlaces.h"
 #include "ProgramLock.h"
 #include "Schema.h"
+#include "SlowClerk.h"
 #include "StartUp.h"
 #include "UiFixture.h"
 
@@ -1126,6 +1127,107 @@ TEST(Migration, NeverReplacesWhatStandsAtTheNameByTheTimeItIsPressed) {
             EXPECT_EQ(NameIn(second.ctx->databasePath()), "下午的工作");
         }
         firstDb.releaseLock();
+    }
+}
+
+// A migration that puts nothing in place leaves nothing of its own behind: asked about a lock file
+// another computer left, the clerk takes minutes, and meanwhile something is put at jbk.mdb. The
+// migration leaves it, holds no lock and no file, and the start that follows takes the lock of the
+// file it opens, beside that file: a colleague's program on a shared file keeps it, and a restore
+// keeps the shared file's earlier data beside it.
+TEST(Migration, WhatPutsNothingInPlaceLeavesNoLockBehind) {
+    struct Case {
+        const char* what;
+        bool link;           // jbk.mdb becomes a link to the shared file, else a copy of it
+        bool colleagueWorks; // a colleague's program works on the shared file by then
+        StartStep start;
+    };
+    const Case cases[] = {
+        {"jbk.mdb became a link to a shared file a colleague works on", true, true, StartStep::Stop},
+        {"jbk.mdb became a link to a shared file nobody works on", true, false, StartStep::Login},
+        {"a file was copied to jbk.mdb", false, false, StartStep::Login},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramFolder p;
+        QTemporaryDir share, old;
+        const QString source = MakeSourceFile(old, kTestKey);
+        const QString shared = QFileInfo(share.path()).canonicalFilePath() + "/x.mdb";
+        ASSERT_TRUE(QFile::copy(source, shared));
+        {
+            Db d;
+            d.open(shared, kTestKey);
+            d.exec("update dab set 姓名 = '共享的数据' where 序号 = '00042'");
+        }
+        const QString lockFile = p.target() + ".lock";
+        {
+            QFile lock(lockFile);
+            ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+            lock.write("4242\nkavlor\n财务科的电脑\n");
+        }
+        SlowClerk clerk;
+        clerk.answers = {true};
+        Db colleague;
+        clerk.meanwhile = [&] {
+            if (c.link)
+                ASSERT_EQ(::symlink(QFile::encodeName(shared).constData(),
+                                    QFile::encodeName(p.target()).constData()),
+                          0);
+            else
+                ASSERT_TRUE(QFile::copy(shared, p.target()));
+            if (c.colleagueWorks) colleague.openLocked(shared, kTestKey);
+        };
+        UiContext ctx{p.db, p.state, clerk, *p.settings, p.clock, p.launcher, p.dir.path()};
+        FrmSj w(ctx);
+        w.setSourcePath(source);
+        EXPECT_TRUE(w.startMigration());
+        ASSERT_EQ(clerk.entries.size(), 2) << clerk.texts().join('|').toStdString();
+        EXPECT_TRUE(clerk.entries[0].text.contains("财务科的电脑")) << clerk.entries[0].text.toStdString();
+        EXPECT_TRUE(clerk.entries[1].text.contains("迁移没有替换它")) << clerk.entries[1].text.toStdString();
+        EXPECT_TRUE(p.db.programFile().isEmpty()) << p.db.programFile().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(lockFile)) << "the migration left its lock behind";
+
+        clerk.clear();
+        const StartStep step = OpenProgramDatabase(ctx);
+        EXPECT_EQ(step, c.start) << clerk.texts().join('|').toStdString();
+        if (step == StartStep::Stop) {
+            ASSERT_EQ(clerk.entries.size(), 1);
+            EXPECT_TRUE(clerk.entries[0].text.contains("正由另一个工资程序使用"))
+                << clerk.entries[0].text.toStdString();
+        }
+        if (step == StartStep::Login) {
+            const QString opened = c.link ? shared : p.target();
+            EXPECT_EQ(ctx.databasePath().toStdString(), opened.toStdString());
+            EXPECT_EQ(p.db.scalar("select 姓名 from dab where 序号 = '00042'").toString(), "共享的数据");
+            // Held by its own lock: a colleague started on the file itself is kept out.
+            Db second;
+            try {
+                second.openLocked(opened, kTestKey);
+                ADD_FAILURE() << "a second program opened the file the program works in";
+            } catch (const DbError& e) {
+                EXPECT_EQ(e.kind(), DbError::Kind::InUse) << e.text().toStdString();
+            }
+            // A restore keeps the earlier data beside the file itself, under a name of its own.
+            QString kept;
+            const QString backup = MakeSourceFile(old, kTestKey, {}, "backup-jbk.mdb");
+            ASSERT_EQ(exchange::RestoreDatabase({p.db, ctx.databasePath(), kTestKey}, backup,
+                                                QDateTime(QDate(2026, 12, 16), QTime(9, 0)), clerk, &kept),
+                      exchange::ExchangeOutcome::Done)
+                << clerk.texts().join('|').toStdString();
+            EXPECT_EQ(QFileInfo(kept).absolutePath().toStdString(),
+                      QFileInfo(opened).absolutePath().toStdString());
+            EXPECT_FALSE(QFileInfo(kept).isSymLink());
+            EXPECT_EQ(NameIn(kept).toStdString(), "共享的数据") << "the earlier data were lost";
+            EXPECT_EQ(QFileInfo(p.target()).isSymLink(), c.link);
+            EXPECT_EQ(p.db.scalar("select 姓名 from dab where 序号 = '00042'").toString(), "旧数据");
+        }
+        p.db.closeAndRelease();
+        if (c.colleagueWorks) {
+            // The colleague's work stays in the shared file.
+            colleague.exec("update dab set 姓名 = '同事的工作' where 序号 = '00042'");
+            colleague.closeAndRelease();
+            EXPECT_EQ(NameIn(shared), "同事的工作");
+        }
     }
 }
 

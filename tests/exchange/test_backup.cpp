@@ -712,6 +712,64 @@ TEST(Restore, PutsACheckedFileInPlaceAndKeepsThePreviousOne) {
     }
 }
 
+// The earlier file a restore keeps is a second name of the database file itself, beside it,
+// whichever name the program reaches it by: never a second name of a link standing at that name.
+TEST(Restore, KeepsTheDatabaseFileItselfWhicheverNameReachesIt) {
+    enum class Name { Own, Link, InALinkedFolder };
+    struct Case {
+        const char* what;
+        Name name;
+    };
+    const Case cases[] = {
+        {"its own name", Name::Own},
+        {"a link to it", Name::Link},
+        {"its name in a linked folder", Name::InALinkedFolder},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Program p;
+        p.live->closeAndRelease();
+        QTemporaryDir links;
+        const QString link = QDir(links.path()).filePath("jbk.mdb");
+        const QString linkedFolder = QDir(links.path()).filePath("程序");
+        const auto symlink = [](const QString& to, const QString& at) {
+            return ::symlink(QFile::encodeName(to).constData(), QFile::encodeName(at).constData()) == 0;
+        };
+        QString name = p.live.path();
+        if (c.name == Name::Link) {
+            ASSERT_TRUE(symlink(p.live.path(), link));
+            name = link;
+        }
+        if (c.name == Name::InALinkedFolder) {
+            ASSERT_TRUE(symlink(p.live.folder(), linkedFolder));
+            name = QDir(linkedFolder).filePath("jbk.mdb");
+        }
+        p.live->openLocked(name, kTestKey);
+        struct stat before {};
+        ASSERT_EQ(::stat(QFile::encodeName(p.live.path()).constData(), &before), 0);
+        const QString source = MakeDatabaseFile(p.elsewhere("jbk.mdb"), kTestKey, "备份里的人");
+        QString kept;
+        ASSERT_EQ(RestoreDatabase({p.live.db(), name, kTestKey}, source,
+                                  QDateTime(QDate(2026, 12, 16), QTime(9, 0)), p.notifier, &kept),
+                  ExchangeOutcome::Done)
+            << p.notifier.texts().join('|').toStdString();
+        EXPECT_EQ(QFileInfo(kept).canonicalPath(), QFileInfo(p.live.folder()).canonicalFilePath());
+        struct stat keptFile {};
+        ASSERT_EQ(::lstat(QFile::encodeName(kept).constData(), &keptFile), 0);
+        EXPECT_TRUE(S_ISREG(keptFile.st_mode)) << "the kept file is no file of its own";
+        EXPECT_EQ(keptFile.st_ino, before.st_ino) << "the kept file is not the earlier database file";
+        EXPECT_EQ(PersonNameInFile(kept), "现在的人");
+        EXPECT_EQ(PersonName(p.live.db()), "备份里的人");
+        EXPECT_EQ(QDir(links.path())
+                      .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+                  c.name == Name::Link              ? QStringList{"jbk.mdb"}
+                  : c.name == Name::InALinkedFolder ? QStringList{"程序"}
+                                                    : QStringList{})
+            << "something was put beside the link";
+        EXPECT_EQ(QFileInfo(link).isSymLink(), c.name == Name::Link);
+    }
+}
+
 // The database file is replaced only while this program holds its lock: when its lock file was
 // deleted and another program took the file, before the restore or while the clerk was asked, the
 // restore stops, names that program, and changes nothing of its file; a lock file deleted that
