@@ -335,6 +335,38 @@ QString whoGivesAccessTo(const QString& path) {
 
 } // namespace
 
+namespace {
+
+// Why the path the program opened its file by reaches it no more, for the action that was not done.
+QString notTheProgramFileText(const QString& path, bool nothingThere) {
+    const QString now =
+        nothingThere
+            ? QStringLiteral("本程序打开的数据库文件已经不在 %1 了（它所在的文件夹可能被改了名或移走了）")
+            : QStringLiteral("%1 现在是另一个文件，不是本程序打开的那个数据库文件（它所在的文件夹可能被"
+                             "改了名，或者那里换成了别的文件或链接）");
+    return now.arg(path) +
+           QStringLiteral("。为了不用错文件，这项操作没有进行。\n\n本程序在退出以前只使用它打开的那个文件，"
+                          "并一直锁住它；下次启动时，本程序打开的是那时 %1 处的文件。")
+               .arg(path);
+}
+
+} // namespace
+
+void Db::checkProgramFileAt(const QString& path) const {
+    if (!m_fileId) return;
+    const std::optional<FileId> now = FileIdOf(path);
+    if (now != m_fileId) throw DbError(DbError::Kind::Other, notTheProgramFileText(path, !now));
+}
+
+bool Db::isProgramFile(const QString& path) const {
+    if (m_fileId) return FileIdOf(path) == m_fileId;
+    return m_db && SameFile(path, m_path);
+}
+
+void Db::programFileReplaced(const FileId& placed) {
+    if (m_fileId && !m_db && m_lock) m_fileId = placed;
+}
+
 void Db::holdLock(const QString& path, Notifier* notifier) {
     // The program works on the file it took first until it ends, wherever the names that led to it
     // lead meanwhile: no other file's lock is taken in its place.
@@ -342,6 +374,9 @@ void Db::holdLock(const QString& path, Notifier* notifier) {
         throw DbError(
             DbError::Kind::Other,
             QStringLiteral("本程序正在使用数据库文件 %1，在本程序结束以前不能改用 %2。").arg(m_file, path));
+    // Once opened, the file is known by what the system says it is: a path that reaches another
+    // file now (a folder on it renamed, a link moved) is refused, and the lock stays as it is.
+    checkProgramFileAt(path);
     if (m_file.isEmpty()) {
         // The lock lies beside the file itself, whichever path reaches it.
         m_file = path;
@@ -357,17 +392,16 @@ void Db::holdLock(const QString& path, Notifier* notifier) {
 }
 
 void Db::letGoOfLock() {
+    // The lock of a file the program has opened is never let go before its end (closeAndRelease);
+    // a lock it took for a file it never opened goes, and that file is no file of the program's.
+    if (m_fileId) return;
     m_lock.reset();
-    // A file the program has opened stays its file, to be held again; one it never opened is no
-    // file of the program's.
-    if (!m_openedUnderLock) {
-        m_file.clear();
-        m_lockFile.clear();
-    }
+    m_file.clear();
+    m_lockFile.clear();
 }
 
 void Db::releaseLock() {
-    if (!m_db && !m_openedUnderLock) letGoOfLock();
+    if (!m_db) letGoOfLock();
 }
 
 void Db::openLocked(const QString& path, const QString& key, Notifier* notifier) {
@@ -381,7 +415,7 @@ void Db::openLocked(const QString& path, const QString& key, Notifier* notifier)
     // open of the file; a reopen while the program holds the file goes on, its work kept on this
     // name. The names a restore killed halfway left are the program's own: with the lock had, no
     // restore of this file runs, and they go.
-    if (!m_openedUnderLock && !ForgetUnfinishedRestoresNames(path)) {
+    if (!m_fileId && !ForgetUnfinishedRestoresNames(path)) {
         letGoOfLock();
         throw DbError(
             DbError::Kind::Other,
@@ -391,6 +425,9 @@ void Db::openLocked(const QString& path, const QString& key, Notifier* notifier)
                            "再启动本程序。")
                 .arg(path));
     }
+    // The file opened is the file checked: the one the program opens first is its file from then
+    // on, and a reopen opens that one, unless something took its place during the open.
+    const std::optional<FileId> expected = m_fileId ? m_fileId : FileIdOf(path);
     try {
         openImpl(path, key, Mode::ReadWrite);
     } catch (...) {
@@ -398,7 +435,12 @@ void Db::openLocked(const QString& path, const QString& key, Notifier* notifier)
         if (!heldBefore) letGoOfLock();
         throw;
     }
-    m_openedUnderLock = true;
+    if (const std::optional<FileId> opened = FileIdOf(path); !expected || opened != expected) {
+        close();
+        if (!heldBefore) letGoOfLock();
+        throw DbError(DbError::Kind::Other, notTheProgramFileText(path, !opened));
+    }
+    m_fileId = expected;
 }
 
 void Db::openReadOnly(const QString& path, const QString& key) {
@@ -634,7 +676,7 @@ void Db::closeAndRelease() {
     m_lock.reset();
     m_file.clear();
     m_lockFile.clear();
-    m_openedUnderLock = false;
+    m_fileId.reset();
 }
 
 bool Db::checkpointIfChanged() {

@@ -16,6 +16,7 @@
 // back until the call that has the connection returns.
 
 #include "DbError.h"
+#include "NamePlaces.h"
 
 #include <QHash>
 #include <QString>
@@ -27,6 +28,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 #include <unordered_map>
@@ -127,24 +129,42 @@ class Db {
     // not this login may write it (asked with the lock file let go; after a yes only the very file
     // asked about is taken over). Raises DbError of kind InUse, naming the holder, when another
     // program holds it or may use it; a file with a second name (a hard link) is refused, but for
-    // the kept names a restore killed halfway left beside it, which go once the lock is had.
+    // the kept names a restore killed halfway left beside it, which go once the lock is had. The
+    // file first opened so is the program's file, known by what the system says it is: a reopen
+    // whose path reaches another file by then is refused (checkProgramFileAt), the lock kept.
     void openLocked(const QString& path, const QString& key, Notifier* notifier = nullptr);
     // Takes the program's lock of the file at `path` as openLocked takes it (or keeps it, while
     // its lock file is still the one locked), without opening anything: a database file's place
     // is replaced only while this program holds it (the migration's target, the restore's). Kept
     // for the run like openLocked's; the open of the same file that follows uses it. Raises
-    // openLocked's refusals, and then holds no lock. The first file locked is the program's file
-    // (programFile()) until closeAndRelease(): the lock of another path is refused, the program's
-    // own lock kept.
+    // openLocked's refusals; a lock taken for a file not yet opened is then let go, the lock of the
+    // program's file never. The first file locked is the program's file (programFile()) until
+    // closeAndRelease(): the lock of another path is refused, and so is a path that reaches
+    // another file than the one opened (checkProgramFileAt), the program's own lock kept.
     void holdLock(const QString& path, Notifier* notifier = nullptr);
     // Lets go of a lock that holdLock took before any file was opened under it (a migration that
-    // put nothing in place); the lock of a file the program has opened stays until
-    // closeAndRelease().
+    // put nothing in place), and the program's file with it; the lock of a file the program has
+    // opened stays until closeAndRelease().
     void releaseLock();
     // The file the program works on for its whole run: the path its lock was first taken for, as
-    // given (every backup, restore and reopen uses it, wherever the names that led to it lead
-    // meanwhile). Empty before, and once closeAndRelease() has let go of it.
+    // given (every backup, restore, merge and reopen uses it). Empty before, and once
+    // closeAndRelease() has let go of it.
     QString programFile() const { return m_file; }
+    // Raises DbError when `path` no longer reaches the file the program opened, as the system
+    // knows it (a folder on the way renamed, a link moved, another file put there): the refusal
+    // says that the file the program works in is no longer there and that the next start opens
+    // what stands there. Nothing before the program's first open of its file.
+    void checkProgramFileAt(const QString& path) const;
+    // Whether `path` reaches the file this object works on, by any name (a second name too): the
+    // program's file as the system knows it once opened under the lock, else the file open now;
+    // false when there is neither.
+    bool isProgramFile(const QString& path) const;
+    // The program's file as the system knows it; none before its first open.
+    std::optional<FileId> programFileId() const { return m_fileId; }
+    // The program has put a new file in its file's place (a restore, or the earlier file put back),
+    // with the connection closed and the lock held: the file `placed` is the program's file from
+    // now on, and the reopen that follows opens it. Nothing otherwise.
+    void programFileReplaced(const FileId& placed);
     // Opens a file only to read it (checking a file before it is taken over): nothing, not even
     // the journal mode, is written to it. A file in write-ahead-log mode with no log beside it
     // is read where no -shm can be made beside it too (a write-protected stick, a CD).
@@ -288,9 +308,10 @@ class Db {
     // The path m_lock was taken for: the program's file (see programFile()), and its lock file.
     QString m_file;
     QString m_lockFile;
-    // Whether the file of m_lock has been opened under it: the checks of a program's first open
-    // of its file run once.
-    bool m_openedUnderLock = false;
+    // The program's file as the system knows it (its device and inode), once it has been opened
+    // under m_lock: the checks of a program's first open of its file run once, and every later
+    // action on it checks that its path still reaches it.
+    std::optional<FileId> m_fileId;
     // Written since the last checkpoint: by a statement that is not read-only, or seen in the
     // connection's change count.
     bool m_dirty = false;

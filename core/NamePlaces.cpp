@@ -248,6 +248,12 @@ QString RealPathOf(const QString& path) {
     return where.leads() ? where.place : QFile::decodeName(absoluteName(path));
 }
 
+std::optional<FileId> FileIdOf(const QString& path) {
+    struct stat st {};
+    if (path.isEmpty() || ::stat(native(path).constData(), &st) != 0) return std::nullopt;
+    return FileId{st.st_dev, st.st_ino};
+}
+
 bool SameFile(const QString& a, const QString& b) {
     if (absoluteName(a) == absoluteName(b)) return true;
     const NamePlace pa = WhereNameLeads(a), pb = WhereNameLeads(b);

@@ -6,6 +6,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
+#include <sys/types.h>
+
 namespace kav {
 
 // Whether the last name of a path is followed when it is a link.
@@ -46,6 +50,15 @@ const QStringList& DatabaseCompanions();
 // The lock file beside the program's database file, by which one program at a time holds it: beside
 // the file itself, whichever path reaches it (a link to it, a linked folder).
 QString ProgramLockFileOf(const QString& database);
+
+// A file as the system knows it, whatever names reach it: its device and inode.
+struct FileId {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const FileId&) const = default;
+};
+// The file `path` reaches, links followed; none when it reaches none.
+std::optional<FileId> FileIdOf(const QString& path);
 
 // Whether two paths name the same file: the same path, through links, or a hard link.
 bool SameFile(const QString& a, const QString& b);

@@ -32,17 +32,21 @@ QString ProgramLock::ThisComputer() {
     return QSysInfo::machineHostName();
 }
 
-ProgramLock::ProgramLock(const QString& lockFile) : m_file(lockFile) {}
+ProgramLock::ProgramLock(const QString& lockFile)
+    : m_path(lockFile), m_file(std::make_unique<LockFile>(lockFile)) {}
 
 ProgramLock::~ProgramLock() {
-    m_file.removeAndRelease();
+    m_file->removeAndRelease();
 }
 
 ProgramLock::Outcome ProgramLock::take(const TakeOverQuestion& mayTakeOver) {
-    if (m_file.held()) {
-        if (m_file.stillNamed()) return Outcome::Taken;
-        // Another file stands at the name now: the one held keeps nobody out any more.
-        m_file.release();
+    if (m_file->held()) {
+        if (m_file->stillNamed()) return Outcome::Taken;
+        // The file held no longer stands at the name (deleted, or another renamed over it): a
+        // program starting now finds the one there. The one held stays held to the end all the
+        // same, and the lock is taken anew at the name.
+        m_gone.push_back(std::move(m_file));
+        m_file = std::make_unique<LockFile>(m_path);
     }
     m_error = 0;
     // Nobody here holds it; a program on the computer it names may still use the file, its lock
@@ -55,24 +59,24 @@ ProgramLock::Outcome ProgramLock::take(const TakeOverQuestion& mayTakeOver) {
     };
     // Asked only after needsAnswer, which has read the holder from the same text.
     if (mayTakeOver) question.answer = [&](const QByteArray&) { return mayTakeOver(m_holder); };
-    switch (m_file.take(question)) {
+    switch (m_file->take(question)) {
     case LockFile::Outcome::Taken:
         break;
     case LockFile::Outcome::Held:
-        m_holder = holderOf(m_file.text());
+        m_holder = holderOf(m_file->text());
         return Outcome::Held;
     case LockFile::Outcome::Declined:
         return Outcome::Declined;
     case LockFile::Outcome::Failed:
-        m_error = m_file.error();
+        m_error = m_file->error();
         return Outcome::Failed;
     }
     const QByteArray text = QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
                             QCoreApplication::applicationName().toUtf8() + '\n' + ThisComputer().toUtf8() +
                             '\n';
-    if (!m_file.write(text)) {
+    if (!m_file->write(text)) {
         m_error = errno;
-        m_file.removeAndRelease();
+        m_file->removeAndRelease();
         return Outcome::Failed;
     }
     m_holder = {};

@@ -15,6 +15,8 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace kav {
 
@@ -40,20 +42,25 @@ class ProgramLock {
     ProgramLock& operator=(const ProgramLock&) = delete;
 
     // Takes the lock when no running program holds it, and writes this program into the file.
-    // Once taken, it is kept: taking it again is Taken at once while the lock file is still the
-    // one locked (it is taken anew when something else stands at its name now).
+    // Once taken, it is kept to the end: taking it again is Taken at once while the lock file is
+    // still the one locked; when something else stands at its name now, the lock is taken anew
+    // there, and the file held before stays held.
     Outcome take(const TakeOverQuestion& mayTakeOver = {});
     // After Held or Declined: who holds it, or whom it named, as the file says.
     const Holder& holder() const { return m_holder; }
     // After Failed: the system's error number (LockFile::error()).
     int error() const { return m_error; }
-    QString path() const { return m_file.path(); }
+    QString path() const { return m_path; }
 
     // This computer's name, as the lock file gives it.
     static QString ThisComputer();
 
   private:
-    LockFile m_file;
+    QString m_path;
+    // The lock file at the name, and those held before whose file no longer stands there: a lock
+    // once taken is never let go before the end.
+    std::unique_ptr<LockFile> m_file;
+    std::vector<std::unique_ptr<LockFile>> m_gone;
     Holder m_holder;
     int m_error = 0;
 };

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -107,6 +108,18 @@ ExchangeOutcome BackupDatabase(LiveDatabase live, const QString& typedPath, Noti
     const QString folder = QFileInfo(place).absolutePath();
 
     if (const QString refusal = BackupDriveRefusal(folder); !refusal.isEmpty()) return refuse(refusal);
+    // What is copied is the file the program opened: a path that reaches another file by now (a
+    // folder on it renamed, a link moved) is refused, while the connection is still open.
+    const auto programFileMoved = [&]() -> QString {
+        try {
+            live.db.checkProgramFileAt(live.path);
+        } catch (const DbError& e) {
+            return e.clerkText();
+        }
+        return QString();
+    };
+    if (const QString moved = programFileMoved(); !moved.isEmpty())
+        return refuse(QStringLiteral("备份没有进行。") + moved);
     if (IsDatabaseFileOrCompanion(place, live.path))
         return refuse(QStringLiteral("不能备份到正在使用的数据库文件，请选择其他位置或文件名！"));
     if (!QFileInfo(folder).isWritable())
@@ -124,6 +137,9 @@ ExchangeOutcome BackupDatabase(LiveDatabase live, const QString& typedPath, Noti
     } catch (const DbError& e) {
         return refuse(QStringLiteral("不能备份到这个文件。") + e.clerkText());
     }
+    // The clerk may have taken minutes to answer about the target's lock.
+    if (const QString moved = programFileMoved(); !moved.isEmpty())
+        return refuse(QStringLiteral("备份没有进行。") + moved);
 
     // The connection closes only around the copy; closing puts the log into the file, so the
     // file alone holds every committed change.
@@ -143,7 +159,11 @@ ExchangeOutcome BackupDatabase(LiveDatabase live, const QString& typedPath, Noti
         !logLeft && PlaceFile(
                         place,
                         [&](const QString& temp) {
+                            // The bytes copied are the program's file's: its path reaches it before
+                            // the copy and after it.
+                            if (QString moved = programFileMoved(); !moved.isEmpty()) return moved;
                             if (QString why = CopyBytes(live.path, temp, tick); !why.isEmpty()) return why;
+                            if (QString moved = programFileMoved(); !moved.isEmpty()) return moved;
                             if (QFileInfo(temp).size() != expected)
                                 return QStringLiteral("复制出的文件大小与数据库文件不同");
                             return MakeExchangeFile(temp, live.key, tick);
@@ -212,7 +232,7 @@ ExchangeOutcome RestoreDatabase(LiveDatabase live, const QString& typedPath, con
     const QString source = where.place;
     if (!where.leads() || !FileExists(source))
         return refuse(QStringLiteral("没有备份的文件，不能恢复，请检查！"));
-    if (SameFile(source, live.path))
+    if (live.db.isProgramFile(source))
         return refuse(QStringLiteral("所选文件就是正在使用的数据库文件，不能用它恢复！"));
     if (QFileInfo(source + QStringLiteral("-wal")).size() > 0)
         return refuse(QStringLiteral("所选文件旁边有尚未写入文件的日志（%1），文件可能正被另一个程序使用。"
@@ -243,6 +263,8 @@ ExchangeOutcome RestoreDatabase(LiveDatabase live, const QString& typedPath, con
     Stop stop = Stop::Failed;
     QString error;
     bool closed = false, keptMade = false;
+    // The file put in place, as the system knows it: the program's file once it stands there.
+    std::optional<FileId> placedFile;
     const bool placed = PlaceFile(
         database, [&](const QString& temp) { return CopyBytes(source, temp, tick); },
         [&](const QString& temp) {
@@ -273,10 +295,24 @@ ExchangeOutcome RestoreDatabase(LiveDatabase live, const QString& typedPath, con
             // of a link standing at its name) where the disk allows it, else a copy.
             QString why;
             if (::linkat(AT_FDCWD, native(database).constData(), AT_FDCWD, native(kept).constData(),
-                         AT_SYMLINK_FOLLOW) != 0 &&
-                !CopyFileWhole(database, kept, {}, &why, tick))
-                return QStringLiteral("不能保存现在的数据库文件：") + why;
-            keptMade = true;
+                         AT_SYMLINK_FOLLOW) == 0) {
+                keptMade = true;
+                // The name kept is the program's file itself, not whatever took its name meanwhile.
+                if (live.db.programFileId() && !live.db.isProgramFile(kept)) {
+                    try {
+                        live.db.checkProgramFileAt(live.path);
+                    } catch (const DbError& e) {
+                        return e.clerkText();
+                    }
+                    return QStringLiteral("不能保存现在的数据库文件：%1 已不是本程序打开的数据库文件")
+                        .arg(database);
+                }
+            } else {
+                if (!CopyFileWhole(database, kept, {}, &why, tick))
+                    return QStringLiteral("不能保存现在的数据库文件：") + why;
+                keptMade = true;
+            }
+            placedFile = FileIdOf(temp);
             return QString();
         },
         &error, tick);
@@ -293,6 +329,7 @@ ExchangeOutcome RestoreDatabase(LiveDatabase live, const QString& typedPath, con
         return ExchangeOutcome::Failed;
     }
     if (keptPath) *keptPath = kept;
+    if (placedFile) live.db.programFileReplaced(*placedFile);
 
     QString failure;
     bool takenMeanwhile = false;
@@ -346,9 +383,19 @@ ExchangeOutcome RestoreDatabase(LiveDatabase live, const QString& typedPath, con
             return ExchangeOutcome::Failed;
         }
         QString back;
-        if (!CopyFileWhole(kept, database, {}, &back, tick))
+        std::optional<FileId> putBack;
+        if (CopyFileWhole(
+                kept, database,
+                [&](const QString& temp) {
+                    putBack = FileIdOf(temp);
+                    return QString();
+                },
+                &back, tick)) {
+            if (putBack) live.db.programFileReplaced(*putBack);
+        } else {
             failure += QStringLiteral("\n\n原来的数据库文件也不能放回：") + back +
                        QStringLiteral("\n它保存在 %1。").arg(kept);
+        }
         const QString reopenError = reopen(live, notifier);
         if (!reopenError.isEmpty()) failure += QStringLiteral("\n\n数据库文件不能重新打开：") + reopenError;
         notifier.notice(QStringLiteral("恢复的数据库文件不能使用，已放回原来的数据库文件。\n") + failure);

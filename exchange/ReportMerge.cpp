@@ -64,8 +64,16 @@ bool ReportMerge::run(const QString& reportedPath, const QString& unitName) {
     // the one beside that file.
     const NamePlace where = WhereNameLeads(typed);
     const QString path = where.leads() ? where.place : typed;
-    if (SameFile(path, m_targetPath)) {
+    if (m_db.isProgramFile(path)) {
         m_notifier.notice(QStringLiteral("所选文件就是正在使用的数据库文件，不能导入！"));
+        return false;
+    }
+    // The records go into the file the program opened: a path of it that reaches another file by
+    // now (a folder on it renamed, a link moved) is refused.
+    try {
+        m_db.checkProgramFileAt(m_targetPath);
+    } catch (const DbError& e) {
+        m_notifier.notice(QStringLiteral("不能导入：") + e.clerkText());
         return false;
     }
     if (QFileInfo(path + QStringLiteral("-wal")).size() > 0) {

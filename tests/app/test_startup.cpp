@@ -30,6 +30,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <iostream>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -999,6 +1000,128 @@ QString NameIn(const QString& path) {
 }
 
 } // namespace
+
+// The program knows the file it opened by what the system says it is, not by its path: when the
+// share's year folder is renamed while the program runs (and a link to next year's folder put in
+// its place, or nothing), a backup, a restore, a merge or a reopen by that path is refused with
+// its cause. The file the program works in keeps its lock, and no other file's lock is taken.
+TEST(OpenProgramDatabase, APathThatReachesAnotherFileByNowIsRefusedAndTheLockStays) {
+    enum class Move { FolderRenamedAndLinkedOn, FolderRenamed };
+    enum class Act { Backup, Restore, Merge, Reopen };
+    struct Case {
+        std::string what;
+        Move move;
+        Act act;
+    };
+    std::vector<Case> cases;
+    for (const auto& [moveName, move] :
+         {std::pair{"the year folder renamed, a link to next year's in its place",
+                    Move::FolderRenamedAndLinkedOn},
+          std::pair{"the year folder renamed", Move::FolderRenamed}})
+        for (const auto& [actName, act] :
+             {std::pair{"a backup", Act::Backup}, std::pair{"a restore", Act::Restore},
+              std::pair{"a merge", Act::Merge}, std::pair{"a reopen", Act::Reopen}})
+            cases.push_back({std::string(moveName) + ": " + actName, move, act});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramFolder p;
+        BackupFolder stick;
+        if (c.act == Act::Backup && !stick.backupsAllowed()) {
+            std::cout << "  (" << c.what << ": " << stick.whyNot() << ")\n";
+            continue;
+        }
+        QTemporaryDir tree, src;
+        const QString root = QFileInfo(tree.path()).canonicalFilePath();
+        for (const char* folder : {"2026", "2027"})
+            ASSERT_TRUE(QDir(root).mkpath(folder));
+        const QString thisYear = root + "/2026/jbk.mdb", nextYear = root + "/2027/jbk.mdb";
+        const QString putAside = root + "/2026-old/jbk.mdb";
+        ASSERT_TRUE(QFile::copy(MakeSourceFile(src, kTestKey), thisYear));
+        ASSERT_TRUE(QFile::copy(MakeSourceFile(src, kTestKey, {}, "next-jbk.mdb"), nextYear));
+        ASSERT_EQ(
+            ::symlink(QFile::encodeName(thisYear).constData(), QFile::encodeName(p.target()).constData()), 0);
+        ASSERT_EQ(OpenProgramDatabase(*p.ctx), StartStep::Login)
+            << p.notifier.texts().join('|').toStdString();
+        p.db.exec("update dab set 姓名 = '上午的工作' where 序号 = '00042'");
+        const QByteArray nextYearBefore = ReadAll(nextYear);
+
+        ASSERT_EQ(::rename(QFile::encodeName(root + "/2026").constData(),
+                           QFile::encodeName(root + "/2026-old").constData()),
+                  0);
+        if (c.move == Move::FolderRenamedAndLinkedOn)
+            ASSERT_EQ(::symlink("2027", QFile::encodeName(root + "/2026").constData()), 0);
+
+        FrmSjdr w(*p.ctx);
+        const QString reported = MakeSourceFile(src, kTestKey, {}, "backup-jbk.mdb");
+        p.notifier.clear();
+        p.notifier.answers = {true};
+        QString opening;
+        switch (c.act) {
+        case Act::Backup:
+            w.chooseBackupFile = [&] { return stick.filePath("备份jbk.mdb"); };
+            w.browseBackup();
+            w.startBackup();
+            EXPECT_NE(w.Label4->text(), "备份数据完毕。。。");
+            EXPECT_FALSE(QFileInfo::exists(stick.filePath("备份jbk.mdb"))) << "a backup was written";
+            opening = "备份没有进行。";
+            break;
+        case Act::Restore:
+            w.chooseRestoreFile = [&] { return reported; };
+            w.browseRestore();
+            w.startRestore();
+            EXPECT_NE(w.Label2->text(), "恢复数据完毕。。。");
+            opening = "恢复没有进行。";
+            break;
+        case Act::Merge:
+            w.chooseReportedFile = [&] { return reported; };
+            w.mergeReported();
+            opening = "不能导入：";
+            break;
+        case Act::Reopen:
+            // A backup or a restore that could not reopen left the connection closed: the window's
+            // end opens it again by the program's path.
+            p.db.close();
+            w.reject();
+            opening = "数据库文件不能打开：";
+            break;
+        }
+        ASSERT_EQ(p.notifier.entries.size(), 1) << p.notifier.texts().join('|').toStdString();
+        const QString said = p.notifier.entries[0].text;
+        EXPECT_TRUE(said.startsWith(opening)) << said.toStdString();
+        EXPECT_TRUE(said.contains(c.move == Move::FolderRenamed
+                                      ? "本程序打开的数据库文件已经不在 " + thisYear + " 了"
+                                      : thisYear + " 现在是另一个文件"))
+            << said.toStdString();
+        EXPECT_TRUE(said.contains("下次启动时，本程序打开的是那时 " + thisYear + " 处的文件"))
+            << said.toStdString();
+        EXPECT_EQ(p.db.isOpen(), c.act != Act::Reopen) << "the refusal closed the connection";
+
+        // Next year's file is untouched and free; the file the program works in is still its own.
+        EXPECT_EQ(ReadAll(nextYear), nextYearBefore) << "next year's file was touched";
+        EXPECT_EQ(QDir(root + "/2027").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList{"jbk.mdb"});
+        {
+            Db next;
+            EXPECT_NO_THROW(next.openLocked(nextYear, kTestKey)) << "the program took next year's lock";
+            next.closeAndRelease();
+        }
+        Db second;
+        try {
+            second.openLocked(putAside, kTestKey);
+            ADD_FAILURE() << "a second program opened the file the program works in";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.kind(), DbError::Kind::InUse) << e.text().toStdString();
+        }
+        if (p.db.isOpen()) {
+            p.db.exec("update dab set 姓名 = '下午的工作' where 序号 = '00042'");
+            p.db.closeAndRelease();
+            EXPECT_EQ(NameIn(putAside).toStdString(), "下午的工作");
+        } else {
+            p.db.closeAndRelease();
+            EXPECT_EQ(NameIn(putAside).toStdString(), "上午的工作");
+        }
+    }
+}
 
 // Two programs started on a new installation (a double-click twice): two migration windows. Whatever
 // stands at jbk.mdb by the time the second one's 开始迁移 is pressed is never replaced: a program

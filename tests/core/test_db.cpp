@@ -1399,6 +1399,33 @@ TEST(Db, TheLockIsHeldAcrossACloseAndReopen) {
     EXPECT_TRUE(third.isOpen());
 }
 
+// A lock once taken is never let go before the program's end: when its lock file is renamed away
+// while the program works on the file, the reopen takes the lock anew at its name, and the file
+// held before stays held until the end.
+TEST(Db, ALockFileMovedAsideIsTakenAnewAndTheOneHeldStaysHeld) {
+    TempDb t;
+    const QString path = t.path();
+    t->close();
+    const QString lockFile = path + ".lock", aside = QDir(t.folder()).filePath("moved-aside.lock");
+    const auto heldByAnyone = [](const QString& file) {
+        const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+        ::close(fd);
+        return held;
+    };
+    Db program;
+    program.openLocked(path, kTestKey);
+    ASSERT_EQ(::rename(QFile::encodeName(lockFile).constData(), QFile::encodeName(aside).constData()), 0);
+    program.close();
+    program.openLocked(path, kTestKey);
+    EXPECT_TRUE(heldByAnyone(lockFile)) << "the lock was not taken anew at its name";
+    EXPECT_TRUE(heldByAnyone(aside)) << "the lock held before was let go";
+    program.closeAndRelease();
+    EXPECT_FALSE(heldByAnyone(aside));
+    EXPECT_FALSE(QFileInfo::exists(lockFile));
+}
+
 // What stands at the lock file's name is never followed to another file, nor written through.
 TEST(Db, TheLockFileIsNeverFollowedThroughALink) {
     struct Case {
