@@ -6,6 +6,7 @@
 #include "NamePlaces.h"
 #include "Notifier.h"
 #include "PlaceFile.h"
+#include "SharedTempDir.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -756,6 +757,81 @@ TEST(AnotherUser, WhatTheWorkThrowsEndsTheChildWithAFailure) {
             throw;
         }
         EXPECT_EQ(said, "the other process failed");
+    }
+}
+
+// The shared folder lies where every login the tests act as makes files, whatever TMPDIR is: a
+// folder no other login may enter, one that is not there, one the test refuses (a RAM disk where a
+// backup goes). Where every place is refused, none is made and the reason names each place. Each
+// case is looked at in a child of this login with its own TMPDIR, so the test program's stays.
+TEST(SharedTempDir, LiesWhereEveryLoginTheTestsActAsMakesFiles) {
+    using kav::test::SharedTempDir;
+    QTemporaryDir closed; // this login's own, of mode 0700
+    ASSERT_TRUE(closed.isValid());
+    const bool administrator = ::geteuid() == 0;
+    struct Case {
+        const char* what;
+        QString tmpdir;
+        SharedTempDir::Refusal refusal;
+        bool made;
+        bool inTmpdir; // lies in TMPDIR; else elsewhere
+    };
+    const QString gone = closed.filePath("gone");
+    const Case cases[] = {
+        {"TMPDIR a folder no other login may enter", closed.path(), {}, true, !administrator},
+        {"TMPDIR not there", gone, {}, true, false},
+        {"TMPDIR refused", closed.path(),
+         [&](const QString& folder) {
+             return folder == closed.path() ? QStringLiteral("a RAM disk") : QString();
+         },
+         true, false},
+        {"every place refused", closed.path(), [](const QString&) { return QStringLiteral("a RAM disk"); },
+         false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString said = kav::test::SaidInAChild(kav::test::Login::This, [&] {
+            ::setenv("TMPDIR", QFile::encodeName(c.tmpdir).constData(), 1);
+            const SharedTempDir shared(c.refusal);
+            QStringList out;
+            if (!shared.isValid()) {
+                out << QString::fromStdString(shared.whyNot());
+                try {
+                    out << shared.folderTemplate();
+                } catch (const std::runtime_error&) {
+                    out << "no folder";
+                }
+                return out.join('\n');
+            }
+            out << shared.path();
+            // Each login makes a file of its own there: as root the logins it acts as, else itself.
+            const auto makes = [&](const QString& name) {
+                return [file = shared.filePath(name)] {
+                    QFile f(file);
+                    return QString(f.open(QIODevice::WriteOnly) ? "made" : "refused");
+                };
+            };
+            if (!administrator) out << kav::test::SaidInAChild(kav::test::Login::This, makes("mine"));
+            for (const kav::test::LoginOfGroup& login : kav::test::kLoginsTheTestsActAs)
+                if (administrator)
+                    out << kav::test::SaidByLogin(login.uid, login.gid,
+                                                  makes(QStringLiteral("by-%1").arg(login.uid)));
+            return out.join('\n');
+        });
+        const QStringList lines = said.split('\n');
+        if (!c.made) {
+            ASSERT_EQ(lines.size(), 2) << said.toStdString();
+            for (const QString& place : {c.tmpdir, QStringLiteral("/tmp")})
+                EXPECT_TRUE(lines[0].contains(place + ": a RAM disk")) << said.toStdString();
+            EXPECT_EQ(lines[1], "no folder");
+            continue;
+        }
+        ASSERT_GE(lines.size(), 2) << said.toStdString();
+        EXPECT_EQ(lines[0].startsWith(c.tmpdir + "/"), c.inTmpdir) << said.toStdString();
+        EXPECT_EQ(lines.mid(1).join(' ').toStdString(),
+                  QStringList(lines.size() - 1, "made").join(' ').toStdString())
+            << said.toStdString();
+        EXPECT_EQ(lines.size(), administrator ? 1 + int(kav::test::kLoginsTheTestsActAs.size()) : 2);
     }
 }
 
