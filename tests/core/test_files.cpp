@@ -23,6 +23,7 @@
 #include <cstring>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -380,11 +381,21 @@ TEST(PlaceFile, ThePlacedFileHasThePermissionsOfTheFileItReplaces) {
           {4243, 4243, "refused"}},
          4242},
     };
+    // The rows where another login reaches the file lay it in a folder that login reaches.
+    const kav::test::SharedTempDir shared;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const bool byColleague = !c.byColleague.empty();
         if ((c.othersFile || byColleague) && !administrator) continue; // only an administrator lays those
-        QTemporaryDir dir;
+        const bool reachedByAnother = byColleague || c.sharedByAcl || c.othersFile;
+        if (reachedByAnother && !shared.isValid()) {
+            std::cout << "  (" << c.what << ": " << shared.whyNot() << ")\n";
+            continue;
+        }
+        const std::unique_ptr<QTemporaryDir> made =
+            reachedByAnother ? std::make_unique<QTemporaryDir>(shared.folderTemplate())
+                             : std::make_unique<QTemporaryDir>();
+        QTemporaryDir& dir = *made;
         const QString source = dir.filePath("source.mdb");
         const QString target = dir.filePath("jbk.mdb");
         writeFile(source, "new");
@@ -663,19 +674,31 @@ TEST(Files, WhatStandsAtADatabaseFilesNameIsLookedAtLinkByLink) {
     }
 
     // A link into a folder this login may not enter is no missing file: the system's reason is
-    // kept. Looked at by a login that modes bind (root gives up root in the child).
-    ASSERT_TRUE(QDir(dir.path()).mkdir("closed"));
-    writeFile(at("closed/a.mdb"), "a database");
-    ASSERT_TRUE(symlink(at("closed/a.mdb"), at("into-closed")));
-    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
-    ASSERT_EQ(::chmod(QFile::encodeName(at("closed")).constData(), 0), 0);
+    // kept. Looked at by a login that modes bind (root gives up root in the child), in a folder
+    // that login reaches.
+    const kav::test::SharedTempDir shared;
+    if (!shared.isValid()) {
+        std::cout << "  (a link into a closed folder, looked at by another login: " << shared.whyNot()
+                  << ")\n";
+        return;
+    }
+    QTemporaryDir reached(shared.folderTemplate());
+    const auto within = [&](const QString& name) {
+        return QFileInfo(reached.filePath(name)).absoluteFilePath();
+    };
+    ASSERT_TRUE(QDir(reached.path()).mkdir("closed"));
+    writeFile(within("closed/a.mdb"), "a database");
+    ASSERT_TRUE(symlink(within("closed/a.mdb"), within("into-closed")));
+    ASSERT_EQ(::chmod(QFile::encodeName(reached.path()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(within("closed")).constData(), 0), 0);
     const QString said = kav::test::SaidByAnotherUser([&] {
-        const DatabaseFileLook look = LookAtDatabaseFile(at("into-closed"));
+        const DatabaseFileLook look = LookAtDatabaseFile(within("into-closed"));
         return QStringLiteral("%1 %2 %3").arg(int(look.kind)).arg(look.error).arg(look.leadsTo);
     });
-    ::chmod(QFile::encodeName(at("closed")).constData(), 0755);
-    EXPECT_EQ(said,
-              QStringLiteral("%1 %2 %3").arg(int(Kind::LinkUnfollowed)).arg(EACCES).arg(at("closed/a.mdb")));
+    ::chmod(QFile::encodeName(within("closed")).constData(), 0755);
+    EXPECT_EQ(
+        said,
+        QStringLiteral("%1 %2 %3").arg(int(Kind::LinkUnfollowed)).arg(EACCES).arg(within("closed/a.mdb")));
 }
 
 // A link the system follows to a file is that file, whatever folders its hops pass through: a
@@ -926,7 +949,10 @@ TEST(Files, WhereANameLeadsIsTheSystemsAnswerAndWhatIsWritten) {
 // A lock file that cannot be made because its folder may not be written is said to be so, never
 // to be a file that is not there.
 TEST(LockFile, InAFolderThisLoginMayNotWriteTheFolderIsTheCause) {
-    QTemporaryDir dir;
+    // A folder the other login reaches, so that only its mode refuses.
+    const kav::test::SharedTempDir shared;
+    if (!shared.isValid()) GTEST_SKIP() << shared.whyNot();
+    QTemporaryDir dir(shared.folderTemplate());
     ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0555), 0);
     const QString said = kav::test::SaidByAnotherUser([&] {
         LockFile lock(dir.filePath("jbk.mdb.lock"));
