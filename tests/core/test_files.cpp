@@ -33,6 +33,7 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -781,6 +782,26 @@ TEST(AnotherUser, WhatTheWorkThrowsEndsTheChildWithAFailure) {
         }
         EXPECT_EQ(said, "the other process failed");
     }
+}
+
+// Another login is nobody of nobody's group alone, whatever groups root holds (root's own, under
+// sudo): none of them lets that login into what nobody may not enter. Root's groups are given in a
+// child of this login's, so the test program's stay as they are.
+TEST(AnotherUser, HoldsNoGroupOfThisLogins) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only an administrator acts as another login";
+    const QString said = kav::test::SaidInAChild(kav::test::Login::This, [] {
+        const gid_t roots[] = {0, 4};
+        if (::setgroups(2, roots) != 0) return QStringLiteral("no groups given");
+        return kav::test::SaidByAnotherUser([] {
+            gid_t held[64];
+            const int n = ::getgroups(64, held);
+            QStringList ids{QString::number(::getuid()), QString::number(::getgid())};
+            for (int i = 0; i < n; ++i)
+                ids << QString::number(held[i]);
+            return ids.join(' ');
+        });
+    });
+    EXPECT_EQ(said.toStdString(), "65534 65534 65534");
 }
 
 // The shared folder lies where every login the tests act as makes files, whatever TMPDIR is: a

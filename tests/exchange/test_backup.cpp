@@ -36,7 +36,6 @@
 #include <dlfcn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace kav;
@@ -1003,16 +1002,11 @@ namespace {
 
 // Runs `read` in a process that may not write into the exchange file's folder (the write-protected
 // stick or CD): a user's process where the folder's mode forbids it, and for root, who ignores
-// modes, a process that gives up root first. The exit code says what the reader found.
+// modes, a process that gives up root first. What the reader found; -1 when it could not tell.
 int ReadAsAnotherUser(const std::function<int()>& read) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(100);
-        ::_exit(read());
-    }
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
+    bool told = false;
+    const int found = SaidByAnotherUser([&] { return QString::number(read()); }).toInt(&told);
+    return told ? found : -1;
 }
 
 } // namespace
