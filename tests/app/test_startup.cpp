@@ -12,6 +12,7 @@
 #include "NamePlaces.h"
 #include "ProgramLock.h"
 #include "Schema.h"
+#include "SharedTempDir.h"
 #include "SlowClerk.h"
 #include "StartUp.h"
 #include "UiFixture.h"
@@ -731,10 +732,14 @@ TEST(OpenProgramDatabase, WhatThisLoginMayNotReachIsRefusedWithItsCause) {
          [&](ProgramFolder& p, const QString&, QTemporaryDir&) { return chmod(p.dir.path(), 0555); },
          StartStep::Migrate, QStringList{}, "stays", "不能写入"},
     };
+    // Every folder in one that the other login reaches, so that only the modes below refuse.
+    const SharedTempDir reached;
+    if (!reached.isValid()) GTEST_SKIP() << reached.whyNot();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ProgramFolder p;
-        QTemporaryDir shared, src, old;
+        ProgramFolder p(reached);
+        QTemporaryDir shared(reached.folderTemplate()), src(reached.folderTemplate()),
+            old(reached.folderTemplate());
         ASSERT_TRUE(chmod(shared.path(), 0755) && chmod(old.path(), 0755));
         const QString source = MakeSourceFile(old, kTestKey);
         ASSERT_TRUE(chmod(source, 0644));
@@ -843,9 +848,11 @@ TEST(OpenProgramDatabase, ALockFileAnotherLoginLeftIsNamedWithItsLogin) {
          {folderBlamed, "不能写入"},
          {"属于用户"}},
     };
+    const SharedTempDir shared;
+    if (!shared.isValid()) GTEST_SKIP() << shared.whyNot();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ProgramFolder p;
+        ProgramFolder p(shared);
         QTemporaryDir src;
         const QString file = p.target();
         const QString lockFile = file + ".lock";

@@ -5,6 +5,7 @@
 #include "Files.h"
 #include "NamePlaces.h"
 #include "Schema.h"
+#include "SharedTempDir.h"
 #include "SlowClerk.h"
 #include "TestDb.h"
 
@@ -29,6 +30,7 @@
 #include <cstring>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -781,9 +783,11 @@ TEST(Db, ALockFileThisLoginMayNotWriteIsAskedAboutBeforeItMakesWay) {
         {"a pipe this login may not write", pipe(0444), true},
         {"a pipe this login may write", pipe(0666), true},
     };
+    const SharedTempDir shared;
+    if (!shared.isValid()) GTEST_SKIP() << shared.whyNot();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TempDb t;
+        TempDb t(shared);
         ASSERT_TRUE(CloseAndShare(t));
         const QString path = t.path();
         const QString lockFile = path + ".lock";
@@ -898,13 +902,15 @@ TEST(Db, AFileBesideTheDatabaseThisLoginMayNotUseIsNamedWithItsLogin) {
          Shared::WithAll,
          {"锁文件 ", "属于本用户，但它的权限不允许本用户读取它", "删除它：本用户、能写这个文件夹的用户、"}},
     };
+    const SharedTempDir shared;
+    if (!shared.isValid()) GTEST_SKIP() << shared.whyNot();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.othersFile && !administrator) {
             std::cout << "  (" << c.what << ": only an administrator lays a file of another login)\n";
             continue;
         }
-        TempDb t;
+        TempDb t(shared);
         t->close();
         const QString path = t.path();
         const QString file = path + c.beside;
@@ -969,13 +975,15 @@ TEST(Db, ADatabaseFileThisLoginMayNotUseNamesItsOwner) {
         {"another login's, read-only to others", 0644, true, {"不能写入", "属于用户 www-data"}},
         {"this login's own, read-only", 0444, false, {"不能写入"}, {"属于"}},
     };
+    const SharedTempDir shared;
+    if (!shared.isValid()) GTEST_SKIP() << shared.whyNot();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.othersFile && !administrator) {
             std::cout << "  (" << c.what << ": only an administrator lays a file of another login)\n";
             continue;
         }
-        TempDb t;
+        TempDb t(shared);
         t->close();
         const QString path = t.path();
         const QByteArray name = QFile::encodeName(path);
@@ -1098,11 +1106,17 @@ TEST(Db, ASlowAnswerTakesOverOnlyTheFileItWasAskedAbout) {
          warehouse,
          true},
     };
+    // Another login's program starts on a file in a folder that login reaches.
+    const SharedTempDir shared;
+    if (!shared.isValid()) std::cout << "  (another login: " << shared.whyNot() << ")\n";
     for (const bool anotherLogin : {false, true}) {
+        if (anotherLogin && !shared.isValid()) continue;
         for (const Case& c : cases) {
             if (anotherLogin && c.writesTheOtherLoginsFile) continue;
             SCOPED_TRACE(std::string(anotherLogin ? "another login: " : "this login: ") + c.name);
-            TempDb t;
+            const std::unique_ptr<TempDb> made =
+                anotherLogin ? std::make_unique<TempDb>(shared) : std::make_unique<TempDb>();
+            TempDb& t = *made;
             ASSERT_TRUE(CloseAndShare(t));
             const QString path = t.path();
             const QString lockFile = path + ".lock";

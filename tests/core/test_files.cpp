@@ -6,6 +6,7 @@
 #include "NamePlaces.h"
 #include "Notifier.h"
 #include "PlaceFile.h"
+#include "SharedTempDir.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -22,6 +23,7 @@
 #include <cstring>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -31,6 +33,7 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -379,11 +382,21 @@ TEST(PlaceFile, ThePlacedFileHasThePermissionsOfTheFileItReplaces) {
           {4243, 4243, "refused"}},
          4242},
     };
+    // The rows where another login reaches the file lay it in a folder that login reaches.
+    const kav::test::SharedTempDir shared;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const bool byColleague = !c.byColleague.empty();
         if ((c.othersFile || byColleague) && !administrator) continue; // only an administrator lays those
-        QTemporaryDir dir;
+        const bool reachedByAnother = byColleague || c.sharedByAcl || c.othersFile;
+        if (reachedByAnother && !shared.isValid()) {
+            std::cout << "  (" << c.what << ": " << shared.whyNot() << ")\n";
+            continue;
+        }
+        const std::unique_ptr<QTemporaryDir> made =
+            reachedByAnother ? std::make_unique<QTemporaryDir>(shared.folderTemplate())
+                             : std::make_unique<QTemporaryDir>();
+        QTemporaryDir& dir = *made;
         const QString source = dir.filePath("source.mdb");
         const QString target = dir.filePath("jbk.mdb");
         writeFile(source, "new");
@@ -662,19 +675,31 @@ TEST(Files, WhatStandsAtADatabaseFilesNameIsLookedAtLinkByLink) {
     }
 
     // A link into a folder this login may not enter is no missing file: the system's reason is
-    // kept. Looked at by a login that modes bind (root gives up root in the child).
-    ASSERT_TRUE(QDir(dir.path()).mkdir("closed"));
-    writeFile(at("closed/a.mdb"), "a database");
-    ASSERT_TRUE(symlink(at("closed/a.mdb"), at("into-closed")));
-    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
-    ASSERT_EQ(::chmod(QFile::encodeName(at("closed")).constData(), 0), 0);
+    // kept. Looked at by a login that modes bind (root gives up root in the child), in a folder
+    // that login reaches.
+    const kav::test::SharedTempDir shared;
+    if (!shared.isValid()) {
+        std::cout << "  (a link into a closed folder, looked at by another login: " << shared.whyNot()
+                  << ")\n";
+        return;
+    }
+    QTemporaryDir reached(shared.folderTemplate());
+    const auto within = [&](const QString& name) {
+        return QFileInfo(reached.filePath(name)).absoluteFilePath();
+    };
+    ASSERT_TRUE(QDir(reached.path()).mkdir("closed"));
+    writeFile(within("closed/a.mdb"), "a database");
+    ASSERT_TRUE(symlink(within("closed/a.mdb"), within("into-closed")));
+    ASSERT_EQ(::chmod(QFile::encodeName(reached.path()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(within("closed")).constData(), 0), 0);
     const QString said = kav::test::SaidByAnotherUser([&] {
-        const DatabaseFileLook look = LookAtDatabaseFile(at("into-closed"));
+        const DatabaseFileLook look = LookAtDatabaseFile(within("into-closed"));
         return QStringLiteral("%1 %2 %3").arg(int(look.kind)).arg(look.error).arg(look.leadsTo);
     });
-    ::chmod(QFile::encodeName(at("closed")).constData(), 0755);
-    EXPECT_EQ(said,
-              QStringLiteral("%1 %2 %3").arg(int(Kind::LinkUnfollowed)).arg(EACCES).arg(at("closed/a.mdb")));
+    ::chmod(QFile::encodeName(within("closed")).constData(), 0755);
+    EXPECT_EQ(
+        said,
+        QStringLiteral("%1 %2 %3").arg(int(Kind::LinkUnfollowed)).arg(EACCES).arg(within("closed/a.mdb")));
 }
 
 // A link the system follows to a file is that file, whatever folders its hops pass through: a
@@ -756,6 +781,101 @@ TEST(AnotherUser, WhatTheWorkThrowsEndsTheChildWithAFailure) {
             throw;
         }
         EXPECT_EQ(said, "the other process failed");
+    }
+}
+
+// Another login is nobody of nobody's group alone, whatever groups root holds (root's own, under
+// sudo): none of them lets that login into what nobody may not enter. Root's groups are given in a
+// child of this login's, so the test program's stay as they are.
+TEST(AnotherUser, HoldsNoGroupOfThisLogins) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only an administrator acts as another login";
+    const QString said = kav::test::SaidInAChild(kav::test::Login::This, [] {
+        const gid_t roots[] = {0, 4};
+        if (::setgroups(2, roots) != 0) return QStringLiteral("no groups given");
+        return kav::test::SaidByAnotherUser([] {
+            gid_t held[64];
+            const int n = ::getgroups(64, held);
+            QStringList ids{QString::number(::getuid()), QString::number(::getgid())};
+            for (int i = 0; i < n; ++i)
+                ids << QString::number(held[i]);
+            return ids.join(' ');
+        });
+    });
+    EXPECT_EQ(said.toStdString(), "65534 65534 65534");
+}
+
+// The shared folder lies where every login the tests act as makes files, whatever TMPDIR is: a
+// folder no other login may enter, one that is not there, one the test refuses (a RAM disk where a
+// backup goes). Where every place is refused, none is made and the reason names each place. Each
+// case is looked at in a child of this login with its own TMPDIR, so the test program's stays.
+TEST(SharedTempDir, LiesWhereEveryLoginTheTestsActAsMakesFiles) {
+    using kav::test::SharedTempDir;
+    QTemporaryDir closed; // this login's own, of mode 0700
+    ASSERT_TRUE(closed.isValid());
+    const bool administrator = ::geteuid() == 0;
+    struct Case {
+        const char* what;
+        QString tmpdir;
+        SharedTempDir::Refusal refusal;
+        bool made;
+        bool inTmpdir; // lies in TMPDIR; else elsewhere
+    };
+    const QString gone = closed.filePath("gone");
+    const Case cases[] = {
+        {"TMPDIR a folder no other login may enter", closed.path(), {}, true, !administrator},
+        {"TMPDIR not there", gone, {}, true, false},
+        {"TMPDIR refused", closed.path(),
+         [&](const QString& folder) {
+             return folder == closed.path() ? QStringLiteral("a RAM disk") : QString();
+         },
+         true, false},
+        {"every place refused", closed.path(), [](const QString&) { return QStringLiteral("a RAM disk"); },
+         false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString said = kav::test::SaidInAChild(kav::test::Login::This, [&] {
+            ::setenv("TMPDIR", QFile::encodeName(c.tmpdir).constData(), 1);
+            const SharedTempDir shared(c.refusal);
+            QStringList out;
+            if (!shared.isValid()) {
+                out << QString::fromStdString(shared.whyNot());
+                try {
+                    out << shared.folderTemplate();
+                } catch (const std::runtime_error&) {
+                    out << "no folder";
+                }
+                return out.join('\n');
+            }
+            out << shared.path();
+            // Each login makes a file of its own there: as root the logins it acts as, else itself.
+            const auto makes = [&](const QString& name) {
+                return [file = shared.filePath(name)] {
+                    QFile f(file);
+                    return QString(f.open(QIODevice::WriteOnly) ? "made" : "refused");
+                };
+            };
+            if (!administrator) out << kav::test::SaidInAChild(kav::test::Login::This, makes("mine"));
+            for (const kav::test::LoginOfGroup& login : kav::test::kLoginsTheTestsActAs)
+                if (administrator)
+                    out << kav::test::SaidByLogin(login.uid, login.gid,
+                                                  makes(QStringLiteral("by-%1").arg(login.uid)));
+            return out.join('\n');
+        });
+        const QStringList lines = said.split('\n');
+        if (!c.made) {
+            ASSERT_EQ(lines.size(), 2) << said.toStdString();
+            for (const QString& place : {c.tmpdir, QStringLiteral("/tmp")})
+                EXPECT_TRUE(lines[0].contains(place + ": a RAM disk")) << said.toStdString();
+            EXPECT_EQ(lines[1], "no folder");
+            continue;
+        }
+        ASSERT_GE(lines.size(), 2) << said.toStdString();
+        EXPECT_EQ(lines[0].startsWith(c.tmpdir + "/"), c.inTmpdir) << said.toStdString();
+        EXPECT_EQ(lines.mid(1).join(' ').toStdString(),
+                  QStringList(lines.size() - 1, "made").join(' ').toStdString())
+            << said.toStdString();
+        EXPECT_EQ(lines.size(), administrator ? 1 + int(kav::test::kLoginsTheTestsActAs.size()) : 2);
     }
 }
 
@@ -850,7 +970,10 @@ TEST(Files, WhereANameLeadsIsTheSystemsAnswerAndWhatIsWritten) {
 // A lock file that cannot be made because its folder may not be written is said to be so, never
 // to be a file that is not there.
 TEST(LockFile, InAFolderThisLoginMayNotWriteTheFolderIsTheCause) {
-    QTemporaryDir dir;
+    // A folder the other login reaches, so that only its mode refuses.
+    const kav::test::SharedTempDir shared;
+    if (!shared.isValid()) GTEST_SKIP() << shared.whyNot();
+    QTemporaryDir dir(shared.folderTemplate());
     ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0555), 0);
     const QString said = kav::test::SaidByAnotherUser([&] {
         LockFile lock(dir.filePath("jbk.mdb.lock"));

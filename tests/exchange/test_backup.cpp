@@ -10,6 +10,7 @@
 #include "NamePlaces.h"
 #include "ProgramLock.h"
 #include "Schema.h"
+#include "SharedTempDir.h"
 #include "SlowClerk.h"
 #include "TestDb.h"
 
@@ -35,7 +36,6 @@
 #include <dlfcn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace kav;
@@ -103,7 +103,10 @@ QString WriteJunk(const QString& path) {
 
 // The program folder with its database file open as the program holds it.
 struct Program {
-    Program() {
+    Program() { addPerson(); }
+    // Its folders inside `shared`, for a test that acts as another login.
+    explicit Program(const SharedTempDir& shared) : live(shared), other(shared) { addPerson(); }
+    void addPerson() {
         PersonBuilder(live.db(), "00001").unit("1", "测试局").name("现在的人").save();
         AddUnit(live.db(), "1", "测试局");
     }
@@ -999,16 +1002,11 @@ namespace {
 
 // Runs `read` in a process that may not write into the exchange file's folder (the write-protected
 // stick or CD): a user's process where the folder's mode forbids it, and for root, who ignores
-// modes, a process that gives up root first. The exit code says what the reader found.
+// modes, a process that gives up root first. What the reader found; -1 when it could not tell.
 int ReadAsAnotherUser(const std::function<int()>& read) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(100);
-        ::_exit(read());
-    }
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
+    bool told = false;
+    const int found = SaidByAnotherUser([&] { return QString::number(read()); }).toInt(&told);
+    return told ? found : -1;
 }
 
 } // namespace
@@ -1131,7 +1129,9 @@ TEST(Restore, ReadsExchangeFilesFromAWriteProtectedFolder) {
     Program p;
     if (!p.other.backupsAllowed()) GTEST_SKIP() << p.other.whyNot();
     // The stick, in a folder of its own that every login may enter.
-    QTemporaryDir sticks;
+    const SharedTempDir shared;
+    if (!shared.isValid()) GTEST_SKIP() << shared.whyNot();
+    QTemporaryDir sticks(shared.folderTemplate());
     QDir other(sticks.path());
     ASSERT_TRUE(other.mkdir("stick"));
     const QString stick = other.filePath("stick");
@@ -1182,9 +1182,28 @@ TEST(Restore, ReadsExchangeFilesFromAWriteProtectedFolder) {
     }
 }
 
+// Another login backs up into a shared folder for backups, whatever TMPDIR is (a RAM disk, a folder
+// that login may not enter): a disk a backup may be written to, which that login reaches.
+TEST(Backup, AnotherLoginBacksUpIntoASharedBackupFolder) {
+    const SharedTempDir shared = SharedBackupDir();
+    if (!shared.isValid()) GTEST_SKIP() << shared.whyNot();
+    const QString said = SaidByAnotherUser([&] {
+        Program p(shared);
+        if (!p.other.backupsAllowed()) return QString::fromStdString(p.other.whyNot());
+        if (BackupDatabase(p.link(), p.elsewhere("jbk.mdb"), p.notifier) != ExchangeOutcome::Done)
+            return p.notifier.texts().join('|');
+        Db copy;
+        copy.openReadOnly(p.elsewhere("jbk.mdb"), kTestKey);
+        return PersonName(copy);
+    });
+    EXPECT_EQ(said, "现在的人");
+}
+
 TEST(Restore, AFileTheClerkMayNotReadIsSaidToBeUnreadable) {
-    const QString said = SaidByAnotherUser([] {
-        Program p;
+    const SharedTempDir shared;
+    if (!shared.isValid()) GTEST_SKIP() << shared.whyNot();
+    const QString said = SaidByAnotherUser([&] {
+        Program p(shared);
         const QString source = MakeDatabaseFile(p.elsewhere("jbk.mdb"), kTestKey, "备份里的人");
         ::chmod(QFile::encodeName(source).constData(), 0200);
         const ExchangeOutcome outcome =
@@ -1340,11 +1359,13 @@ TEST(Restore, ThePlacedFileKeepsThePermissionsOfTheFileItReplaces) {
         {"a file shared with the colleague by its ACL", 0640, {}, true},
         {"the colleague's file, its owner alone writing", 0600, {}, false, true},
     };
+    const SharedTempDir shared;
+    if (!shared.isValid()) GTEST_SKIP() << shared.whyNot();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.mode == 0660 && !c.group) continue;
         if (c.colleaguesFile && !administrator) continue; // only an administrator lays such a file
-        Program p;
+        Program p(shared);
         p.live->close();
         // A shared folder, and a backup from a write-protected stick.
         ASSERT_EQ(::chmod(QFile::encodeName(p.live.folder()).constData(), 0777), 0);
@@ -1406,9 +1427,11 @@ TEST(Restore, TheFormerOwnerStillWritesTheFileAColleagueRestored) {
     };
     const Case cases[] = {{"shared with the colleague by its ACL", true},
                           {"shared through its group, the colleague a member", false}};
+    const SharedTempDir shared;
+    if (!shared.isValid()) GTEST_SKIP() << shared.whyNot();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Program p;
+        Program p(shared);
         p.live->closeAndRelease();
         const QByteArray name = QFile::encodeName(p.live.path());
         ASSERT_EQ(::chmod(QFile::encodeName(p.live.folder()).constData(), 0777), 0);

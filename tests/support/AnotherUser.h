@@ -54,10 +54,16 @@ inline QString SaidInAChildThat(const std::function<bool()>& become, const std::
     return QString::fromUtf8(said);
 }
 
-// What `work` says, run in a child process of `login`.
+// What `work` says, run in a child process of `login`. Another login is nobody of nobody's group
+// alone: root's other groups (root's own, under sudo) would let him into what nobody may not enter.
 inline QString SaidInAChild(Login login, const std::function<QString()>& work) {
     if (login == Login::This || ::geteuid() != 0) return SaidInAChildThat({}, work);
-    return SaidInAChildThat([] { return ::setgid(65534) == 0 && ::setuid(65534) == 0; }, work);
+    return SaidInAChildThat(
+        [] {
+            const gid_t nobody = 65534;
+            return ::setgroups(1, &nobody) == 0 && ::setgid(nobody) == 0 && ::setuid(65534) == 0;
+        },
+        work);
 }
 
 // What `work` says, run in a child process of the login `uid` whose one group is `gid`: only an

@@ -9,6 +9,14 @@
 namespace kav::test {
 
 TempDb::TempDb(bool withStandards) {
+    make(withStandards);
+}
+
+TempDb::TempDb(const SharedTempDir& within, bool withStandards) : m_dir(within.folderTemplate()) {
+    make(withStandards);
+}
+
+void TempDb::make(bool withStandards) {
     m_path = QDir(m_dir.path()).filePath(QStringLiteral("jbk.mdb"));
     m_db.create(m_path, kTestKey);
     m_db.execScript(SchemaScript());

@@ -5,6 +5,7 @@
 #include "Clock.h"
 #include "Db.h"
 #include "Notifier.h"
+#include "SharedTempDir.h"
 
 #include <QDate>
 #include <QStringList>
@@ -25,12 +26,16 @@ inline const QString kTestKey = QStringLiteral("test-key-测试");
 class TempDb {
   public:
     explicit TempDb(bool withStandards = true);
+    // In a folder of its own inside `within`, for a test that acts as another login.
+    explicit TempDb(const SharedTempDir& within, bool withStandards = true);
     Db& db() { return m_db; }
     QString path() const { return m_path; }
     QString folder() const { return m_dir.path(); }
     Db* operator->() { return &m_db; }
 
   private:
+    void make(bool withStandards);
+
     QTemporaryDir m_dir;
     QString m_path;
     Db m_db;

@@ -3,6 +3,7 @@
 // its key, the shared values, a recording notifier, a fixed clock and a launcher that records
 // what would have been started.
 
+#include "SharedTempDir.h"
 #include "TestDb.h"
 #include "UiContext.h"
 
@@ -67,6 +68,8 @@ struct WithTempDb {
     TempDb t;
 };
 struct WithEmptyFolder {
+    WithEmptyFolder() = default;
+    explicit WithEmptyFolder(const SharedTempDir& within) : dir(within.folderTemplate()) {}
     QTemporaryDir dir;
     Db db;
 };
@@ -81,6 +84,9 @@ struct UiFixture : WithTempDb, ProgramObjects {
 // An empty program folder whose settings name the test key.
 struct ProgramFolder : WithEmptyFolder, ProgramObjects {
     ProgramFolder() : ProgramObjects(db, dir.path()) {}
+    // In a folder of its own inside `within`, for a test that acts as another login.
+    explicit ProgramFolder(const SharedTempDir& within)
+        : WithEmptyFolder(within), ProgramObjects(db, dir.path()) {}
     QString target() const { return QDir(dir.path()).filePath("jbk.mdb"); }
     // Everything in the folder but the settings file.
     QStringList contents() const {
