@@ -3,13 +3,17 @@
 #include "DbError.h"
 #include "FileErrors.h"
 #include "LockFile.h"
+#include "NamePlaces.h"
 #include "Notifier.h"
 #include "ProgramLock.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
 #include <optional>
+
+#include <sys/stat.h>
 
 namespace kav {
 
@@ -40,11 +44,18 @@ QString thatLogin(const UnusableFile& f) {
     return f.ownLogin ? f.owner : QStringLiteral("那个用户");
 }
 
-} // namespace
+// What a log of the database file is called: its -wal, or its -shm.
+QString logCalled(const QString& log) {
+    return log.endsWith(QLatin1String("-wal")) ? QStringLiteral("日志文件")
+                                               : QStringLiteral("日志的索引文件");
+}
 
-QString UnusableLogText(const QString& log, const UnusableFile& f) {
+// A log of the database file (its -wal or -shm) this login may not use, as UnusableFileAt finds
+// it. A write-ahead log with something in it may hold committed changes the file lacks: removed,
+// they are lost, and a start of its owner's writes them into the file and removes it.
+QString unusableLogText(const QString& log, const UnusableFile& f) {
     const bool wal = log.endsWith(QLatin1String("-wal"));
-    const QString what = wal ? QStringLiteral("日志文件") : QStringLiteral("日志的索引文件");
+    const QString what = logCalled(log);
     QString advice;
     if (wal && QFileInfo(log).size() > 0)
         advice = QStringLiteral("日志文件里可能有还没有写入数据库文件的修改，删除它会丢失这些修改。") +
@@ -57,6 +68,49 @@ QString UnusableLogText(const QString& log, const UnusableFile& f) {
                      .arg(thatLogin(f), what);
     const QString needed = QStringLiteral("，而打开这个数据库文件要读写它");
     return unusableFileText(what, log, f, needed, needed, advice);
+}
+
+// A log of the database file that is a link the system follows to no file (its file gone, a folder
+// on the way missing or closed to this login, a disk not connected): said as a link, with where
+// following stopped and why. None for anything else at the name.
+std::optional<QString> linkLeadingNowhereText(const QString& log) {
+    const QByteArray name = QFile::encodeName(log);
+    struct stat st {};
+    if (::lstat(name.constData(), &st) != 0 || !S_ISLNK(st.st_mode) || ::stat(name.constData(), &st) == 0)
+        return std::nullopt;
+    const NamePlace where = WhereNameLeads(log);
+    // A link to a file not there, in a folder that is, leads to where the file would be made.
+    const QString to = where.leads() ? where.place : where.stoppedAt;
+    const QString what = logCalled(log);
+    return QStringLiteral(
+               "%1 %2 是一个指向别处的链接，它指向的 %3 到不了（%4），而打开这个数据库文件要读写它。"
+               "\n\n如果那里本来就没有文件，请删除这个链接，打开数据库文件时会重新建立%1；"
+               "如果那是一个没有连接的磁盘，请先连接它。")
+        .arg(what, log, to, NotFollowedReason(where.leads() ? ENOENT : where.error));
+}
+
+} // namespace
+
+QStringList LogsInTheWay(const QString& database) {
+    // SQLite keeps the logs beside the file itself, whichever link reaches it.
+    const QString file = RealPathOf(database);
+    QStringList texts;
+    for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+        const QString log = file + suffix;
+        if (const std::optional<QString> link = linkLeadingNowhereText(log))
+            texts << *link;
+        else if (const std::optional<UnusableFile> f = UnusableFileAt(log))
+            texts << unusableLogText(log, *f);
+    }
+    return texts;
+}
+
+QString InTheWayText(const QString& notDone, const QStringList& texts) {
+    if (texts.size() == 1) return notDone + QStringLiteral("：") + texts.first();
+    QString text = notDone + QStringLiteral("：它旁边有 %1 个文件挡住了它。").arg(texts.size());
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        text += QStringLiteral("\n\n%1. ").arg(i + 1) + texts.at(i);
+    return text;
 }
 
 void TakeDatabaseLock(ProgramLock& lock, const QString& path, Notifier* notifier, LockPurpose purpose) {
@@ -123,30 +177,30 @@ void TakeDatabaseLock(ProgramLock& lock, const QString& path, Notifier* notifier
         // A lock file this login may not use (another login's program left it, that login's files
         // closed to others; or one whose permissions shut this login out): the file is the cause,
         // not its folder.
-        if (error == EACCES || error == EPERM) {
-            if (const std::optional<UnusableFile> other = UnusableFileAt(lockFile))
-                throw DbError(
-                    DbError::Kind::Other,
-                    notDone + QStringLiteral("：") +
-                        unusableFileText(
-                            QStringLiteral("锁文件"), lockFile, *other,
-                            QStringLiteral("，所以不能知道%1的工资程序是否还在使用这个数据库文件")
-                                .arg(thatLogin(*other)),
-                            QStringLiteral("，也不能删除它，所以不能用它锁住这个数据库文件"),
-                            QStringLiteral("请先确认%1已经没有工资程序在使用这个数据库文件，再请能删除这个"
-                                           "锁文件的人删除它")
-                                .arg(thatLogin(*other))));
-        }
-        if (error == EACCES || error == EPERM || error == EROFS)
+        const std::optional<UnusableFile> other =
+            error == EACCES || error == EPERM ? UnusableFileAt(lockFile) : std::nullopt;
+        if (!other && (error == EACCES || error == EPERM || error == EROFS))
             throw DbError(
                 DbError::Kind::Other,
                 QStringLiteral("%1：数据库文件所在的文件夹 %2 不能写入（%3）。本程序要在那里建立锁文件 "
                                "%4，还要写数据库的日志文件。\n\n请让管理员给这个用户写入那个文件夹的"
                                "权限。")
                     .arg(notDone, QFileInfo(lockFile).absolutePath(), FileErrorReason(error), lockFile));
-        throw DbError(
-            DbError::Kind::Other,
-            QStringLiteral("%1：不能建立锁文件 %2（%3）。").arg(notDone, lockFile, LockFileFailure(error)));
+        QStringList inTheWay;
+        if (other)
+            inTheWay << unusableFileText(
+                QStringLiteral("锁文件"), lockFile, *other,
+                QStringLiteral("，所以不能知道%1的工资程序是否还在使用这个数据库文件").arg(thatLogin(*other)),
+                QStringLiteral("，也不能删除它，所以不能用它锁住这个数据库文件"),
+                QStringLiteral(
+                    "请先确认%1已经没有工资程序在使用这个数据库文件，再请能删除这个锁文件的人删除它")
+                    .arg(thatLogin(*other)));
+        else
+            inTheWay << QStringLiteral("不能建立锁文件 %1（%2）。").arg(lockFile, LockFileFailure(error));
+        // Every file that stands in the way of the open is named at once: the logs beside the file
+        // are looked at too, so that the clerk has them all removed in one go.
+        if (open) inTheWay += LogsInTheWay(path);
+        throw DbError(DbError::Kind::Other, InTheWayText(notDone, inTheWay));
     }
     }
 }

@@ -3,12 +3,12 @@
 // log beside the database file that this login may not use.
 
 #include <QString>
+#include <QStringList>
 
 namespace kav {
 
 class Notifier;
 class ProgramLock;
-struct UnusableFile;
 
 // What a program takes a database file's lock for: to open the file (a start, a migration, the
 // reopen of a backup or a restore), or to replace it with a file of its own (a backup's target).
@@ -23,10 +23,14 @@ enum class LockPurpose { Open, Replace };
 void TakeDatabaseLock(ProgramLock& lock, const QString& path, Notifier* notifier,
                       LockPurpose purpose = LockPurpose::Open);
 
-// What the clerk reads of a log of the database file (its -wal or -shm) this login may not use, as
-// UnusableFileAt finds it. A write-ahead log with something in it may hold committed changes the
-// file lacks: removed, they are lost, and a start of its owner's writes them into the file and
-// removes it.
-QString UnusableLogText(const QString& log, const UnusableFile& f);
+// The logs beside the database file (its -wal and -shm, beside the file itself) that stand in the
+// way of its open, each said for the clerk: one this login may not read and write (UnusableFileAt:
+// whose it is and who may remove it; one that may hold changes is to be written into the file by
+// its own login's start, not removed), or a link the system follows to no file (where following
+// stopped, and why). Empty when none does.
+QStringList LogsInTheWay(const QString& database);
+// A refusal that names every file standing in the way at once: `notDone` (what was not done, "不能
+// 打开数据库文件 …"), then each file's text, numbered where there are several.
+QString InTheWayText(const QString& notDone, const QStringList& texts);
 
 } // namespace kav

@@ -482,12 +482,12 @@ void Db::openImpl(const QString& path, const QString& key, Mode mode) {
                     "不能打开数据库文件 %1：它所在的文件夹不能写入（程序要在文件旁边建立日志文件）。")
                     .arg(path));
         // A log that another login's program left beside a file shared with this login (through
-        // its ACL or its group, the log that login's own), or any other log this login may not
-        // read and write: SQLite would not open the file, and would blame the folder.
-        for (const QString& log : {QStringLiteral("-wal"), QStringLiteral("-shm")})
-            if (const std::optional<UnusableFile> f = UnusableFileAt(path + log))
-                throw DbError(DbError::Kind::Other, QStringLiteral("不能打开数据库文件 %1：").arg(path) +
-                                                        UnusableLogText(path + log, *f));
+        // its ACL or its group, the log that login's own), any other log this login may not read
+        // and write, or a log that is a link leading nowhere: SQLite would not open the file, and
+        // would blame the folder. Every one of them is named at once.
+        if (const QStringList logs = LogsInTheWay(path); !logs.isEmpty())
+            throw DbError(DbError::Kind::Other,
+                          InTheWayText(QStringLiteral("不能打开数据库文件 %1").arg(path), logs));
     }
 
     const int flags = create                   ? (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)

@@ -28,9 +28,15 @@ bool renameFile(const QString& from, const QString& to) {
     return std::rename(native(from).constData(), native(to).constData()) == 0;
 }
 
-void removeWithCompanions(const QString& path) {
+// The files beside a file put in place that belong to it: a database file's companions, nothing
+// for any other file.
+QStringList companionsOf(PlacedFile kind) {
+    return kind == PlacedFile::Database ? DatabaseCompanions() : QStringList();
+}
+
+void removeWithCompanions(const QString& path, PlacedFile kind) {
     QFile::remove(path);
-    for (const QString& c : DatabaseCompanions())
+    for (const QString& c : companionsOf(kind))
         QFile::remove(path + c);
 }
 
@@ -51,20 +57,22 @@ const QString kCopying = QStringLiteral(".copying");
 // to the same target left is emptied once the lock is had, and what looking at it left removed.
 class CopyingLock {
   public:
-    explicit CopyingLock(const QString& path) : m_file(path) {
+    CopyingLock(const QString& path, PlacedFile kind) : m_file(path) {
         m_outcome = m_file.take();
         if (m_outcome == LockFile::Outcome::Taken && !m_file.write({})) {
             m_file.release();
             m_outcome = LockFile::Outcome::Failed;
         }
         if (!held()) return;
-        for (const QString& c : DatabaseCompanions())
+        for (const QString& c : companionsOf(kind))
             QFile::remove(path + c);
     }
     bool held() const { return m_file.held(); }
+    // Whether another copy to the same target holds it now.
+    bool heldByAnother() const { return m_outcome == LockFile::Outcome::Held; }
     // Why it is not held, as the end of a sentence naming the file.
     QString failure() const {
-        if (m_outcome == LockFile::Outcome::Held) return QStringLiteral("（另一个复制正在进行）");
+        if (heldByAnother()) return QStringLiteral("（另一个复制正在进行）");
         return QStringLiteral("：") + LockFileFailure(m_file.error());
     }
 
@@ -307,8 +315,21 @@ bool renameWhereNothingStands(const QString& from, const QString& to) {
 
 } // namespace
 
+QString OtherFileRefusal(const QString& place) {
+    const QByteArray name = native(place);
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0 || ::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) == 0)
+        return QString();
+    const int refused = errno;
+    if (refused == EROFS) return QStringLiteral("这个文件已经存在，它所在的磁盘是只读的，没有替换它");
+    if (st.st_uid != ::geteuid())
+        return QStringLiteral("这个文件已经存在，它属于%1，本用户没有写入它的权限，没有替换它")
+            .arg(LoginCalled(st.st_uid));
+    return QStringLiteral("这个文件已经存在，它是只读的，本用户没有写入它的权限，没有替换它");
+}
+
 bool PlaceFile(const QString& target, const FillFile& fill, const CheckFile& check, QString* error,
-               const std::function<void()>& tick, Replace replace) {
+               const std::function<void()>& tick, Replace replace, PlacedFile kind) {
     // The name is read once, the system's way, and the place it leads to is what is written: a link
     // is the file it leads to, replaced beside itself while the link stays, and a link to a file not
     // there yet leads to where it is made. Where nothing may be replaced, a link is something
@@ -322,17 +343,30 @@ bool PlaceFile(const QString& target, const FillFile& fill, const CheckFile& che
     }
     const QString dst = where.place;
     const QString temp = dst + kCopying;
+    const bool database = kind == PlacedFile::Database;
+    // A file other than a database file never replaces one this login may not write, though the
+    // folder would let it rename over it.
+    if (!database) {
+        if (const QString refusal = OtherFileRefusal(dst); !refusal.isEmpty()) {
+            if (error) *error = refusal;
+            return false;
+        }
+    }
     auto fail = [&](const QString& why) {
-        removeWithCompanions(temp);
+        removeWithCompanions(temp, kind);
         if (error) *error = why;
         return false;
     };
     const QString folder = QFileInfo(dst).absolutePath();
     // A copy to this very target that is still running (another program) is not trampled on; the
     // ".copying" files of other names are not this copy's to clear, whoever left them.
-    CopyingLock lock(temp);
+    CopyingLock lock(temp, kind);
     if (!lock.held()) {
-        if (error) *error = QStringLiteral("不能建立 %1").arg(temp) + lock.failure();
+        if (error)
+            *error = !database && lock.heldByAnother()
+                         ? QStringLiteral("这个文件正在由另一次保存写入（本程序的另一个窗口或另一个程序），"
+                                          "请等那次保存完成以后再试")
+                         : QStringLiteral("不能建立 %1").arg(temp) + lock.failure();
         return false;
     }
     if (QString why = fill(temp); !why.isEmpty()) return fail(why);
@@ -344,8 +378,12 @@ bool PlaceFile(const QString& target, const FillFile& fill, const CheckFile& che
         if (QString why = check(temp); !why.isEmpty()) return fail(why);
     }
     // Whatever looking at the copy left at its temporary name is empty.
-    for (const QString& c : DatabaseCompanions())
+    for (const QString& c : companionsOf(kind))
         QFile::remove(temp + c);
+    // Looked at again just before the rename: the file may have been put there meanwhile.
+    if (!database) {
+        if (const QString refusal = OtherFileRefusal(dst); !refusal.isEmpty()) return fail(refusal);
+    }
 
     // The old target's companions step aside with it and come back if the rename fails.
     QStringList moved;
@@ -353,7 +391,7 @@ bool PlaceFile(const QString& target, const FillFile& fill, const CheckFile& che
         for (const QString& m : std::as_const(moved))
             renameFile(m + QStringLiteral(".replaced"), m);
     };
-    for (const QString& c : DatabaseCompanions()) {
+    for (const QString& c : companionsOf(kind)) {
         const QString companion = dst + c;
         if (!QFileInfo::exists(companion)) continue;
         const QString aside = companion + QStringLiteral(".replaced");

@@ -21,6 +21,16 @@ enum class Replace {
     Never,
 };
 
+// What is put in place: a database file, whose -wal, -shm and -journal beside the file it replaces
+// belong to that file, or any other file (a PDF), which has no companions: the files beside it are
+// left as they stand, and it never replaces a file this login may not write.
+enum class PlacedFile { Database, Other };
+
+// Why a file other than a database file may not be put at `place`, the place its name leads to, in
+// a few Chinese words: a file standing there that this login may not write (read-only, another
+// login's). Empty when it may.
+QString OtherFileRefusal(const QString& place);
+
 // Puts a file in place, whole or not at all, the one way every copy of a database file goes: it is
 // written beside the target (the target's name + ".copying", held locked while it is written),
 // synced to disk, checked, and renamed over the target; then the folder is synced, so the new name
@@ -34,15 +44,18 @@ enum class Replace {
 // the disk keeps ACLs the former owner and group keep their access through entries of their own,
 // and nobody else gains any: on a shared folder every login that could write the old file can write
 // the new one. Where the disk keeps no ACL, the former owner keeps only what the group and others
-// may. The -wal, -shm and -journal beside the old target belong to it and would be replayed into
-// the new file: they step aside before the rename, are removed after it, and come back when it
-// fails. What a killed copy to the same target left at that temporary name (nobody holds its lock)
-// is taken over; no other file of the folder is touched. False with the reason in `error` when
-// anything failed; the target and its companions are then as they were. `tick`, when given, is
-// called on this thread every few milliseconds while the syncs run on another (a window keeps being
-// drawn).
+// may. For a database file the -wal, -shm and -journal beside the old target belong to it and would
+// be replayed into the new file: they step aside before the rename, are removed after it, and come
+// back when it fails. Any other file is refused where a file this login may not write stands
+// (OtherFileRefusal), and nothing beside it is touched. What a killed copy to the same target left
+// at that temporary name (nobody holds its lock) is taken over; no other file of the folder is
+// touched; a copy to the same target that is still running is not, and this one is refused. False
+// with the reason in `error` when anything failed; the target and its companions are then as they
+// were. `tick`, when given, is called on this thread every few milliseconds while the syncs run on
+// another (a window keeps being drawn).
 bool PlaceFile(const QString& target, const FillFile& fill, const CheckFile& check, QString* error,
-               const std::function<void()>& tick = {}, Replace replace = Replace::Allowed);
+               const std::function<void()>& tick = {}, Replace replace = Replace::Allowed,
+               PlacedFile kind = PlacedFile::Database);
 // PlaceFile with the bytes of `source`; `tick` as for PlaceFile, during the copy too.
 bool CopyFileWhole(const QString& source, const QString& target, const CheckFile& check, QString* error,
                    const std::function<void()>& tick = {});

@@ -402,13 +402,16 @@ bool RenderForm(const Form& sheet, QPagedPaintDevice& device, QString* error, co
 PdfDocument::PdfDocument(const QString& path) : m_path(path) {
     // The file is written where its name leads as the system follows it, never by another reading
     // of a link's text; a name that leads nowhere a file can be is not written. A folder that takes
-    // no file is said at once, before any page is painted.
+    // no file, and a file there this login may not write, are said at once, before any page is
+    // painted.
     const NamePlace where = WhereNameLeads(path);
     if (!where.leads()) {
         m_error = QStringLiteral("无法写入文件：%1").arg(NotFollowedText(path, where));
     } else if (::access(QFile::encodeName(QFileInfo(where.place).absolutePath()).constData(), W_OK | X_OK) !=
                0) {
         m_error = WriteError(path, FileErrorReason(errno));
+    } else if (const QString refusal = OtherFileRefusal(where.place); !refusal.isEmpty()) {
+        m_error = WriteError(path, refusal);
     } else {
         m_place = where.place;
     }
@@ -482,7 +485,8 @@ bool PdfDocument::finish(QString* error, const PageDone& waiting) {
             if (!names.contains(it.key())) names.insert(it.key(), it.value());
         wait();
     }
-    // The file is put in place whole, at the place its name led to (PlaceFile). The file of a long
+    // The file is put in place whole, at the place its name led to (PlaceFile), as a file with no
+    // companions that never replaces one this login may not write. The file of a long
     // print runs to tens of megabytes, and the disk's sync can take a while: it is mended, written
     // and synced beside the caller, who is called back meanwhile. Nothing else touches the bytes.
     QString why;
@@ -501,7 +505,7 @@ bool PdfDocument::finish(QString* error, const PageDone& waiting) {
                 waiting);
             return written;
         },
-        {}, &why, waiting);
+        {}, &why, waiting, Replace::Allowed, PlacedFile::Other);
     if (!placed) return failed(why);
     return true;
 }

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSysInfo>
 #include <QTemporaryDir>
@@ -23,6 +24,7 @@
 #include <malloc.h>
 #endif
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -1001,6 +1003,113 @@ TEST(Db, ADatabaseFileThisLoginMayNotUseNamesItsOwner) {
             EXPECT_TRUE(said.contains(w)) << w.toStdString() << " not in " << said.toStdString();
         for (const QString& w : c.neverSays)
             EXPECT_FALSE(said.contains(w)) << w.toStdString() << " in " << said.toStdString();
+    }
+}
+
+// Every file beside the database file that stands in the way of its open is named in one box: a
+// log that is a link leading nowhere is said to be such a link, never a log of some login's with the
+// wrong permissions; another login's lock file, log and log's index in a folder with the sticky bit,
+// which this login may neither use nor remove, are named together, so that the clerk has them all
+// removed in one go. Nothing of the files is touched.
+TEST(Db, EveryFileThatStandsInTheWayOfTheOpenIsNamedAtOnce) {
+    enum class Lays { LogToNothing, IndexIntoNoFolder, BothLogsToNothing, AnotherLoginsFilesInAStickyFolder };
+    struct Case {
+        const char* what;
+        Lays lays;
+        QStringList beside; // what follows the database file's name, in the order they are named
+        QStringList says;
+        QStringList neverSays;
+    };
+    const QStringList notAFileOfALogin = {"属于", "权限", "所在的文件夹"};
+    const Case cases[] = {
+        {"the log a link to a file not there",
+         Lays::LogToNothing,
+         {"-wal"},
+         {"日志文件 ", "是一个指向别处的链接", "到不了（文件或文件夹不存在）", "请删除这个链接"},
+         notAFileOfALogin},
+        {"the log's index a link into a folder not there",
+         Lays::IndexIntoNoFolder,
+         {"-shm"},
+         {"日志的索引文件 ", "是一个指向别处的链接", "到不了"},
+         notAFileOfALogin},
+        {"both logs links to files not there",
+         Lays::BothLogsToNothing,
+         {"-wal", "-shm"},
+         {"它旁边有 2 个文件挡住了它。", "\n\n1. 日志文件 ", "\n\n2. 日志的索引文件 "},
+         notAFileOfALogin},
+        {"another login's lock file, log and log's index in a sticky folder",
+         Lays::AnotherLoginsFilesInAStickyFolder,
+         {".lock", "-wal", "-shm"},
+         {"它旁边有 3 个文件挡住了它。", "\n\n1. 锁文件 ", "\n\n2. 日志文件 ", "\n\n3. 日志的索引文件 ",
+          "属于用户 www-data"},
+         {"所在的文件夹"}},
+    };
+    const SharedTempDir shared;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool anotherLogin = c.lays == Lays::AnotherLoginsFilesInAStickyFolder;
+        if (anotherLogin && ::geteuid() != 0) {
+            std::cout << "  (" << c.what << ": only an administrator lays a file of another login)\n";
+            continue;
+        }
+        if (anotherLogin && !shared.isValid()) {
+            std::cout << "  (" << c.what << ": " << shared.whyNot() << ")\n";
+            continue;
+        }
+        std::unique_ptr<TempDb> t =
+            anotherLogin ? std::make_unique<TempDb>(shared) : std::make_unique<TempDb>();
+        (*t)->close();
+        const QString path = t->path();
+        const auto lay = [&](const QString& suffix, const QString& linkTo, const QByteArray& holds) {
+            const QByteArray name = QFile::encodeName(path + suffix);
+            if (!linkTo.isEmpty())
+                return ::symlink(QFile::encodeName(linkTo).constData(), name.constData()) == 0;
+            QFile f(path + suffix);
+            return f.open(QIODevice::WriteOnly) && f.write(holds) == holds.size() && f.flush() &&
+                   ::chown(name.constData(), 33, 33) == 0 && ::chmod(name.constData(), 0644) == 0;
+        };
+        switch (c.lays) {
+        case Lays::LogToNothing:
+            ASSERT_TRUE(lay("-wal", path + "-gone", {}));
+            break;
+        case Lays::IndexIntoNoFolder:
+            ASSERT_TRUE(lay("-shm", t->folder() + "/no-folder/jbk.mdb-shm", {}));
+            break;
+        case Lays::BothLogsToNothing:
+            ASSERT_TRUE(lay("-wal", path + "-gone", {}));
+            ASSERT_TRUE(lay("-shm", path + "-gone-too", {}));
+            break;
+        case Lays::AnotherLoginsFilesInAStickyFolder:
+            ASSERT_EQ(::chmod(QFile::encodeName(t->folder()).constData(), 01777), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0666), 0);
+            ASSERT_TRUE(lay(".lock", {}, "4242\nkavlor\n" + QSysInfo::machineHostName().toUtf8() + "\n"));
+            ASSERT_TRUE(lay("-wal", {}, {}));
+            ASSERT_TRUE(lay("-shm", {}, QByteArray(32768, 0)));
+            break;
+        }
+        QHash<QString, QByteArray> before;
+        for (const QString& b : c.beside)
+            before[b] = QFileInfo(path + b).isSymLink() ? QFileInfo(path + b).symLinkTarget().toUtf8()
+                                                        : ReadAll(path + b);
+        const auto start = [&] { return StartSays(path); };
+        const QString said = anotherLogin ? SaidInAChild(Login::Another, start) : start();
+        EXPECT_TRUE(said.startsWith("不能打开数据库文件 " + path + "：")) << said.toStdString();
+        qsizetype at = 0;
+        for (const QString& b : c.beside) {
+            const qsizetype named = said.indexOf(path + b + " ", at);
+            EXPECT_GE(named, 0) << (path + b).toStdString() << " not named in order in "
+                                << said.toStdString();
+            at = std::max<qsizetype>(at, named);
+        }
+        for (const QString& w : c.says)
+            EXPECT_TRUE(said.contains(w)) << w.toStdString() << " not in " << said.toStdString();
+        for (const QString& w : c.neverSays)
+            EXPECT_FALSE(said.contains(w)) << w.toStdString() << " in " << said.toStdString();
+        for (const QString& b : c.beside)
+            EXPECT_EQ(QFileInfo(path + b).isSymLink() ? QFileInfo(path + b).symLinkTarget().toUtf8()
+                                                      : ReadAll(path + b),
+                      before[b])
+                << (path + b).toStdString() << " was touched";
     }
 }
 

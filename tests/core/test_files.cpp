@@ -488,6 +488,76 @@ TEST(PlaceFile, ThePlacedFileHasThePermissionsOfTheFileItReplaces) {
     }
 }
 
+// A file other than a database file (a PDF) is put in place as a file of its own: what stands
+// beside it named like a database's logs is left as it is, and a file at the name this login may not
+// write is never replaced, though the folder would let the rename go through: not when it stood
+// there from the start, nor when it was made read-only while the new file was filled.
+TEST(PlaceFile, AFileOtherThanADatabaseFileNeverReplacesOneThisLoginMayNotWrite) {
+    enum class Stands { LogsBeside, ReadOnly, MadeReadOnlyWhileFilled };
+    struct Case {
+        const char* what;
+        Stands stands;
+        bool placed;
+    };
+    const Case cases[] = {
+        {"files named like a database's logs beside it", Stands::LogsBeside, true},
+        {"a read-only file", Stands::ReadOnly, false},
+        {"a file made read-only while the new one is filled", Stands::MadeReadOnlyWhileFilled, false},
+    };
+    // An administrator writes any file: the placing is then another login's, in a folder both reach.
+    const kav::test::SharedTempDir shared;
+    const bool administrator = ::geteuid() == 0;
+    if (administrator && !shared.isValid()) GTEST_SKIP() << shared.whyNot();
+    const QStringList suffixes = {"-wal", "-shm", "-journal"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir(administrator ? shared.folderTemplate() : QDir::temp().filePath("XXXXXX"));
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+        const QString target = dir.filePath("报表.pdf");
+        const QByteArray name = QFile::encodeName(target);
+        for (const QString& file : QStringList{""} + suffixes) {
+            if (!file.isEmpty() && c.stands != Stands::LogsBeside) break;
+            QFile f(target + file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("before" + file.toUtf8());
+        }
+        // The file is the placing login's own.
+        if (administrator) ASSERT_EQ(::chown(name.constData(), 65534, 65534), 0);
+        if (c.stands == Stands::ReadOnly) ASSERT_EQ(::chmod(name.constData(), 0444), 0);
+        const QString said = kav::test::SaidInAChild(kav::test::Login::Another, [&] {
+            QString error;
+            const bool placed = PlaceFile(
+                target,
+                [&](const QString& temp) {
+                    if (c.stands == Stands::MadeReadOnlyWhileFilled) ::chmod(name.constData(), 0444);
+                    QFile f(temp);
+                    return f.open(QIODevice::WriteOnly) && f.write("after") == 5 ? QString()
+                                                                                 : f.errorString();
+                },
+                {}, &error, {}, Replace::Allowed, PlacedFile::Other);
+            return placed ? QStringLiteral("placed") : error;
+        });
+        if (c.placed) {
+            EXPECT_EQ(said.toStdString(), "placed");
+            EXPECT_EQ(readFile(target), "after");
+        } else {
+            EXPECT_TRUE(said.contains("它是只读的，本用户没有写入它的权限")) << said.toStdString();
+            EXPECT_EQ(readFile(target), "before");
+        }
+        for (const QString& suffix : suffixes) {
+            if (c.stands != Stands::LogsBeside) break;
+            EXPECT_EQ(readFile(target + suffix), "before" + suffix.toUtf8()) << suffix.toStdString();
+        }
+        QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        left.sort();
+        QStringList expected = {"报表.pdf"};
+        for (const QString& suffix : suffixes)
+            if (c.stands == Stands::LogsBeside) expected << "报表.pdf" + suffix;
+        expected.sort();
+        EXPECT_EQ(left, expected) << "something was left beside the file";
+    }
+}
+
 // A target that is a link is the file it leads to: that file is replaced, beside itself (its log
 // files step aside there), and the link stays as it was made, leading where it led. A link to a
 // file not there yet leads to where the file is made; one into a folder that is not there is not

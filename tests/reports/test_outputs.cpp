@@ -1,9 +1,12 @@
 // Painting, PDF files, the recording output and the preview window.
+#include "AnotherUser.h"
 #include "FileDialogAnswers.h"
 #include "FormOutputs.h"
 #include "FormPainter.h"
 #include "FormPreview.h"
+#include "LockFile.h"
 #include "Settings.h"
+#include "SharedTempDir.h"
 #include "StandInPrinters.h"
 #include "TemplateLint.h"
 #include "TemplateLoader.h"
@@ -21,6 +24,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+#include <memory>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace kav;
@@ -466,5 +473,106 @@ TEST(Painter, APdfIsWrittenWhereItsNameLeads) {
         EXPECT_EQ(left, QStringList({QStringLiteral("jbk.mdb"), QStringLiteral("report.pdf"),
                                      QStringLiteral("slash.pdf")}))
             << "nothing is left beside the links";
+    }
+}
+
+// A PDF is put in place as a file of its own, not as a database file: it never replaces a file this
+// login may not write (a read-only archived report, a colleague's PDF in a shared folder), though
+// the folder would let it rename over it; the files beside it named like a database's logs are left
+// as they are; and a second save of the same file while one runs is refused in the clerk's words,
+// naming no file the clerk never chose.
+TEST(Painter, APdfReplacesOnlyAFileThisLoginMayWriteAndNothingBesideIt) {
+    enum class Stands { LogsBeside, AnotherSave, ReadOnly, AnotherLoginsPdf };
+    struct Case {
+        const char* what;
+        Stands stands;
+        QString says; // empty: written
+    };
+    const Case cases[] = {
+        {"files named like a database's logs beside it", Stands::LogsBeside, QString()},
+        {"another save of the same file running", Stands::AnotherSave,
+         QStringLiteral("这个文件正在由另一次保存写入")},
+        {"a read-only archived report", Stands::ReadOnly,
+         QStringLiteral("它是只读的，本用户没有写入它的权限")},
+        {"a colleague's PDF in a shared folder", Stands::AnotherLoginsPdf,
+         QStringLiteral("它属于用户 www-data，本用户没有写入它的权限")},
+    };
+    const bool administrator = ::geteuid() == 0;
+    const QByteArray before = "%PDF-1.4 an archived report\n";
+    const QByteArray notALog = "not a log of the report";
+    const QStringList suffixes = {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // An administrator writes any file: the save is then another login's (nobody's), in a
+        // folder both reach.
+        const bool asAnother =
+            administrator && (c.stands == Stands::ReadOnly || c.stands == Stands::AnotherLoginsPdf);
+        if (c.stands == Stands::AnotherLoginsPdf && !administrator) {
+            std::cout << "  (" << c.what << ": only an administrator lays a file of another login)\n";
+            continue;
+        }
+        std::unique_ptr<SharedTempDir> shared;
+        std::unique_ptr<QTemporaryDir> dir;
+        if (asAnother) {
+            shared = std::make_unique<SharedTempDir>();
+            if (!shared->isValid()) {
+                std::cout << "  (" << c.what << ": " << shared->whyNot() << ")\n";
+                continue;
+            }
+            dir = std::make_unique<QTemporaryDir>(shared->folderTemplate());
+            ASSERT_EQ(::chmod(QFile::encodeName(dir->path()).constData(), 0777), 0);
+        } else {
+            dir = std::make_unique<QTemporaryDir>();
+        }
+        const QString pdf = dir->filePath(QStringLiteral("报表.pdf"));
+        const QByteArray name = QFile::encodeName(pdf);
+        {
+            QFile f(pdf);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(before);
+        }
+        for (const QString& suffix : suffixes) {
+            if (c.stands != Stands::LogsBeside) break;
+            QFile f(pdf + suffix);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(notALog);
+        }
+        if (c.stands == Stands::ReadOnly) {
+            // The saving login's own file, made read-only.
+            if (asAnother) ASSERT_EQ(::chown(name.constData(), 65534, 65534), 0);
+            ASSERT_EQ(::chmod(name.constData(), 0444), 0);
+        }
+        if (c.stands == Stands::AnotherLoginsPdf) {
+            ASSERT_EQ(::chown(name.constData(), 33, 33), 0);
+            ASSERT_EQ(::chmod(name.constData(), 0644), 0);
+        }
+        LockFile anotherSave(pdf + QStringLiteral(".copying"));
+        if (c.stands == Stands::AnotherSave) ASSERT_EQ(anotherSave.take(), LockFile::Outcome::Taken);
+        const auto save = [&] {
+            QString error;
+            return WriteFormPdf(LongList(2), pdf, &error) ? QStringLiteral("written") : error;
+        };
+        const QString said = asAnother ? SaidByAnotherUser(save) : save();
+        if (c.says.isEmpty()) {
+            EXPECT_EQ(said.toStdString(), "written");
+            EXPECT_TRUE(Contents(pdf).startsWith("%PDF") && Contents(pdf) != before);
+        } else {
+            EXPECT_TRUE(said.startsWith(QStringLiteral("无法写入文件 %1：").arg(pdf))) << said.toStdString();
+            EXPECT_TRUE(said.contains(c.says)) << said.toStdString();
+            EXPECT_FALSE(said.contains(QStringLiteral(".copying"))) << said.toStdString();
+            EXPECT_EQ(Contents(pdf), before) << "the file was replaced";
+        }
+        anotherSave.release();
+        QStringList left = QDir(dir->path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        left.sort();
+        QStringList expected = {QStringLiteral("报表.pdf")};
+        if (c.stands == Stands::AnotherSave) expected << QStringLiteral("报表.pdf.copying");
+        for (const QString& suffix : suffixes) {
+            if (c.stands != Stands::LogsBeside) break;
+            expected << QStringLiteral("报表.pdf") + suffix;
+            EXPECT_EQ(Contents(pdf + suffix), notALog) << suffix.toStdString() << " was touched";
+        }
+        expected.sort();
+        EXPECT_EQ(left, expected);
     }
 }
