@@ -341,13 +341,12 @@ namespace {
 QString notTheProgramFileText(const QString& path, bool nothingThere) {
     const QString now =
         nothingThere
-            ? QStringLiteral("本程序打开的数据库文件已经不在 %1 了（它所在的文件夹可能被改了名或移走了）")
+            ? QStringLiteral("本程序打开的数据库文件已经不在 %1 了（它所在的文件夹可能被改了名或移走了）。")
             : QStringLiteral("%1 现在是另一个文件，不是本程序打开的那个数据库文件（它所在的文件夹可能被"
-                             "改了名，或者那里换成了别的文件或链接）");
-    return now.arg(path) +
-           QStringLiteral("。为了不用错文件，这项操作没有进行。\n\n本程序在退出以前只使用它打开的那个文件，"
-                          "并一直锁住它；下次启动时，本程序打开的是那时 %1 处的文件。")
-               .arg(path);
+                             "改了名，或者那里换成了别的文件或链接），本程序不会用它代替自己打开的文件。");
+    return now.arg(path) + QStringLiteral("\n\n本程序在退出以前只使用它打开的那个文件，并一直锁住它；"
+                                          "下次启动时，本程序打开的是那时 %1 处的文件。")
+                               .arg(path);
 }
 
 } // namespace
