@@ -64,6 +64,19 @@ QString WriteJunk(const QTemporaryDir& dir, const QString& name) {
     return path;
 }
 
+// A program started on `file` while the program holds it: kept out, told that another program
+// uses the file.
+void ExpectASecondProgramIsKeptOut(const QString& file) {
+    Db second;
+    try {
+        second.openLocked(file, kTestKey);
+        ADD_FAILURE() << "a second program opened " << file.toStdString()
+                      << ", the file the program works in";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.kind(), DbError::Kind::InUse) << e.text().toStdString();
+    }
+}
+
 } // namespace
 
 TEST(OpenProgramDatabase, FollowsTheFileBesideTheProgram) {
@@ -666,13 +679,7 @@ TEST(OpenProgramDatabase, TheProgramWorksOnTheFileItOpenedUntilItEnds) {
         }
         EXPECT_EQ(p.ctx->databasePath(), thisYear);
         // No other program starts on the file this one works in.
-        Db second;
-        try {
-            second.openLocked(thisYear, kTestKey);
-            ADD_FAILURE() << "a second program opened the file the program works in";
-        } catch (const DbError& e) {
-            EXPECT_EQ(e.kind(), DbError::Kind::InUse) << e.text().toStdString();
-        }
+        ExpectASecondProgramIsKeptOut(thisYear);
         // The clerk's afternoon goes into this year's file too.
         p.db.exec("update dab set 姓名 = '下午的工作' where 序号 = '00042'");
         p.db.closeAndRelease();
@@ -1112,13 +1119,7 @@ TEST(OpenProgramDatabase, APathThatReachesAnotherFileByNowIsRefusedAndTheLockSta
             EXPECT_NO_THROW(next.openLocked(nextYear, kTestKey)) << "the program took next year's lock";
             next.closeAndRelease();
         }
-        Db second;
-        try {
-            second.openLocked(putAside, kTestKey);
-            ADD_FAILURE() << "a second program opened the file the program works in";
-        } catch (const DbError& e) {
-            EXPECT_EQ(e.kind(), DbError::Kind::InUse) << e.text().toStdString();
-        }
+        ExpectASecondProgramIsKeptOut(putAside);
         if (p.db.isOpen()) {
             p.db.exec("update dab set 姓名 = '下午的工作' where 序号 = '00042'");
             p.db.closeAndRelease();
@@ -1330,13 +1331,7 @@ TEST(Migration, WhatPutsNothingInPlaceLeavesNoLockBehind) {
             EXPECT_EQ(ctx.databasePath().toStdString(), opened.toStdString());
             EXPECT_EQ(p.db.scalar("select 姓名 from dab where 序号 = '00042'").toString(), "共享的数据");
             // Held by its own lock: a colleague started on the file itself is kept out.
-            Db second;
-            try {
-                second.openLocked(opened, kTestKey);
-                ADD_FAILURE() << "a second program opened the file the program works in";
-            } catch (const DbError& e) {
-                EXPECT_EQ(e.kind(), DbError::Kind::InUse) << e.text().toStdString();
-            }
+            ExpectASecondProgramIsKeptOut(opened);
             // A restore keeps the earlier data beside the file itself, under a name of its own.
             QString kept;
             const QString backup = MakeSourceFile(old, kTestKey, {}, "backup-jbk.mdb");
