@@ -234,6 +234,14 @@ const TreeWindow kTreeWindows[] = {
 INSTANTIATE_TEST_SUITE_P(Windows, UnitTreeAtOpeningSize, ::testing::ValuesIn(kTreeWindows),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The tests of this program run on the smallest screen a clerk's desk has, whatever folder TMPDIR
+// names (a name in Chinese too): every window's fit is measured against that screen.
+TEST(TestScreen, IsTheSmallestDesksScreen) {
+    if (qgetenv("QT_QPA_PLATFORM").left(9) != "offscreen") GTEST_SKIP() << "not the headless platform";
+    ASSERT_NE(QGuiApplication::primaryScreen(), nullptr);
+    EXPECT_EQ(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, 1024, 768));
+}
+
 // The transfer list at the window's fixed size: every column, caption and values, stands in
 // view without scrolling sideways.
 TEST(TransferAtOpeningSize, EveryColumnInView) {

@@ -11,7 +11,7 @@
 namespace kav::test {
 
 // The headless platform reads the size of its screen from a file named in its arguments; the
-// file is kept until the application object has read it. Nothing is done on another platform.
+// file is kept open until the application object has read it. Nothing is done on another platform.
 inline std::unique_ptr<QTemporaryFile> HeadlessScreen(int width, int height) {
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     if (platform != "offscreen") return nullptr;
@@ -23,7 +23,9 @@ inline std::unique_ptr<QTemporaryFile> HeadlessScreen(int width, int height) {
                     .arg(height)
                     .toUtf8());
     file->flush();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + file->fileName().toLocal8Bit());
+    // The platform reads its arguments as Latin-1: a TMPDIR whose name holds Chinese would name no
+    // file. The file is named by its open descriptor instead, whatever folder it lies in.
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=/proc/self/fd/" + QByteArray::number(file->handle()));
     return file;
 }
 
