@@ -1,47 +1,20 @@
 #include "DatabaseCopies.h"
 
 #include "BackgroundWork.h"
-#include "DbCalls.h"
 #include "DbError.h"
 #include "NamePlaces.h"
 
 #include <QFileInfo>
 #include <QStringList>
 
-#include <sqlite3.h>
-
 namespace kav {
-
-using namespace dbcalls;
 
 namespace {
 
 DbError copyFailure(const QString& target, const QString& cause, const QString& detail = QString()) {
     return DbError::ForClerk(
         DbError::Kind::Other,
-        withDetail(QStringLiteral("不能把数据库复制为 %1：%2。").arg(target, cause), detail));
-}
-
-QString makeExchangeFile(const QString& path, const QString& key) {
-    RawOpen raw = openRaw(path, key, SQLITE_OPEN_READWRITE, false);
-    if (raw.rc != SQLITE_OK) return withDetail(DbError::CauseWords(DbError::CauseOf(raw.rc)), raw.message);
-    char* err = nullptr;
-    QString failure;
-    // The mode is read back: SQLite keeps the old one when it cannot switch.
-    QString mode;
-    auto readMode = [](void* out, int, char** values, char**) {
-        *static_cast<QString*>(out) = QString::fromUtf8(values[0] ? values[0] : "").toLower();
-        return 0;
-    };
-    if (const int rc = sqlite3_exec(raw.db, "pragma journal_mode=DELETE", readMode, &mode, &err);
-        rc != SQLITE_OK)
-        failure = withDetail(DbError::CauseWords(DbError::CauseOf(sqlite3_extended_errcode(raw.db))),
-                             QString::fromUtf8(err ? err : ""));
-    else if (mode != QLatin1String("delete"))
-        failure = QStringLiteral("文件不能改为不需要日志文件的方式（%1）").arg(mode);
-    sqlite3_free(err);
-    sqlite3_close_v2(raw.db);
-    return failure;
+        DbError::WithDetail(QStringLiteral("不能把数据库复制为 %1：%2。").arg(target, cause), detail));
 }
 
 QString checkDatabaseFile(const QString& path, const QString& key) {
@@ -59,13 +32,14 @@ QString checkDatabaseFile(const QString& path, const QString& key) {
         for (const Row& r : check)
             if (r.size() > 0 && r.at(0).toString() != QLatin1String("ok")) problems << r.at(0).toString();
         if (check.isEmpty() || !problems.isEmpty())
-            return withDetail(QStringLiteral("文件 %1 已损坏（完整性检查没有通过）。").arg(path),
-                              problems.mid(0, 5).join(QStringLiteral("；")));
+            return DbError::WithDetail(QStringLiteral("文件 %1 已损坏（完整性检查没有通过）。").arg(path),
+                                       problems.mid(0, 5).join(QStringLiteral("；")));
         db.close();
     } catch (const DbError& e) {
         if (e.cause() == DbError::Cause::Damaged ||
             (e.cause() == DbError::Cause::NotOurs && e.kind() != DbError::Kind::WrongKeyOrForeign))
-            return withDetail(QStringLiteral("文件 %1 已损坏（完整性检查没有通过）。").arg(path), e.text());
+            return DbError::WithDetail(QStringLiteral("文件 %1 已损坏（完整性检查没有通过）。").arg(path),
+                                       e.text());
         return e.clerkText();
     }
     return QString();
@@ -75,7 +49,7 @@ QString checkDatabaseFile(const QString& path, const QString& key) {
 
 QString MakeExchangeFile(const QString& path, const QString& key, const std::function<void()>& tick) {
     QString failure;
-    RunInBackground([&] { failure = makeExchangeFile(path, key); }, tick);
+    RunInBackground([&] { failure = Db::SwitchToRollbackJournal(path, key); }, tick);
     return failure;
 }
 

@@ -2,7 +2,6 @@
 
 #include "BackgroundWork.h"
 #include "DatabaseLock.h"
-#include "DbCalls.h"
 #include "Files.h"
 #include "LockFile.h"
 #include "NamePlaces.h"
@@ -36,6 +35,101 @@
 #endif
 
 namespace kav {
+
+DbError::Cause DbError::CauseOf(int rc) {
+    switch (rc & 0xff) {
+    case SQLITE_FULL:
+        return Cause::DiskFull;
+    case SQLITE_IOERR:
+        return Cause::DiskIo;
+    case SQLITE_READONLY:
+        return Cause::ReadOnly;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return Cause::Busy;
+    case SQLITE_CORRUPT:
+        return Cause::Damaged;
+    case SQLITE_NOTADB:
+        return Cause::NotOurs;
+    case SQLITE_CANTOPEN:
+        return Cause::CannotOpen;
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return Cause::NoPermission;
+    case SQLITE_NOMEM:
+        return Cause::NoMemory;
+    default:
+        return Cause::Other;
+    }
+}
+
+QString DbError::CauseWords(Cause cause) {
+    switch (cause) {
+    case Cause::DiskFull:
+        return QStringLiteral("磁盘已满");
+    case Cause::DiskIo:
+        return QStringLiteral("读写磁盘时出错");
+    case Cause::ReadOnly:
+        return QStringLiteral("文件或所在文件夹是只读的，不能写入");
+    case Cause::Busy:
+        return QStringLiteral("文件正被另一个程序使用");
+    case Cause::Damaged:
+        return QStringLiteral("文件已损坏");
+    case Cause::NotOurs:
+        // Every page carries a checksum under the key: a wrong key and a damaged first page read
+        // alike, and a file of another program as well.
+        return QStringLiteral("密码错误或文件已损坏（也可能不是本系统的数据库文件）");
+    case Cause::CannotOpen:
+        return QStringLiteral("文件或它的日志文件打不开（文件夹不能写入，或文件被占用）");
+    case Cause::NoPermission:
+        return QStringLiteral("没有访问这个文件的权限");
+    case Cause::NoMemory:
+        return QStringLiteral("内存不足");
+    case Cause::Other:
+        break;
+    }
+    return QStringLiteral("数据库出错");
+}
+
+QString DbError::CauseAdvice(Cause cause) {
+    switch (cause) {
+    case Cause::DiskFull:
+        return QStringLiteral("请腾出磁盘空间后再试。");
+    case Cause::DiskIo:
+        return QStringLiteral("请检查存放数据库文件的磁盘。");
+    case Cause::ReadOnly:
+        return QStringLiteral("请检查数据库文件和它所在的磁盘是否允许写入。");
+    case Cause::Busy:
+        return QStringLiteral("请关闭使用这个文件的程序后再试。");
+    case Cause::Damaged:
+        return QStringLiteral("请用备份的数据恢复。");
+    case Cause::NoMemory:
+        return QStringLiteral("请关闭其他程序后再试。");
+    default:
+        return QString();
+    }
+}
+
+QString DbError::clerkSentence() const {
+    if (m_forClerk || (m_resultCode == 0 && m_extendedCode == 0))
+        return m_text.section(QLatin1Char('\n'), 0, 0);
+    const Cause c = cause();
+    QString sentence = c == Cause::Other ? QStringLiteral("数据库出错。")
+                                         : QStringLiteral("数据库出错：%1。").arg(CauseWords(c));
+    return sentence + CauseAdvice(c);
+}
+
+QString DbError::clerkText() const {
+    // Texts the program composed itself, and those it raised without SQLite, are the clerk's
+    // already.
+    if (m_forClerk || (m_resultCode == 0 && m_extendedCode == 0)) return m_text;
+    return WithDetail(clerkSentence(), m_text);
+}
+
+QString DbError::WithDetail(const QString& sentence, const QString& detail) {
+    if (detail.isEmpty()) return sentence;
+    return sentence + QStringLiteral("\n（详细信息：") + detail + QStringLiteral("）");
+}
 
 QVariant Row::value(const QString& column) const {
     if (!m_cols) throw DbError(DbError::Kind::MissingColumn, QStringLiteral("no such column: ") + column);
@@ -215,13 +309,16 @@ void Db::failStep(sqlite3_stmt* st, const QString& sql) {
     throw DbError(kindOf(msg), msg + QStringLiteral(" [") + sql + QLatin1Char(']'), code, extended);
 }
 
-namespace dbcalls {
+namespace {
 
-// The clerk's sentence first; the database's own text only as the detail after it.
-QString withDetail(const QString& sentence, const QString& detail) {
-    if (detail.isEmpty()) return sentence;
-    return sentence + QStringLiteral("\n（详细信息：") + detail + QStringLiteral("）");
-}
+// A connection opened and keyed, the catalogue read once; rc is SQLITE_OK or why it failed
+// (the connection then closed).
+struct RawOpen {
+    sqlite3* db = nullptr;
+    int rc = SQLITE_OK;
+    QString message;
+    bool keyFailed = false;
+};
 
 RawOpen openRaw(const QString& path, const QString& key, int flags, bool unchangeable) {
     RawOpen r;
@@ -264,19 +361,13 @@ RawOpen openRaw(const QString& path, const QString& key, int flags, bool unchang
     return r;
 }
 
-} // namespace dbcalls
-
-using namespace dbcalls;
-
-namespace {
-
 DbError openFailure(const QString& path, int rc, const QString& detail) {
     const DbError::Kind kind =
         (rc & 0xff) == SQLITE_NOTADB ? DbError::Kind::WrongKeyOrForeign : DbError::Kind::Other;
     return DbError::ForClerk(kind,
-                             withDetail(QStringLiteral("不能打开数据库文件 %1：%2。")
-                                            .arg(path, DbError::CauseWords(DbError::CauseOf(rc))),
-                                        detail),
+                             DbError::WithDetail(QStringLiteral("不能打开数据库文件 %1：%2。")
+                                                     .arg(path, DbError::CauseWords(DbError::CauseOf(rc))),
+                                                 detail),
                              rc & 0xff, rc);
 }
 
@@ -513,9 +604,10 @@ void Db::openImpl(const QString& path, const QString& key, Mode mode) {
         handlerTick());
     if (raw.rc != SQLITE_OK) {
         if (raw.keyFailed)
-            throw DbError::ForClerk(DbError::Kind::Other,
-                                    withDetail(QStringLiteral("不能设置数据库文件的密码。"), raw.message),
-                                    raw.rc & 0xff, raw.rc);
+            throw DbError::ForClerk(
+                DbError::Kind::Other,
+                DbError::WithDetail(QStringLiteral("不能设置数据库文件的密码。"), raw.message), raw.rc & 0xff,
+                raw.rc);
         throw openFailure(path, raw.rc, raw.message);
     }
     sqlite3* db = raw.db;
@@ -1115,6 +1207,29 @@ QString Db::journalMode() {
     return scalar(QStringLiteral("pragma journal_mode")).toString().toLower();
 }
 
+QString Db::SwitchToRollbackJournal(const QString& path, const QString& key) {
+    RawOpen raw = openRaw(path, key, SQLITE_OPEN_READWRITE, false);
+    if (raw.rc != SQLITE_OK)
+        return DbError::WithDetail(DbError::CauseWords(DbError::CauseOf(raw.rc)), raw.message);
+    char* err = nullptr;
+    QString failure;
+    // The mode is read back: SQLite keeps the old one when it cannot switch.
+    QString mode;
+    auto readMode = [](void* out, int, char** values, char**) {
+        *static_cast<QString*>(out) = QString::fromUtf8(values[0] ? values[0] : "").toLower();
+        return 0;
+    };
+    if (const int rc = sqlite3_exec(raw.db, "pragma journal_mode=DELETE", readMode, &mode, &err);
+        rc != SQLITE_OK)
+        failure = DbError::WithDetail(DbError::CauseWords(DbError::CauseOf(sqlite3_extended_errcode(raw.db))),
+                                      QString::fromUtf8(err ? err : ""));
+    else if (mode != QLatin1String("delete"))
+        failure = QStringLiteral("文件不能改为不需要日志文件的方式（%1）").arg(mode);
+    sqlite3_free(err);
+    sqlite3_close_v2(raw.db);
+    return failure;
+}
+
 QString Db::copyInto(const QString& path, const QString& key) {
     const InUse inUse(*this);
     if (!m_db) return QStringLiteral("数据库没有打开");
@@ -1137,7 +1252,7 @@ QString Db::copyInto(const QString& path, const QString& key) {
     const QString detail = out ? QString::fromUtf8(sqlite3_errmsg(out)) : QString();
     sqlite3_close_v2(out);
     if (rc == SQLITE_OK || rc == SQLITE_DONE) return QString();
-    return withDetail(DbError::CauseWords(DbError::CauseOf(rc)), detail);
+    return DbError::WithDetail(DbError::CauseWords(DbError::CauseOf(rc)), detail);
 }
 
 } // namespace kav

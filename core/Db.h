@@ -214,6 +214,10 @@ class Db {
     // Writes the whole database into a new file at `path` under `key`, committed pages still in
     // the log included. Empty on success, else the reason in Chinese.
     QString copyInto(const QString& path, const QString& key);
+    // Switches the closed database file at `path` from the write-ahead log to the rollback journal
+    // (an exchange file, MakeExchangeFile), writing nothing else to it. Empty on success, else the
+    // reason in Chinese.
+    static QString SwitchToRollbackJournal(const QString& path, const QString& key);
 
     qint64 changes() const;
     // A count that grows with every row changed through this object's connections, and with every

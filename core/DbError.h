@@ -1,6 +1,7 @@
 #pragma once
 // Why the database refused: the errors every call of the database raises, with the clerk's words
-// for their causes.
+// for their causes. The words of a SQLite result code are the connection's (Db.cpp), which alone
+// knows SQLite's codes; raising one needs nothing of it.
 
 #include <QString>
 
@@ -27,10 +28,16 @@ class DbError : public std::runtime_error {
 
     // The codes are SQLite's primary and extended result codes as they stood when the error was
     // raised (a later rollback resets the connection's own); 0 for an error SQLite did not report.
-    DbError(Kind kind, const QString& text, int resultCode = 0, int extendedCode = 0);
+    DbError(Kind kind, const QString& text, int resultCode = 0, int extendedCode = 0)
+        : std::runtime_error(text.toStdString()), m_kind(kind), m_text(text), m_resultCode(resultCode),
+          m_extendedCode(extendedCode) {}
     // An error whose text is already the clerk's sentence (with its detail): clerkText() is the
     // text as it stands.
-    static DbError ForClerk(Kind kind, const QString& text, int resultCode = 0, int extendedCode = 0);
+    static DbError ForClerk(Kind kind, const QString& text, int resultCode = 0, int extendedCode = 0) {
+        DbError e(kind, text, resultCode, extendedCode);
+        e.m_forClerk = true;
+        return e;
+    }
 
     Kind kind() const { return m_kind; }
     QString text() const { return m_text; }
@@ -51,6 +58,8 @@ class DbError : public std::runtime_error {
     static QString CauseWords(Cause cause);
     // What the clerk can do about it, a whole sentence; empty when nothing helps.
     static QString CauseAdvice(Cause cause);
+    // The clerk's sentence first; the database's own text only as the detail after it.
+    static QString WithDetail(const QString& sentence, const QString& detail);
 
   private:
     Kind m_kind;

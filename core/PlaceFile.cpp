@@ -344,14 +344,6 @@ bool PlaceFile(const QString& target, const FillFile& fill, const CheckFile& che
     const QString dst = where.place;
     const QString temp = dst + kCopying;
     const bool database = kind == PlacedFile::Database;
-    // A file other than a database file never replaces one this login may not write, though the
-    // folder would let it rename over it.
-    if (!database) {
-        if (const QString refusal = OtherFileRefusal(dst); !refusal.isEmpty()) {
-            if (error) *error = refusal;
-            return false;
-        }
-    }
     auto fail = [&](const QString& why) {
         removeWithCompanions(temp, kind);
         if (error) *error = why;
@@ -380,7 +372,8 @@ bool PlaceFile(const QString& target, const FillFile& fill, const CheckFile& che
     // Whatever looking at the copy left at its temporary name is empty.
     for (const QString& c : companionsOf(kind))
         QFile::remove(temp + c);
-    // Looked at again just before the rename: the file may have been put there meanwhile.
+    // A file other than a database file never replaces one this login may not write, though the
+    // folder would let it rename over it: looked at just before the rename, as it stands then.
     if (!database) {
         if (const QString refusal = OtherFileRefusal(dst); !refusal.isEmpty()) return fail(refusal);
     }

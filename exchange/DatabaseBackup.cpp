@@ -159,10 +159,9 @@ ExchangeOutcome BackupDatabase(LiveDatabase live, const QString& typedPath, Noti
         !logLeft && PlaceFile(
                         place,
                         [&](const QString& temp) {
-                            // The bytes copied are the program's file's: its path reaches it before
-                            // the copy and after it.
-                            if (QString moved = programFileMoved(); !moved.isEmpty()) return moved;
                             if (QString why = CopyBytes(live.path, temp, tick); !why.isEmpty()) return why;
+                            // The bytes copied are the program's file's: its path still reaches it
+                            // once the copy is made.
                             if (QString moved = programFileMoved(); !moved.isEmpty()) return moved;
                             if (QFileInfo(temp).size() != expected)
                                 return QStringLiteral("复制出的文件大小与数据库文件不同");
@@ -295,23 +294,10 @@ ExchangeOutcome RestoreDatabase(LiveDatabase live, const QString& typedPath, con
             // of a link standing at its name) where the disk allows it, else a copy.
             QString why;
             if (::linkat(AT_FDCWD, native(database).constData(), AT_FDCWD, native(kept).constData(),
-                         AT_SYMLINK_FOLLOW) == 0) {
-                keptMade = true;
-                // The name kept is the program's file itself, not whatever took its name meanwhile.
-                if (live.db.programFileId() && !live.db.isProgramFile(kept)) {
-                    try {
-                        live.db.checkProgramFileAt(live.path);
-                    } catch (const DbError& e) {
-                        return e.clerkText();
-                    }
-                    return QStringLiteral("不能保存现在的数据库文件：%1 已不是本程序打开的数据库文件")
-                        .arg(database);
-                }
-            } else {
-                if (!CopyFileWhole(database, kept, {}, &why, tick))
-                    return QStringLiteral("不能保存现在的数据库文件：") + why;
-                keptMade = true;
-            }
+                         AT_SYMLINK_FOLLOW) != 0 &&
+                !CopyFileWhole(database, kept, {}, &why, tick))
+                return QStringLiteral("不能保存现在的数据库文件：") + why;
+            keptMade = true;
             placedFile = FileIdOf(temp);
             return QString();
         },
